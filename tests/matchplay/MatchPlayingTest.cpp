@@ -79,6 +79,9 @@ protected:
     void TearDown() override {
         CGSMatchPlaying::SetSceneLoader(nullptr);
         g_from_and_interrupt = false;
+        // A link made by a test (the two-device loading) marks the process as networked until the menus
+        // reset it; the next test's friendly must not be taken for a two-device match.
+        CGameNetwork::m_iNetworkMode = 0;
         GameSurface::TearDown();
     }
     CGSMatchPlaying* State() const { return dynamic_cast<CGSMatchPlaying*>(m_game->GetCurrenState()); }

@@ -156,13 +156,32 @@ struct SPreMatchAction {
     int value;
 };
 
-// Reads a --prematch file (at most 1000 lines of at most 200 bytes); false with a reason.
-bool ReadPreMatchFile(const std::string& path, std::vector<SPreMatchAction>& out, std::string& error) {
+// Hands each line of a script file but '#' comments and empty lines to take(line, number), which sets
+// error and answers false to stop; at most 1000 lines of at most 200 bytes. False with a reason.
+template <class TakeLine>
+bool ReadScriptLines(const std::string& path, std::string& error, TakeLine take) {
     std::ifstream in(path);
     if (!in) {
         error = "cannot read " + path;
         return false;
     }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        if (++number > 1000 || line.size() > 200) {
+            error = path + ": more than 1000 lines or a line over 200 bytes";
+            return false;
+        }
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (!take(line, number))
+            return false;
+    }
+    return true;
+}
+
+// Reads a --prematch file (at most 1000 lines of at most 200 bytes); false with a reason.
+bool ReadPreMatchFile(const std::string& path, std::vector<SPreMatchAction>& out, std::string& error) {
     struct SVerb {
         const char* name;
         int state;
@@ -171,19 +190,11 @@ bool ReadPreMatchFile(const std::string& path, std::vector<SPreMatchAction>& out
     static const SVerb kVerbs[] = {{"side", 2, 0, 1},     {"confirm", 2, 1, 0}, {"club", 3, 0, 405},
                                    {"stadium", 4, 0, 16}, {"kit", 6, 0, 1},     {"kit-confirm", 6, 1, 0},
                                    {"ready", 7, 1, 0}};
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        if (++number > 1000 || line.size() > 200) {
-            error = path + ": more than 1000 lines or a line over 200 bytes";
-            return false;
-        }
+    return ReadScriptLines(path, error, [&](const std::string& line, int number) {
         char verb[32] = {};
         long frame = 0;
         long value = 0;
         int used = 0;
-        if (line.empty() || line[0] == '#')
-            continue;
         const int fields = sscanf(line.c_str(), "%ld %31s %n", &frame, verb, &used);
         const SVerb* known = nullptr;
         for (const SVerb& v : kVerbs)
@@ -200,8 +211,8 @@ bool ReadPreMatchFile(const std::string& path, std::vector<SPreMatchAction>& out
             return false;
         }
         out.push_back({frame, known->state, verb, static_cast<int>(value)});
-    }
-    return true;
+        return true;
+    });
 }
 
 // One line of a --match script: at frame, enter state with a, b, c.
@@ -212,20 +223,7 @@ struct SScriptEntry {
 
 // Reads a --match script (at most 1000 lines of at most 200 bytes, '#' comments); false with a reason.
 bool ReadMatchScript(const std::string& path, std::vector<SScriptEntry>& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        if (++number > 1000 || line.size() > 200) {
-            error = path + ": more than 1000 lines or a line over 200 bytes";
-            return false;
-        }
-        if (line.empty() || line[0] == '#')
-            continue;
+    const bool whole = ReadScriptLines(path, error, [&](const std::string& line, int number) {
         SScriptEntry e{};
         int used = 0;
         const bool read = sscanf(line.c_str(), "%ld enter %d %d %d %d %n", &e.frame, &e.state, &e.a, &e.b, &e.c,
@@ -238,10 +236,11 @@ bool ReadMatchScript(const std::string& path, std::vector<SScriptEntry>& out, st
             return false;
         }
         out.push_back(e);
-    }
+        return true;
+    });
     std::stable_sort(out.begin(), out.end(),
                      [](const SScriptEntry& x, const SScriptEntry& y) { return x.frame < y.frame; });
-    return true;
+    return whole;
 }
 
 class CLink : public CGameNetwork {

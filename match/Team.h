@@ -508,6 +508,9 @@ public:
     const STeamLineUpEntry& GetLineUpEntry(int k) const { return m_lineUp[Member(k)]; }
     STeamLineUpEntry& LineUpEntry(int k) { return m_lineUp[Member(k)]; }
     int GetChangeCount() const { return m_changeCount; }
+    // The joining device of a two-device match counts the changes the host's computer made for this
+    // side as it carries them out.
+    void AddChangesMadeByHost(int n) { m_changeCount += n > 0 ? n : 0; }
 
     // The counters of a new match: statistics 0, possession time 1, last change 0, score 0, no scorer,
     // no line-up change made; cards, injuries and ratings cleared.

@@ -593,18 +593,29 @@ STeamSheet& CMPM3State_SubMain::SheetOf(int side) {
 }
 
 void CMPM3State_SubMain::FillSheet(int side, STeamSheet& sheet) const {
-    if (!m_pManager || side < 0 || side > 1)
+    if (m_pManager)
+        FillTeamSheet(*m_pManager, MatchRunning(m_pManager), side, sheet, false);
+}
+
+void FillTeamSheet(CMultiPlayerManager3& manager, const CTeamManager* teams, int side, STeamSheet& sheet,
+                   bool current) {
+    if (side < 0 || side > 1)
         return;
-    const NewMatchInfo& setUp = m_pManager->GetMatchSetUp();
-    const SMPPreMatch& extra = m_pManager->PreMatch();
-    // In a match the line-up is the team's: its places with the members wanted there (the set-up's
-    // squad is the line-up the match began with).
-    const CTeamManager* teams = MatchRunning(m_pManager);
+    const NewMatchInfo& setUp = manager.GetMatchSetUp();
+    const SMPPreMatch& extra = manager.PreMatch();
+    // In a match the line-up is the team's: its places with the members wanted there, or those there
+    // now (the set-up's squad is the line-up the match began with).
+    auto member = [&](int k, const NewMatchInfo::SquadEntry& entry) {
+        if (!teams)
+            return entry.index & 0xFF;
+        const STeamLineUpEntry& e = teams->GetTeam(side).GetLineUpEntry(k);
+        return static_cast<int>(current ? e.current : e.wanted);
+    };
     for (int k = 1; k <= 15; ++k) {
         const NewMatchInfo::SquadEntry& first = setUp.squad[side][2 * k - 2];
         const NewMatchInfo::SquadEntry& second = setUp.squad[side][2 * k - 1];
-        const int a = teams ? teams->GetTeam(side).GetLineUpEntry(2 * k - 2).wanted : first.index & 0xFF;
-        const int b = teams ? teams->GetTeam(side).GetLineUpEntry(2 * k - 1).wanted : second.index & 0xFF;
+        const int a = member(2 * k - 2, first);
+        const int b = member(2 * k - 1, second);
         sheet.word[kSquadIds + k - 1] = static_cast<int16_t>((a << 8) | b);
         sheet.word[kSquadStatus + k - 1] =
             static_cast<int16_t>(((first.condition & 0xFF) << 8) | (second.condition & 0xFF));
@@ -775,9 +786,11 @@ CTeamManager* CMPM3State_SubMain::MatchRunning(CMultiPlayerManager3* manager) {
     return teams && teams->GetMatchState() != MS_NONE ? teams : nullptr;
 }
 
+void CMPM3State_SubMain::WantLineUp(CTeam& team, const STeamSheet& sheet) { WantSheetLineUp(m_pManager, team, sheet); }
+
 // A sheet naming a member the side does not have at one of its places changes nothing; one naming
 // a member twice is undone entry by entry when the change is checked.
-void CMPM3State_SubMain::WantLineUp(CTeam& team, const STeamSheet& sheet) {
+bool WantSheetLineUp(CMultiPlayerManager3* manager, CTeam& team, const STeamSheet& sheet) {
     static_assert(CTeam::kSquad <= 2 * 15, "the sheet carries 30 places");
     const int count = std::clamp(team.GetPlayerCount(), 0, CTeam::kSquad);
     int wanted[CTeam::kSquad] = {};
@@ -785,12 +798,13 @@ void CMPM3State_SubMain::WantLineUp(CTeam& team, const STeamSheet& sheet) {
         const int word = sheet.word[kSquadIds + k / 2];
         wanted[k] = k % 2 == 0 ? HighByte(word) : LowByte(word);
         if (wanted[k] >= count) {
-            Refuse(m_pManager, "line-up naming a member beyond the squad");
-            return;
+            Refuse(manager, "line-up naming a member beyond the squad");
+            return false;
         }
     }
     for (int k = 0; k < count; ++k)
         team.LineUpEntry(k).wanted = static_cast<uint8_t>(wanted[k]);
+    return true;
 }
 
 void CMPM3State_SubMain::ApplyTaker(int taker) {

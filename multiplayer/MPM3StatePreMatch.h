@@ -191,6 +191,15 @@ private:
     uint8_t m_buffer[PreMatchWire::kSheetsHostSize] = {};
 };
 
+// A side's team sheet from the set-up (squad, formation, mentality, roles); with teams (a running
+// match) its places carry the side's line-up: the members wanted there, or with current those there
+// now.
+void FillTeamSheet(CMultiPlayerManager3& manager, const CTeamManager* teams, int side, PreMatchWire::STeamSheet& sheet,
+                   bool current);
+// A running match's side takes a received sheet's places as the members it wants there. A sheet
+// naming a member beyond the squad changes nothing and is noted; false then.
+bool WantSheetLineUp(CMultiPlayerManager3* manager, CTeam& team, const PreMatchWire::STeamSheet& sheet);
+
 // Both devices have loaded the match.
 class CMPM3State_Loading : public CMPM3State {
 public:

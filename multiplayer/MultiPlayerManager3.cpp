@@ -7,6 +7,7 @@
 #include "match/AIManager.h"
 #include "engine/math/Random.h"
 #include "match/Input.h"
+#include "multiplayer/PreMatchWire.h"
 #include "online/XPPorting.h"
 
 #include <cstdio>
@@ -341,6 +342,14 @@ void CMultiPlayerManager3::UpdateMPManager(unsigned elapsedMs) {
     }
     if (m_pState)
         m_pState->UpdateMPMState();
+    if (m_bParent && InMatchStates()) {
+        // The computer sides' line-up changes made at a restart go to the joining device.
+        uint8_t sheets[PreMatchWire::kSheetsHostSize];
+        if (const int size = m_computerLineUps.HostUpdate(*this, sheets))
+            SetMPData(sheets, static_cast<uint16_t>(size));
+    } else if (m_eState != MPM3_SUB_MAIN || InPreMatchStates()) {
+        m_computerLineUps.Reset();
+    }
     if (m_eState <= MPM3_SELECT_SIDE)
         UpdateDiscover();
 }
@@ -444,6 +453,11 @@ void CMultiPlayerManager3::HandleReceivedData(int aid, const void* data, int len
         return;
     }
     bool toState = !managerMessage;
+    // In a match the host's team sheets carry the computer sides' line-up changes.
+    if (!m_bParent && from == 0 && id == PreMatchWire::kSheetsId && InMatchStates()) {
+        m_computerLineUps.Apply(*this, data, length);
+        return;
+    }
     if (managerMessage) {
         switch (id) {
         case MPMessage::kStateChange: {

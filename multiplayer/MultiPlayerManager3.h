@@ -3,6 +3,7 @@
 // The game creates its own subclass (app/GameMultiplayer.h), which overrides the game hooks below.
 #pragma once
 
+#include "multiplayer/ComputerLineUps.h"
 #include "multiplayer/GameNetwork.h"
 #include "multiplayer/MPM3State.h"
 #include "multiplayer/MPMessageQueue.h"
@@ -129,6 +130,11 @@ public:
     // Whether the devices are in the states before a match (2-8), a paused match (7 entered with a = 1)
     // not counted.
     bool InPreMatchStates() const;
+    // Whether the devices are in a match's states (9-17; a paused match, 7, not counted).
+    bool InMatchStates() const { return m_eState >= MPM3_ENTRANCE && m_eState <= MPM3_PLAYING; }
+    // The computer sides' line-up changes: the host sends them from its update, the joining device
+    // takes them from the host's sheets message in a match's states.
+    CComputerLineUps& ComputerLineUps() { return m_computerLineUps; }
     // True when a state object exists and reports state.
     bool IsCurrentMPState(MPMANAGER3_STATE state) const { return m_pState && m_pState->GetState() == state; }
     CMPM3State* GetCurrentState() const { return m_pState.get(); }
@@ -302,6 +308,7 @@ private:
 
     std::unique_ptr<CMPM3State> m_pState;
     std::unique_ptr<CMPMessageQueue> m_pMsgList;
+    CComputerLineUps m_computerLineUps;
     void (*m_pfnOnReceived)(CMPM3State*, int, const void*, int) = nullptr;
     int m_iResendCountdown = 0;
     bool m_bHandledThisFrame = false;

@@ -531,11 +531,14 @@ void CTeamManager::UpdatePlacement() {
     const bool normal = m_pDevice && m_pDevice->GetAIType() == AI_NORMAL;
     const bool restart = state == MS_GOAL || state == MS_PERIODEND || (state >= MS_THROWIN && state <= MS_PENALTY);
     if (normal && m_status.period >= 1 && m_status.period <= 4 && step == 3 && restart) {
-        // The computer's own changes on the first tick of the set-up step, for each side no human plays.
+        // The computer's own changes on the first tick of the set-up step, for each side no human plays
+        // (in a two-device match no user of either device; the host decides, the other device is told).
         const IMatchMultiplayer* mp = m_pAIManager ? m_pAIManager->Services().multiplayer : nullptr;
-        if (m_status.stepTimer == 1 && !(mp && mp->Exists()))
+        const bool linked = mp && mp->Exists();
+        if (m_status.stepTimer == 1 && (!linked || mp->IsHost()))
             for (CTeam& t : m_teams)
-                if (t.GetMyTeamInputCount() == 0)
+                if (t.GetMyTeamInputCount() == 0 &&
+                    !(linked && (mp->GetTeamOfPlayer(0) == t.GetTeamIndex() || mp->GetTeamOfPlayer(1) == t.GetTeamIndex())))
                     t.UpdateCPUTeamTactic(false);
         if (state == MS_PERIODEND) {
             m_status.substitutionWaiting = m_status.substitutionRequested = 0;

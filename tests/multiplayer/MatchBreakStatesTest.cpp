@@ -12,6 +12,7 @@
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/behaviour/PlayerTakerStates.h"
+#include "multiplayer/ComputerLineUps.h"
 #include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StateKickOff.h"
 #include "multiplayer/MPM3StatePlacement.h"
@@ -1098,8 +1099,10 @@ public:
     bool IsHost() const override { return host; }
     void EnterMPState(int, int, int, int) override {}
     int GetCurrentMPState() const override { return state; }
+    int GetTeamOfPlayer(int aid) const override { return aid == 0 || aid == 1 ? sides[aid] : -1; }
     bool host = false;
     int state = -1;
+    int sides[2] = {-1, -1};
 };
 
 } // namespace
@@ -1269,6 +1272,119 @@ TEST_F(TwoDeviceScene, APausedMatchsLineUpChangesReachTheOtherDeviceAndBothCarry
     sendSheet();
     EXPECT_EQ(hostManager.GetMalformedCount(), malformed + 1);
     EXPECT_EQ(hostTeams.GetTeam(1).GetLineUpEntry(9).wanted, 15);
+    hostManager.Release();
+    childManager.Release();
+}
+
+// The computer's own changes in a two-device match: the host makes them at a restart's set-up for the
+// side no user of either device plays (never for the users' side), and sends that side's new line-up
+// as team sheets for a few updates; the joining device carries it out at once, so both devices end
+// with the same places, bench marks and change counts. A copy changes nothing more; a short sheet or
+// one naming a member beyond the squad is noted and changes nothing.
+TEST_F(TwoDeviceScene, TheComputersOwnChangeAtARestartReachesTheJoiningDevice) {
+    CAIManager childAi;
+    while (childAi.InitializeAIManagerByStep() != 0) {
+    }
+    CAnimationManager childScene(&m_device, &childAi);
+    childScene.Initialize3(&m_device);
+    CPausedManager hostManager(&m_ai, m_scene.get());
+    hostManager.m_bParent = 1;
+    CPausedManager childManager(&childAi, &childScene);
+    childManager.m_iAID = 1;
+    for (CPausedManager* manager : {&hostManager, &childManager}) { // both users on side 0
+        manager->Seat();
+        manager->m_PlayerInfo[1].m_iTeam = 0;
+        manager->m_eState = MPM3_PLACEMENT;
+    }
+    CTeamManager& hostTeams = *m_ai.GetTeamManager();
+    CTeamManager& childTeams = *childAi.GetTeamManager();
+    for (CTeamManager* teams : {&hostTeams, &childTeams}) {
+        for (int t = 0; t < 2; ++t) { // eighteen-man squads, members 0-10 on the pitch
+            _PlayerDataBase squad[18];
+            for (int m = 0; m < 18; ++m)
+                squad[m] = TeamFixtures::Player(100 * (t + 1) + m, m == 0 || m == 11 ? 1 : 0x0200, 60);
+            teams->GetTeam(t).SetSquad(squad, 18);
+            teams->GetTeam(t).ResetLineUp();
+            for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+                teams->GetTeam(t).GetPlayer(slot)->SetAvailable(1);
+            ASSERT_TRUE(teams->GetTeam(t).SetInjury(4)) << "an injured number 5 on each side";
+        }
+        teams->Status().matchState = MS_THROWIN;
+        teams->Status().period = 2;
+        teams->Status().clock = 30u * CTeamManager::kClockPerMinute;
+    }
+    uint8_t bytes[PreMatchWire::kSheetsHostSize];
+    ASSERT_EQ(hostManager.ComputerLineUps().HostUpdate(hostManager, bytes), 0) << "the line-ups as the match has them";
+
+    // The host's throw-in reaches its set-up step: the computer replaces its injured player.
+    CJoinedMatch host;
+    host.host = true;
+    host.state = MPM3_PLACEMENT;
+    host.sides[0] = host.sides[1] = 0;
+    MatchServices services = m_ai.Services();
+    services.multiplayer = &host;
+    m_ai.SetServices(services);
+    m_ai.GetDevice()->GetNewMatchInfo().kind = AI_NORMAL;
+    m_ai.GetDevice()->GetNewMatchInfo().substitutions = 3;
+    hostTeams.Status().stateTeam = &hostTeams.GetTeam(1);
+    hostTeams.Status().placementState = 3;
+    hostTeams.Status().stepTimer = 0;
+    srand(3);
+    hostTeams.UpdatePlacement();
+    EXPECT_NE(hostTeams.GetTeam(1).GetSlotMember(4), 4) << "the computer's side changed its injured player";
+    EXPECT_EQ(hostTeams.GetTeam(1).GetChangeCount(), 1);
+    EXPECT_EQ(hostTeams.GetTeam(0).GetSlotMember(4), 4) << "the users' side is theirs to change";
+    EXPECT_EQ(hostTeams.GetTeam(0).GetChangeCount(), 0);
+
+    // Sent in a few updates in a row (a lost datagram or two cost nothing), then now and again for a
+    // device that lost the whole burst.
+    std::vector<std::vector<uint8_t>> sent;
+    auto update = [&](int updates) {
+        for (int k = 0; k < updates; ++k)
+            if (const int size = hostManager.ComputerLineUps().HostUpdate(hostManager, bytes))
+                sent.emplace_back(bytes, bytes + size);
+    };
+    update(10);
+    ASSERT_EQ(sent.size(), static_cast<size_t>(CComputerLineUps::kRepeats));
+    EXPECT_EQ(sent[0].size(), static_cast<size_t>(PreMatchWire::kSheetsHostSize));
+    update(CComputerLineUps::kResendUpdates);
+    ASSERT_EQ(sent.size(), static_cast<size_t>(CComputerLineUps::kRepeats + 1)) << "sent again";
+    EXPECT_EQ(sent.back(), sent[0]);
+
+    // What the joining device refuses: nothing of it is taken.
+    std::vector<uint8_t> beyond = sent[0];
+    beyond[136 + 2 * PreMatchWire::kSquadIds] = 20; // side 1's place 1 (low byte): a squad has 18
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } refused[] = {{"one byte short", std::vector<uint8_t>(sent[0].begin(), sent[0].end() - 1)},
+                   {"a member beyond the squad", beyond}};
+    for (const auto& r : refused) {
+        const int malformed = childManager.GetMalformedCount();
+        childManager.HandleReceivedData(0, r.bytes.data(), static_cast<int>(r.bytes.size()));
+        EXPECT_EQ(childManager.GetMalformedCount(), malformed + 1) << r.name;
+        EXPECT_EQ(childTeams.GetTeam(1).GetSlotMember(4), 4) << r.name;
+        EXPECT_EQ(childTeams.GetTeam(1).GetChangeCount(), 0) << r.name;
+    }
+
+    // The last copy arrives (the others were lost), then a late copy.
+    for (int copy = 0; copy < 2; ++copy) {
+        childManager.HandleReceivedData(0, sent.back().data(), static_cast<int>(sent.back().size()));
+        for (int side = 0; side < 2; ++side) {
+            for (int k = 0; k < CTeam::kSquad; ++k) {
+                EXPECT_EQ(childTeams.GetTeam(side).GetLineUpEntry(k).current,
+                          hostTeams.GetTeam(side).GetLineUpEntry(k).current)
+                    << "copy " << copy << " side " << side << " entry " << k;
+                EXPECT_EQ(childTeams.GetTeam(side).GetLineUpEntry(k).mark, hostTeams.GetTeam(side).GetLineUpEntry(k).mark)
+                    << "copy " << copy << " side " << side << " entry " << k;
+            }
+            EXPECT_EQ(childTeams.GetTeam(side).GetChangeCount(), hostTeams.GetTeam(side).GetChangeCount())
+                << "copy " << copy << " side " << side;
+            EXPECT_EQ(childTeams.GetSubstitutionCount(side), hostTeams.GetSubstitutionCount(side))
+                << "copy " << copy << " side " << side;
+        }
+    }
+    EXPECT_EQ(childTeams.GetTeam(0).GetSlotMember(4), 4);
     hostManager.Release();
     childManager.Release();
 }

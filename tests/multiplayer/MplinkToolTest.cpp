@@ -305,8 +305,9 @@ TEST(MplinkTool, PlayedSetUpsTakeBothDevicesToTheSameMatchOverALossyLink) {
 // A whole match of the match runner between two devices, each pair on its own loopback address: the
 // host plays it, the guest's match only follows the host's states and sends its keys, which the host
 // feeds to the second player, with every 10th or every 4th datagram it receives lost. Both end with
-// the same result: score, goal list, statistics and ratings.
-// Seed 2 with the straight-to-penalties flag is drawn after 90 minutes and goes to a shoot-out, whose
+// the same result: score, goal list, statistics and ratings, and the same line-ups after the changes
+// the host's computer made.
+// Seed 4 with the straight-to-penalties flag is drawn after 90 minutes and goes to a shoot-out, whose
 // goals reach the guest's goal list with their kickers. (Other seeds at both losses, with and without
 // the shoot-out, were played by hand; two runs here keep the suite's time down.)
 TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
@@ -314,7 +315,7 @@ TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
         const char* options;
         int dropEvery;
         const char* states; // the host's states the guest must have followed too
-    } cases[] = {{"--seed 1", 10, "9 11 12 14 15 17"}, {"--seed 2 --penalties", 4, "9 11 12 13 14 15 17"}};
+    } cases[] = {{"--seed 1", 10, "9 11 12 14 15 17"}, {"--seed 4 --penalties", 4, "9 11 12 13 14 15 17"}};
     constexpr int kCases = 2;
     std::unique_ptr<CHost> hosts[kCases];
     FILE* joins[kCases] = {};
@@ -335,6 +336,7 @@ TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
         ASSERT_GE(hosts[i]->m_port, 7635) << "no free address for " << cases[i].options;
         ASSERT_NE(joins[i], nullptr);
     }
+    bool changed = false;
     for (int i = 0; i < kCases; ++i) {
         SCOPED_TRACE(std::string(cases[i].options) + ", every " + std::to_string(cases[i].dropEvery) + "th lost");
         std::string guest;
@@ -354,6 +356,11 @@ TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
         const std::string result = LineOf(host.out, "result");
         ASSERT_NE(result, "") << host.out;
         EXPECT_EQ(LineOf(guest, "result"), result);
+        // The computer's changes, made on the host, left both devices with the same places.
+        const std::string lineups = LineOf(host.out, "lineups");
+        ASSERT_NE(lineups, "") << host.out;
+        EXPECT_EQ(LineOf(guest, "lineups"), lineups);
+        changed = changed || lineups.find(" changes=0-0") == std::string::npos;
         // The host's match was played: the sides had the ball and were rated.
         EXPECT_EQ(result.find("/0-"), std::string::npos) << "no possession: " << result;
         EXPECT_EQ(result.find("ratings=0,"), std::string::npos) << result;
@@ -372,6 +379,7 @@ TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
         for (const char* m : {"1", "20", "8000", "10001"})
             EXPECT_NE(std::find(got.begin(), got.end(), m), got.end()) << m << " in " << fed;
     }
+    EXPECT_TRUE(changed) << "the computer changed players in neither match";
 }
 
 namespace {

@@ -105,7 +105,10 @@ static const char kUsage[] =
     "  S A B C at each change and end, once the match is over and both have seen its statistics, with\n"
     "    result GOALS0 GOALS1 goals=T:MIN:SCORER,... stats=C1/../C9/POSS-C1/../C9/POSS ratings=R,..-R,..\n"
     "  (each side's goal list, '-' for none; both sides' statistics counters and possession time and\n"
-    "  the ratings of squad entries 0-25 in tenths, as the result carries them) and the stats line.\n"
+    "  the ratings of squad entries 0-25 in tenths, as the result carries them), then\n"
+    "    lineups M,..-M,.. changes=N0-N1\n"
+    "  (the squad member on each side's eleven places and the changes each side made: the host's\n"
+    "  computer makes them, the guest takes them from the host's team sheets) and the stats line.\n"
     "  The guest sends the --keys masks round and round, each for three updates; the host feeds what\n"
     "  arrives into the second player's key pad, which no footballer follows, and prints before the\n"
     "  stats line keys fed=UPDATES masks=HEX,... (the masks fed, first seen first, at most 32).\n"
@@ -972,6 +975,13 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
         SleepUntil(next);
     }
     printf("%s\n", result.c_str());
+    // Both sides' places as the match ended (the computer's changes included) and the changes each
+    // side made (carried out; a decision the computer took back is not one).
+    std::string places = "lineups ";
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < CTeam::kPlayers; ++k)
+            places += (k ? "," : side ? "-" : "") + std::to_string(tm->GetTeam(side).GetLineUpEntry(k).current);
+    printf("%s changes=%d-%d\n", places.c_str(), tm->GetSubstitutionCount(0), tm->GetSubstitutionCount(1));
     if (host) {
         std::string masks;
         for (unsigned mask : manager.m_fedMasks) {

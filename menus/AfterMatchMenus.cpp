@@ -563,6 +563,11 @@ void CStatisticsMenu::UpdateDataFromMPManager() {
     }
 }
 
+bool CStatisticsMenu::AwaitsHostsResult() const {
+    return m_pHost->HasMultiplayer() && !m_pHost->IsMultiplayerParent() &&
+           m_pHost->GetMultiplayerStateId() == kMpResult && !m_pHost->IsMultiplayerResultArrived();
+}
+
 void CStatisticsMenu::DrawTitle(CGraphics* g) {
     if (m_pFactory->m_nMode == kModeLadder)
         CMenu::DrawTitle(g, 1920);
@@ -580,7 +585,7 @@ void CStatisticsMenu::DrawBG(CGraphics* g) {
         }
         return;
     }
-    if (m_bWaiting)
+    if (m_bWaiting || AwaitsHostsResult())
         return;
     if (m_nPage == 1) {
         Fill(g, kPanel, SX(60) + 2, SY(68) + 2, SX(360) - 4, SY(240) - 4);
@@ -595,7 +600,7 @@ void CStatisticsMenu::DrawBG(CGraphics* g) {
 
 void CStatisticsMenu::DrawItems(CGraphics* g) {
     UpdateDataFromMPManager();
-    if (m_bWaiting) {
+    if (m_bWaiting || AwaitsHostsResult()) {
         DrawWaiting(g, true);
         return;
     }

@@ -113,6 +113,9 @@ public:
     bool FindManOfMatch(uint64_t& marks, int positions[64][2], int& count) const;
     // The history challenge's goal: whether it was met; stores a first success.
     bool AchievedChallengeGoal();
+    // A joining device at a period's end shows the waiting mark instead of the figures until the
+    // host's result (its statistics and ratings) has arrived; the host shows its own at once.
+    bool AwaitsHostsResult() const;
     // Scrolls one side's rows.
     void DownScoreIndex(int side);
     void UpScoreIndex(int side);

@@ -356,10 +356,16 @@ public:
     IMatchPlayingState* GetMatchPlayingState() override { return &state; }
     CAIManager* GetAIManager() override { return ai; }
     bool IsPenaltyShootOutGame() override { return penaltyGame; }
+    bool IsMultiplayerParent() override { return parent; }
+    int GetMultiplayerStateId() override { return mpState; }
+    bool IsMultiplayerResultArrived() override { return resultArrived; }
     CMyAchievement achievements;
     PausedMatchState state;
     CAIManager* ai = nullptr;
     bool penaltyGame = false;
+    bool parent = false;
+    int mpState = -1;
+    bool resultArrived = false;
 };
 
 class AfterMatchMenus : public TournamentTest {
@@ -414,6 +420,34 @@ TEST_F(AfterMatchMenus, HalfTimeShowsTheRatingsThenResumesWithNothingBooked) {
     EXPECT_EQ(m_factory.m_currentMenu, 26);
     EXPECT_EQ(m_factory.m_nMode, 16) << "the mode stays until the menu is left";
     EXPECT_EQ(m_host.m_requestedState, -1);
+}
+
+// A joining device's statistics screen at a period's end shows the waiting mark, not figures of its
+// own, until the host's result (statistics and ratings) has arrived; the host, a one-device match and
+// a joining device whose play has gone on show the figures at once.
+TEST_F(AfterMatchMenus, AJoiningDeviceWaitsForTheHostsResultBeforeShowingTheFigures) {
+    Statistics();
+    auto& menu = Enter<CStatisticsMenu>(26, 128);
+    const struct {
+        const char* name;
+        bool multiplayer, parent;
+        int mpState;
+        bool arrived, waits;
+    } cases[] = {
+        {"joining device, result on its way", true, false, 15, false, true},
+        {"joining device, result here", true, false, 15, true, false},
+        {"host", true, true, 15, false, false},
+        {"joining device, the next kick-off", true, false, 11, false, false},
+        {"one device", false, false, -1, false, false},
+    };
+    for (const auto& c : cases) {
+        m_host.m_multiplayer = c.multiplayer;
+        m_host.parent = c.parent;
+        m_host.mpState = c.mpState;
+        m_host.resultArrived = c.arrived;
+        EXPECT_EQ(menu.AwaitsHostsResult(), c.waits) << c.name;
+    }
+    m_host.m_multiplayer = false;
 }
 
 // Nobody may be at the controls of a computer-against-computer match: each page goes on by itself after

@@ -6,6 +6,7 @@
 #include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
+#include "app/states/MatchHudRules.h"
 #include "audio/SoundManager.h"
 #include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
@@ -14,6 +15,8 @@
 #include "engine/display/DisplayGlobals.h"
 #include "match/Ball.h"
 #include "match/Device.h"
+#include "match/ShareStatus.h"
+#include "match/Input.h"
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
@@ -160,6 +163,69 @@ TEST_F(MatchPlaying, ATwoDeviceMatchHoldsItsLoadingUntilTheOtherDeviceConfirms) 
     m_game->Update();
     EXPECT_FALSE(mp.IsCurrentMPState(MPM3_LOADING)) << "the host moves both devices on";
     EXPECT_NE(State()->m_phase, CGameState::PhaseLoading) << "and leaves loading in the same frame";
+    m_game->SetGameState(CGameState::GameStateMenu);
+    m_game->Update();
+}
+
+// The joining device charges no gauge and runs no offside test of its own: over its user's ball holder
+// it draws the gauge the host sent for him, and on his pass target the host's offside mark (the team
+// manager's mirrored gauge and offside flag), whatever its own controller and offside test say. The
+// host draws its own.
+TEST_F(MatchPlaying, TheJoiningDevicesHudDrawsTheGaugeAndOffsideMarkTheHostSent) {
+    ASSERT_GT(StartMatch(), 0);
+    CGSMatchPlaying* s = State();
+    CGraphics* g = m_game->GetGraphics();
+    CTeamManager& tm = *Teams();
+    int side = 0, slot = 0;
+    CPlayer* user = s->ControlledPlayer(&side, &slot);
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(slot, 0) << "a goalkeeper holding the ball has no gauge";
+    CPlayer* mate = tm.GetTeam(side).GetPlayer(slot == 10 ? 9 : slot + 1);
+    CInput* own = user->GetInput();
+    ASSERT_NE(own, nullptr);
+    CMenuFactory* menus = m_game->GetMenuFactory();
+    if (!menus->GetMenuSprite(MENU_SPRITE_PAUSE))
+        menus->LoadResource(); // the match screen's pictures, as the game has them after its menus
+    ASSERT_NE(menus->GetMenuSprite(MENU_SPRITE_PAUSE), nullptr) << "the gauge's pictures";
+    SetCameraMode(1);
+    CMultiPlayerManager3 mp;
+    mp.m_pAIManager = m_game->GetAIManager();
+    TeamShareStatus& st = tm.Status();
+    const struct {
+        const char* name;
+        bool host;
+        ClientGauge sent;       // the gauge the host sent for the joining device's user
+        bool sentOffside;       // the host's offside mark of the pass target
+        bool ownCharging;       // this device's own controller
+        int ownPower;
+        int gauge, arrowStyle;  // drawn: the gauge's fill (0 none) and the target's arrow (2 offside)
+    } cases[] = {
+        {"joining, nothing sent", false, {}, false, true, 70, 0, 1},
+        {"joining, the host's charge and mark", false, {2, 60, 1, 0}, true, false, 0, MatchHud::GaugeFill(60), 2},
+        {"host, its own charge and test", true, {2, 60, 1, 0}, true, true, 30, MatchHud::GaugeFill(30), 1},
+    };
+    for (const auto& c : cases) {
+        mp.m_bParent = c.host ? 1 : 0;
+        mp.m_iAID = c.host ? 0 : 1;
+        st.matchState = MS_PLAY;
+        st.period = 1;
+        st.ballOwner = user;
+        st.lastPasser = nullptr;
+        st.expectedReceiver[side] = nullptr;
+        st.clientGauge = c.sent;
+        tm.GetTeam(side).m_possessionState = 1;
+        tm.SetClientPassTarget(mate, c.sentOffside);
+        own->m_bGaugeCharging = c.ownCharging ? 1 : 0;
+        own->m_iGaugePower = c.ownPower;
+        s->m_nGaugeHold = 0;
+        s->RenderPowerGauge(g);
+        s->RenderPlayerArrowInfo(g);
+        EXPECT_EQ(s->m_nGaugeValue, c.gauge) << c.name;
+        EXPECT_EQ(s->m_nArrowReceiverStyle, c.arrowStyle) << c.name;
+        EXPECT_EQ(s->m_pArrowReceiver, mate) << c.name;
+    }
+    own->m_bGaugeCharging = 0;
+    own->m_iGaugePower = 0;
     m_game->SetGameState(CGameState::GameStateMenu);
     m_game->Update();
 }

@@ -246,7 +246,9 @@ void CPlayerCmd_GetBall::GetBallTrack(_BallTrack* t) {
             ball.GetBallTargetPosition(&T, nullptr);
             const int L = GroundDistance(B, T);
             int best = 1280000;
-            for (int i = 0; i < kDescentHeights; ++i) {
+            // Only the heights he can control the ball at: he waits where it comes down to him (or at
+            // its landing), never under a flight that passes at head height.
+            for (int i = 0; i < kDescentHeights && i * kDescentStep <= kHighestControl; ++i) {
                 M3DXVector3 q;
                 if (!GetDescentPoint(i * kDescentStep, &q))
                     continue;

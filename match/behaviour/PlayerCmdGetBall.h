@@ -34,6 +34,10 @@ public:
     // The heights a lofted ball's descent is searched at: 0, 140, ... 4480.
     static constexpr int kDescentHeights = 33;
     static constexpr int kDescentStep = 140;
+    // The highest ball a receiver brings under control (the chest and head controls). A long ball's
+    // receiving point is where its descent has come down to this height or lower: higher up it would
+    // pass over his controls and strike his head or shoulders, or only just clear them.
+    static constexpr int kHighestControl = 3100;
 
     int GetType() const override { return PC_GET_BALL; }
     void OnCancel() override;

@@ -159,9 +159,10 @@ TEST_F(TutorialTest, TheThroughPassLessonsScene) {
 }
 
 // matchsim in a training match: a key script plays the first series from its start (3) to its end (10),
-// as a person would: a run with the ball, a short pass, a through pass, a long pass, a cross from the
-// crossing zone and a first-time shot, each received by a team-mate (the shot ends it as it flies). Every
-// line carries drill=STATE:DONE; the runner enters the next drill once one is done, as the screen does.
+// as a person would: a run with the ball, a short pass, a through pass, a long pass (taken on the chest
+// and carried on into the crossing zone), a cross from there and a first-time shot, each received by a
+// team-mate (the shot ends it as it flies). Every line carries drill=STATE:DONE; the runner enters the
+// next drill once one is done, as the screen does.
 TEST(TrainingTool, AScriptedSeriesRunsToItsLastDrillInMatchsim) {
     const std::string script = ::testing::TempDir() + "matchsim_drill.txt";
     // The run starts with a quarter turn from standing, a side shuffle and his turn out to the front.
@@ -169,7 +170,8 @@ TEST(TrainingTool, AScriptedSeriesRunsToItsLastDrillInMatchsim) {
                           << "245 4\n247 5\n248 4\n252 0\n"         // short pass
                           << "285 4\n287 24\n300 4\n305 0\n"        // through pass (B held still)
                           << "445 200\n447 10200\n460 200\n465 0\n" // long pass (B across)
-                          << "625 4\n627 10004\n640 4\n645 0\n"     // cross, from the crossing zone, the long ball down
+                          << "520 40\n590 0\n"                     // the received ball carried into the crossing zone
+                          << "625 4\n627 10004\n640 4\n645 0\n"     // cross, from the crossing zone
                           << "816 800\n821 0\n";                     // shot, first time
     std::string out;
     ASSERT_EQ(

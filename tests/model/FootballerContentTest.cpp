@@ -466,12 +466,22 @@ TEST_F(FootballerContent, EveryKickMeetsTheBallAheadOfTheBodyAtItsKeyFrame) {
         if (words >> b >> key >> end >> start >> extra >> dir >> contact)
             rows[b] = {key, contact};
     }
-    // The long ball and cross, the shots, volleys, headers, chips and feints, and the six skill moves.
-    // The lob turning 90 degrees (132, 133) is left out: it plays the 90-degree pass clip, whose
-    // inside-of-the-boot touch is posed behind the hips like the dribbling and turning touches (the
-    // match turns the body through that clip), and redrawing it moves the computer's 90-degree passes
-    // (84, 85) with it.
-    std::vector<int> kicks = {82, 83, 128, 233, 234, 237, 238};
+    // The long ball and cross, the shots, volleys, headers, chips and feints, the six skill moves, the
+    // pass and the lob played turning 90 degrees, and the touches of the dribbles, the side dribble and
+    // the turns with the ball. The heel pass and the pass turning 180 degrees (86, 87, 89, 90) meet the
+    // ball behind him by their nature.
+    std::vector<int> kicks = {82, 83, 84, 85, 128, 132, 133, 233, 234, 237, 238, 207, 209, 210};
+    for (int b : {37, 38, 39, 40, 43, 44, 45, 46, 49, 50, 51, 52})
+        kicks.push_back(b);
+    for (int b = 53; b <= 60; ++b)
+        kicks.push_back(b);
+    for (int b = 71; b <= 81; ++b)
+        if (b != 76 && b != 77)
+            kicks.push_back(b);
+    for (int b = 200; b <= 203; ++b)
+        kicks.push_back(b);
+    for (int b = 222; b <= 227; ++b)
+        kicks.push_back(b);
     for (int b = 91; b <= 127; ++b)
         kicks.push_back(b);
     for (int b = 140; b <= 145; ++b)

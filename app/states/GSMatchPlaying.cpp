@@ -718,9 +718,7 @@ void CGSMatchPlaying::Update() {
         profile->Begin("AI Totoal:");
     CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
     if (mp && mp->IsCurrentMPState(MPM3_LOADING)) {
-        // The game's frame has stepped the link with this frame's time already: this second step reads
-        // and answers without counting the same milliseconds of silence twice.
-        mp->UpdateMPManager(0);
+        mp->UpdateMPManager(m_pGame->GetTickTimeOffset());
         return;
     }
     if (!mp || mp->m_bParent)

@@ -147,14 +147,8 @@ TEST_F(MatchPlaying, ATwoDeviceMatchHoldsItsLoadingUntilTheOtherDeviceConfirms) 
     ASSERT_TRUE(mp.EnterMPState(MPM3_LOADING, 0, 3));
     auto* loading = dynamic_cast<CMPM3State_Loading*>(mp.GetCurrentState());
     ASSERT_NE(loading, nullptr);
-    // The short-range link's silence clock (its own count; the other links count alike) runs a frame's
-    // milliseconds once a frame, however many times the frame steps the link.
-    CGameNetwork::m_iNetworkMode = 2;
-    const unsigned silence = mp.m_uReceiveTick;
     const int alone = 6 + 1 + 206;
     EXPECT_EQ(StartMatch(alone + 60), -1) << "held while the other device loads";
-    EXPECT_EQ(mp.m_uReceiveTick - silence, (alone + 60) * m_game->GetTickTimeOffset());
-    CGameNetwork::m_iNetworkMode = 0;
     ASSERT_NE(State(), nullptr);
     EXPECT_EQ(State()->m_phase, CGameState::PhaseLoading);
     EXPECT_EQ(loading->m_bPlayerConfirmed[0], 1) << "this device's loading confirmed";

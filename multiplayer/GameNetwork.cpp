@@ -729,6 +729,12 @@ void CGameNetwork::UpdateChildJoin() {
 // The data link
 
 void CGameNetwork::Update(unsigned elapsedMs) {
+    // The frame's time counts as silence before the socket is read: whatever the peer sent while a long
+    // frame (a loading step, a stall of the process) kept this device from reading was heard at its end,
+    // so that frame alone never closes a link that kept talking.
+    const bool linked = m_iRole == 1 || (m_iRole == 2 && (m_eJoin == JOIN_NONE || m_eJoin == JOIN_DONE));
+    if (linked && m_iNetworkMode != 2 && (m_iNetworkMode == 3 ? m_iServerSocket : m_iDataSocket) >= 0)
+        AddIdleTime(elapsedMs);
     if (m_iRole == 1) {
         UpdateParent();
         if (m_iRole == 1)
@@ -748,10 +754,6 @@ void CGameNetwork::Update(unsigned elapsedMs) {
     const int socket = m_iNetworkMode == 3 ? m_iServerSocket : m_iDataSocket;
     if (socket < 0 || m_iNetworkMode == 2)
         return;
-    const unsigned limit = elapsedMs > static_cast<unsigned>(INT_MAX) ? static_cast<unsigned>(INT_MAX) : elapsedMs;
-    m_iIdleTime = static_cast<int>(static_cast<unsigned>(m_iIdleTime) + limit > static_cast<unsigned>(INT_MAX)
-                                       ? INT_MAX
-                                       : static_cast<unsigned>(m_iIdleTime) + limit);
     if (m_iIdleTime > m_iDisconnectTimeout) {
         appDebugPrintf("LAN link: nothing heard for %d ms (limit %d ms); the link is closed\n", m_iIdleTime,
                        m_iDisconnectTimeout);
@@ -766,6 +768,13 @@ void CGameNetwork::Update(unsigned elapsedMs) {
             OnDisconnected(0);
         }
     }
+}
+
+void CGameNetwork::AddIdleTime(unsigned elapsedMs) {
+    const unsigned limit = elapsedMs > static_cast<unsigned>(INT_MAX) ? static_cast<unsigned>(INT_MAX) : elapsedMs;
+    m_iIdleTime = static_cast<int>(static_cast<unsigned>(m_iIdleTime) + limit > static_cast<unsigned>(INT_MAX)
+                                       ? INT_MAX
+                                       : static_cast<unsigned>(m_iIdleTime) + limit);
 }
 
 void CGameNetwork::LinkLost(int aid) {

@@ -255,6 +255,8 @@ private:
     void CalculatePing(uint32_t sendTime);
     void CalculatePackageLost(uint32_t index);
     void LinkLost(int aid);
+    // Adds a frame's milliseconds to the time nothing has been heard (saturating).
+    void AddIdleTime(unsigned elapsedMs);
     void NoteReset(int error);
     void CloseChild();
     void CloseSocket(int& socket);

@@ -10,23 +10,38 @@
 #include "engine/math/Random.h"
 #include "engine/texture/M3DTexture2.h"
 
-void CFireworks::EmitParticle(int time) {
-    const float r = static_cast<float>(Math::Random(128, 255)) / 255.0f;
-    const float g = static_cast<float>(Math::Random(128, 255)) / 255.0f;
-    const float b = static_cast<float>(Math::Random(128, 255)) / 255.0f;
-    for (Spark& s : m_sparks) {
-        s.earlier = s.previous = s.pos = m_origin;
-        s.launchTime = time;
-        s.vel = M3DXVector3(Math::Random(-96, 96), 0, Math::Random(-96, 96));
-        s.alpha = 1.0f;
-        s.fade = 1.5f;
-        s.colour[0] = r, s.colour[1] = g, s.colour[2] = b;
-    }
-    m_rocket = M3DXVector3(Math::Random(-64, 64), Math::Random(768, 1024), Math::Random(-64, 64));
-    m_delay = Math::Random(10, 30);
+int CFireworks::Draw(int lo, int hi) {
+    if (!m_ownStream)
+        return Math::Random(lo, hi);
+    // A 32-bit linear congruential step; the high bits pick the value.
+    m_stream = m_stream * 1664525u + 1013904223u;
+    const uint32_t span = static_cast<uint32_t>(hi - lo) + 1u;
+    return lo + static_cast<int>((m_stream >> 8) % span);
 }
 
-void CFireworks::Update(unsigned time) {
+void CFireworks::EmitParticle() {
+    const int r = Draw(128, 255), g = Draw(128, 255), b = Draw(128, 255);
+    uint32_t seed = static_cast<uint32_t>(r << 16 ^ g << 8 ^ b);
+    for (Spark& s : m_sparks) {
+        s.earlier = s.previous = s.pos = m_origin;
+        s.launchFrame = m_frame;
+        s.vel = M3DXVector3(Draw(-96, 96), 0, Draw(-96, 96));
+        s.alpha = 1.0f;
+        s.fade = 1.5f;
+        s.colour[0] = static_cast<float>(r) / 255.0f, s.colour[1] = static_cast<float>(g) / 255.0f;
+        s.colour[2] = static_cast<float>(b) / 255.0f;
+        seed = seed * 31u + static_cast<uint32_t>(s.vel.x * 193 + s.vel.z);
+    }
+    m_rocket = M3DXVector3(Draw(-64, 64), Draw(768, 1024), Draw(-64, 64));
+    m_delay = Draw(10, 30);
+    if (!m_ownStream) {
+        m_stream = seed * 31u + static_cast<uint32_t>(m_rocket.x * 131 + m_rocket.y * 7 + m_rocket.z + m_delay);
+        m_ownStream = true;
+    }
+}
+
+void CFireworks::Update() {
+    ++m_frame;
     if (m_delay > 0) {
         --m_delay;
         return;
@@ -42,8 +57,8 @@ void CFireworks::Update(unsigned time) {
         return;
     }
     --m_rocket.y; // frames since the burst, below 0
-    if (static_cast<int>(time) - m_sparks[0].launchTime > 4000 && m_sparks[0].fade < 0.2f) {
-        EmitParticle(static_cast<int>(time));
+    if (m_frame - m_sparks[0].launchFrame > kRelaunchFrames && m_sparks[0].fade < 0.2f) {
+        EmitParticle();
         return;
     }
     for (Spark& s : m_sparks) {
@@ -111,11 +126,11 @@ void CFireworks::AppendVertices(float heading, ParticleVert* out, int& count) co
 CFireworksManager::CFireworksManager() = default;
 CFireworksManager::~CFireworksManager() = default;
 
-void CFireworksManager::Initialize(int time) {
+void CFireworksManager::Initialize() {
     static const M3DXVector3 kOrigins[kCount] = {{-512, 0, 6144}, {1536, 0, 6144}, {-1536, 0, -6144}, {512, 0, -6144}};
     for (int i = 0; i < kCount; ++i) {
         m_fireworks[i].SetPosition(kOrigins[i]);
-        m_fireworks[i].EmitParticle(time);
+        m_fireworks[i].EmitParticle();
     }
     m_launched = true;
     Prepare();
@@ -132,9 +147,9 @@ void CFireworksManager::Prepare() {
     }
 }
 
-void CFireworksManager::Update(unsigned time) {
+void CFireworksManager::Update() {
     for (CFireworks& f : m_fireworks)
-        f.Update(time);
+        f.Update();
 }
 
 int CFireworksManager::GetLitCount() const {

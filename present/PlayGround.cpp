@@ -171,15 +171,15 @@ void CPlayGround::InitFireworks() {
     m_pFireworks->Prepare();
 }
 
-void CPlayGround::UpdateFireworks(unsigned time) {
+void CPlayGround::UpdateFireworks() {
     if (!m_pFireworks)
         return;
     // The rockets go up with the walk-out's first frame: a match that starts in play draws no random
     // number for them.
     if (!m_pFireworks->IsLaunched())
-        m_pFireworks->Initialize(static_cast<int>(time));
+        m_pFireworks->Initialize();
     else
-        m_pFireworks->Update(time);
+        m_pFireworks->Update();
 }
 
 bool CPlayGround::FireworksShown() const {

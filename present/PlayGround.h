@@ -97,11 +97,11 @@ public:
         m_iCameraMode = cameraMode;
     }
 
-    // The walk-out's fireworks: made while the match loads, launched by the first update and moved on
-    // by the match state while the walk-out's early steps run (time: the game's ms clock; the state
-    // checks, as FireworksShown does with the facts given), drawn in the third pass while FireworksShown.
+    // The walk-out's fireworks: made while the match loads, launched by the first update and moved on a
+    // frame by the match state while the walk-out's early steps run (the state checks, as FireworksShown
+    // does with the facts given), drawn in the third pass while FireworksShown.
     void InitFireworks();
-    void UpdateFireworks(unsigned time);
+    void UpdateFireworks();
     // True while the walk-out shows them: match state 15 and the camera's walk-out step 15 or less.
     bool FireworksShown() const;
     const CFireworksManager* Fireworks() const { return m_pFireworks.get(); }

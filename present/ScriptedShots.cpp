@@ -98,7 +98,8 @@ void CZQCamera::TurnEyeAboutFocus(int angle) {
 
 bool CZQCamera::FeaturedCloseUp() {
     CameraFigure p;
-    if (!Figure(CAMFIG_CEREMONY_FEATURED, p))
+    const bool named = m_pCeremonyFeatured && m_pMatch && m_pMatch->DescribePlayer(m_pCeremonyFeatured, p);
+    if (!named && !Figure(CAMFIG_CEREMONY_FEATURED, p))
         return false;
     m_focus = M3DXVector3(p.pos.x, p.pos.y + 200, p.pos.z);
     // The facing is a 16-bit angle, but this close-up has always turned by it read as radians; the
@@ -117,6 +118,7 @@ void CZQCamera::LookAlongTurnedLine(int angle) {
 
 void CZQCamera::SetEntranceMode(int shot) {
     m_entranceStep = shot;
+    m_pCeremonyFeatured = nullptr;
     if (shot > 5) {
         SetEntranceStep(shot);
         m_walkOutA = m_walkOutB = 1;

@@ -130,6 +130,9 @@ public:
     // The close-ups of modes 31 and 32 follow this player (the thrower, the goalkeeper).
     void SetFeaturedPlayer(CPlayer* player) override { m_pFeatured = player; }
     CPlayer* GetFeaturedPlayer() const { return m_pFeatured; }
+    // The walk-out's featured close-up follows this footballer, the one whose name tag the intro shows,
+    // until the next walk-out step; null: the match's own (the home side's front man).
+    void SetCeremonyFeatured(CPlayer* player) { m_pCeremonyFeatured = player; }
     void SetFocusHold(bool hold) override { m_focusHold = hold ? 1 : 0; }
 
     // ---- play style ----
@@ -240,6 +243,7 @@ private:
 
     M3DXVector3 m_placementSpot{0, 0, 0};
     CPlayer* m_pFeatured = nullptr;
+    CPlayer* m_pCeremonyFeatured = nullptr;
     const int* m_pPlacementAngle = nullptr;
     M3DXVector3 m_placementFacing{0, 0, 0};
     M3DXVector3 m_viewDir{0, 0, 0};

@@ -373,6 +373,8 @@ constexpr int kFrameCaption = 184, kFrameVersus = 185, kFrameWeather = 186;
 constexpr uint32_t kIntroPlate = 0xB0101828u;
 // The name tag's place and width (its art's width when drawn).
 constexpr int kTagX = 96, kTagY = 232, kTagW = 288;
+// Where a name tag's shirt number ends: 8 units before the name, which starts at 96.
+constexpr int kTagNumberEndX = 88;
 // The strip of the tag's goals or assists line.
 constexpr int kFrameTagStat = 171, kTagStatW = 160, kTagStatH = 32;
 
@@ -425,10 +427,14 @@ void CGSMatchPlaying::RenderIntro(CGraphics* g, CTeamManager* tm) {
     case MatchIntro::Card::Formation:
         RenderIntroFormation(g, tm, shown.team);
         return;
-    case MatchIntro::Card::Featured:
-        // The home side's front man, then the away side's.
-        RenderPlayerScript(g, tm->GetTeam(shown.team).GetPlayer(shown.team == 0 ? 9 : 10), tm);
+    case MatchIntro::Card::Featured: {
+        // The home side's front man, then the away side's; the close-up shows the footballer named.
+        CPlayer* featured = tm->GetTeam(shown.team).GetPlayer(shown.team == 0 ? 9 : 10);
+        if (m_pCamera)
+            m_pCamera->SetCeremonyFeatured(featured);
+        RenderPlayerScript(g, featured, tm);
         return;
+    }
     case MatchIntro::Card::Caption:
         break;
     default:
@@ -638,7 +644,8 @@ void CGSMatchPlaying::RenderTagName(CGraphics* g, const CPlayer* p, CFont* font)
     const int x = kTagX, y = kTagY;
     char number[8];
     std::snprintf(number, sizeof number, "%d", p->m_pDataBase->shirtNumber);
-    font->DrawStringEN(g, number, x + 78, y + 59, 3, false, false);
+    // The number ends a gap before the name, however wide its digits are.
+    font->DrawStringEN(g, number, x + kTagNumberEndX, y + 59, CGraphics::kRight | CGraphics::kVCenter, false, false);
     // A name too long for the tag takes the smaller font, and is cut at the tag's edge past that.
     const int room = kTagW - 106;
     CFont* nameFont = font;

@@ -778,7 +778,7 @@ void CGSMatchPlaying::UpdateRunning() {
     if (UpdateCheat())
         return;
     if (state == MS_WALKOUT && (!m_pCamera || m_pCamera->GetEntranceStep() <= 15))
-        m_PlayGround.UpdateFireworks(static_cast<unsigned>(CGame::GetCurMTime()));
+        m_PlayGround.UpdateFireworks();
     m_screenWeather.Update();
     CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
     bool pausePressed = CGame::IsKeyReleased(KEY_CORNER_BUTTON) != 0 && !m_bPauseCountDown;

@@ -61,6 +61,7 @@ struct MatchGame : CBenchMatchGame {
                 worst = ms.count();
                 worstFrame = frame + 1;
             }
+            lastMs = ms.count();
             auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
             if (match && match->m_phase != CGameState::PhaseLoading)
                 break;
@@ -71,6 +72,8 @@ struct MatchGame : CBenchMatchGame {
 
     int worstFrame = 0;
     double worstCpu = 0;
+    // The last frame of the load: the one whose update leaves loading and whose paint draws the match.
+    double lastMs = 0;
 };
 
 MatchGame& Game() {
@@ -166,7 +169,10 @@ BENCHMARK(BM_ComputerFrameAtSpeed3)->Unit(benchmark::kMillisecond);
 // painted and finished, until the kick-off. Aim: every frame at most 14.3 ms. Counters: the frames,
 // their mean, median, 95th percentile and slowest, the mean and median processor time of all threads (the
 // rasteriser's included), the mean processor time of the game's own thread (its update, skinning and
-// llvmpipe's vertex work; the rest of the process's is the fill) and the frames the fireworks were drawn in.
+// llvmpipe's vertex work; the rest of the process's is the fill), the frames the fireworks were drawn in,
+// the slowest frame's number, the load's last frame (its paint draws the walk-out's first picture), the
+// walk-out's first frame with its update and paint, and its last frame (the kick-off's first picture) with
+// the game thread's processor time in it: hitches that no frame may have beyond 100 ms.
 void BM_WalkOutFrames(benchmark::State& state) {
     MatchGame& g = Game();
     if (!g.ok) {
@@ -177,10 +183,13 @@ void BM_WalkOutFrames(benchmark::State& state) {
     ms.reserve(4000);
     cpu.reserve(4000);
     int fireworks = 0;
-    double thread = 0;
+    double thread = 0, firstUpdate = 0, firstPaint = 0, opening = 0, lastThread = 0;
+    int worstFrame = -1;
+    double worst = -1;
     for (auto _ : state) {
         g.game->GetAIManager()->GetDevice()->GetNewMatchInfo().dayNight = 1;
         g.LoadMatch(false);
+        opening = g.lastMs;
         CGSMatchPlaying* match = g.Match();
         CTeamManager* tm = g.game->GetAIManager()->GetTeamManager();
         if (!match || !tm) {
@@ -191,11 +200,21 @@ void BM_WalkOutFrames(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             const double cpu0 = MatchGame::ProcessCpuMs(), thread0 = MatchGame::ThreadCpuMs();
             g.game->Update();
+            const auto updated = std::chrono::steady_clock::now();
             g.game->Paint();
             g_pGL->glFinish();
+            if (frame == 0) {
+                firstUpdate = std::chrono::duration<double, std::milli>(updated - t0).count();
+                firstPaint = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - updated).count();
+            }
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (ms.back() > worst) {
+                worst = ms.back();
+                worstFrame = frame;
+            }
             cpu.push_back(MatchGame::ProcessCpuMs() - cpu0);
-            thread += MatchGame::ThreadCpuMs() - thread0;
+            lastThread = MatchGame::ThreadCpuMs() - thread0;
+            thread += lastThread;
             fireworks += match->m_PlayGround.FireworksShown();
         }
     }
@@ -209,6 +228,13 @@ void BM_WalkOutFrames(benchmark::State& state) {
     for (double c : cpu)
         cpuSum += c;
     const double frames = static_cast<double>(ms.size());
+    state.counters["opening_ms"] = opening;
+    state.counters["worst_frame"] = worstFrame;
+    state.counters["first_ms"] = ms.front();
+    state.counters["first_update_ms"] = firstUpdate;
+    state.counters["first_paint_ms"] = firstPaint;
+    state.counters["last_ms"] = ms.back();
+    state.counters["last_thread_cpu_ms"] = lastThread;
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
     state.counters["frames"] = frames;

@@ -168,6 +168,26 @@ TEST_F(ScriptedShots, WalkOutCloseUpTurnsByTheFacingReadAsRadians) {
     ExpectAt(cam.m_eye, eye.x, eye.y, eye.z, "no featured player");
 }
 
+// The intro's name tag passes from the home side's front man to the away side's during the featured
+// close-up: the close-up follows the footballer named, and the next walk-out step forgets him.
+TEST_F(ScriptedShots, TheWalkOutCloseUpFollowsTheFootballerTheIntroNames) {
+    CameraFigure home, away;
+    home.pos = M3DXVector3(1000, 0, -500);
+    away.pos = M3DXVector3(-3000, 0, 2000);
+    match.Put(CAMFIG_CEREMONY_FEATURED, home);
+    match.featured = away;
+    CPlayer named;
+    cam.SetEntranceMode(33);
+    Frames(1);
+    ExpectAt(cam.GetFocus(), 1000, 200, -500, "the home side's front man");
+    cam.SetCeremonyFeatured(&named);
+    Frames(1);
+    ExpectAt(cam.GetFocus(), -3000, 200, 2000, "the footballer the tag names");
+    cam.SetEntranceMode(33);
+    Frames(1);
+    ExpectAt(cam.GetFocus(), 1000, 200, -500, "a new step starts from the match's own");
+}
+
 TEST_F(ScriptedShots, APausedMatchHoldsTheWalkOutAndTrainingLooksAtTheFocus) {
     cam.SetEntranceMode(6);
     match.paused = true;

@@ -577,6 +577,25 @@ void CheckTheIntrosPictures(const TempDir& dir, const std::vector<Line>& lines) 
     ASSERT_EQ(tag.width, 1024);
     EXPECT_GE(CountIn(tag, 110, 232, 260, 3, Gold), 400) << "the tag's rim";
     EXPECT_GE(CountIn(tag, 196, 272, 176, 40, White), 60) << "the footballer's name";
+    // Then the away side's front man (frame 365): the close-up cuts to him as his tag takes over.
+    const Line& away = lines[364];
+    ASSERT_EQ(away.intro, "featured:1") << "frame 365, step " << away.entrance;
+    EXPECT_EQ(away.tag, "1:10") << "the away side's front man";
+    const double dx = away.look[0] - featured.look[0], dz = away.look[2] - featured.look[2];
+    EXPECT_GT(std::sqrt(dx * dx + dz * dz), 1000.0) << "the close-up follows the footballer named";
+    // On either tag the shirt number stands clear of the name (which starts at x 192): blank columns
+    // between the name's first letter and the number's last digit.
+    for (int frame : {350, 365}) {
+        const ToolPicture t = picture(frame);
+        auto whiteColumn = [&](int x) { return CountIn(t, x, 272, 1, 40, White) > 0; };
+        int name = 192;
+        while (name < 260 && !whiteColumn(name))
+            ++name;
+        int gap = 0;
+        while (gap < 40 && !whiteColumn(name - 1 - gap))
+            ++gap;
+        EXPECT_GE(gap, 6) << "frame " << frame << ": the number runs into the name at x " << name;
+    }
     // The caption plate (800 x 64 from 112, 15), the versus panel (480 x 160 from 272, 220) and the
     // weather panel (480 x 48 from 524, 536): each rim's top rows, and the stadium's name in white with the
     // place it stands in under it, inside the plate.
@@ -846,7 +865,7 @@ void CheckTheCloseUpFans(const TempDir& dir, const std::vector<Line>& lines, int
 
 TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus) {
     TempDir dir("matchplay-walkout");
-    const int shotFrames[] = {250, 260, 300, 350, 386, 400, 420, 450, 564, 624, 628};
+    const int shotFrames[] = {250, 260, 300, 350, 365, 386, 400, 420, 450, 564, 624, 628};
     std::string shots;
     for (int frame : shotFrames)
         shots += " --screenshot " + std::to_string(frame) + ":" + (dir.path() / (std::to_string(frame) + ".png")).string();

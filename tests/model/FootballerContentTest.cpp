@@ -239,6 +239,40 @@ TEST_F(FootballerContent, MirroredTwinReflectsItsSourceClip) {
     EXPECT_EQ(pairs, 76);
 }
 
+// The walk styles the walk-out's footballers walk in are strides that loop, as the plain walk is: the
+// last key repeats the first for both feet and hands, and between the clip's start and its middle each
+// foot swings along the walk at least half as far as in the plain walk. A clip whose feet stand still
+// slides the walking footballer over the grass.
+TEST_F(FootballerContent, TheWalkStylesAreStridesThatLoop) {
+    CM3DXSkinMesh model;
+    ASSERT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
+    double plainSwing = 0;
+    for (const char* clip : {"001_WALK.anim", "148_EM_WALK_01.anim", "149_EM_WALK_02.anim", "150_EM_WALK_03.anim"}) {
+        SCOPED_TRACE(clip);
+        CM3DXAnimationController controller;
+        CM3DXAnimationSet* set = controller.Load((std::string("act\\") + clip).c_str(), 1);
+        ASSERT_NE(set, nullptr);
+        const int keys = set->GetNumInterpolators() > 0 ? set->GetInterpolatorByIndex(0)->GetKeyCount() : 0;
+        ASSERT_GT(keys, 2);
+        for (const char* name : {"Bip01_L_Foot", "Bip01_R_Foot", "Bip01_L_Hand", "Bip01_R_Hand"}) {
+            M3DXFrame* bone = M3DXFrameFind(model.GetRoot(), name);
+            ASSERT_NE(bone, nullptr) << name;
+            const M3DXMatrix first = ChainFromKeys(set, bone, 0), last = ChainFromKeys(set, bone, keys - 1);
+            for (int e = 12; e < 15; ++e)
+                EXPECT_NEAR(last.m[e] * 4096, first.m[e] * 4096, 0.5) << name << ": the loop's seam";
+        }
+        for (const char* name : {"Bip01_L_Foot", "Bip01_R_Foot"}) {
+            M3DXFrame* bone = M3DXFrameFind(model.GetRoot(), name);
+            const M3DXMatrix start = ChainFromKeys(set, bone, 0), middle = ChainFromKeys(set, bone, keys / 2);
+            const double swing = std::abs(start.m[14] - middle.m[14]) * 4096;
+            if (plainSwing == 0)
+                plainSwing = swing;
+            EXPECT_GT(swing, plainSwing / 2) << name << " swings through the stride";
+        }
+        ASSERT_GT(plainSwing, 0) << "the plain walk's stride";
+    }
+}
+
 // The footballer drawn in clip at frame, turned about the vertical by turnRadians (pi/2: side on,
 // 0: facing the camera): the box of the drawn pixels.
 PixelRect FootballerContent::DrawnBox(const char* clip, int frame, float turnRadians) {

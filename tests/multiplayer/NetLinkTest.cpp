@@ -587,6 +587,30 @@ TEST_F(NetLink, AReadDatagramRestartsTheIdleTime) {
     EXPECT_TRUE(m_host.lost.empty());
 }
 
+// One frame longer than the limit (a loading step, a stalled process) while the peer kept sending: what
+// it sent waits in the socket and is read at the frame's end, so the link stays; silence after it
+// still closes the link. Each side in turn.
+TEST_F(NetLink, ALongFrameAloneDoesNotCloseALinkThatKeptTalking) {
+    Joined();
+    m_host.m_iDisconnectTimeout = 100;
+    m_child.m_iDisconnectTimeout = 100;
+    m_child.SendData("x", 1, 0);
+    m_host.SendData("x", 1, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    m_host.Update(5000);
+    m_child.Update(5000);
+    EXPECT_TRUE(m_host.lost.empty()) << "heard during the long frame";
+    EXPECT_TRUE(m_child.lost.empty()) << "heard during the long frame";
+    m_host.Update(60);
+    m_child.Update(60);
+    EXPECT_TRUE(m_host.lost.empty()) << "60 ms of silence since";
+    EXPECT_TRUE(m_child.lost.empty()) << "60 ms of silence since";
+    m_host.Update(60);
+    m_child.Update(60);
+    EXPECT_EQ(m_host.lost, std::vector<int>{1}) << "120 ms of silence";
+    EXPECT_EQ(m_child.lost, std::vector<int>{0}) << "120 ms of silence";
+}
+
 TEST_F(NetLink, AResetLinkLeavesItsErrorByTheGameState) {
     struct Case {
         int state;

@@ -255,10 +255,10 @@ protected:
         };
         int updates = 0;
         for (; updates < 200 && !(ground.Fireworks()->IsLaunched() && burst()); ++updates)
-            ground.UpdateFireworks(1000);
+            ground.UpdateFireworks();
         ASSERT_TRUE(burst()) << updates << " updates";
         for (int k = 0; k < 4; ++k)
-            ground.UpdateFireworks(1000); // the sparks spread
+            ground.UpdateFireworks(); // the sparks spread
         const int lit = brightSky();
         EXPECT_GT(lit, before + 300) << "before the launch " << before << ", after the bursts " << lit;
         RecordProperty("fireworks_sky_before", before);

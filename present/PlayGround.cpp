@@ -402,8 +402,15 @@ void CPlayGround::DrawGroundWithLightMap() {
     g_pGL->glEnable(GL_TEXTURE_2D);
     const int minFilter = getFiltering_GL_ID(TuningVar(kVarGroundFilterFar, 4));
     const int magFilter = getFiltering_GL_ID(TuningVar(kVarGroundFilterNear, 0));
-    const float a = static_cast<float>(TuningVar(kVarGroundAmbient, 255)) / 255.0f;
+    const int ambient = TuningVar(kVarGroundAmbient, 255);
+    const float a = static_cast<float>(ambient) / 255.0f;
     g_pGL->glColor4f(a, a, a, 1);
+    // At full ambient the colour is white and modulating the grass by it changes no texel: the grass
+    // stage replaces instead, which spares each ground pixel (most of a play frame) the colour's
+    // interpolation and product on a software rasteriser. The picture is the same to the bit.
+    const bool replace = ambient == 255;
+    if (replace)
+        g_pGL->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     const M3DXVector3 up{0, 10, 0};
     m_pDevice->PushAndTranslate(&up);
     const float* uv = m_pLightMapUV[kLmB].get();
@@ -411,6 +418,10 @@ void CPlayGround::DrawGroundWithLightMap() {
     // costs more than the frame can spare, and the lightmap is seldom minified.
     m_meshGround.DrawDisplayListWithLightMap(uv ? m_pLightMap.get() : nullptr, uv, m_pGroundTexture.get(), magFilter,
                                              minFilter, GL_LINEAR, GL_LINEAR);
+    if (replace) {
+        g_pGL->glActiveTexture(GL_TEXTURE0);
+        g_pGL->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
     m_pDevice->PopMatrix(1);
     g_pGL->glColor4f(1, 1, 1, 1);
 }

@@ -31,6 +31,7 @@ enum VAR_ID {
     VAR_AUDIENCE_MULTIPLE_COLORS = 49,
     VAR_HEIGHTS_REFEREE = 56,
     VAR_HEIGHTS_COACH = 57,
+    VAR_GROUND_AMBIENT = 59,
     VAR_GROUND_TEX_ID = 62,
     VAR_GROUND_TILING_RATIO = 63,
     VAR_BALL_AMBIENT = 65, // 65 to 68: the ball's ambient, diffuse, specular, shininess

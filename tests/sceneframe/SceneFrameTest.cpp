@@ -1,6 +1,7 @@
 // A kick-off frame of a normal match drawn by the whole game on the real OpenGL ES 1.1 context: the
-// bodies, the one shadow batch by day and night, the ball, kits, lights and filters, the officials'
-// one-shot facing, a thrower's held ball, the frame's gates, and a drawn frame that allocates nothing.
+// bodies, the one shadow batch by day and night, the ball, kits, lights and filters, the ground's
+// ambient colour, the officials' one-shot facing, a thrower's held ball, the frame's gates, and a drawn
+// frame that allocates nothing.
 #include "app/Game.h"
 #include "app/Global.h"
 #include "app/Profile.h"
@@ -87,6 +88,18 @@ public:
         alpha = static_cast<float>(a) / 65536.0f;
         OpenGLES11Context::glColor4x(r, g, b, a);
     }
+    // With modulateAlways set, a texture stage asked to replace modulates by the colour instead: the
+    // pictures drawn as if no stage ever took the replacing short cut.
+    void glTexEnvi(GLenum target, GLenum pname, GLint param) override {
+        if (modulateAlways && pname == GL_TEXTURE_ENV_MODE && param == GL_REPLACE)
+            param = GL_MODULATE;
+        OpenGLES11Context::glTexEnvi(target, pname, param);
+    }
+    void glTexEnvx(GLenum target, GLenum pname, GLfixed param) override {
+        if (modulateAlways && pname == GL_TEXTURE_ENV_MODE && param == GL_REPLACE)
+            param = GL_MODULATE;
+        OpenGLES11Context::glTexEnvx(target, pname, param);
+    }
     // With noCulling set, the scene's culling is never switched on: every face is drawn.
     void glEnable(GLenum cap) override {
         if (cap == GL_CULL_FACE && noCulling)
@@ -96,6 +109,7 @@ public:
     }
     bool recording = false;
     bool noCulling = false;
+    bool modulateAlways = false;
     float alpha = 1;
     std::vector<Draw> draws;
 };
@@ -570,6 +584,45 @@ TEST_F(SceneFrame, LightModesFiltersAndCullingFollowTheTuning) {
     DrawFrame();
     EXPECT_EQ(m_game->GetM3DDevice2()->GetRenderState(M3DRS_CULLMODE), 0u) << "the last pass draws unculled";
     SetVar(VAR_PLAYERS_LIGHT_MODE, 1);
+
+    // The ground's ambient colour: at full ambient the grass stage may replace rather than modulate by
+    // white, yet the stadium's passes come out to the bit as with every stage modulated by the colour, at
+    // full ambient and below it; the grass stage modulates again after them.
+    const auto stadiumPasses = [&](bool modulateAlways) {
+        State()->ApplyCameraView();
+        m_game->GetGLRender()->BeginRender();
+        g_pGL->glClearColor(0, 0, 0, 1);
+        g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_recorder->modulateAlways = modulateAlways;
+        State()->m_PlayGround.DrawPlayGround(true);
+        State()->m_PlayGround.DrawPlayGround_Step3(true);
+        m_recorder->modulateAlways = false;
+        ReadFrame();
+        long green = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                green += At(x, y).g;
+        return green / (kWidth * kHeight);
+    };
+    long meanGreen[2] = {0, 0};
+    const int ambients[2] = {255, 128};
+    for (int k = 0; k < 2; ++k) {
+        SetVar(VAR_GROUND_AMBIENT, ambients[k]);
+        meanGreen[k] = stadiumPasses(false);
+        const std::vector<uint8_t> drawn = m_pixels;
+        stadiumPasses(true);
+        int differ = 0;
+        for (size_t i = 0; i < drawn.size(); i += 4)
+            differ += drawn[i] != m_pixels[i] || drawn[i + 1] != m_pixels[i + 1] || drawn[i + 2] != m_pixels[i + 2];
+        EXPECT_EQ(differ, 0) << "pixels unlike the modulated stages' at ambient " << ambients[k];
+        GLint mode = 0;
+        g_pGL->glActiveTexture(GL_TEXTURE0);
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODULATE) << ambients[k];
+    }
+    EXPECT_GT(meanGreen[0], 60) << "the pitch fills the play camera's view";
+    EXPECT_LT(meanGreen[1], meanGreen[0] * 3 / 4) << "half the ambient darkens the grass";
+    SetVar(VAR_GROUND_AMBIENT, 255);
 }
 
 TEST_F(SceneFrame, TheSceneIsHiddenByFullScreenMenusAndDrawnUnderThePause) {

@@ -789,6 +789,10 @@ void CGSMatchPlaying::UpdateRunning() {
                 mp->SetPauseByParent(1);
                 DoPause();
             } else {
+                // The other device's pause: the host pauses the match on its behalf at its next step
+                // (state 7, where line-up changes travel), and that device shows its pause menu.
+                mp->m_iPendingPause = 2;
+                mp->m_iPauseRequester = m_nPauseRequester;
                 mp->SendPauseMessage(m_nPauseRequester, 1);
             }
         }

@@ -461,6 +461,42 @@ TEST_F(MatchPlaying, PauseMayShowOnlyInPlayPhases) {
     EXPECT_EQ(s->m_nPauseCountDown, 9 * m_game->GetFpsModify());
 }
 
+// On the host of a two-device match the pause count-down ends in a pause for the device that asked:
+// the host's own shows its pause menu; the other device's pauses the match on its behalf at the
+// host's next step (state 7 naming it, where its line-up changes travel) while the host's screen shows
+// no pause menu of its own.
+TEST_F(MatchPlaying, TheHostsPauseCountDownPausesTheMatchForTheDeviceThatAskedForIt) {
+    ASSERT_GT(StartMatch(), 0);
+    CGSMatchPlaying* s = State();
+    CMultiPlayerManager3 mp;
+    mp.m_bParent = 1;
+    mp.m_iAID = 0;
+    mp.m_pAIManager = m_game->GetAIManager();
+    mp.SetPlayerInfo("keeper", 0);
+    mp.SetPlayerInfo("striker", 1);
+    for (const int requester : {1, 0}) {
+        SCOPED_TRACE(requester);
+        s->m_phase = CGameState::PhaseRunning;
+        m_game->GetAIManager()->SetPaused(0, 0);
+        m_game->GetMenuFactory()->m_currentMenu = -1;
+        ASSERT_TRUE(mp.EnterMPState(MPM3_PLAYING));
+        Teams()->Status().matchState = MS_PLAY;
+        s->SetPauseId(requester);
+        s->BeginPauseCountDown();
+        s->m_nPauseCountDown = 2;
+        for (int frame = 0; frame < 4; ++frame)
+            m_game->Update();
+        EXPECT_EQ(mp.m_eState, MPM3_SUB_MAIN);
+        EXPECT_EQ(mp.m_StateMsg.a, 1);
+        EXPECT_EQ(mp.m_StateMsg.b, requester);
+        EXPECT_TRUE(m_game->GetAIManager()->IsPaused());
+        EXPECT_EQ(s->m_phase, requester == 0 ? CGameState::PhasePaused : CGameState::PhaseRunning);
+        EXPECT_EQ(CurrentMenu() == CGSMatchPlaying::kMenuPause, requester == 0);
+        mp.m_iPendingPause = 0;
+        mp.m_iPauseRequester = -1;
+    }
+}
+
 TEST_F(MatchPlaying, PeriodEndOpensStatisticsOrInAShootOutTheRematch) {
     ASSERT_GT(StartMatch(), 0);
     Teams()->Status().matchState = MS_PERIODOVER;

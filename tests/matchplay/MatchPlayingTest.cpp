@@ -497,6 +497,37 @@ TEST_F(MatchPlaying, TheHostsPauseCountDownPausesTheMatchForTheDeviceThatAskedFo
     }
 }
 
+// Over a paused two-device match the menus answer the device whose pause it is, the host, or any
+// device once no pause count-down runs; a joining device paused by the other device's count-down
+// waits.
+TEST_F(MatchPlaying, ThePausedMatchsMenusAnswerTheDeviceWhosePauseItIs) {
+    ASSERT_GT(StartMatch(), 0);
+    CGSMatchPlaying* s = State();
+    CMultiPlayerManager3 mp;
+    mp.m_iAID = 1;
+    const struct {
+        int parent, countDown, pausedFor;
+        bool operates;
+    } cases[] = {
+        {0, 1, 1, true},  // the joining device's own pause, after its count-down
+        {0, 1, 0, false}, // the host's pause, while this device's count-down still runs
+        {0, 0, 0, true},  // no count-down
+        {1, 1, 0, true},  // the host
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.parent) + " " + std::to_string(c.countDown) + " " + std::to_string(c.pausedFor));
+        mp.m_bParent = static_cast<signed char>(c.parent);
+        mp.m_iAID = c.parent ? 0 : 1;
+        s->m_phase = CGameState::PhasePaused;
+        s->m_bPauseCountDown = c.countDown != 0;
+        m_game->GetAIManager()->SetPaused(1, c.pausedFor);
+        m_game->GetMenuFactory()->m_bInterrupted = true; // cleared by a menu update
+        m_game->Update();
+        EXPECT_EQ(!m_game->GetMenuFactory()->m_bInterrupted, c.operates);
+    }
+    m_game->GetAIManager()->SetPaused(0, 0);
+}
+
 TEST_F(MatchPlaying, PeriodEndOpensStatisticsOrInAShootOutTheRematch) {
     ASSERT_GT(StartMatch(), 0);
     Teams()->Status().matchState = MS_PERIODOVER;

@@ -164,6 +164,10 @@ CMPM3State_Result* ResultOf(CMultiPlayerManager3* manager) {
 // relay's restart takes the game back to the club choice (team choice state, menu 48) and reaches the
 // second device too.
 TEST(RelayRematch, BothUsersAskOnTheirRematchMenusAndTheRelaysRestartReachesBoth) {
+    // Relay mode is the process's: it is put back however the test ends.
+    struct SModeBack {
+        ~SModeBack() { CGameNetwork::m_iNetworkMode = 0; }
+    } modeBack;
     const std::string address = RelayAddress();
     CStandInRelay relay(address);
     ASSERT_GT(relay.Port(), 0) << "no datagram socket on " << address;
@@ -261,6 +265,4 @@ TEST(RelayRematch, BothUsersAskOnTheirRematchMenusAndTheRelaysRestartReachesBoth
     EXPECT_EQ(firstMenus.m_currentMenu, 48);
     EXPECT_EQ(game.GetCurrenGameState(), CGameState::GameStateMenu);
     EXPECT_GT(secondHost.m_rematchAsks, 0);
-
-    CGameNetwork::m_iNetworkMode = 0;
 }

@@ -11,6 +11,8 @@
 #include "multiplayer/MPM3StateStoppages.h"
 #include "multiplayer/MultiPlayerManager3.h"
 
+#include <algorithm>
+
 CMPM3State::CMPM3State(CMultiPlayerManager3* manager, int aid)
     : m_iAID(aid), m_pManager(manager), m_pAIManager(manager ? manager->m_pAIManager : nullptr) {}
 
@@ -22,8 +24,13 @@ int CMPM3State::SendKeepAlive() {
 }
 
 void CMPM3State::OnReceivedData_Static(CMPM3State* state, int aid, const void* data, int len) {
-    if (state)
-        state->OnReceivedData(CGameNetwork::m_iNetworkMode == 3 ? aid - 1 : aid, data, len);
+    if (!state)
+        return;
+    // Through a relay the devices count from aid 1, so a state hears aid - 1; the relay server's own
+    // datagrams (aid 0) speak for the host and reach the state as the host's, not as aid -1, which
+    // every state would ignore.
+    const int from = CGameNetwork::m_iNetworkMode == 3 ? std::max(aid - 1, 0) : aid;
+    state->OnReceivedData(from, data, len);
 }
 
 PlayerInfo* CMPM3State::GetPlayerInfoByAID(int aid) const {

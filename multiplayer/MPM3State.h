@@ -35,7 +35,8 @@ public:
     // still counts when both arrive in one frame.
     virtual void ApplyPendingMessage() {}
 
-    // How the manager forwards a message to the current state (relay mode: aid - 1).
+    // How the manager forwards a message to the current state (relay mode: aid - 1, the relay
+    // server's own aid 0 as the host's).
     static void OnReceivedData_Static(CMPM3State* state, int aid, const void* data, int len);
 
     int GetAID() const { return m_iAID; }

@@ -623,6 +623,9 @@ void CMultiPlayerManager3::SetPauseByParent(signed char pause) {
     if (!AIPaused())
         return;
     m_pAIManager->SetPaused(0, m_iAID);
+    // The count-down that led to this pause is over: left running, it would make the host refuse the
+    // other device's next pause request and keep its own pause button hidden for the rest of the match.
+    MatchCancelPauseCountDown();
     m_iDisconnectTimeout = kIdleLimitMs;
     EnterMPState(static_cast<MPMANAGER3_STATE>(m_PrevStateMsg.state), m_PrevStateMsg.a, m_PrevStateMsg.b,
                  m_PrevStateMsg.c);

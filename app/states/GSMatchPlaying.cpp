@@ -734,7 +734,11 @@ void CGSMatchPlaying::Update() {
     }
     if (m_phase == PhasePaused) {
         if (CMenuFactory* menus = m_pGame->GetMenuFactory()) {
-            const bool mayOperate = !mp || !m_bPauseCountDown || mp->m_bParent || mp->IsCurrentMPState(MPM3_RESULT);
+            // The device whose pause it is operates the menus over it, whatever count-down led to it.
+            const bool ownPause = mp && m_pAIManager && m_pAIManager->IsPaused() &&
+                                  m_pAIManager->GetPauseValue() == mp->m_iAID;
+            const bool mayOperate =
+                !mp || !m_bPauseCountDown || ownPause || mp->m_bParent || mp->IsCurrentMPState(MPM3_RESULT);
             if (mayOperate)
                 menus->UpdateMenu();
         }
@@ -789,6 +793,10 @@ void CGSMatchPlaying::UpdateRunning() {
                 mp->SetPauseByParent(1);
                 DoPause();
             } else {
+                // The other device's pause: the host pauses the match on its behalf at its next step
+                // (state 7, where line-up changes travel), and that device shows its pause menu.
+                mp->m_iPendingPause = 2;
+                mp->m_iPauseRequester = m_nPauseRequester;
                 mp->SendPauseMessage(m_nPauseRequester, 1);
             }
         }

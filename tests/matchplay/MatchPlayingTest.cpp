@@ -527,6 +527,73 @@ TEST_F(MatchPlaying, PauseMayShowOnlyInPlayPhases) {
     EXPECT_EQ(s->m_nPauseCountDown, 9 * m_game->GetFpsModify());
 }
 
+// On the host of a two-device match the pause count-down ends in a pause for the device that asked:
+// the host's own shows its pause menu; the other device's pauses the match on its behalf at the
+// host's next step (state 7 naming it, where its line-up changes travel) while the host's screen shows
+// no pause menu of its own.
+TEST_F(MatchPlaying, TheHostsPauseCountDownPausesTheMatchForTheDeviceThatAskedForIt) {
+    ASSERT_GT(StartMatch(), 0);
+    CGSMatchPlaying* s = State();
+    CMultiPlayerManager3 mp;
+    mp.m_bParent = 1;
+    mp.m_iAID = 0;
+    mp.m_pAIManager = m_game->GetAIManager();
+    mp.SetPlayerInfo("keeper", 0);
+    mp.SetPlayerInfo("striker", 1);
+    for (const int requester : {1, 0}) {
+        SCOPED_TRACE(requester);
+        s->m_phase = CGameState::PhaseRunning;
+        m_game->GetAIManager()->SetPaused(0, 0);
+        m_game->GetMenuFactory()->m_currentMenu = -1;
+        ASSERT_TRUE(mp.EnterMPState(MPM3_PLAYING));
+        Teams()->Status().matchState = MS_PLAY;
+        s->SetPauseId(requester);
+        s->BeginPauseCountDown();
+        s->m_nPauseCountDown = 2;
+        for (int frame = 0; frame < 4; ++frame)
+            m_game->Update();
+        EXPECT_EQ(mp.m_eState, MPM3_SUB_MAIN);
+        EXPECT_EQ(mp.m_StateMsg.a, 1);
+        EXPECT_EQ(mp.m_StateMsg.b, requester);
+        EXPECT_TRUE(m_game->GetAIManager()->IsPaused());
+        EXPECT_EQ(s->m_phase, requester == 0 ? CGameState::PhasePaused : CGameState::PhaseRunning);
+        EXPECT_EQ(CurrentMenu() == CGSMatchPlaying::kMenuPause, requester == 0);
+        mp.m_iPendingPause = 0;
+        mp.m_iPauseRequester = -1;
+    }
+}
+
+// Over a paused two-device match the menus answer the device whose pause it is, the host, or any
+// device once no pause count-down runs; a joining device paused by the other device's count-down
+// waits.
+TEST_F(MatchPlaying, ThePausedMatchsMenusAnswerTheDeviceWhosePauseItIs) {
+    ASSERT_GT(StartMatch(), 0);
+    CGSMatchPlaying* s = State();
+    CMultiPlayerManager3 mp;
+    mp.m_iAID = 1;
+    const struct {
+        int parent, countDown, pausedFor;
+        bool operates;
+    } cases[] = {
+        {0, 1, 1, true},  // the joining device's own pause, after its count-down
+        {0, 1, 0, false}, // the host's pause, while this device's count-down still runs
+        {0, 0, 0, true},  // no count-down
+        {1, 1, 0, true},  // the host
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.parent) + " " + std::to_string(c.countDown) + " " + std::to_string(c.pausedFor));
+        mp.m_bParent = static_cast<signed char>(c.parent);
+        mp.m_iAID = c.parent ? 0 : 1;
+        s->m_phase = CGameState::PhasePaused;
+        s->m_bPauseCountDown = c.countDown != 0;
+        m_game->GetAIManager()->SetPaused(1, c.pausedFor);
+        m_game->GetMenuFactory()->m_bInterrupted = true; // cleared by a menu update
+        m_game->Update();
+        EXPECT_EQ(!m_game->GetMenuFactory()->m_bInterrupted, c.operates);
+    }
+    m_game->GetAIManager()->SetPaused(0, 0);
+}
+
 TEST_F(MatchPlaying, PeriodEndOpensStatisticsOrInAShootOutTheRematch) {
     ASSERT_GT(StartMatch(), 0);
     Teams()->Status().matchState = MS_PERIODOVER;

@@ -421,6 +421,14 @@ TEST(MultiPlayerManager, TheHostActsOnPauseRequests) {
     host.HandleReceivedData(0, PauseRequest(2).data(), 4);
     host.HandleReceivedData(1, PauseRequest(7).data(), 4);
     EXPECT_EQ(host.m_iPendingPause, 0);
+    // The host resumes its own pause: the count-down that led to it ends too, so that the other
+    // device's next pause request starts a new one.
+    host.SetPauseByParent(0);
+    EXPECT_FALSE(ai.IsPaused());
+    EXPECT_EQ(host.m_eState, MPM3_PLACEMENT);
+    EXPECT_EQ(host.countDownsCancelled, 2);
+    host.SetPauseByParent(0); // not paused: nothing
+    EXPECT_EQ(host.countDownsCancelled, 2);
 }
 
 TEST(MultiPlayerManager, PlayerTable) {

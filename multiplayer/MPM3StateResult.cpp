@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kStatsAt[2] = {4, 28};
 constexpr int kMaxRatingByte = 100;
+constexpr int kNoScorerWord = 0x7FFF; // scorer ids go up to 0x7FFE
 
 void PutStatsBytes(uint8_t* out, const SStats& s) {
     for (int k = 0; k < 9; ++k)
@@ -95,12 +96,29 @@ std::string MatchLine(CAIManager& ai) {
     return line;
 }
 
+SGoalEntry GoalEntryAt(unsigned counter, const CFootBall& ball, const int16_t goals[2]) {
+    int count[2];
+    for (int side = 0; side < 2; ++side)
+        count[side] = std::clamp<int>(goals[side], 0, KickOffWire::kMaxGoalCount);
+    SGoalEntry entry;
+    if (count[0] + count[1] == 0)
+        return entry;
+    const int k = static_cast<int>(counter / 2 % static_cast<unsigned>(count[0] + count[1]));
+    entry.side = static_cast<int8_t>(k < count[0] ? 0 : 1);
+    entry.place = static_cast<uint8_t>(k < count[0] ? k : k - count[0]);
+    const GoalRecord& goal = ball.GetGoalRecord(entry.side, entry.place);
+    entry.scorer = goal.scorer;
+    entry.minute = static_cast<uint8_t>(std::clamp(goal.clock / CTeamManager::kClockPerMinute, 0, 255));
+    return entry;
+}
+
 int WriteHost(uint8_t* out, const SHost& m) {
     PutShortLE(out, kMessageId);
-    PutShortLE(out + 2, 0);
+    const bool entry = m.goal.side == 0 || m.goal.side == 1;
+    PutShortLE(out + 2, entry && m.goal.scorer >= 0 && m.goal.scorer < kNoScorerWord ? m.goal.scorer + 1 : 0);
     for (int side = 0; side < 2; ++side)
         PutStatsBytes(out + kStatsAt[side], m.stats[side]);
-    PutShortLE(out + 52, 0);
+    PutShortLE(out + 52, entry ? m.goal.minute | (m.goal.side << 7 | (m.goal.place + 1)) << 8 : 0);
     PutShortLE(out + 54, m.commentary);
     PutShortLE(out + 56, (m.goals[0] & 0xFF) | (m.goals[1] & 0xFF) << 8);
     out[58] = m.seen[0];
@@ -111,7 +129,7 @@ int WriteHost(uint8_t* out, const SHost& m) {
         for (int e = 0; e < kRated; ++e)
             out[62 + side * kRated + e] = m.ratings[side][e];
     out[114] = m.ready;
-    out[115] = 0;
+    out[115] = static_cast<uint8_t>(m.period >= 0 && m.period <= 5 ? m.period + 1 : 0);
     return kHostSize;
 }
 
@@ -140,6 +158,25 @@ bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange) {
             outOfRange = outOfRange || r > kMaxRatingByte;
         }
     out.ready = in[114] != 0 ? 1 : 0;
+    out.goal = SGoalEntry{};
+    const int entry = ByteOrder::UShortLE(in + 52);
+    const int scorer = ByteOrder::UShortLE(in + 2);
+    if (entry >> 8 != 0) {
+        const int place = (entry >> 8 & 0x7F) - 1;
+        if (place < 0 || place >= KickOffWire::kMaxGoalCount || scorer >= kNoScorerWord + 1) {
+            outOfRange = true;
+        } else {
+            out.goal.side = static_cast<int8_t>(entry >> 15);
+            out.goal.place = static_cast<uint8_t>(place);
+            out.goal.scorer = static_cast<int16_t>(scorer - 1);
+            out.goal.minute = static_cast<uint8_t>(entry & 0xFF);
+        }
+    }
+    out.period = -1;
+    if (in[115] > 6)
+        outOfRange = true;
+    else if (in[115] != 0)
+        out.period = static_cast<int8_t>(in[115] - 1);
     return true;
 }
 
@@ -203,6 +240,12 @@ void CMPM3State_Result::UpdateMPMState() {
             m.seen[aid] = m_bSeen[aid];
             m.rematch[aid] = m_bRematch[aid];
         }
+        if (CTeamManager* tm = m_pTeamManager) {
+            m.period = static_cast<int8_t>(std::clamp(tm->Status().period, 0, 5));
+            if (const CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr)
+                m.goal = ResultWire::GoalEntryAt(m_uSendCounter, *ball, m.goals);
+        }
+        ++m_uSendCounter;
         std::copy(&m_ratings[0][0], &m_ratings[0][0] + sizeof m_ratings, &m.ratings[0][0]);
         m.ready = m_bResultsReady;
         SendData(m_buffer, static_cast<uint16_t>(ResultWire::WriteHost(m_buffer, m)));
@@ -277,6 +320,52 @@ void CMPM3State_Result::ApplyReceived() {
     }
     if (m.commentary > 0)
         tm->Status().hudComment = m.commentary;
+    // The host's period and goal list: a period end or a kick-off after a goal whose messages were all
+    // lost leaves neither period nor scorer wrong at the statistics.
+    if (m.period < 0)
+        return;
+    m_bListCarried = true;
+    TeamShareStatus& s = tm->Status();
+    if (s.period != m.period) {
+        s.period = m.period;
+        s.clock = HalfEndWire::PeriodEndClock(m.period);
+    }
+    for (int side = 0; side < 2; ++side)
+        if (m.goals[side] >= 0)
+            m_iListCount[side] = m.goals[side];
+    CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr;
+    const ResultWire::SGoalEntry& e = m.goal;
+    if (!ball || e.side < 0 || e.place >= m_iListCount[e.side])
+        return;
+    GoalRecord goal = ball->GetGoalRecord(e.side, e.place);
+    if (e.scorer < 0) {
+        goal.scorer = -1;
+    } else if (const int scorerSide = NewestGoal::SquadSideOf(*tm, e.scorer); scorerSide >= 0) {
+        goal.scorer = e.scorer;
+        goal.scorerSide = static_cast<uint8_t>(scorerSide);
+    } else if (!m_bRangeLogged) {
+        appDebugLog("Multiplayer", "a goal's scorer no squad holds was ignored");
+        m_bRangeLogged = true;
+    }
+    if (goal.clock / CTeamManager::kClockPerMinute != e.minute)
+        goal.clock = e.minute * CTeamManager::kClockPerMinute;
+    if (goal.period == 0)
+        goal.period = static_cast<uint8_t>(s.period);
+    ball->SetGoalRecord(e.side, e.place, goal);
+    m_uPlacesTaken[e.side] |= uint64_t{1} << e.place;
+}
+
+bool CMPM3State_Result::ResultArrived() const {
+    if (!m_bResultsReady)
+        return false;
+    if (IsParent() || !m_bListCarried)
+        return true;
+    for (int side = 0; side < 2; ++side) {
+        const uint64_t all = m_iListCount[side] >= 64 ? ~uint64_t{0} : (uint64_t{1} << m_iListCount[side]) - 1;
+        if ((m_uPlacesTaken[side] & all) != all)
+            return false;
+    }
+    return true;
 }
 
 bool CMPM3State_Result::BothSeen() const {

@@ -1,6 +1,6 @@
 // The result state (15) of a two-device match, entered at the end of every period: the host sends the
-// statistics, score and ratings, both devices tell each other when their statistics screen is done
-// and whether they want a rematch. Created by CreateMPM3State.
+// statistics, score, ratings, period and its goal list, both devices tell each other when their
+// statistics screen is done and whether they want a rematch. Created by CreateMPM3State.
 #pragma once
 
 #include "multiplayer/MPM3State.h"
@@ -9,6 +9,7 @@
 #include <string>
 
 class CAIManager;
+class CFootBall;
 class CMultiPlayerManager3;
 class CTeam;
 class CTeamManager;
@@ -17,18 +18,20 @@ class CTeamManager;
 //
 // Host -> joining device, 116 bytes:
 //   0   u16  id 22
-//   2   u16  carries nothing
+//   2   u16  the scorer id + 1 of the goal-list entry of bytes 52-53, 0 none
 //   4   24   side 0's statistics: counters 1-8 (u16 each), counter 9 (u16), 2 bytes carrying
 //            nothing, the possession time (u32)
 //   28  24   side 1's statistics alike
-//   52  u16  carries nothing
+//   52  u16  one entry of the host's goal list, the entries taking turns (each two updates in a row):
+//            low byte its minute (up to 255); high byte its side << 7 | its place in that side's list
+//            + 1 (1-49); 0 carries no entry (no goal yet, or an older host)
 //   54  s16  the comment the host's HUD shows next, -1 none
 //   56  u16  goal count of side 0 | goal count of side 1 << 8
 //   58  u8   aid 0's "statistics seen" flag, 59 u8 aid 1's
 //   60  u8   aid 0's rematch flag, 61 u8 aid 1's
 //   62  52   the ratings: 26 bytes for side 0's squad entries 0-25, then side 1's; each the rating / 10
 //   114 u8   1: the result is ready
-//   115 u8   carries nothing
+//   115 u8   the host's period + 1 (1-6); 0 from an older host, which carries no goal list either
 // Joining device -> host, 4 bytes: id 22, its "statistics seen" flag, its rematch flag.
 namespace ResultWire {
 constexpr uint16_t kMessageId = 22;
@@ -41,8 +44,17 @@ struct SStats {
     uint16_t counters[9] = {};
     uint32_t possession = 0;
 };
+// One entry of a side's goal list as the message carries it.
+struct SGoalEntry {
+    int8_t side = -1; // -1: no entry carried
+    uint8_t place = 0; // in that side's list, 0-48
+    int16_t scorer = -1; // the scorer's id, -1 none
+    uint8_t minute = 0;
+};
 struct SHost {
     SStats stats[2];
+    SGoalEntry goal;
+    int8_t period = -1; // -1: not carried
     int16_t commentary = -1;
     int16_t goals[2] = {0, 0}; // -1: out of range, not carried
     uint8_t seen[2] = {0, 0};
@@ -55,6 +67,11 @@ struct SGuest {
     uint8_t rematch = 0;
 };
 
+// The goal-list entry the host sends at its update number counter (0 up): the entries of side 0 then
+// side 1, up to goals[side] each, in turn, each for two updates in a row so that losing every second
+// or later message still lets each of them through. No entry without a goal.
+SGoalEntry GoalEntryAt(unsigned counter, const CFootBall& ball, const int16_t goals[2]);
+
 // A side's statistics block from its team, and back into it.
 SStats TakeStats(const CTeam& team);
 void PutStats(const SStats& stats, CTeam& team);
@@ -63,8 +80,8 @@ uint8_t RatingByte(int rating);
 
 int WriteHost(uint8_t* out, const SHost& message);
 // False for another id or fewer than kHostSize bytes. A goal count above the goal list's capacity
-// reads as -1, a flag above 1 as 0 and a rating above 100 (a rating of 1000) as kNoRating; each sets
-// outOfRange.
+// reads as -1, a flag above 1 as 0, a rating above 100 (a rating of 1000) as kNoRating, a goal entry's
+// place above 48 as no entry and a period above 5 as not carried; each sets outOfRange.
 bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange);
 int WriteGuest(uint8_t* out, const SGuest& message);
 // False unless exactly kGuestSize bytes with the id and both flags 0 or 1.
@@ -94,8 +111,9 @@ public:
     // This device's user asks for a rematch; whether both devices' users have.
     void SetRematchWanted() { m_bOwnRematch = 1; }
     bool BothWantRematch() const;
-    // The host's result has arrived (always on the host).
-    bool ResultArrived() const { return m_bResultsReady != 0; }
+    // The host's result has arrived (always on the host): on the joining device, with every entry of
+    // the host's goal list, when the host sends its list.
+    bool ResultArrived() const;
     // The rating of a squad entry (0-25) in tenths as the host reports it; 0 none.
     int GetRating(int side, int entry) const;
 
@@ -114,6 +132,12 @@ private:
     uint8_t m_bSeen[2] = {0, 0};
     uint8_t m_bOwnSeen = 0;
     int m_iLastComment = -1;
+    unsigned m_uSendCounter = 0;
+    // The joining device: whether the host sends its goal list, the counts of its latest message and
+    // the places of each side's list received in this state.
+    bool m_bListCarried = false;
+    int m_iListCount[2] = {0, 0};
+    uint64_t m_uPlacesTaken[2] = {0, 0};
     bool m_bRangeLogged = false;
     uint8_t m_buffer[ResultWire::kHostSize] = {};
 };

@@ -84,15 +84,7 @@ bool Take(uint16_t word, int hostCount, uint16_t countWord, CFootBall& ball, con
     const int id = (word & ~kSideBit) - 1;
     if (id < 0 || hostCount <= 0 || ball.GetGoalCount(side) != hostCount)
         return false;
-    int scorerSide = -1;
-    for (int t = 0; t < 2 && scorerSide < 0; ++t) {
-        const CTeam& team = teams.GetTeam(t);
-        for (int m = 0; m < team.GetPlayerCount(); ++m)
-            if (team.IsMemberPresent(m) && team.GetSquadRecord(m).playerId == id) {
-                scorerSide = t;
-                break;
-            }
-    }
+    const int scorerSide = SquadSideOf(teams, id);
     if (scorerSide < 0) {
         outOfRange = true;
         return false;
@@ -109,6 +101,16 @@ bool Take(uint16_t word, int hostCount, uint16_t countWord, CFootBall& ball, con
     }
     ball.SetGoalRecord(side, hostCount - 1, goal);
     return true;
+}
+
+int SquadSideOf(const CTeamManager& teams, int id) {
+    for (int t = 0; t < 2; ++t) {
+        const CTeam& team = teams.GetTeam(t);
+        for (int m = 0; m < team.GetPlayerCount(); ++m)
+            if (team.IsMemberPresent(m) && team.GetSquadRecord(m).playerId == id)
+                return t;
+    }
+    return -1;
 }
 
 } // namespace NewestGoal
@@ -485,6 +487,12 @@ constexpr int kPeriodEndMinutes[6] = {0, 45, 90, 105, 120, 120};
 
 } // namespace
 
+uint32_t HalfEndWire::PeriodEndClock(int period) {
+    if (period < 0 || period > 5)
+        return 0;
+    return static_cast<uint32_t>(kPeriodEndMinutes[period] * CTeamManager::kClockPerMinute);
+}
+
 CMPM3State_HalfEnd::CMPM3State_HalfEnd(CMultiPlayerManager3* manager, int aid, int a, int b, int c)
     : CMPM3BreakState(manager, aid) {
     m_iArgs[0] = a;
@@ -503,7 +511,7 @@ CMPM3State_HalfEnd::CMPM3State_HalfEnd(CMultiPlayerManager3* manager, int aid, i
     TeamShareStatus& s = m_pTeamManager->Status();
     if (b >= 0 && b <= 5) {
         s.period = b;
-        s.clock = static_cast<uint32_t>(kPeriodEndMinutes[b] * CTeamManager::kClockPerMinute);
+        s.clock = HalfEndWire::PeriodEndClock(b);
     } else {
         outOfRange = true;
     }

@@ -49,6 +49,8 @@ uint16_t CountWord(const CFootBall& ball, int side);
 // outOfRange is set for an id no squad of the match holds, which is ignored.
 bool Take(uint16_t word, int hostCount, uint16_t countWord, CFootBall& ball, const CTeamManager& teams,
           bool& outOfRange);
+// The side whose squad holds a footballer of this id; -1 when neither does.
+int SquadSideOf(const CTeamManager& teams, int id);
 } // namespace NewestGoal
 
 // The penalty's messages, little-endian like every message of the game.
@@ -133,6 +135,8 @@ struct SHost {
 
 // The page the host sends at its update number counter (0 up).
 int PageAt(unsigned counter);
+// The match clock at the end of a period (0-5); 0 for another period.
+uint32_t PeriodEndClock(int period);
 // The page's two values from both sides' counters.
 void FillPage(int page, const CTeam& side0, const CTeam& side1, uint16_t& first, uint16_t& second);
 // A received page into both sides: counters, and for pages 2 and 5 the percentage as the side's

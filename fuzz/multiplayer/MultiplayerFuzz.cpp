@@ -145,7 +145,8 @@ void FeedPlaying(uint8_t selector, const uint8_t* bytes, size_t count) {
     ResultWire::SHost result;
     if (ResultWire::ReadHost(bytes, static_cast<int>(count), result, outOfRange) &&
         (result.goals[0] > KickOffWire::kMaxGoalCount || result.goals[1] > KickOffWire::kMaxGoalCount ||
-         result.rematch[0] > 1 || result.rematch[1] > 1))
+         result.rematch[0] > 1 || result.rematch[1] > 1 || result.goal.side > 1 ||
+         (result.goal.side >= 0 && result.goal.place >= KickOffWire::kMaxGoalCount) || result.period > 5))
         __builtin_trap();
     ResultWire::SGuest answer;
     ResultWire::ReadGuest(bytes, static_cast<int>(count), answer);

@@ -575,8 +575,16 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
     res.rematch[0] = 1;
     res.ratings[1][25] = ResultWire::RatingByte(654);
     res.ready = 1;
+    res.goal.side = 1;
+    res.goal.place = 2;
+    res.goal.scorer = 215;
+    res.goal.minute = 77;
+    res.period = 2;
     b.assign(ResultWire::kHostSize + 1, 0xEE);
     ASSERT_EQ(ResultWire::WriteHost(b.data(), res), 116);
+    EXPECT_EQ(U16(b, 2), 216) << "the entry's scorer id + 1";
+    EXPECT_EQ(U16(b, 52), (0x80 | 3) << 8 | 77) << "side 1, place 2 + 1, minute 77";
+    EXPECT_EQ(b[115], 3) << "period 2 + 1";
     EXPECT_EQ(U16(b, 0), 22);
     EXPECT_EQ(U16(b, 28 + 16), 2) << "side 1's red cards";
     EXPECT_EQ(U16(b, 28 + 20) | U16(b, 28 + 22) << 16, 123456);
@@ -612,6 +620,8 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
         {"result goals 200", 3, 56, 3 | 200 << 8},
         {"rematch flag 7", 3, 60, 7},
         {"rating 101", 3, 62, 101},
+        {"result goal entry at place 49", 3, 52, (0x80 | 50) << 8 | 12},
+        {"result period 6", 3, 114, 1 | 7 << 8},
     };
     for (const auto& c : bad) {
         std::vector<uint8_t> m(PenaltyWire::kHostSize);
@@ -645,8 +655,12 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
         } else {
             ResultWire::SHost r;
             ASSERT_TRUE(ResultWire::ReadHost(m.data(), 116, r, out)) << c.name;
-            read = c.at == 56 ? r.goals[1] : c.at == 60 ? r.rematch[0] : r.ratings[0][0];
-            EXPECT_EQ(read, c.at == 56 ? -1 : 0) << c.name;
+            read = c.at == 56   ? r.goals[1]
+                   : c.at == 60 ? r.rematch[0]
+                   : c.at == 52 ? r.goal.side
+                   : c.at == 114 ? r.period
+                                 : r.ratings[0][0];
+            EXPECT_EQ(read, c.at == 56 || c.at == 52 || c.at == 114 ? -1 : 0) << c.name;
             EXPECT_EQ(r.goals[0], 3) << c.name << ": the other fields are kept";
         }
         EXPECT_TRUE(out) << c.name;
@@ -1010,6 +1024,13 @@ TEST_F(TwoDeviceScene, TheResultCarriesTheFiguresAndBothDevicesRematchWish) {
     EXPECT_EQ(child.sent.back(), (std::vector<uint8_t>{22, 0, 0, 0}));
     child.OnReceivedData(0, host.sent[0].data(), 116);
     child.UpdateMPMState();
+    EXPECT_FALSE(child.ResultArrived()) << "one entry of the host's three goals";
+    // The rest of a turn through the host's goal list: two updates for each goal.
+    for (int u = 1; u < 6; ++u) {
+        host.UpdateMPMState();
+        child.OnReceivedData(0, host.sent.back().data(), 116);
+        child.UpdateMPMState();
+    }
     EXPECT_TRUE(child.ResultArrived());
     EXPECT_EQ(childTeams.GetTeam(0).m_score, 2);
     EXPECT_EQ(childTeams.GetTeam(1).m_score, 1);
@@ -1050,6 +1071,120 @@ TEST_F(TwoDeviceScene, TheResultCarriesTheFiguresAndBothDevicesRematchWish) {
     host.OnReceivedData(1, wrong, 3);
     EXPECT_EQ(hostManager.GetMalformedCount(), 2);
     EXPECT_TRUE(host.BothWantRematch());
+}
+
+// A joining device that lost a period end and the kick-offs after goals (every copy of them, as when
+// it was not scheduled for a while) still ends each period with the host's period and goal list: the
+// result carries the period and the host's goals by turns, and the joining device's result arrives
+// only once it holds every one of them, whichever every-kth message the link loses. An older host's
+// result carries no list: the result arrives at once, as before.
+TEST_F(TwoDeviceScene, TheResultBringsALostPeriodEndAndGoalListToTheJoiningDevice) {
+    auto squads = [](CTeamManager& teams) {
+        for (int t = 0; t < 2; ++t) {
+            _PlayerDataBase squad[18] = {};
+            for (int m = 0; m < 18; ++m)
+                squad[m].playerId = static_cast<uint16_t>(100 * (t + 1) + m);
+            teams.GetTeam(t).SetSquad(squad, 18);
+        }
+    };
+    auto goal = [](int period, int minute, int scorer, int side) {
+        GoalRecord g;
+        g.period = static_cast<uint8_t>(period);
+        g.clock = minute * CTeamManager::kClockPerMinute;
+        g.scorer = static_cast<int16_t>(scorer);
+        g.scorerSide = static_cast<uint8_t>(side);
+        return g;
+    };
+    // The host at the second period's end, 2-2: side 1's second goal is an own goal of side 0's 103,
+    // its first has no scorer.
+    CTeamManager& hostTeams = *m_ai.GetTeamManager();
+    squads(hostTeams);
+    CFootBall& hostBall = *m_ai.GetBall();
+    const GoalRecord hostGoals[2][2] = {{goal(1, 12, 104, 0), goal(2, 58, 107, 0)},
+                                        {goal(2, 61, -1, 1), goal(2, 88, 103, 0)}};
+    for (int side = 0; side < 2; ++side) {
+        for (int i = 0; i < 2; ++i)
+            hostBall.SetGoalRecord(side, i, hostGoals[side][i]);
+        hostBall.SetGoalCount(side, 2);
+        hostTeams.GetTeam(side).m_score = 2;
+    }
+    hostTeams.Status().period = 2;
+    CMatchManager hostManager(&m_ai, m_scene.get());
+    hostManager.m_bParent = 1;
+    CCapturing<CMPM3State_Result> host(&hostManager, 0, 0, 0, 0);
+    for (int u = 0; u < 24; ++u)
+        host.UpdateMPMState();
+
+    const struct {
+        const char* name;
+        int lostEvery; // 0 none
+        bool olderHost; // bytes 2-3, 52-53 and 115 carry nothing
+    } cases[] = {
+        {"nothing lost", 0, false},       {"every 2nd lost", 2, false}, {"every 3rd lost", 3, false},
+        {"every 4th lost", 4, false},     {"every 8th lost", 8, false}, {"an older host", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAIManager childAi;
+        while (childAi.InitializeAIManagerByStep() != 0) {
+        }
+        CAnimationManager childScene(&m_device, &childAi);
+        childScene.Initialize3(&m_device);
+        CMatchManager childManager(&childAi, &childScene);
+        childManager.m_iAID = 1;
+        CTeamManager& childTeams = *childAi.GetTeamManager();
+        squads(childTeams);
+        childTeams.Status().matchState = MS_PLAY;
+        childTeams.Status().period = 1;
+        childTeams.Status().clock = 40 * CTeamManager::kClockPerMinute;
+        // It knows side 0's first goal; a count from another message left a place without scorer or
+        // minute for side 0's second; side 1's goals it never saw.
+        CFootBall& ball = *childAi.GetBall();
+        ball.SetGoalRecord(0, 0, hostGoals[0][0]);
+        ball.SetGoalCount(0, 2);
+        CCapturing<CMPM3State_Result> child(&childManager, 1, 0, 0, 0);
+        int received = 0;
+        bool arrivedAfterFirst = false;
+        for (size_t n = 0; n < host.sent.size(); ++n) {
+            if (c.lostEvery > 0 && n % c.lostEvery == static_cast<size_t>(c.lostEvery - 1))
+                continue;
+            std::vector<uint8_t> m = host.sent[n];
+            if (c.olderHost) {
+                Put16(m, 2, 0);
+                Put16(m, 52, 0);
+                m[115] = 0;
+            }
+            child.OnReceivedData(0, m.data(), static_cast<int>(m.size()));
+            child.UpdateMPMState();
+            if (++received == 1)
+                arrivedAfterFirst = child.ResultArrived();
+        }
+        EXPECT_TRUE(child.ResultArrived());
+        ASSERT_EQ(ball.GetGoalCount(0), 2);
+        ASSERT_EQ(ball.GetGoalCount(1), 2);
+        EXPECT_EQ(ball.GetGoalRecord(0, 0).scorer, 104) << "the goal it knew is kept";
+        if (c.olderHost) {
+            EXPECT_TRUE(arrivedAfterFirst) << "nothing more to wait for";
+            EXPECT_EQ(ball.GetGoalRecord(0, 1).scorer, -1);
+            EXPECT_EQ(childTeams.Status().period, 1);
+            continue;
+        }
+        EXPECT_FALSE(arrivedAfterFirst) << "one goal of four";
+        EXPECT_EQ(childTeams.Status().period, 2);
+        EXPECT_EQ(childTeams.Status().clock, 90u * CTeamManager::kClockPerMinute);
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < 2; ++i) {
+                const GoalRecord& got = ball.GetGoalRecord(side, i);
+                const GoalRecord& want = hostGoals[side][i];
+                EXPECT_EQ(got.scorer, want.scorer) << side << ":" << i;
+                EXPECT_EQ(got.clock / CTeamManager::kClockPerMinute, want.clock / CTeamManager::kClockPerMinute)
+                    << side << ":" << i;
+                if (want.scorer >= 0) {
+                    EXPECT_EQ(got.scorerSide, want.scorerSide) << side << ":" << i;
+                }
+                EXPECT_NE(got.period, 0) << side << ":" << i;
+            }
+    }
 }
 
 namespace {

@@ -922,8 +922,12 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
         return failed;
 
     // A device looks at a period's statistics for a second of the game's frames before going on; after
-    // the match it waits for the other's "seen" and then ends a second later.
+    // the match it waits for the other's "seen" and then ends a second later. The host ends only once
+    // the joining device has left (or after kLeaveWaitMs): a joining device not scheduled for a while
+    // still gets the result message that tells it both devices are done.
     constexpr int kStatisticsUpdates = 25;
+    constexpr unsigned kLeaveWaitMs = 10000;
+    unsigned endedAt = 0;
     constexpr long kMostUpdates = 400000;
     unsigned last = NowMs();
     unsigned next = last;
@@ -956,6 +960,7 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
         if (matchOver && statistics->BothSeen() && afterEnd < 0) {
             result = ResultWire::MatchLine(run.AI());
             afterEnd = 0;
+            endedAt = NowMs();
             if (record)
                 fprintf(record.get(), "# %s\n", result.c_str());
         }
@@ -969,7 +974,8 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
         }
         if (!StepLink(manager, last))
             return 1;
-        if (afterEnd >= 0 && ++afterEnd > kStatisticsUpdates)
+        if (afterEnd >= 0 && ++afterEnd > kStatisticsUpdates &&
+            (!host || !manager.m_PlayerInfo[1].m_bValid || NowMs() - endedAt > kLeaveWaitMs))
             break;
         next += static_cast<unsigned>(updateMs);
         SleepUntil(next);

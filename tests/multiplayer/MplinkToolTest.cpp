@@ -307,7 +307,7 @@ TEST(MplinkTool, PlayedSetUpsTakeBothDevicesToTheSameMatchOverALossyLink) {
 // feeds to the second player, with every 10th or every 4th datagram it receives lost. Both end with
 // the same result: score, goal list, statistics and ratings, and the same line-ups after the changes
 // the host's computer made.
-// Seed 4 with the straight-to-penalties flag is drawn after 90 minutes and goes to a shoot-out, whose
+// Seed 9 with the straight-to-penalties flag is drawn after 90 minutes and goes to a shoot-out, whose
 // goals reach the guest's goal list with their kickers. (Other seeds at both losses, with and without
 // the shoot-out, were played by hand; two runs here keep the suite's time down.)
 TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
@@ -315,7 +315,7 @@ TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
         const char* options;
         int dropEvery;
         const char* states; // the host's states the guest must have followed too
-    } cases[] = {{"--seed 1", 10, "9 11 12 14 15 17"}, {"--seed 4 --penalties", 4, "9 11 12 13 14 15 17"}};
+    } cases[] = {{"--seed 1", 10, "9 11 12 14 15 17"}, {"--seed 9 --penalties", 4, "9 11 12 13 14 15 17"}};
     constexpr int kCases = 2;
     std::unique_ptr<CHost> hosts[kCases];
     FILE* joins[kCases] = {};

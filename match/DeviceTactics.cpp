@@ -16,7 +16,7 @@ namespace {
 // (content/ai/ai.txt, built into difficulty.bin); the rows here are what a match plays when that file
 // is missing or refused, and a test keeps them equal to the content's.
 constexpr int kDifficultySetting[75][7] = {
-    {372, 3, 3, 3, 3, 3, 3},
+    {372, 7, 7, 7, 7, 7, 7},
     {373, 40, 35, 20, 10, 0, 0},
     {374, 50, 45, 30, 15, 3, 3},
     {375, 60, 55, 40, 20, 5, 5},
@@ -44,7 +44,7 @@ constexpr int kDifficultySetting[75][7] = {
     {397, 20, 20, 20, 8, 4, 4},
     {398, 1000, 1000, 1000, 1000, 1000, 1000},
     {399, 6500, 6500, 6500, 6500, 6500, 6500},
-    {400, 6, 6, 6, 6, 6, 6},
+    {400, 8, 6, 6, 6, 6, 6},
     {401, 100, 100, 100, 100, 100, 100},
     {402, 100, 100, 100, 100, 100, 100},
     {403, 100, 100, 100, 100, 100, 100},

@@ -50,9 +50,9 @@ TEST_F(DifficultyTest, TheTableComesFromTheAIData) {
         int expected372, expected379, expected435;
     } cases[] = {
         {"an edited Tackle Range is played", At0(372), 8, 8, 90, 45},
-        {"an edited keeper's parry rate is played", At0(435), 30, 3, 90, 30},
-        {"a refused file plays the built-in rows", At0(379), 1, 3, 90, 45},
-        {"the built file", -1, 0, 3, 90, 45},
+        {"an edited keeper's parry rate is played", At0(435), 30, 7, 90, 30},
+        {"a refused file plays the built-in rows", At0(379), 1, 7, 90, 45},
+        {"the built file", -1, 0, 7, 90, 45},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = AIDataFiles::Bytes(AIData::kDifficultyName);
@@ -137,7 +137,7 @@ TEST_F(DifficultyTest, TeamViewOfAVariable) {
     struct Case {
         int var, human, computer;
     } cases[] = {
-        {426, 1600, 1500}, {425, 800, 800}, {379, 100, 98}, {372, 3, 3},
+        {426, 1600, 1500}, {425, 800, 800}, {379, 100, 98}, {372, 7, 7},
         {383, 22, 22},     {373, 0, 35},    {415, 0, 10},   {427, 0, 3},
     };
     for (const Case& c : cases) {

@@ -818,37 +818,43 @@ TEST(NewestGoalSides, EverySideComesThroughALinkLosingEveryKthMessage) {
         }
 }
 
+namespace {
+
+// Both devices' squads for the goal-list scenes: side 0's ids 100-117, side 1's 200-217.
+void GiveSquads(CTeamManager& teams) {
+    for (int t = 0; t < 2; ++t) {
+        _PlayerDataBase squad[18] = {};
+        for (int m = 0; m < 18; ++m)
+            squad[m].playerId = static_cast<uint16_t>(100 * (t + 1) + m);
+        teams.GetTeam(t).SetSquad(squad, 18);
+    }
+}
+
+GoalRecord GoalAt(int period, int minute, int scorer, int side) {
+    GoalRecord g;
+    g.period = static_cast<uint8_t>(period);
+    g.clock = minute * CTeamManager::kClockPerMinute;
+    g.scorer = static_cast<int16_t>(scorer);
+    g.scorerSide = static_cast<uint8_t>(side);
+    return g;
+}
+
+} // namespace
+
 // Shoot-out goals whose messages the joining device lost: a kick's goal with its open play lost gets
 // its place from the next penalty's goal count, the last kick's from the period end's; the host's
 // newest goal of each side, named by turns in those messages, gives each its scorer (and, at the period
 // end, its minute). An older host's message names nobody: the place stays without a scorer; so does an
 // id no squad of the match holds.
 TEST_F(TwoDeviceScene, AShootOutGoalLostOnTheWayKeepsTheHostsScorer) {
-    // Both devices' squads: side 0's ids 100-117, side 1's 200-217.
-    auto squads = [](CTeamManager& teams) {
-        for (int t = 0; t < 2; ++t) {
-            _PlayerDataBase squad[18] = {};
-            for (int m = 0; m < 18; ++m)
-                squad[m].playerId = static_cast<uint16_t>(100 * (t + 1) + m);
-            teams.GetTeam(t).SetSquad(squad, 18);
-        }
-    };
-    auto goal = [](int period, int minute, int scorer, int side) {
-        GoalRecord g;
-        g.period = static_cast<uint8_t>(period);
-        g.clock = minute * CTeamManager::kClockPerMinute;
-        g.scorer = static_cast<int16_t>(scorer);
-        g.scorerSide = static_cast<uint8_t>(side);
-        return g;
-    };
     CTeamManager& hostTeams = *m_ai.GetTeamManager();
-    squads(hostTeams);
+    GiveSquads(hostTeams);
     // The host after three kicks: side 0 scored the first, side 1 the second (its 2nd goal).
     CFootBall& hostBall = *m_ai.GetBall();
-    hostBall.SetGoalRecord(0, 0, goal(5, 90, 104, 0));
+    hostBall.SetGoalRecord(0, 0, GoalAt(5, 90, 104, 0));
     hostBall.SetGoalCount(0, 1);
-    hostBall.SetGoalRecord(1, 0, goal(1, 38, 209, 1));
-    hostBall.SetGoalRecord(1, 1, goal(5, 90, 215, 1));
+    hostBall.SetGoalRecord(1, 0, GoalAt(1, 38, 209, 1));
+    hostBall.SetGoalRecord(1, 1, GoalAt(5, 90, 215, 1));
     hostBall.SetGoalCount(1, 2);
     hostTeams.GetTeam(0).m_score = 1;
     hostTeams.GetTeam(1).m_score = 2;
@@ -889,13 +895,13 @@ TEST_F(TwoDeviceScene, AShootOutGoalLostOnTheWayKeepsTheHostsScorer) {
         CMatchManager childManager(&childAi, &childScene);
         childManager.m_iAID = 1;
         CTeamManager& childTeams = *childAi.GetTeamManager();
-        squads(childTeams);
+        GiveSquads(childTeams);
         childTeams.Status().matchState = MS_PLAY;
         childTeams.Status().period = 5;
         childTeams.Status().clock = 90 * CTeamManager::kClockPerMinute;
         // It knows only side 1's goal of open play.
         CFootBall& ball = *childAi.GetBall();
-        ball.SetGoalRecord(1, 0, goal(1, 38, 209, 1));
+        ball.SetGoalRecord(1, 0, GoalAt(1, 38, 209, 1));
         ball.SetGoalCount(1, 1);
         std::vector<std::vector<uint8_t>> messages = c.periodEnd ? periodEnd.sent : penalty.sent;
         if (c.carried >= 0)
@@ -1079,29 +1085,13 @@ TEST_F(TwoDeviceScene, TheResultCarriesTheFiguresAndBothDevicesRematchWish) {
 // only once it holds every one of them, whichever every-kth message the link loses. An older host's
 // result carries no list: the result arrives at once, as before.
 TEST_F(TwoDeviceScene, TheResultBringsALostPeriodEndAndGoalListToTheJoiningDevice) {
-    auto squads = [](CTeamManager& teams) {
-        for (int t = 0; t < 2; ++t) {
-            _PlayerDataBase squad[18] = {};
-            for (int m = 0; m < 18; ++m)
-                squad[m].playerId = static_cast<uint16_t>(100 * (t + 1) + m);
-            teams.GetTeam(t).SetSquad(squad, 18);
-        }
-    };
-    auto goal = [](int period, int minute, int scorer, int side) {
-        GoalRecord g;
-        g.period = static_cast<uint8_t>(period);
-        g.clock = minute * CTeamManager::kClockPerMinute;
-        g.scorer = static_cast<int16_t>(scorer);
-        g.scorerSide = static_cast<uint8_t>(side);
-        return g;
-    };
     // The host at the second period's end, 2-2: side 1's second goal is an own goal of side 0's 103,
     // its first has no scorer.
     CTeamManager& hostTeams = *m_ai.GetTeamManager();
-    squads(hostTeams);
+    GiveSquads(hostTeams);
     CFootBall& hostBall = *m_ai.GetBall();
-    const GoalRecord hostGoals[2][2] = {{goal(1, 12, 104, 0), goal(2, 58, 107, 0)},
-                                        {goal(2, 61, -1, 1), goal(2, 88, 103, 0)}};
+    const GoalRecord hostGoals[2][2] = {{GoalAt(1, 12, 104, 0), GoalAt(2, 58, 107, 0)},
+                                        {GoalAt(2, 61, -1, 1), GoalAt(2, 88, 103, 0)}};
     for (int side = 0; side < 2; ++side) {
         for (int i = 0; i < 2; ++i)
             hostBall.SetGoalRecord(side, i, hostGoals[side][i]);
@@ -1133,7 +1123,7 @@ TEST_F(TwoDeviceScene, TheResultBringsALostPeriodEndAndGoalListToTheJoiningDevic
         CMatchManager childManager(&childAi, &childScene);
         childManager.m_iAID = 1;
         CTeamManager& childTeams = *childAi.GetTeamManager();
-        squads(childTeams);
+        GiveSquads(childTeams);
         childTeams.Status().matchState = MS_PLAY;
         childTeams.Status().period = 1;
         childTeams.Status().clock = 40 * CTeamManager::kClockPerMinute;

@@ -67,6 +67,21 @@ public:
     unsigned keys = 0;
 };
 
+// The joining device's own match without packs, its scene and its manager (AID 1).
+struct CJoiningDevice {
+    explicit CJoiningDevice(CM3DDevice2* device) {
+        while (ai.InitializeAIManagerByStep() != 0) {
+        }
+        scene = std::make_unique<CAnimationManager>(device, &ai);
+        scene->Initialize3(device);
+        manager = std::make_unique<CMatchManager>(&ai, scene.get());
+        manager->m_iAID = 1;
+    }
+    CAIManager ai;
+    std::unique_ptr<CAnimationManager> scene;
+    std::unique_ptr<CMatchManager> manager;
+};
+
 template <class State> class CCapturing : public State {
 public:
     using State::State;
@@ -344,13 +359,9 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
     host.OnReceivedData(1, keys, 6); // the kick-off's size: not this state's
     EXPECT_EQ(host.m_uRemoteKeyMask[1], 0x00020001u);
 
-    CAIManager childAi;
-    while (childAi.InitializeAIManagerByStep() != 0) {
-    }
-    CAnimationManager childScene(&m_device, &childAi);
-    childScene.Initialize3(&m_device);
-    CMatchManager childManager(&childAi, &childScene);
-    childManager.m_iAID = 1;
+    CJoiningDevice joining(&m_device);
+    CAIManager& childAi = joining.ai;
+    CMatchManager& childManager = *joining.manager;
     // This device's user plays the taker (side 1, number 6).
     childManager.SetPlayerInfo("guest", 1);
     childManager.m_PlayerInfo[1].m_iTeam = 1;
@@ -440,13 +451,9 @@ TEST_F(TwoDeviceScene, AFoulsFreeKickAndADecisionCarryTheirKindAndPoint) {
         EXPECT_EQ(U16(host.sent[0], 964), c.at964);
         EXPECT_EQ(U16(host.sent[0], 966), c.at966);
 
-        CAIManager childAi;
-        while (childAi.InitializeAIManagerByStep() != 0) {
-        }
-        CAnimationManager childScene(&m_device, &childAi);
-        childScene.Initialize3(&m_device);
-        CMatchManager childManager(&childAi, &childScene);
-        childManager.m_iAID = 1;
+        CJoiningDevice joining(&m_device);
+        CAIManager& childAi = joining.ai;
+        CMatchManager& childManager = *joining.manager;
         CTeamManager& childTeams = *childAi.GetTeamManager();
         childTeams.Status().matchState = MS_PLAY;
         childTeams.Status().foulFreeKickKind = 7;
@@ -715,13 +722,9 @@ TEST_F(TwoDeviceScene, ThePeriodEndsPagesCarryBothSidesFigures) {
     EXPECT_EQ(U16(host.sent[12], 960), 60);
     EXPECT_EQ(U16(host.sent[35], 956), 5);
 
-    CAIManager childAi;
-    while (childAi.InitializeAIManagerByStep() != 0) {
-    }
-    CAnimationManager childScene(&m_device, &childAi);
-    childScene.Initialize3(&m_device);
-    CMatchManager childManager(&childAi, &childScene);
-    childManager.m_iAID = 1;
+    CJoiningDevice joining(&m_device);
+    CAIManager& childAi = joining.ai;
+    CMatchManager& childManager = *joining.manager;
     CTeamManager& childTeams = *childAi.GetTeamManager();
     childTeams.Status().matchState = MS_PLAY;
     CCapturing<CMPM3State_HalfEnd> child(&childManager, 1, 2 | 1 << 8, 2, 0);
@@ -773,13 +776,9 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsPenalty) {
     host.OnReceivedData(1, keys, 10);
     EXPECT_EQ(host.m_uRemoteKeyMask[1], 0x40u);
 
-    CAIManager childAi;
-    while (childAi.InitializeAIManagerByStep() != 0) {
-    }
-    CAnimationManager childScene(&m_device, &childAi);
-    childScene.Initialize3(&m_device);
-    CMatchManager childManager(&childAi, &childScene);
-    childManager.m_iAID = 1;
+    CJoiningDevice joining(&m_device);
+    CAIManager& childAi = joining.ai;
+    CMatchManager& childManager = *joining.manager;
     CTeamManager& childTeams = *childAi.GetTeamManager();
     childTeams.Status().matchState = MS_PLAY;
     CCapturing<CMPM3State_Penalty> child(&childManager, 1, 0xFF, -1, 5 | 3 << 8);
@@ -887,13 +886,9 @@ TEST_F(TwoDeviceScene, AShootOutGoalLostOnTheWayKeepsTheHostsScorer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CAIManager childAi;
-        while (childAi.InitializeAIManagerByStep() != 0) {
-        }
-        CAnimationManager childScene(&m_device, &childAi);
-        childScene.Initialize3(&m_device);
-        CMatchManager childManager(&childAi, &childScene);
-        childManager.m_iAID = 1;
+        CJoiningDevice joining(&m_device);
+        CAIManager& childAi = joining.ai;
+        CMatchManager& childManager = *joining.manager;
         CTeamManager& childTeams = *childAi.GetTeamManager();
         GiveSquads(childTeams);
         childTeams.Status().matchState = MS_PLAY;
@@ -1014,13 +1009,9 @@ TEST_F(TwoDeviceScene, TheResultCarriesTheFiguresAndBothDevicesRematchWish) {
     ASSERT_EQ(host.sent.size(), 1u);
     ASSERT_EQ(host.sent[0].size(), 116u);
 
-    CAIManager childAi;
-    while (childAi.InitializeAIManagerByStep() != 0) {
-    }
-    CAnimationManager childScene(&m_device, &childAi);
-    childScene.Initialize3(&m_device);
-    CMatchManager childManager(&childAi, &childScene);
-    childManager.m_iAID = 1;
+    CJoiningDevice joining(&m_device);
+    CAIManager& childAi = joining.ai;
+    CMatchManager& childManager = *joining.manager;
     CTeamManager& childTeams = *childAi.GetTeamManager();
     childTeams.Status().matchState = MS_PLAY;
     CCapturing<CMPM3State_Result> child(&childManager, 1, 0, 0, 0);
@@ -1115,13 +1106,9 @@ TEST_F(TwoDeviceScene, TheResultBringsALostPeriodEndAndGoalListToTheJoiningDevic
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CAIManager childAi;
-        while (childAi.InitializeAIManagerByStep() != 0) {
-        }
-        CAnimationManager childScene(&m_device, &childAi);
-        childScene.Initialize3(&m_device);
-        CMatchManager childManager(&childAi, &childScene);
-        childManager.m_iAID = 1;
+        CJoiningDevice joining(&m_device);
+        CAIManager& childAi = joining.ai;
+        CMatchManager& childManager = *joining.manager;
         CTeamManager& childTeams = *childAi.GetTeamManager();
         GiveSquads(childTeams);
         childTeams.Status().matchState = MS_PLAY;

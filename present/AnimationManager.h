@@ -14,6 +14,7 @@
 #include "tuning/BodyScale.h"
 
 #include "engine/math/Matrix.h"
+#include "engine/math/RandomStream.h"
 #include "engine/model/M3DXAnimation.h"
 
 #include <cstdint>
@@ -570,7 +571,7 @@ private:
     int m_nSecurityIdx[24] = {};
     int m_nFlashTimer[kFlashes] = {};
     M3DXVector3 m_FlashPos[kFlashes];
-    uint32_t m_nFlashDraws = 1;
+    Math::CRandomStream m_flashDraws;
 
     CPlayer* m_pPlayers[2][11] = {};
     CZQCamera* m_pCamera = nullptr;

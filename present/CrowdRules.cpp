@@ -8,12 +8,6 @@
 
 namespace CrowdRules {
 
-int Source::Next(int lo, int hi) {
-    m_state = m_state * 1664525u + 1013904223u;
-    const uint32_t span = static_cast<uint32_t>(hi - lo) + 1u;
-    return lo + static_cast<int>((m_state >> 8) % span);
-}
-
 namespace {
 
 bool SharesPosition(const float a[3][3], const float b[3][3]) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/math/RandomStream.h"
+
 namespace CrowdRules {
 
 constexpr int kSlots = 5;  // crowd meshes J, K, L, M, N
@@ -19,13 +21,9 @@ struct Rgb5 {
 
 // The crowd's own random source: the groups and phases never draw from the match's numbers, so a match
 // replays the same whatever the stadium. Bounds inclusive.
-class Source {
+class Source : public Math::CRandomStream {
 public:
-    explicit Source(uint32_t seed) : m_state(seed ? seed : 1u) {}
-    int Next(int lo, int hi);
-
-private:
-    uint32_t m_state;
+    explicit Source(uint32_t seed) : CRandomStream(seed ? seed : 1u) {}
 };
 
 // One crowd mesh split into figures: a triangle sharing no vertex position (exactly equal x, y and z) with

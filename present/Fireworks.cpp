@@ -13,10 +13,7 @@
 int CFireworks::Draw(int lo, int hi) {
     if (!m_ownStream)
         return Math::Random(lo, hi);
-    // A 32-bit linear congruential step; the high bits pick the value.
-    m_stream = m_stream * 1664525u + 1013904223u;
-    const uint32_t span = static_cast<uint32_t>(hi - lo) + 1u;
-    return lo + static_cast<int>((m_stream >> 8) % span);
+    return m_stream.Next(lo, hi);
 }
 
 void CFireworks::EmitParticle() {
@@ -35,7 +32,7 @@ void CFireworks::EmitParticle() {
     m_rocket = M3DXVector3(Draw(-64, 64), Draw(768, 1024), Draw(-64, 64));
     m_delay = Draw(10, 30);
     if (!m_ownStream) {
-        m_stream = seed * 31u + static_cast<uint32_t>(m_rocket.x * 131 + m_rocket.y * 7 + m_rocket.z + m_delay);
+        m_stream.Seed(seed * 31u + static_cast<uint32_t>(m_rocket.x * 131 + m_rocket.y * 7 + m_rocket.z + m_delay));
         m_ownStream = true;
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/math/RandomStream.h"
 #include "engine/math/Vector.h"
 
 class CM3DDevice2;
@@ -69,7 +70,7 @@ private:
     M3DXVector3 m_rocket{0, 0, 0};
     int m_delay = 0;
     int m_frame = 0;
-    uint32_t m_stream = 0;
+    Math::CRandomStream m_stream{0};
     bool m_ownStream = false;
 };
 

@@ -492,10 +492,7 @@ void CAnimationManager::RenderFlashLight() {
         !PitchSideRules::HasFlashAnchors(stadium))
         return;
     // The flashes' own draws: the match's random numbers stay its own.
-    auto draw = [this](int n) {
-        m_nFlashDraws = m_nFlashDraws * 1664525u + 1013904223u;
-        return static_cast<int>((m_nFlashDraws >> 8) % static_cast<uint32_t>(n + 1));
-    };
+    auto draw = [this](int n) { return m_flashDraws.Next(0, n); };
     g_pGL->glEnable(GL_BLEND);
     g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     g_pGL->glColor4x(kOne, kOne, kOne, kOne);

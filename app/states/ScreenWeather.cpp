@@ -2,8 +2,7 @@
 #include "app/states/ScreenWeather.h"
 
 int CScreenWeather::Random(int lo, int hi) {
-    m_random = m_random * 1664525u + 1013904223u;
-    return lo + static_cast<int>((m_random >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    return m_random.Next(lo, hi);
 }
 
 void CScreenWeather::SeedStreak(ScreenParticle& p) {
@@ -16,7 +15,7 @@ void CScreenWeather::Start(int weather, int intensity, uint32_t seed) {
     m_weather = weather == kRain || weather == kSnow ? weather : kNone;
     m_intensity = intensity < 0 ? 0 : intensity;
     m_now = 0;
-    m_random = seed | 1u;
+    m_random.Seed(seed | 1u);
     for (int i = 0; i < kDrops; ++i)
         m_drops[i] = {95 + Random(0, 29) / 10, Random(0, 1024), Random(0, 600), m_now + 60 * i, Random(40, 70)};
     for (ScreenParticle& p : m_fall)

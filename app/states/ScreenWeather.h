@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/math/RandomStream.h"
+
 // One particle of the layer: its sprite frame, its place on the 1024 x 600 screen and, for a water
 // drop, when it appeared and how long it lasts (in updates of the layer).
 struct ScreenParticle {
@@ -55,7 +57,7 @@ private:
     int m_weather = kNone;
     int m_intensity = 0;
     int m_now = 0;
-    uint32_t m_random = 1;
+    Math::CRandomStream m_random;
     ScreenParticle m_drops[kDrops];
     ScreenParticle m_fall[kFlakes]; // rain uses the first kStreaks
 };

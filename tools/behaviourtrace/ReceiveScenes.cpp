@@ -11,6 +11,7 @@
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerCmdGetBall.h"
 
+#include "engine/math/RandomStream.h"
 #include "engine/math/VectorHelper.h"
 
 #include <cstdint>
@@ -154,20 +155,6 @@ namespace RandomPasses {
 
 namespace {
 
-// The scene's own random stream (the same seed, the same passes).
-class CStream {
-public:
-    explicit CStream(int seed) : m_state(static_cast<uint32_t>(seed) * 2654435761u + 12345u) {}
-    // A whole number from 0 to n - 1.
-    int Next(int n) {
-        m_state = m_state * 1664525u + 1013904223u;
-        return static_cast<int>((m_state >> 8) % static_cast<uint32_t>(n));
-    }
-
-private:
-    uint32_t m_state;
-};
-
 constexpr int kMetre = 2560;
 
 } // namespace
@@ -179,7 +166,8 @@ bool Play(MatchSim::CRun& run, const std::function<void()>& tick, int seed, int 
     CFootBall* ball = run.AI().GetBall();
     CPlayer& kicker = Home(run, 4);
     CPlayer& receiver = Home(run, 8);
-    CStream random(seed);
+    // The scene's own random stream (the same seed, the same passes).
+    Math::CRandomStream random(static_cast<uint32_t>(seed) * 2654435761u + 12345u);
     int captured = 0;
     for (int n = 0; n < kCases; ++n) {
         // Everybody else along the far goal lines, out of the passes' way.
@@ -192,8 +180,8 @@ bool Play(MatchSim::CRun& run, const std::function<void()>& tick, int seed, int 
                 q.SetState(PS_WAIT, nullptr);
                 Place(q, M3DXVector3(side == 0 ? -125000 : 125000, 0, -80000 + 14000 * k));
             }
-        const int angle = random.Next(65536);
-        const int dist = 10 * kMetre + random.Next(20 * kMetre + 1);
+        const int angle = random.Next(0, 65535);
+        const int dist = 10 * kMetre + random.Next(0, 20 * kMetre);
         const M3DXVector3 spot = CVectorHelper::Vec3FromDegreeAndLen(dist, angle);
         const M3DXVector3 behind = spot + CVectorHelper::Vec3FromDegreeAndLen(3000, angle);
         // The clock starts again with each pass, so that the half never ends in the scene.

@@ -307,22 +307,25 @@ TEST(MplinkTool, PlayedSetUpsTakeBothDevicesToTheSameMatchOverALossyLink) {
 // feeds to the second player, with every 10th or every 4th datagram it receives lost. Both end with
 // the same result: score, goal list, statistics and ratings, and the same line-ups after the changes
 // the host's computer made.
-// Seed 9 with the straight-to-penalties flag is drawn after 90 minutes and goes to a shoot-out, whose
-// goals reach the guest's goal list with their kickers. (Other seeds at both losses, with and without
-// the shoot-out, were played by hand; two runs here keep the suite's time down.)
+// Seeds 1-3 are played at both losses (seed 3 has a booking); seed 9 with the straight-to-penalties
+// flag is drawn after 90 minutes and goes to a shoot-out, whose goals reach the guest's goal list with
+// their kickers. The pairs play side by side (a match takes a few seconds of CPU).
 TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
     const struct {
         const char* options;
         int dropEvery;
         const char* states; // the host's states the guest must have followed too
-    } cases[] = {{"--seed 1", 10, "9 11 12 14 15 17"}, {"--seed 9 --penalties", 4, "9 11 12 13 14 15 17"}};
-    constexpr int kCases = 2;
+    } cases[] = {{"--seed 1", 10, "9 11 12 14 15 17"},   {"--seed 1", 4, "9 11 12 14 15 17"},
+                 {"--seed 2", 10, "9 11 12 14 15 17"},   {"--seed 2", 4, "9 11 12 14 15 17"},
+                 {"--seed 3", 10, "9 11 12 14 15 16 17"}, {"--seed 3", 4, "9 11 12 14 15 16 17"},
+                 {"--seed 9 --penalties", 4, "9 11 12 13 14 15 17"}};
+    constexpr int kCases = sizeof cases / sizeof cases[0];
     std::unique_ptr<CHost> hosts[kCases];
     FILE* joins[kCases] = {};
     for (int i = 0; i < kCases; ++i) {
         // An address of 127.0.0.230-253, apart from the other tests'; another when its port is taken.
         for (int k = 0; k < 24 && (!hosts[i] || hosts[i]->m_port < 0); ++k) {
-            const std::string a = "127.0.0." + std::to_string(230 + (getpid() + i * 12 + k) % 24);
+            const std::string a = "127.0.0." + std::to_string(230 + (getpid() + i * 3 + k) % 24);
             hosts[i] = std::make_unique<CHost>("--match-runner --update-ms 0 " + std::string(cases[i].options) +
                                                " --bind " + a);
             if (hosts[i]->m_port >= 0)

@@ -12,6 +12,7 @@
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/behaviour/PlayerTakerStates.h"
+#include "menus/AfterMatchMenus.h"
 #include "multiplayer/ComputerLineUps.h"
 #include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StateKickOff.h"
@@ -1161,6 +1162,93 @@ TEST_F(TwoDeviceScene, TheResultBringsALostPeriodEndAndGoalListToTheJoiningDevic
                 }
                 EXPECT_NE(got.period, 0) << side << ":" << i;
             }
+    }
+}
+
+// The joining device's statistics screen shows the host's figures, every row of both sides, whichever
+// of the period end's pages and the result's copies the link loses, a shot counted after the pages
+// went out too: the screen shows them once the result has arrived.
+TEST_F(TwoDeviceScene, TheJoiningDevicesStatisticsScreenShowsTheHostsFiguresThroughAnyLoss) {
+    constexpr int kAll = -1;
+    const struct {
+        const char* name;
+        int pagesLostEvery;  // 0 none, kAll every one
+        int resultLostEvery; // 0 none
+        bool lateShot;       // side 1 shoots after the host's pages went out
+    } cases[] = {
+        {"nothing lost", 0, 0, false},
+        {"every 2nd lost", 2, 2, false},
+        {"every 3rd lost", 3, 3, false},
+        {"the period end all lost", kAll, 0, false},
+        {"the period end all lost, every 4th result lost", kAll, 4, false},
+        {"a shot after the pages", 0, 0, true},
+    };
+    CTeamManager& hostTeams = *m_ai.GetTeamManager();
+    CMatchManager hostManager(&m_ai, m_scene.get());
+    hostManager.m_bParent = 1;
+    const std::unique_ptr<IFinishedMatch> hostScreen = MakeTeamManagerMatch(&m_ai);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The host at full time: every figure of the screen differs between the sides; side 0 shot
+        // three times, twice on target, side 1 once, on target.
+        for (int side = 0; side < 2; ++side) {
+            CTeam& team = hostTeams.GetTeam(side);
+            team.ResetMatchCounters();
+            for (const int k : {1, 2, 3, 4, 7, 8, 9})
+                MatchCounters::Set(team, k, k + 10 * side);
+            team.m_possessionTime = side ? 410000 : 590000;
+        }
+        hostTeams.GetTeam(0).CountShot(9, true);
+        hostTeams.GetTeam(0).CountShot(10, true);
+        hostTeams.GetTeam(0).CountShot(7, false);
+        hostTeams.GetTeam(1).CountShot(9, true);
+        hostTeams.Status().period = 2;
+        CCapturing<CMPM3State_HalfEnd> hostEnd(&hostManager, 0, 0, 2, 0);
+        for (int u = 0; u < HalfEndWire::kPages * HalfEndWire::kUpdatesPerPage; ++u)
+            hostEnd.UpdateMPMState();
+        if (c.lateShot)
+            hostTeams.GetTeam(1).CountShot(8, false);
+        CCapturing<CMPM3State_Result> hostResult(&hostManager, 0, 0, 0, 0);
+        for (int u = 0; u < 12; ++u)
+            hostResult.UpdateMPMState();
+
+        CJoiningDevice joining(&m_device);
+        CTeamManager& childTeams = *joining.ai.GetTeamManager();
+        childTeams.Status().matchState = MS_PLAY;
+        childTeams.Status().period = 2;
+        CCapturing<CMPM3State_HalfEnd> childEnd(joining.manager.get(), 1, 0, 2, 0);
+        for (size_t n = 0; n < hostEnd.sent.size(); ++n) {
+            if (c.pagesLostEvery == kAll ||
+                (c.pagesLostEvery > 0 && n % c.pagesLostEvery == static_cast<size_t>(c.pagesLostEvery - 1)))
+                continue;
+            childEnd.OnReceivedData(0, hostEnd.sent[n].data(), static_cast<int>(hostEnd.sent[n].size()));
+            childEnd.UpdateMPMState();
+        }
+        CCapturing<CMPM3State_Result> childResult(joining.manager.get(), 1, 0, 0, 0);
+        for (size_t n = 0; n < hostResult.sent.size(); ++n) {
+            if (c.resultLostEvery > 0 && n % c.resultLostEvery == static_cast<size_t>(c.resultLostEvery - 1))
+                continue;
+            childResult.OnReceivedData(0, hostResult.sent[n].data(), static_cast<int>(hostResult.sent[n].size()));
+            childResult.UpdateMPMState();
+        }
+        ASSERT_TRUE(childResult.ResultArrived());
+        const std::unique_ptr<IFinishedMatch> childScreen = MakeTeamManagerMatch(&joining.ai);
+        for (int side = 0; side < 2; ++side) {
+            const IFinishedMatch::SideFigures want = hostScreen->GetSide(side), got = childScreen->GetSide(side);
+            EXPECT_EQ(got.shots, want.shots) << "side " << side;
+            EXPECT_EQ(got.onTarget, want.onTarget) << "side " << side;
+            EXPECT_EQ(got.penalties, want.penalties) << "side " << side;
+            EXPECT_EQ(got.freeKicks, want.freeKicks) << "side " << side;
+            EXPECT_EQ(got.corners, want.corners) << "side " << side;
+            EXPECT_EQ(got.fouls, want.fouls) << "side " << side;
+            EXPECT_EQ(got.offsides, want.offsides) << "side " << side;
+            EXPECT_EQ(got.yellow, want.yellow) << "side " << side;
+            EXPECT_EQ(got.red, want.red) << "side " << side;
+            EXPECT_EQ(got.possession, want.possession) << "side " << side;
+            EXPECT_EQ(got.goals, want.goals) << "side " << side;
+        }
+        EXPECT_EQ(hostScreen->GetSide(0).shots, 3);
+        EXPECT_EQ(hostScreen->GetSide(1).shots, c.lateShot ? 2 : 1);
     }
 }
 

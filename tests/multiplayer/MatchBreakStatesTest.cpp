@@ -929,6 +929,79 @@ TEST_F(TwoDeviceScene, AShootOutGoalLostOnTheWayKeepsTheHostsScorer) {
     }
 }
 
+// A goal whose kick-off messages the joining device all lost: the next kick-off, after the other side's
+// goal or at the next period, carries the kicking side's newest goal in bytes the kick-off otherwise
+// leaves empty, and the joining device takes its count (the score), scorer and minute there. An older
+// host's zeros leave it as before; an id no squad holds leaves the goal without a scorer.
+TEST_F(TwoDeviceScene, AGoalWhoseKickOffWasLostGetsItsScorerAtTheNextKickOff) {
+    CTeamManager& hostTeams = *m_ai.GetTeamManager();
+    GiveSquads(hostTeams);
+    // Side 0 scored at 12 (its 104), then side 1 at 30 (its 209).
+    CFootBall& hostBall = *m_ai.GetBall();
+    hostBall.SetGoalRecord(0, 0, GoalAt(1, 12, 104, 0));
+    hostBall.SetGoalCount(0, 1);
+    hostBall.SetGoalRecord(1, 0, GoalAt(1, 30, 209, 1));
+    hostBall.SetGoalCount(1, 1);
+    hostTeams.GetTeam(0).m_score = 1;
+    hostTeams.GetTeam(1).m_score = 1;
+    CMatchManager hostManager(&m_ai, m_scene.get());
+    hostManager.m_bParent = 1;
+    // Side 0 kicks off: after side 1's goal, or the second period.
+    const int afterGoal = 0 << 8 | 0, nextPeriod = 0 << 8 | 1;
+    CCapturing<CMPM3State_MatchKickOff> hostAfterGoal(&hostManager, 0, afterGoal, 0, 0);
+    CCapturing<CMPM3State_MatchKickOff> hostNextPeriod(&hostManager, 0, nextPeriod, 0, 0);
+    hostAfterGoal.UpdateMPMState();
+    hostNextPeriod.UpdateMPMState();
+    EXPECT_EQ(U16(hostAfterGoal.sent[0], 2), 105) << "side 0's newest goal: id 104 + 1";
+    EXPECT_EQ(U16(hostAfterGoal.sent[0], 966), 1 << 8 | 12);
+
+    const struct {
+        const char* name;
+        bool afterGoal;      // else the next period's kick-off
+        int carried;         // bytes 2-3: -1 as the host sent them
+        int carriedCount;    // bytes 966-967: -1 as the host sent them
+        int count0, scorer0; // side 0's goal count and first scorer on the joining device
+    } cases[] = {
+        {"the kick-off after the other side's goal", true, -1, -1, 1, 104},
+        {"the next period's kick-off", false, -1, -1, 1, 104},
+        {"an older host", true, 0, 0, 0, -1},
+        {"an id no squad holds", true, 1001, -1, 1, -1},
+        {"a goal count above the list", true, -1, 50 << 8 | 12, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CJoiningDevice joining(&m_device);
+        CTeamManager& childTeams = *joining.ai.GetTeamManager();
+        GiveSquads(childTeams);
+        childTeams.Status().matchState = MS_PLAY;
+        childTeams.Status().period = c.afterGoal ? 1 : 2;
+        CFootBall& ball = *joining.ai.GetBall();
+        if (!c.afterGoal) {
+            // Side 1's goal came through its own kick-off.
+            ball.SetGoalRecord(1, 0, GoalAt(1, 30, 209, 1));
+            ball.SetGoalCount(1, 1);
+            childTeams.GetTeam(1).m_score = 1;
+        }
+        std::vector<uint8_t> m = (c.afterGoal ? hostAfterGoal : hostNextPeriod).sent[0];
+        if (c.carried >= 0)
+            Put16(m, 2, c.carried);
+        if (c.carriedCount >= 0)
+            Put16(m, 966, c.carriedCount);
+        CCapturing<CMPM3State_MatchKickOff> child(joining.manager.get(), 1, c.afterGoal ? afterGoal : nextPeriod, 0, 0);
+        child.OnReceivedData(0, m.data(), static_cast<int>(m.size()));
+        child.UpdateMPMState();
+        EXPECT_EQ(ball.GetGoalCount(0), c.count0);
+        EXPECT_EQ(childTeams.GetTeam(0).m_score, c.count0);
+        EXPECT_EQ(ball.GetGoalRecord(0, 0).scorer, c.scorer0);
+        if (c.scorer0 >= 0) {
+            EXPECT_EQ(ball.GetGoalRecord(0, 0).clock / CTeamManager::kClockPerMinute, 12);
+            EXPECT_EQ(ball.GetGoalRecord(0, 0).scorerSide, 0);
+        }
+        EXPECT_EQ(ball.GetGoalCount(1), 1) << "side 1's goal, from its own kick-off";
+        EXPECT_EQ(ball.GetGoalRecord(1, 0).scorer, 209);
+    }
+}
+
 // A card: the joining device books the footballer the argument names in the other side (a second
 // yellow counts two), and an injury in the card's message marks slot 2 of side 1 injured once.
 TEST_F(TwoDeviceScene, TheJoiningDeviceBooksAndMarksTheInjured) {

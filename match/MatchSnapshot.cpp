@@ -7,6 +7,8 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace MatchSnapshot {
@@ -200,6 +202,22 @@ bool DecodeBrief(const uint8_t* in, int size, Brief& brief) {
     return true;
 }
 
+namespace {
+
+// A record kept before a side's shots had a word of their own holds 0 there: its shots are its
+// footballers'.
+void TakeOlderShots(STeamMatchBlock& b) {
+    int32_t& word = b.stats[CTeam::kStatShots];
+    if (word != 0)
+        return;
+    int64_t shots = 0;
+    for (const auto& items : b.matchScores)
+        shots += std::max(items[CTeam::kItemShots], 0);
+    word = static_cast<int32_t>(std::min<int64_t>(shots, INT32_MAX));
+}
+
+} // namespace
+
 const char* Read(const uint8_t* in, int size, const IShareStatusLinks& links, Record& out) {
     if (size != kSize)
         return "a record of the wrong size";
@@ -217,6 +235,7 @@ const char* Read(const uint8_t* in, int size, const IShareStatusLinks& links, Re
         DecodeTeamBlock(in + kTeamOffset[t], out.teams[t]);
         if (const char* problem = CheckTeam(out.teams[t], out.setUp.teamId[t]))
             return problem;
+        TakeOlderShots(out.teams[t]);
     }
     for (int i = 0; i < 3; ++i)
         out.ball[i] = LE::Get32(in + kBallOffset + 4 * i);

@@ -87,13 +87,15 @@ public:
     static constexpr int kItemGoals = 5;
     static constexpr int kItemSaves = 6;
     // Statistics words: corners and penalties awarded, offsides called against the side, free kicks
-    // awarded (after an offside or a foul), shots whose path crossed the goal mouth; the last word is
-    // kept free.
+    // awarded (after an offside or a foul), shots whose path crossed the goal mouth, and all shots
+    // (the side's own figure, so that it travels with the others to a joining device, which counts no
+    // footballer's shots of its own).
     static constexpr int kStatCorners = 0;
     static constexpr int kStatPenalties = 1;
     static constexpr int kStatOffsides = 2;
     static constexpr int kStatFreeKicks = 3;
     static constexpr int kStatShotsOnTarget = 4;
+    static constexpr int kStatShots = 5;
 
     // Pitch constants in world units.
     static constexpr int kPlayfieldHalfLength = 135424;
@@ -474,6 +476,8 @@ public:
     // Items 1-6 of the slot's member add 1, item 0 adds his footballer's speed / 100; the new value (0
     // for a slot or item out of range, which changes nothing).
     int IncOnFieldPlyScoreInfo(int slot, int item);
+    // A shot by the footballer in a line-up slot: his rating item and his side's figures.
+    void CountShot(int slot, bool onTarget);
     // --- line-up ---
     // With the automatic-line-up flag set: the best eleven for the formation, written to the line-up
     // table and the set-up's squad list, and the mentality from the two teams' abilities. Without it,

@@ -257,3 +257,10 @@ int CTeam::IncOnFieldPlyScoreInfo(int slot, int item) {
     v += item == 0 ? m_players[slot].GetSpeed() / 100 : 1;
     return v;
 }
+
+void CTeam::CountShot(int slot, bool onTarget) {
+    IncOnFieldPlyScoreInfo(slot, kItemShots);
+    ++m_stats[kStatShots];
+    if (onTarget)
+        ++m_stats[kStatShotsOnTarget];
+}

@@ -45,7 +45,6 @@ constexpr int kMenuNews = 110;
 constexpr int kPauseWordRunning = 1;
 constexpr int kPauseWordPaused = 2;
 constexpr int kMpResult = 15;
-constexpr int kMpKickOff = 11;
 constexpr int kHeroId = 9999;
 constexpr int kTextNoFigure = 2378;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -551,11 +550,19 @@ void CStatisticsMenu::UpdateDataFromMPManager() {
     if (!m_bWaiting)
         return;
     const int state = m_pHost->GetMultiplayerStateId();
+    const bool joiner = !m_pHost->IsMultiplayerParent();
     bool goOn = false;
-    if (state == kMpResult)
-        goOn = m_pHost->SetMultiplayerResultReady();
-    else if (!m_pHost->IsMultiplayerParent())
-        goOn = state == kMpKickOff;
+    if (state == kMpResult) {
+        // This screen is done; the host goes on once both devices' are.
+        const bool bothDone = m_pHost->SetMultiplayerResultReady();
+        // Between periods a joining device goes back to play only with the host's kick-off, which
+        // brings the next period's state: resumed before it, its match would still stand at the
+        // period's end, with the period already counted on, and open this screen again as if the
+        // match were over.
+        goOn = bothDone && (!joiner || Match()->CanEndMatch());
+    } else if (joiner) {
+        goOn = HostPlaysOn(state);
+    }
     if (goOn) {
         m_bWaiting = false;
         m_bWentOn = true;

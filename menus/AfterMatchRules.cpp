@@ -15,6 +15,7 @@ constexpr int kModeLadder = 10;
 constexpr int kModeChallengeList = 70;
 constexpr int kMpResult = 15;
 constexpr int kMpKickOff = 11;
+constexpr int kMpPlaying = 17;
 constexpr int kMasterLeague = 18;
 constexpr int kLegend = 19;
 constexpr int kLadder = 17;
@@ -51,7 +52,7 @@ LeaveStep DecideLeave(const LeaveFacts& f) {
         if (f.mpState == kMpResult) {
             if (f.joiner && !f.resultArrived)
                 return gate;
-        } else if (f.mpState != kMpKickOff) {
+        } else if (!HostPlaysOn(f.mpState)) {
             return gate;
         }
     }
@@ -107,6 +108,8 @@ LeaveStep DecideLeave(const LeaveFacts& f) {
     s.stopAllSounds = f.period != 1 && f.period != 3;
     return s;
 }
+
+bool HostPlaysOn(int mpState) { return mpState >= kMpKickOff && mpState <= kMpPlaying && mpState != kMpResult; }
 
 uint64_t ChooseManOfMatch(const MotmEntry* e, int n, int goals0, int goals1, int userSide) {
     n = std::clamp(n, 0, 64);

@@ -79,6 +79,12 @@ struct LeaveStep {
 // The statistics screen's confirm: the first rule that applies, as one step.
 LeaveStep DecideLeave(const LeaveFacts& f);
 
+// Whether a two-device match's state (the multiplayer manager's id) is play that the host has gone
+// back to after a period's statistics: its kick-off, or any state that can follow it (a set piece, a
+// penalty, the next period's end, a card, open play), which a joining device that fell behind may
+// reach in one frame without ever showing the kick-off.
+bool HostPlaysOn(int mpState);
+
 // One candidate for the man of the match: everyone who took part.
 struct MotmEntry {
     int rating = 0; // tenths

@@ -41,11 +41,10 @@ public:
         f.offsides = t.m_stats[CTeam::kStatOffsides];
         f.freeKicks = t.m_stats[CTeam::kStatFreeKicks];
         f.onTarget = t.m_stats[CTeam::kStatShotsOnTarget];
+        f.shots = t.m_stats[CTeam::kStatShots];
         f.fouls = t.m_foulCount;
         f.yellow = t.GetTeamYellowCount();
         f.red = t.GetTeamRedCount();
-        for (int m = 0; m < kSquad; ++m)
-            f.shots += t.GetMatchScoreItem(m, CTeam::kItemShots);
         return f;
     }
 

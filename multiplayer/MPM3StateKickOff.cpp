@@ -9,6 +9,7 @@
 #include "match/Input.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
+#include "multiplayer/MPM3StateStoppages.h"
 #include "multiplayer/MPMessages.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "multiplayer/PlayingSnapshot.h"
@@ -96,6 +97,7 @@ static_assert(4 + sizeof(_ReplayInfo_Remote) + 16 == kHostSize, "the kick-off me
 
 int WriteHost(uint8_t* out, const SHost& m) {
     BreakWire::WriteHead(out, kMessageId, m.scene, m.placement, m.commentary);
+    PutShortLE(out + 2, m.kickingNewest);
     const uint32_t word = m.featured | static_cast<uint32_t>(m.goalScorer & kNoScorer) << 8 |
                           static_cast<uint32_t>(m.goalSide & 0x1FF) << 23;
     PutShortLE(out + 956, static_cast<int>(word & 0xFFFF));
@@ -103,7 +105,7 @@ int WriteHost(uint8_t* out, const SHost& m) {
     PutShortLE(out + 960, m.stepTimer);
     PutShortLE(out + 962, m.goalCount == 0 ? 0 : m.goalCount << 8 | m.goalMinute);
     PutShortLE(out + 964, m.passTarget | m.offside << 8);
-    PutShortLE(out + 966, 0);
+    PutShortLE(out + 966, m.kickingCount);
     return kHostSize;
 }
 
@@ -137,6 +139,12 @@ bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange) {
     }
     if (!MatchSlots::ReadPassTarget(ByteOrder::UShortLE(in + 964), out.passTarget, out.offside))
         outOfRange = true;
+    out.kickingNewest = ByteOrder::UShortLE(in + 2);
+    out.kickingCount = ByteOrder::UShortLE(in + 966);
+    if (out.kickingCount >> 8 > kMaxGoalCount) {
+        out.kickingCount = 0;
+        outOfRange = true;
+    }
     return true;
 }
 
@@ -186,6 +194,10 @@ void CMPM3State_MatchKickOff::SendHostMessage() {
             m.goalScorer = static_cast<uint16_t>(goal.scorer);
             m.goalSide = goal.scorerSide <= 1 ? goal.scorerSide : 0;
         }
+        if (ball && m_iSide >= 0) {
+            m.kickingNewest = NewestGoal::Word(*ball, m_iSide);
+            m.kickingCount = NewestGoal::CountWord(*ball, m_iSide);
+        }
     }
     SendAndReplayKeys(m_buffer, KickOffWire::WriteHost(m_buffer, m));
 }
@@ -200,13 +212,24 @@ void CMPM3State_MatchKickOff::ApplyReceived() {
         return;
     TeamShareStatus& s = tm->Status();
     s.stepTimer = m.stepTimer;
-    if (s.matchState != MS_GOAL || m_iSide < 0)
+    CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr;
+    if (!ball || m_iSide < 0)
+        return;
+    // The kicking side's count and newest goal: one whose own kick-off never arrived is taken here.
+    const int kickingCount = m.kickingCount >> 8;
+    if (kickingCount > 0 && (m.kickingNewest == 0 || (m.kickingNewest >> 15) == m_iSide)) {
+        if (ball->GetGoalCount(m_iSide) != kickingCount) {
+            ball->SetGoalCount(m_iSide, kickingCount);
+            tm->GetTeam(m_iSide).m_score = kickingCount;
+        }
+        bool unknownScorer = false;
+        NewestGoal::Take(m.kickingNewest, kickingCount, m.kickingCount, *ball, *tm, unknownScorer);
+        NoteUnknownScorer(unknownScorer);
+    }
+    if (s.matchState != MS_GOAL)
         return;
     // After a goal: the scoring side's count and its newest goal.
     const int other = m_iSide == 0 ? 1 : 0;
-    CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr;
-    if (!ball)
-        return;
     if (m.goalCount > 0) {
         GoalRecord goal;
         goal.period = static_cast<uint8_t>(s.period);

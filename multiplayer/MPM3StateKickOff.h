@@ -42,7 +42,7 @@ int16_t TakeNewComment(const CTeamManager* teams, int& lastSent);
 //
 // Host -> joining device, 968 bytes:
 //   0   u16  id 18
-//   2   u16  carries nothing (0)
+//   2   u16  the newest goal of the kicking side (NewestGoal's word), 0 none or from an older host
 //   4   948  the host's scene (_ReplayInfo_Remote)
 //   952 s16  the set piece's step (PLACEMENT_STATE)
 //   954 s16  the comment the host's HUD shows next, -1 none
@@ -51,7 +51,11 @@ int16_t TakeNewComment(const CTeamManager* teams, int& lastSent);
 //   960 s16  the step timer
 //   962 u16  that side's goal count << 8 | the minute of its newest goal; 0 without a goal
 //   964 u16  the pass target: low byte its slot (255 none), high byte 1 when it stands offside
-//   966 u16  carries nothing (the goal celebration's step is not shared)
+//   966 u16  the kicking side's goal count << 8 | the minute of its newest goal (NewestGoal's count
+//            word); 0 without a goal or from an older host (the goal celebration's step is not shared)
+// Bytes 2-3 and 966-967 are ones the kick-off leaves empty: with them every kick-off carries both
+// sides' newest goals, so that a goal whose own kick-off messages were all lost gets its count, scorer
+// and minute at the next kick-off instead of the period's end.
 // Joining device -> host, 6 bytes: id 18, the key mask's low and high 16 bits.
 namespace KickOffWire {
 constexpr uint16_t kMessageId = 18;
@@ -72,13 +76,15 @@ struct SHost {
     uint8_t goalMinute = 0;
     uint8_t passTarget = MatchSlots::kNobody;
     uint8_t offside = 0;
+    uint16_t kickingNewest = 0; // NewestGoal's word of the kicking side
+    uint16_t kickingCount = 0;  // its count word; a count above kMaxGoalCount reads as 0
 };
 
 // Writes the message into out (at least kHostSize bytes); the size written.
 int WriteHost(uint8_t* out, const SHost& message);
 // False for a message of another id or shorter than kHostSize. Fields out of range (a featured
 // player outside side 0-1 and slots 0-10, a goal side other than 0 and 1, a goal count above the
-// list's capacity, a pass target outside 0-21) read as nothing and set outOfRange.
+// list's capacity, either of them, a pass target outside 0-21) read as nothing and set outOfRange.
 bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange);
 } // namespace KickOffWire
 

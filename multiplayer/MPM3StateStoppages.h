@@ -13,8 +13,8 @@ class CTeam;
 class CTeamManager;
 
 // A side's nine statistics counters as the period-end and result messages carry them: 1-4 corners,
-// penalties, offsides and free kicks awarded, 5-6 the two words kept free, 7 fouls, 8 yellow cards,
-// 9 red cards; and its possession time.
+// penalties, offsides and free kicks awarded, 5 shots on target, 6 all shots (5 and 6 are words the
+// messages leave free), 7 fouls, 8 yellow cards, 9 red cards; and its possession time.
 namespace MatchCounters {
 constexpr int kCount = 9;
 // Counter k (1-9) of a side; 0 for another k.

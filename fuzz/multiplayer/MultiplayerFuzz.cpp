@@ -108,6 +108,7 @@ void FeedPlaying(uint8_t selector, const uint8_t* bytes, size_t count) {
     if (KickOffWire::ReadHost(bytes, static_cast<int>(count), kickOff, outOfRange) &&
         ((kickOff.featured != MatchSlots::kNobody && ((kickOff.featured & 3) > 1 || (kickOff.featured >> 2) > 10)) ||
          kickOff.goalCount > KickOffWire::kMaxGoalCount || kickOff.goalSide > 1 ||
+         kickOff.kickingCount >> 8 > KickOffWire::kMaxGoalCount ||
          (kickOff.passTarget > 21 && kickOff.passTarget != MatchSlots::kNobody)))
         __builtin_trap();
     CMPM3State_MatchKickOff kickOffState(&manager, aid, count > 0 ? bytes[0] << 8 | (count & 1) : 1, 0, 0);

@@ -167,9 +167,7 @@ void CPlayerState_Shoot::Shoot() {
         rating->NoteShot(p, m_iBehavior, instant);
     p.ClearInputCache(1, 0);
     if (CTeam* team = p.GetTeam()) {
-        team->IncOnFieldPlyScoreInfo(p.GetSlot(), CTeam::kItemShots);
-        if (ball.PathCrossesGoalMouth())
-            ++team->m_stats[CTeam::kStatShotsOnTarget];
+        team->CountShot(p.GetSlot(), ball.PathCrossesGoalMouth());
         if (p.m_pShareStatus && p.m_pShareStatus->owner)
             p.m_pShareStatus->owner->FindAllOffsidePlayer(team);
     }

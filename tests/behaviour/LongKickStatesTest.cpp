@@ -199,8 +199,8 @@ TEST_F(LongKickStateTest, AccurateComputerShotIsReaimedAtThePost) {
     }
 }
 
-// A shot counts for its side's statistics, and on target only when its path crosses the goal line
-// between the posts and under the bar.
+// A shot counts for its footballer's rating and its side's statistics, and on target only when its
+// path crosses the goal line between the posts and under the bar.
 TEST_F(LongKickStateTest, AShotCountsOnTargetOnlyWhenItsPathCrossesTheGoalMouth) {
     struct Case {
         const char* name;
@@ -222,12 +222,14 @@ TEST_F(LongKickStateTest, AShotCountsOnTargetOnlyWhenItsPathCrossesTheGoalMouth)
         CTeam& team = *p.GetTeam();
         const int shots = team.GetMatchScoreItem(team.GetSlotMember(9), CTeam::kItemShots);
         const int onTarget = team.m_stats[CTeam::kStatShotsOnTarget];
+        const int sideShots = team.m_stats[CTeam::kStatShots];
         contact.collide = true;
         StartShot(p, c.behaviour, c.target, c.power);
         RunToEnd(p, PS_SHOOT);
         ASSERT_TRUE(Shot(p).IsKicked()) << c.name;
         EXPECT_EQ(team.GetMatchScoreItem(team.GetSlotMember(9), CTeam::kItemShots), shots + 1) << c.name;
         EXPECT_EQ(team.m_stats[CTeam::kStatShotsOnTarget], onTarget + (c.onTarget ? 1 : 0)) << c.name;
+        EXPECT_EQ(team.m_stats[CTeam::kStatShots], sideShots + 1) << c.name;
         // Where the ball's own path says it goes.
         bool crossed = false;
         for (int i = 1; i < Ball().GetFrameCount() && !crossed; ++i)

@@ -36,6 +36,8 @@ protected:
         away.m_score = 1;
         home.m_lastScorer = 9;
         home.m_stats[2] = 11;
+        home.CountShot(9, true);
+        home.CountShot(10, false);
         away.SetYellowCards(5, 1);
         teams->SetSubstitutionCount(1, 2);
         const int32_t ball[3] = {-51200, 0, 20480};
@@ -94,6 +96,33 @@ TEST_F(MatchSnapshotTest, ARecordFromALiveMatchRestoresItsValuesIntoAFreshOne) {
     std::vector<uint8_t> again(MatchSnapshot::kSize);
     MatchSnapshot::Take(device->GetNewMatchInfo(), *teams, read.ball, again.data());
     EXPECT_EQ(again, record);
+    EXPECT_EQ(teams->GetTeam(0).m_stats[CTeam::kStatShots], 2);
+}
+
+// A record an older game kept, before a side's shots had a word of their own (0 there, the shots only
+// in the footballers' rating items), restores the side's shots from its footballers'.
+TEST_F(MatchSnapshotTest, AnOlderRecordsShotsComeFromItsFootballers) {
+    NewMatch(AI_NORMAL);
+    CTeam& home = teams->GetTeam(0);
+    home.m_teamId = 3;
+    teams->GetTeam(1).m_teamId = 7;
+    device->GetNewMatchInfo().teamId[0] = 3;
+    device->GetNewMatchInfo().teamId[1] = 7;
+    teams->Status().period = 1;
+    teams->Status().clock = 20u * 12000u;
+    home.CountShot(9, true);
+    home.CountShot(10, false);
+    home.CountShot(9, false);
+    home.m_stats[CTeam::kStatShots] = 0;
+    const int32_t ball[3] = {};
+    std::vector<uint8_t> record(MatchSnapshot::kSize);
+    MatchSnapshot::Take(device->GetNewMatchInfo(), *teams, ball, record.data());
+    NewMatch(AI_NORMAL);
+    MatchSnapshot::Record read;
+    ASSERT_EQ(MatchSnapshot::Read(record.data(), MatchSnapshot::kSize, *teams, read), nullptr);
+    MatchSnapshot::Restore(read, device->GetNewMatchInfo(), *teams);
+    EXPECT_EQ(teams->GetTeam(0).m_stats[CTeam::kStatShots], 3);
+    EXPECT_EQ(teams->GetTeam(1).m_stats[CTeam::kStatShots], 0);
 }
 
 TEST_F(MatchSnapshotTest, DamagedOrForeignRecordsAreRefused) {

@@ -22,9 +22,12 @@
 #include "match/TeamManager.h"
 #include "match/officials/RefereePools.h"
 #include "match/behaviour/PlayerParams.h"
+#include "menus/AfterMatchMenus.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/MPM3StatePreMatch.h"
+#include "multiplayer/MPM3StateResult.h"
+#include "multiplayer/MPMessages.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "multiplayer/PreMatchWire.h"
 #include "present/AnimationManager.h"
@@ -608,6 +611,103 @@ TEST_F(MatchPlaying, PeriodEndOpensStatisticsOrInAShootOutTheRematch) {
     EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuRematch);
     EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateMenu);
     m_game->m_bPenaltyShootOut = false;
+}
+
+// A joining device's statistics screen between periods leads it back into the next period with the
+// host's kick-off, whatever order the host's copy of both screens done, its kick-off (or a burst of
+// states behind it) and the user's presses come in: play resumes once, in the next period, and the
+// match is not left. At full time the same screen ends the match for the rematch menu.
+TEST_F(MatchPlaying, AJoiningDevicesStatisticsLeadBackIntoTheNextPeriodOrEndTheMatch) {
+    ASSERT_GT(StartMatch(), 0);
+    auto* statistics = dynamic_cast<CStatisticsMenu*>(m_game->GetMenuFactory()->GetMenu(CGSMatchPlaying::kMenuStatistics));
+    ASSERT_NE(statistics, nullptr);
+    statistics->InitMenuFont(); // the menus were made before the game loaded its fonts
+    constexpr int kNever = 1000;
+    const struct {
+        const char* name;
+        int period;       // the period that ended
+        int bothDoneAt;   // the frame from which the host's result says both screens are done
+        int kickOffAt;    // the frame the host's kick-off arrives in (kNever: none, the match ends)
+        bool playBehind;  // open play's state arrives in the same frame, after the kick-off
+        int pressesFrom;  // the first frame the user presses on the screen
+    } cases[] = {
+        {"both done, the kick-off two frames later", 1, 12, 14, false, 6},
+        {"both done and the kick-off in one frame", 1, 12, 12, false, 6},
+        {"the kick-off without the host's copy", 1, kNever, 14, false, 6},
+        {"the kick-off and open play in one frame", 1, 12, 14, true, 6},
+        {"the user presses after the kick-off", 1, 12, 14, false, 20},
+        {"full time", 2, 12, kNever, false, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (m_game->GetPendingGameState() != CGameState::GameStateNone) {
+            m_game->Update(); // a case before left the match: a new one
+            ASSERT_GT(StartMatch(), 0);
+        }
+        CGSMatchPlaying* s = State();
+        ASSERT_NE(s, nullptr);
+        CTeamManager& tm = *Teams();
+        CMultiPlayerManager3 mp;
+        mp.m_bParent = 0;
+        mp.m_iAID = 1;
+        mp.m_pAIManager = m_game->GetAIManager();
+        s->m_phase = CGameState::PhaseRunning;
+        tm.Status().period = c.period;
+        tm.Status().matchState = MS_PLAY;
+        ASSERT_TRUE(mp.EnterMPState(MPM3_RESULT));
+        ASSERT_EQ(tm.GetMatchState(), MS_PERIODOVER);
+        int opened = 0, presses = 0;
+        bool paused = false;
+        for (int frame = 0; frame < 40 && m_game->GetPendingGameState() == CGameState::GameStateNone; ++frame) {
+            // The host's result every frame; between periods its last copy is the one saying both
+            // screens are done, as it goes on to its kick-off in that frame.
+            if (mp.IsCurrentMPState(MPM3_RESULT) && (frame <= c.bothDoneAt || c.kickOffAt == kNever)) {
+                ResultWire::SHost result;
+                result.ready = 1;
+                result.period = static_cast<int8_t>(c.period);
+                result.seen[0] = 1;
+                result.seen[1] = frame >= c.bothDoneAt ? 1 : 0;
+                uint8_t bytes[ResultWire::kHostSize];
+                mp.HandleReceivedData(0, bytes, ResultWire::WriteHost(bytes, result));
+            }
+            if (frame == c.kickOffAt) {
+                uint8_t bytes[MPMessage::kStateChangeSize];
+                MPMessage::WriteStateChange(bytes, {MPM3_MATCH_KICK_OFF, 1, 0, 0});
+                mp.HandleReceivedData(0, bytes, MPMessage::kStateChangeSize);
+                if (c.playBehind) {
+                    MPMessage::WriteStateChange(bytes, {MPM3_PLAYING, 0, 0, 0});
+                    mp.HandleReceivedData(0, bytes, MPMessage::kStateChangeSize);
+                }
+            }
+            m_game->Update();
+            const bool nowPaused = s->m_phase == CGameState::PhasePaused && CurrentMenu() == CGSMatchPlaying::kMenuStatistics;
+            opened += nowPaused && !paused ? 1 : 0;
+            paused = nowPaused;
+            if (!paused)
+                continue;
+            // The screen as the game draws it over the paused match; a user who sees figures presses on.
+            m_game->GetMenuFactory()->PaintMenu();
+            if (frame >= c.pressesFrom && s->m_phase == CGameState::PhasePaused && !statistics->m_bWaiting &&
+                !statistics->AwaitsHostsResult() && CurrentMenu() == CGSMatchPlaying::kMenuStatistics) {
+                statistics->GoNext();
+                ++presses;
+            }
+            paused = s->m_phase == CGameState::PhasePaused && CurrentMenu() == CGSMatchPlaying::kMenuStatistics;
+        }
+        EXPECT_EQ(opened, 1) << "the screen shows once";
+        if (c.kickOffAt == kNever) {
+            EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuRematch);
+            EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateMenu);
+            EXPECT_EQ(presses, 2);
+            continue;
+        }
+        EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateNone) << "the match goes on";
+        EXPECT_EQ(s->m_phase, CGameState::PhaseRunning);
+        EXPECT_EQ(tm.GetPeriod(), 2);
+        EXPECT_NE(tm.GetMatchState(), MS_PERIODOVER);
+    }
+    m_game->SetGameState(CGameState::GameStateMenu);
+    m_game->Update();
 }
 
 TEST_F(MatchPlaying, HighlightsWithoutStoredReplayGoToThePeriodEnd) {

@@ -117,6 +117,10 @@ TEST(AfterMatchLeave, EveryRowOfTheJunction) {
         on.f.mpState = 11;
         on.f.wentOn = true;
         cases.push_back(on);
+        // A joining device that fell behind may find the host past its kick-off, in open play.
+        Case behind{"joiner finding the host in open play waits", w.f, A::kWait, R::kNone, -1, -1, false, false, false, false, -2};
+        behind.f.mpState = 17;
+        cases.push_back(behind);
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/behaviour/PlayerTakerStates.h"
+#include "menus/AfterMatchMenus.h"
 #include "multiplayer/ComputerLineUps.h"
 #include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StateKickOff.h"
@@ -928,6 +929,79 @@ TEST_F(TwoDeviceScene, AShootOutGoalLostOnTheWayKeepsTheHostsScorer) {
     }
 }
 
+// A goal whose kick-off messages the joining device all lost: the next kick-off, after the other side's
+// goal or at the next period, carries the kicking side's newest goal in bytes the kick-off otherwise
+// leaves empty, and the joining device takes its count (the score), scorer and minute there. An older
+// host's zeros leave it as before; an id no squad holds leaves the goal without a scorer.
+TEST_F(TwoDeviceScene, AGoalWhoseKickOffWasLostGetsItsScorerAtTheNextKickOff) {
+    CTeamManager& hostTeams = *m_ai.GetTeamManager();
+    GiveSquads(hostTeams);
+    // Side 0 scored at 12 (its 104), then side 1 at 30 (its 209).
+    CFootBall& hostBall = *m_ai.GetBall();
+    hostBall.SetGoalRecord(0, 0, GoalAt(1, 12, 104, 0));
+    hostBall.SetGoalCount(0, 1);
+    hostBall.SetGoalRecord(1, 0, GoalAt(1, 30, 209, 1));
+    hostBall.SetGoalCount(1, 1);
+    hostTeams.GetTeam(0).m_score = 1;
+    hostTeams.GetTeam(1).m_score = 1;
+    CMatchManager hostManager(&m_ai, m_scene.get());
+    hostManager.m_bParent = 1;
+    // Side 0 kicks off: after side 1's goal, or the second period.
+    const int afterGoal = 0 << 8 | 0, nextPeriod = 0 << 8 | 1;
+    CCapturing<CMPM3State_MatchKickOff> hostAfterGoal(&hostManager, 0, afterGoal, 0, 0);
+    CCapturing<CMPM3State_MatchKickOff> hostNextPeriod(&hostManager, 0, nextPeriod, 0, 0);
+    hostAfterGoal.UpdateMPMState();
+    hostNextPeriod.UpdateMPMState();
+    EXPECT_EQ(U16(hostAfterGoal.sent[0], 2), 105) << "side 0's newest goal: id 104 + 1";
+    EXPECT_EQ(U16(hostAfterGoal.sent[0], 966), 1 << 8 | 12);
+
+    const struct {
+        const char* name;
+        bool afterGoal;      // else the next period's kick-off
+        int carried;         // bytes 2-3: -1 as the host sent them
+        int carriedCount;    // bytes 966-967: -1 as the host sent them
+        int count0, scorer0; // side 0's goal count and first scorer on the joining device
+    } cases[] = {
+        {"the kick-off after the other side's goal", true, -1, -1, 1, 104},
+        {"the next period's kick-off", false, -1, -1, 1, 104},
+        {"an older host", true, 0, 0, 0, -1},
+        {"an id no squad holds", true, 1001, -1, 1, -1},
+        {"a goal count above the list", true, -1, 50 << 8 | 12, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CJoiningDevice joining(&m_device);
+        CTeamManager& childTeams = *joining.ai.GetTeamManager();
+        GiveSquads(childTeams);
+        childTeams.Status().matchState = MS_PLAY;
+        childTeams.Status().period = c.afterGoal ? 1 : 2;
+        CFootBall& ball = *joining.ai.GetBall();
+        if (!c.afterGoal) {
+            // Side 1's goal came through its own kick-off.
+            ball.SetGoalRecord(1, 0, GoalAt(1, 30, 209, 1));
+            ball.SetGoalCount(1, 1);
+            childTeams.GetTeam(1).m_score = 1;
+        }
+        std::vector<uint8_t> m = (c.afterGoal ? hostAfterGoal : hostNextPeriod).sent[0];
+        if (c.carried >= 0)
+            Put16(m, 2, c.carried);
+        if (c.carriedCount >= 0)
+            Put16(m, 966, c.carriedCount);
+        CCapturing<CMPM3State_MatchKickOff> child(joining.manager.get(), 1, c.afterGoal ? afterGoal : nextPeriod, 0, 0);
+        child.OnReceivedData(0, m.data(), static_cast<int>(m.size()));
+        child.UpdateMPMState();
+        EXPECT_EQ(ball.GetGoalCount(0), c.count0);
+        EXPECT_EQ(childTeams.GetTeam(0).m_score, c.count0);
+        EXPECT_EQ(ball.GetGoalRecord(0, 0).scorer, c.scorer0);
+        if (c.scorer0 >= 0) {
+            EXPECT_EQ(ball.GetGoalRecord(0, 0).clock / CTeamManager::kClockPerMinute, 12);
+            EXPECT_EQ(ball.GetGoalRecord(0, 0).scorerSide, 0);
+        }
+        EXPECT_EQ(ball.GetGoalCount(1), 1) << "side 1's goal, from its own kick-off";
+        EXPECT_EQ(ball.GetGoalRecord(1, 0).scorer, 209);
+    }
+}
+
 // A card: the joining device books the footballer the argument names in the other side (a second
 // yellow counts two), and an injury in the card's message marks slot 2 of side 1 injured once.
 TEST_F(TwoDeviceScene, TheJoiningDeviceBooksAndMarksTheInjured) {
@@ -1161,6 +1235,93 @@ TEST_F(TwoDeviceScene, TheResultBringsALostPeriodEndAndGoalListToTheJoiningDevic
                 }
                 EXPECT_NE(got.period, 0) << side << ":" << i;
             }
+    }
+}
+
+// The joining device's statistics screen shows the host's figures, every row of both sides, whichever
+// of the period end's pages and the result's copies the link loses, a shot counted after the pages
+// went out too: the screen shows them once the result has arrived.
+TEST_F(TwoDeviceScene, TheJoiningDevicesStatisticsScreenShowsTheHostsFiguresThroughAnyLoss) {
+    constexpr int kAll = -1;
+    const struct {
+        const char* name;
+        int pagesLostEvery;  // 0 none, kAll every one
+        int resultLostEvery; // 0 none
+        bool lateShot;       // side 1 shoots after the host's pages went out
+    } cases[] = {
+        {"nothing lost", 0, 0, false},
+        {"every 2nd lost", 2, 2, false},
+        {"every 3rd lost", 3, 3, false},
+        {"the period end all lost", kAll, 0, false},
+        {"the period end all lost, every 4th result lost", kAll, 4, false},
+        {"a shot after the pages", 0, 0, true},
+    };
+    CTeamManager& hostTeams = *m_ai.GetTeamManager();
+    CMatchManager hostManager(&m_ai, m_scene.get());
+    hostManager.m_bParent = 1;
+    const std::unique_ptr<IFinishedMatch> hostScreen = MakeTeamManagerMatch(&m_ai);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The host at full time: every figure of the screen differs between the sides; side 0 shot
+        // three times, twice on target, side 1 once, on target.
+        for (int side = 0; side < 2; ++side) {
+            CTeam& team = hostTeams.GetTeam(side);
+            team.ResetMatchCounters();
+            for (const int k : {1, 2, 3, 4, 7, 8, 9})
+                MatchCounters::Set(team, k, k + 10 * side);
+            team.m_possessionTime = side ? 410000 : 590000;
+        }
+        hostTeams.GetTeam(0).CountShot(9, true);
+        hostTeams.GetTeam(0).CountShot(10, true);
+        hostTeams.GetTeam(0).CountShot(7, false);
+        hostTeams.GetTeam(1).CountShot(9, true);
+        hostTeams.Status().period = 2;
+        CCapturing<CMPM3State_HalfEnd> hostEnd(&hostManager, 0, 0, 2, 0);
+        for (int u = 0; u < HalfEndWire::kPages * HalfEndWire::kUpdatesPerPage; ++u)
+            hostEnd.UpdateMPMState();
+        if (c.lateShot)
+            hostTeams.GetTeam(1).CountShot(8, false);
+        CCapturing<CMPM3State_Result> hostResult(&hostManager, 0, 0, 0, 0);
+        for (int u = 0; u < 12; ++u)
+            hostResult.UpdateMPMState();
+
+        CJoiningDevice joining(&m_device);
+        CTeamManager& childTeams = *joining.ai.GetTeamManager();
+        childTeams.Status().matchState = MS_PLAY;
+        childTeams.Status().period = 2;
+        CCapturing<CMPM3State_HalfEnd> childEnd(joining.manager.get(), 1, 0, 2, 0);
+        for (size_t n = 0; n < hostEnd.sent.size(); ++n) {
+            if (c.pagesLostEvery == kAll ||
+                (c.pagesLostEvery > 0 && n % c.pagesLostEvery == static_cast<size_t>(c.pagesLostEvery - 1)))
+                continue;
+            childEnd.OnReceivedData(0, hostEnd.sent[n].data(), static_cast<int>(hostEnd.sent[n].size()));
+            childEnd.UpdateMPMState();
+        }
+        CCapturing<CMPM3State_Result> childResult(joining.manager.get(), 1, 0, 0, 0);
+        for (size_t n = 0; n < hostResult.sent.size(); ++n) {
+            if (c.resultLostEvery > 0 && n % c.resultLostEvery == static_cast<size_t>(c.resultLostEvery - 1))
+                continue;
+            childResult.OnReceivedData(0, hostResult.sent[n].data(), static_cast<int>(hostResult.sent[n].size()));
+            childResult.UpdateMPMState();
+        }
+        ASSERT_TRUE(childResult.ResultArrived());
+        const std::unique_ptr<IFinishedMatch> childScreen = MakeTeamManagerMatch(&joining.ai);
+        for (int side = 0; side < 2; ++side) {
+            const IFinishedMatch::SideFigures want = hostScreen->GetSide(side), got = childScreen->GetSide(side);
+            EXPECT_EQ(got.shots, want.shots) << "side " << side;
+            EXPECT_EQ(got.onTarget, want.onTarget) << "side " << side;
+            EXPECT_EQ(got.penalties, want.penalties) << "side " << side;
+            EXPECT_EQ(got.freeKicks, want.freeKicks) << "side " << side;
+            EXPECT_EQ(got.corners, want.corners) << "side " << side;
+            EXPECT_EQ(got.fouls, want.fouls) << "side " << side;
+            EXPECT_EQ(got.offsides, want.offsides) << "side " << side;
+            EXPECT_EQ(got.yellow, want.yellow) << "side " << side;
+            EXPECT_EQ(got.red, want.red) << "side " << side;
+            EXPECT_EQ(got.possession, want.possession) << "side " << side;
+            EXPECT_EQ(got.goals, want.goals) << "side " << side;
+        }
+        EXPECT_EQ(hostScreen->GetSide(0).shots, 3);
+        EXPECT_EQ(hostScreen->GetSide(1).shots, c.lateShot ? 2 : 1);
     }
 }
 

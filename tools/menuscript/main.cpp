@@ -178,6 +178,8 @@ const char* const kUsage =
     "                          has paused (fails when it does not)\n"
     "  wait mp STATE N         run up to N frames until the two-device game is in state STATE (0-17)\n"
     "  wait hosts COUNT N      run up to N frames until the host list holds COUNT hosts or more\n"
+    "  wait changes A B N      run up to N frames until the running match's home side has made A\n"
+    "                          substitutions or more and its away side B (0-5; fails when they have not)\n"
     "  print mp                print \"state S aid A peers N busy B\" of the two-device game (state 0\n"
     "                          before a game, -1 without a manager; peers the players present), then\n"
     "                          \"host ROW NAME ADDRESS\"\n"
@@ -964,6 +966,25 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             r.Fail("the match did not load");
         return true;
     }
+    if (c == "wait" && w.size() == 5 && w[1] == "changes" && ToolCli::ParseInt(w[2], 0, 5, a) &&
+        ToolCli::ParseInt(w[3], 0, 5, b) && ToolCli::ParseInt(w[4], 1, 100000, n)) {
+        // The substitutions carried out so far (wanted ones wait for a stoppage), as "print lineup"
+        // counts them.
+        auto made = [&r, a, b]() {
+            CAIManager* ai = r.game && r.game->GetCurrenGameState() == CGameState::GameStateMatchPlaying
+                                 ? r.game->GetAIManager()
+                                 : nullptr;
+            CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
+            return tm && tm->GetSubstitutionCount(0) >= a && tm->GetSubstitutionCount(1) >= b;
+        };
+        for (int i = 0; i < n && !made(); ++i)
+            if (!r.Frame())
+                break;
+        if (!made())
+            r.Fail(("the match's substitutions did not reach " + w[2] + "-" + w[3] + " within " + w[4] + " frames")
+                       .c_str());
+        return true;
+    }
     if (c == "wait" && w.size() == 4 && (w[1] == "state" || w[1] == "menu" || w[1] == "mp" || w[1] == "hosts") &&
         ToolCli::ParseInt(w[2], 0, 135, a) && ToolCli::ParseInt(w[3], 1, 100000, n)) {
         const std::string wanted = "state=" + w[2] + "\n";
@@ -1089,7 +1110,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                 std::printf("%s%d", k ? "," : "", tm->GetTeam(side).GetLineUpEntry(k).current);
             std::printf("\n");
         }
-        std::printf("changes=%d-%d\n", tm->GetTeam(0).GetChangeCount(), tm->GetTeam(1).GetChangeCount());
+        std::printf("changes=%d-%d\n", tm->GetSubstitutionCount(0), tm->GetSubstitutionCount(1));
         std::fflush(stdout);
         return true;
     }

@@ -535,6 +535,11 @@ void CTeamManager::UpdatePlacement() {
         // (in a two-device match no user of either device; the host decides, the other device is told).
         const IMatchMultiplayer* mp = m_pAIManager ? m_pAIManager->Services().multiplayer : nullptr;
         const bool linked = mp && mp->Exists();
+        // The host of a two-device match checks the users' wanted changes again, as the joining device
+        // does at this step: one made in a pause after the referee's decision is then carried out at
+        // this restart on both devices (not here only at the next stoppage, and there now).
+        if (m_status.stepTimer == 1 && linked && mp->IsHost() && state != MS_PERIODEND)
+            DoSubstitution(false);
         if (m_status.stepTimer == 1 && (!linked || mp->IsHost()))
             for (CTeam& t : m_teams)
                 if (t.GetMyTeamInputCount() == 0 &&

@@ -1549,6 +1549,83 @@ TEST_F(TwoDeviceScene, APausedMatchsLineUpChangesReachTheOtherDeviceAndBothCarry
     childManager.Release();
 }
 
+// A line-up change made in a pause is carried out at the same restart on both devices: when the pause
+// came in open play, the referee's decision at the stoppage has already checked it on the host; when
+// it came between the decision and the restart's set-up (a throw-in being taken), the host checks it
+// at the set-up step as the joining device does. Neither device changes anything before that step.
+TEST_F(TwoDeviceScene, APausesLineUpChangeIsCarriedOutAtTheSameRestartOnBothDevices) {
+    CAIManager childAi;
+    while (childAi.InitializeAIManagerByStep() != 0) {
+    }
+    CJoinedMatch hostLink, childLink;
+    hostLink.host = true;
+    for (CJoinedMatch* link : {&hostLink, &childLink}) {
+        link->state = MPM3_PLACEMENT;
+        link->sides[0] = 0;
+        link->sides[1] = 1;
+    }
+    CTeamManager& hostTeams = *m_ai.GetTeamManager();
+    CTeamManager& childTeams = *childAi.GetTeamManager();
+    for (auto [ai, link] : {std::pair{&m_ai, &hostLink}, std::pair{&childAi, &childLink}}) {
+        MatchServices services = ai->Services();
+        services.multiplayer = link;
+        ai->SetServices(services);
+        ai->GetDevice()->GetNewMatchInfo().kind = AI_NORMAL;
+    }
+    const struct {
+        const char* what;
+        bool beforeDecision;
+    } cases[] = {{"paused in open play", true}, {"paused while the throw-in is set up", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CTeamManager* teams : {&hostTeams, &childTeams}) {
+            for (int t = 0; t < 2; ++t) { // eighteen-man squads, members 0-10 on the pitch
+                _PlayerDataBase squad[18];
+                for (int m = 0; m < 18; ++m)
+                    squad[m] = TeamFixtures::Player(100 * (t + 1) + m, m == 0 || m == 11 ? 1 : 0x0200, 60);
+                teams->GetTeam(t).SetSquad(squad, 18);
+                teams->GetTeam(t).ResetLineUp();
+            }
+            teams->SetSubstitutionCount(0, 0);
+            teams->SetSubstitutionCount(1, 0);
+            teams->Status().matchState = MS_PLAY;
+            teams->Status().period = 1;
+        }
+        // Both users' changes, as the pause's team sheets leave them on both devices.
+        auto want = [&] {
+            for (CTeamManager* teams : {&hostTeams, &childTeams}) {
+                std::swap(teams->GetTeam(0).LineUpEntry(9).wanted, teams->GetTeam(0).LineUpEntry(12).wanted);
+                std::swap(teams->GetTeam(1).LineUpEntry(10).wanted, teams->GetTeam(1).LineUpEntry(13).wanted);
+            }
+        };
+        if (c.beforeDecision)
+            want();
+        hostTeams.DoSubstitution(false); // the referee's decision at the stoppage
+        if (!c.beforeDecision)
+            want();
+        hostTeams.Status().matchState = MS_THROWIN;
+        childTeams.SetMatchStateForClient(MS_THROWIN, &childTeams.GetTeam(1), 0, 0);
+        for (int step : {0, 1, 2, 3}) {
+            hostTeams.Status().placementState = step;
+            hostTeams.Status().stepTimer = 0;
+            childTeams.Status().placementState = step;
+            hostTeams.UpdatePlacement();
+            childTeams.UpdatePlacementForClient();
+            if (step < 3) {
+                EXPECT_EQ(childTeams.GetTeam(0).GetSlotMember(9), 9) << "nothing before the set-up, step " << step;
+                EXPECT_EQ(hostTeams.GetTeam(0).GetSlotMember(9), 9) << "nothing before the set-up, step " << step;
+            }
+        }
+        for (CTeamManager* teams : {&hostTeams, &childTeams}) {
+            const char* device = teams == &hostTeams ? "host" : "joining device";
+            EXPECT_EQ(teams->GetTeam(0).GetSlotMember(9), 12) << device;
+            EXPECT_EQ(teams->GetTeam(1).GetSlotMember(10), 13) << device;
+            EXPECT_EQ(teams->GetSubstitutionCount(0), 1) << device;
+            EXPECT_EQ(teams->GetSubstitutionCount(1), 1) << device;
+        }
+    }
+}
+
 // The computer's own changes in a two-device match: the host makes them at a restart's set-up for the
 // side no user of either device plays (never for the users' side), and sends that side's new line-up
 // as team sheets for a few updates; the joining device carries it out at once, so both devices end

@@ -368,9 +368,12 @@ const char* const kSubstitute = "key back\nwait menu 1 6000\nwait mp 7 6000\nfra
                                 "tap 663 412\nwait menu 1 600\nframes 20\nkey down\nframes 5\nkey ok\n"
                                 "wait mp 11 6000\n";
 
-// A wanted change is carried out at the next stoppage: the host's user takes the kick-off and runs
-// towards the touchline (the top of the screen) until the ball goes out and both changes are made.
-const char* const kToStoppage = "every 25 key 0x1\nevery 1 key 0x4\nwait changes 1 1 9000\nevery off\nprint lineup\n";
+// A wanted change is carried out at the next stoppage: the host's user takes the kick-off, then
+// sprints up the screen with the ball (towards a touchline) until play stops, and the restart that
+// follows carries both changes out.
+const char* const kToStoppage = "every 25 key 0x1\nwait mp 17 3000\nevery off\n"
+                                "every 1 key 0x1000004\nwait stoppage 6000\nevery off\n"
+                                "wait changes 1 1 6000\nprint lineup\n";
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -456,7 +459,7 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                                       "wait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n"
                                       // The host's pause and its end, then this user's change.
                                       "wait mp 7 6000\nwait mp 11 6000\nframes 20\n" + kSubstitute +
-                                      "wait changes 1 1 9000\nprint lineup\n" + kToFullTime + "frames 100\n");
+                                      "wait changes 1 1 12000\nprint lineup\n" + kToFullTime + "frames 100\n");
     // The games' own logs (state changes, a lost link) are kept for a failure's message.
     const std::string tool =
         NoLeakCheckPrefix() + MENU_SCRIPT + " --verbose --mp-drop-every 10 --net-ip " + address;

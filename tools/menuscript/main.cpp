@@ -178,6 +178,8 @@ const char* const kUsage =
     "                          has paused (fails when it does not)\n"
     "  wait mp STATE N         run up to N frames until the two-device game is in state STATE (0-17)\n"
     "  wait hosts COUNT N      run up to N frames until the host list holds COUNT hosts or more\n"
+    "  wait stoppage N         run up to N frames until the running match's open play stops (a ball\n"
+    "                          out of play, a foul, a goal or a period's end; fails when it goes on)\n"
     "  wait changes A B N      run up to N frames until the running match's home side has made A\n"
     "                          substitutions or more and its away side B (0-5; fails when they have not)\n"
     "  print mp                print \"state S aid A peers N busy B\" of the two-device game (state 0\n"
@@ -964,6 +966,21 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                 break;
         if (!loaded())
             r.Fail("the match did not load");
+        return true;
+    }
+    if (c == "wait" && w.size() == 3 && w[1] == "stoppage" && ToolCli::ParseInt(w[2], 1, 100000, n)) {
+        auto stopped = [&r]() {
+            CAIManager* ai = r.game && r.game->GetCurrenGameState() == CGameState::GameStateMatchPlaying
+                                 ? r.game->GetAIManager()
+                                 : nullptr;
+            CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
+            return tm && tm->GetMatchState() != MS_PLAY;
+        };
+        for (int i = 0; i < n && !stopped(); ++i)
+            if (!r.Frame())
+                break;
+        if (!stopped())
+            r.Fail(("the match's open play did not stop within " + w[2] + " frames").c_str());
         return true;
     }
     if (c == "wait" && w.size() == 5 && w[1] == "changes" && ToolCli::ParseInt(w[2], 0, 5, a) &&

@@ -414,6 +414,11 @@ void CMultiPlayerManager3::ApplyStateChange() {
             m_iPauseOwner = change.b;
             if (change.b == m_iAID && m_iPendingPause == 2)
                 m_iPendingPause = 0;
+            // The host's message that shows this device its pause menu is a single datagram; the
+            // paused state naming this device says the same and always arrives, so a lost message
+            // does not leave the match paused for this device with no menu to resume it from.
+            if (change.b == m_iAID && !m_bParent && MatchRuns() && !MatchShowsPause())
+                MatchDoPause();
         }
         return;
     }
@@ -525,7 +530,7 @@ void CMultiPlayerManager3::HandlePauseMessage(const MPMessage::SPauseMessage& me
         return;
     if (message.kind == 2)
         MatchBeginPauseCountDown(message.aid);
-    else if (message.aid == m_iAID)
+    else if (message.aid == m_iAID && !MatchShowsPause())
         MatchDoPause();
 }
 

@@ -329,6 +329,45 @@ TEST(MultiPlayerManager, TheJoiningDeviceFollowsPauseAndResume) {
     }
 }
 
+// The host's pause on the joining device's behalf shows that device its pause menu: by the host's
+// message, or, when that datagram was lost, by the paused state that names the device. Either shows
+// it once; a pause of the host's own shows none.
+TEST(MultiPlayerManager, TheJoiningDeviceShowsItsPauseMenuOnceWhenTheHostPausesForIt) {
+    const struct {
+        const char* what;
+        int owner;          // the device the paused state names
+        bool messageFirst;  // the host's "show your pause" message arrived before the state
+        bool messageAfter;  // a copy of it arrives after the state
+        int pauses;
+    } cases[] = {
+        {"the message lost", 1, false, false, 1},
+        {"the message first", 1, true, false, 1},
+        {"the message late", 1, false, true, 1},
+        {"the host's own pause", 0, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLoneChild lone;
+        CRecordingManager& child = lone.child;
+        int index = 0;
+        Receive(child, ++index, StateChange(MPM3_PLAYING));
+        Frame(child);
+        auto message = [&] {
+            child.HandleReceivedData(0, PauseMessage(0, 1).data(), 6);
+            child.showsPause = child.matchPauses > 0;
+        };
+        if (c.messageFirst)
+            message();
+        Receive(child, ++index, StateChange(MPM3_SUB_MAIN, 1, c.owner, 0));
+        Frame(child);
+        child.showsPause = child.matchPauses > 0;
+        if (c.messageAfter)
+            message();
+        EXPECT_EQ(child.m_eState, MPM3_SUB_MAIN);
+        EXPECT_EQ(child.matchPauses, c.pauses);
+    }
+}
+
 // The match's set-up moves its own match state while it loads; only the loading state leads both
 // devices on, so before the walk-out the match's states go nowhere, and a paused match's do.
 TEST(MultiPlayerManager, TheMatchMovesTheDevicesOnlyOnceTheyAreInTheMatch) {

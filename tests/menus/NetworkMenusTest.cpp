@@ -355,13 +355,14 @@ const char* const kToHostList = "tap 200 100\nwait menu 130 300\nframes 20\n"
 const char* const kToFullTime = "every 25 key 0x1\nevery 10 tap 512 300\n"
                                 "wait menu 50 9000\nevery off\nframes 20\nprint stats\nprint lineup\n";
 
-// A substitution made on this device's own screen: a pause asked for (the pause menu shows, and both
-// devices enter the paused match's state 7 once the pause count-down has run), the pause menu's third
-// item (the line-up), the footballer in the line-up's last place (row 10, tapped) swapped with the
-// second of the bench (the cursor two rows down), the change kept at the keep question, and the match
-// resumed from the pause menu's first item (both devices back at the kick-off). Each wait is for what
-// the step shows, not for a number of frames; the frames between are the menus' own slides.
-const char* const kSubstitute = "key back\nwait menu 1 6000\nwait mp 7 6000\nframes 30\n"
+// A substitution made on this device's own screen: once the match runs here, a pause asked for (the
+// pause menu shows, and both devices enter the paused match's state 7 once the pause count-down has
+// run), the pause menu's third item (the line-up), the footballer in the line-up's last place (row 10,
+// tapped) swapped with the second of the bench (the cursor two rows down), the change kept at the
+// keep question, and the match resumed from the pause menu's first item (both devices back at the
+// kick-off). Each wait is for what the step shows, not for a number of frames; the frames between are
+// the menus' own slides.
+const char* const kSubstitute = "wait running 6000\nkey back\nwait menu 1 6000\nwait mp 7 6000\nframes 30\n"
                                 "key down\nkey down\nkey down\nkey ok\n"
                                 "wait menu 7 600\nframes 20\ntap 282 505\nframes 20\nkey down\nframes 20\n"
                                 "key down\nframes 20\nkey ok\nframes 20\nprint squad\nkey back\nframes 20\n"
@@ -371,7 +372,7 @@ const char* const kSubstitute = "key back\nwait menu 1 6000\nwait mp 7 6000\nfra
 // A wanted change is carried out at the next stoppage: the host's user takes the kick-off, then
 // sprints up the screen with the ball (towards a touchline) until play stops, and the restart that
 // follows carries both changes out.
-const char* const kToStoppage = "every 25 key 0x1\nwait mp 17 3000\nevery off\n"
+const char* const kToStoppage = "wait running 6000\nevery 25 key 0x1\nwait mp 17 3000\nevery off\n"
                                 "every 1 key 0x1000004\nwait stoppage 6000\nevery off\n"
                                 "wait changes 1 1 6000\nprint lineup\n";
 
@@ -477,7 +478,18 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
     while (fgets(line, sizeof line, host))
         hostOut += line;
     const int hostStatus = pclose(host);
-    ASSERT_EQ(hostStatus, 0) << hostOut;
+    // A failed step of either script names itself on its standard error; the host's often follows the
+    // other device's.
+    auto failedSteps = [](const std::string& err) {
+        std::istringstream in(err);
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.rfind("menu-script:", 0) == 0 || line.find("ERROR: AddressSanitizer") != std::string::npos ||
+                line.find("runtime error:") != std::string::npos)
+                kept += line + "\n";
+        return kept;
+    };
+    ASSERT_EQ(hostStatus, 0) << hostOut << "other device:\n" << guestOut << failedSteps(guestErr);
     ASSERT_EQ(guestStatus, 0) << guestOut << guestErr;
 
     for (const char* step : {"menu 130 -> 51", "menu 51 -> 45", "menu 45 -> 46", "menu 46 -> 48", "menu 48 -> 108",

@@ -178,6 +178,8 @@ const char* const kUsage =
     "                          has paused (fails when it does not)\n"
     "  wait mp STATE N         run up to N frames until the two-device game is in state STATE (0-17)\n"
     "  wait hosts COUNT N      run up to N frames until the host list holds COUNT hosts or more\n"
+    "  wait running N          run up to N frames until the match runs on screen (loaded, neither paused\n"
+    "                          nor behind a menu; fails when it does not)\n"
     "  wait stoppage N         run up to N frames until the running match's open play stops (a ball\n"
     "                          out of play, a foul, a goal or a period's end; fails when it goes on)\n"
     "  wait changes A B N      run up to N frames until the running match's home side has made A\n"
@@ -966,6 +968,21 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                 break;
         if (!loaded())
             r.Fail("the match did not load");
+        return true;
+    }
+    if (c == "wait" && w.size() == 3 && w[1] == "running" && ToolCli::ParseInt(w[2], 1, 100000, n)) {
+        // A resumed two-device match goes on once the pause's end has arrived, which may be a little
+        // after the manager's state has changed back.
+        auto running = [&r]() {
+            CGameState* state = r.game ? r.game->GetCurrenState() : nullptr;
+            return state && r.game->GetCurrenGameState() == CGameState::GameStateMatchPlaying &&
+                   state->m_phase == CGameState::PhaseRunning;
+        };
+        for (int i = 0; i < n && !running(); ++i)
+            if (!r.Frame())
+                break;
+        if (!running())
+            r.Fail(("the match did not run within " + w[2] + " frames").c_str());
         return true;
     }
     if (c == "wait" && w.size() == 3 && w[1] == "stoppage" && ToolCli::ParseInt(w[2], 1, 100000, n)) {

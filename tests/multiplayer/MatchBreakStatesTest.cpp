@@ -839,6 +839,15 @@ GoalRecord GoalAt(int period, int minute, int scorer, int side) {
     return g;
 }
 
+// A goal added to a side's list on one device: its record after the side's others, the count and the
+// side's score.
+void AddGoal(CTeamManager& teams, CFootBall& ball, int side, const GoalRecord& goal) {
+    const int count = ball.GetGoalCount(side);
+    ball.SetGoalRecord(side, count, goal);
+    ball.SetGoalCount(side, count + 1);
+    teams.GetTeam(side).m_score = count + 1;
+}
+
 } // namespace
 
 // Shoot-out goals whose messages the joining device lost: a kick's goal with its open play lost gets
@@ -851,13 +860,9 @@ TEST_F(TwoDeviceScene, AShootOutGoalLostOnTheWayKeepsTheHostsScorer) {
     GiveSquads(hostTeams);
     // The host after three kicks: side 0 scored the first, side 1 the second (its 2nd goal).
     CFootBall& hostBall = *m_ai.GetBall();
-    hostBall.SetGoalRecord(0, 0, GoalAt(5, 90, 104, 0));
-    hostBall.SetGoalCount(0, 1);
-    hostBall.SetGoalRecord(1, 0, GoalAt(1, 38, 209, 1));
-    hostBall.SetGoalRecord(1, 1, GoalAt(5, 90, 215, 1));
-    hostBall.SetGoalCount(1, 2);
-    hostTeams.GetTeam(0).m_score = 1;
-    hostTeams.GetTeam(1).m_score = 2;
+    AddGoal(hostTeams, hostBall, 0, GoalAt(5, 90, 104, 0));
+    AddGoal(hostTeams, hostBall, 1, GoalAt(1, 38, 209, 1));
+    AddGoal(hostTeams, hostBall, 1, GoalAt(5, 90, 215, 1));
     hostTeams.Status().period = 5;
     hostTeams.Status().clock = 90 * CTeamManager::kClockPerMinute;
     CMatchManager hostManager(&m_ai, m_scene.get());
@@ -938,12 +943,8 @@ TEST_F(TwoDeviceScene, AGoalWhoseKickOffWasLostGetsItsScorerAtTheNextKickOff) {
     GiveSquads(hostTeams);
     // Side 0 scored at 12 (its 104), then side 1 at 30 (its 209).
     CFootBall& hostBall = *m_ai.GetBall();
-    hostBall.SetGoalRecord(0, 0, GoalAt(1, 12, 104, 0));
-    hostBall.SetGoalCount(0, 1);
-    hostBall.SetGoalRecord(1, 0, GoalAt(1, 30, 209, 1));
-    hostBall.SetGoalCount(1, 1);
-    hostTeams.GetTeam(0).m_score = 1;
-    hostTeams.GetTeam(1).m_score = 1;
+    AddGoal(hostTeams, hostBall, 0, GoalAt(1, 12, 104, 0));
+    AddGoal(hostTeams, hostBall, 1, GoalAt(1, 30, 209, 1));
     CMatchManager hostManager(&m_ai, m_scene.get());
     hostManager.m_bParent = 1;
     // Side 0 kicks off: after side 1's goal, or the second period.
@@ -978,9 +979,7 @@ TEST_F(TwoDeviceScene, AGoalWhoseKickOffWasLostGetsItsScorerAtTheNextKickOff) {
         CFootBall& ball = *joining.ai.GetBall();
         if (!c.afterGoal) {
             // Side 1's goal came through its own kick-off.
-            ball.SetGoalRecord(1, 0, GoalAt(1, 30, 209, 1));
-            ball.SetGoalCount(1, 1);
-            childTeams.GetTeam(1).m_score = 1;
+            AddGoal(childTeams, ball, 1, GoalAt(1, 30, 209, 1));
         }
         std::vector<uint8_t> m = (c.afterGoal ? hostAfterGoal : hostNextPeriod).sent[0];
         if (c.carried >= 0)

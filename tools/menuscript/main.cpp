@@ -319,6 +319,16 @@ struct Runner {
         Report();
         return true;
     }
+
+    // Runs up to n frames until done() holds; when it still does not, fails with the message made by
+    // failure() (made only then).
+    template <typename Done, typename Failure> void WaitFor(int n, Done done, Failure failure) {
+        for (int i = 0; i < n && !done(); ++i)
+            if (!Frame())
+                break;
+        if (!done())
+            Fail(failure().c_str());
+    }
 };
 
 // The user's fixture of the running round, lost 0-2, as the after-match junction reads a match: the
@@ -963,11 +973,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             return r.game && r.game->GetCurrenGameState() == CGameState::GameStateMatchPlaying && state &&
                    state->m_phase != CGameState::PhaseLoading;
         };
-        for (int i = 0; i < n && !loaded(); ++i)
-            if (!r.Frame())
-                break;
-        if (!loaded())
-            r.Fail("the match did not load");
+        r.WaitFor(n, loaded, [] { return std::string("the match did not load"); });
         return true;
     }
     if (c == "wait" && w.size() == 3 && w[1] == "running" && ToolCli::ParseInt(w[2], 1, 100000, n)) {
@@ -978,11 +984,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             return state && r.game->GetCurrenGameState() == CGameState::GameStateMatchPlaying &&
                    state->m_phase == CGameState::PhaseRunning;
         };
-        for (int i = 0; i < n && !running(); ++i)
-            if (!r.Frame())
-                break;
-        if (!running())
-            r.Fail(("the match did not run within " + w[2] + " frames").c_str());
+        r.WaitFor(n, running, [&w] { return "the match did not run within " + w[2] + " frames"; });
         return true;
     }
     if (c == "wait" && w.size() == 3 && w[1] == "stoppage" && ToolCli::ParseInt(w[2], 1, 100000, n)) {
@@ -993,11 +995,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
             return tm && tm->GetMatchState() != MS_PLAY;
         };
-        for (int i = 0; i < n && !stopped(); ++i)
-            if (!r.Frame())
-                break;
-        if (!stopped())
-            r.Fail(("the match's open play did not stop within " + w[2] + " frames").c_str());
+        r.WaitFor(n, stopped, [&w] { return "the match's open play did not stop within " + w[2] + " frames"; });
         return true;
     }
     if (c == "wait" && w.size() == 5 && w[1] == "changes" && ToolCli::ParseInt(w[2], 0, 5, a) &&
@@ -1011,12 +1009,9 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
             return tm && tm->GetSubstitutionCount(0) >= a && tm->GetSubstitutionCount(1) >= b;
         };
-        for (int i = 0; i < n && !made(); ++i)
-            if (!r.Frame())
-                break;
-        if (!made())
-            r.Fail(("the match's substitutions did not reach " + w[2] + "-" + w[3] + " within " + w[4] + " frames")
-                       .c_str());
+        r.WaitFor(n, made, [&w] {
+            return "the match's substitutions did not reach " + w[2] + "-" + w[3] + " within " + w[4] + " frames";
+        });
         return true;
     }
     if (c == "wait" && w.size() == 4 && (w[1] == "state" || w[1] == "menu" || w[1] == "mp" || w[1] == "hosts") &&
@@ -1045,13 +1040,10 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                    (r.game->GetCurrenGameState() == CGameState::GameStateMatchPlaying && match &&
                     match->GetPauseWord() == CGameState::PhasePaused);
         };
-        for (int i = 0; i < n && !reached(); ++i)
-            if (!r.Frame())
-                break;
-        if (!reached())
-            r.Fail((w[1] == "state" ? "the menu shown did not reach state " + w[2]
-                                    : "no " + w[1] + " " + w[2] + " within " + w[3] + " frames")
-                       .c_str());
+        r.WaitFor(n, reached, [&w] {
+            return w[1] == "state" ? "the menu shown did not reach state " + w[2]
+                                   : "no " + w[1] + " " + w[2] + " within " + w[3] + " frames";
+        });
         return true;
     }
     if (c == "print" && w.size() == 2 && w[1] == "match") {

@@ -848,6 +848,16 @@ void AddGoal(CTeamManager& teams, CFootBall& ball, int side, const GoalRecord& g
     teams.GetTeam(side).m_score = count + 1;
 }
 
+// The joining device in open play at a period's minute, holding the squads of the host's match.
+CTeamManager& InPlay(CJoiningDevice& joining, int period, int minute) {
+    CTeamManager& teams = *joining.ai.GetTeamManager();
+    GiveSquads(teams);
+    teams.Status().matchState = MS_PLAY;
+    teams.Status().period = period;
+    teams.Status().clock = minute * CTeamManager::kClockPerMinute;
+    return teams;
+}
+
 } // namespace
 
 // Shoot-out goals whose messages the joining device lost: a kick's goal with its open play lost gets
@@ -895,11 +905,7 @@ TEST_F(TwoDeviceScene, AShootOutGoalLostOnTheWayKeepsTheHostsScorer) {
         CJoiningDevice joining(&m_device);
         CAIManager& childAi = joining.ai;
         CMatchManager& childManager = *joining.manager;
-        CTeamManager& childTeams = *childAi.GetTeamManager();
-        GiveSquads(childTeams);
-        childTeams.Status().matchState = MS_PLAY;
-        childTeams.Status().period = 5;
-        childTeams.Status().clock = 90 * CTeamManager::kClockPerMinute;
+        InPlay(joining, 5, 90);
         // It knows only side 1's goal of open play.
         CFootBall& ball = *childAi.GetBall();
         ball.SetGoalRecord(1, 0, GoalAt(1, 38, 209, 1));
@@ -972,10 +978,7 @@ TEST_F(TwoDeviceScene, AGoalWhoseKickOffWasLostGetsItsScorerAtTheNextKickOff) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CJoiningDevice joining(&m_device);
-        CTeamManager& childTeams = *joining.ai.GetTeamManager();
-        GiveSquads(childTeams);
-        childTeams.Status().matchState = MS_PLAY;
-        childTeams.Status().period = c.afterGoal ? 1 : 2;
+        CTeamManager& childTeams = InPlay(joining, c.afterGoal ? 1 : 2, 0);
         CFootBall& ball = *joining.ai.GetBall();
         if (!c.afterGoal) {
             // Side 1's goal came through its own kick-off.
@@ -1182,11 +1185,7 @@ TEST_F(TwoDeviceScene, TheResultBringsALostPeriodEndAndGoalListToTheJoiningDevic
         CJoiningDevice joining(&m_device);
         CAIManager& childAi = joining.ai;
         CMatchManager& childManager = *joining.manager;
-        CTeamManager& childTeams = *childAi.GetTeamManager();
-        GiveSquads(childTeams);
-        childTeams.Status().matchState = MS_PLAY;
-        childTeams.Status().period = 1;
-        childTeams.Status().clock = 40 * CTeamManager::kClockPerMinute;
+        CTeamManager& childTeams = InPlay(joining, 1, 40);
         // It knows side 0's first goal; a count from another message left a place without scorer or
         // minute for side 0's second; side 1's goals it never saw.
         CFootBall& ball = *childAi.GetBall();

@@ -49,6 +49,8 @@ set(network_properties "WORKING_DIRECTORY [==[${ELEVEN_TEST_DIR}]==] RESOURCE_LO
 set(script "")
 # A suite of more tests than this runs in chunks of as many, so that no one process of a long suite
 # holds a core to the end of the run.
+# A suite's process runs its tests in a shuffled order (the seed is in its output), so a test that leaves
+# state behind for the next one of its suite fails there.
 set(chunk_size 8)
 macro(add_suite_tests)
   list(LENGTH suite_tests count)
@@ -83,7 +85,7 @@ macro(add_suite_tests)
         set(test_name "${test_name}/${part}")
       endif()
       string(APPEND script "add_test([==[${test_name}]==] [==[${ELEVEN_TEST_PROGRAM}]==] "
-             "[==[--gtest_filter=${filter}]==] --gtest_also_run_disabled_tests)\n"
+             "[==[--gtest_filter=${filter}]==] --gtest_also_run_disabled_tests --gtest_shuffle)\n"
              "set_tests_properties([==[${test_name}]==] PROPERTIES COST ${count} ${properties})\n")
     endforeach()
   endif()

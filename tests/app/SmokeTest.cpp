@@ -1,5 +1,6 @@
 // Runs the real game headless for some frames and checks its exit status and screenshot, with the
 // leak checker on for the whole game.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"
 

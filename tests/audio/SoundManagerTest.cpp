@@ -1,5 +1,6 @@
 // The sound manager over a recording engine and a scripted game: filters, music, streams and
 // sequences, the crowd and chants, pause nesting, the relay and restarts of the engine.
+#include "tests/support/BuildPaths.h"
 #include "SoundFakes.h"
 
 #include "audio/Sound.h"

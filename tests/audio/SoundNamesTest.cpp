@@ -1,5 +1,6 @@
 // The name lookups over the generated tables, and the tables against the content rules: sorted keys,
 // the permutation, the fixed cue ids other code plays by number.
+#include "tests/support/BuildPaths.h"
 #include "audio/SoundCues.h"
 #include "audio/SoundManager.h"
 #include "tools/soundpak/SoundSources.h"
@@ -87,8 +88,8 @@ TEST(SoundTables, EveryCommentaryLineTheGamePlaysHasWordsOfItsOwn) {
     std::string error;
     SDbSources db;
     SSoundTables tables;
-    ASSERT_TRUE(db.Load(ELEVEN_SOURCE_DIR "/content/db", error)) << error;
-    ASSERT_TRUE(LoadSoundTables(ELEVEN_SOURCE_DIR "/content/sound", db, tables, error)) << error;
+    ASSERT_TRUE(db.Load(JoinPath(ELEVEN_SOURCE_DIR, "/content/db"), error)) << error;
+    ASSERT_TRUE(LoadSoundTables(JoinPath(ELEVEN_SOURCE_DIR, "/content/sound"), db, tables, error)) << error;
     ASSERT_EQ(tables.cues.size(), static_cast<size_t>(kSoundCueCount));
     // How many commentary lines speak each text: a block's shared phrase is spoken by all of them.
     std::map<std::string, int> speakers;

@@ -1,6 +1,7 @@
 // The sound pack tool's parts: pack members written and walked by the sound engine's reader, Vorbis
 // encoding that repeats its bytes and decodes again, WAV reading, and the synthesised cues of the
 // content sources, crowd beds joining without a step.
+#include "tests/support/BuildPaths.h"
 #include "tools/soundpak/SoundPack.h"
 #include "tools/soundpak/SoundSources.h"
 #include "tools/soundpak/SoundSynth.h"
@@ -159,11 +160,11 @@ TEST(SoundPack, WavReading) {
 TEST(SoundSynth, EveryRecipeOfTheSourcesMakesSound) {
     SSynthStyles styles;
     std::string error;
-    ASSERT_TRUE(LoadSynthStyles(ELEVEN_SOURCE_DIR "/content/sound/styles.txt", styles, error)) << error;
+    ASSERT_TRUE(LoadSynthStyles(JoinPath(ELEVEN_SOURCE_DIR, "/content/sound/styles.txt"), styles, error)) << error;
     SDbSources db;
     SSoundTables tables;
-    ASSERT_TRUE(db.Load(ELEVEN_SOURCE_DIR "/content/db", error)) << error;
-    ASSERT_TRUE(LoadSoundTables(ELEVEN_SOURCE_DIR "/content/sound", db, tables, error)) << error;
+    ASSERT_TRUE(db.Load(JoinPath(ELEVEN_SOURCE_DIR, "/content/db"), error)) << error;
+    ASSERT_TRUE(LoadSoundTables(JoinPath(ELEVEN_SOURCE_DIR, "/content/sound"), db, tables, error)) << error;
     int made = 0;
     for (size_t id = 0; id < tables.cues.size(); ++id) {
         const SSoundCue& c = tables.cues[id];

@@ -1,5 +1,6 @@
 // The behaviour-trace tool on the build's content: its scenes, its repeatable output and its
 // argument errors.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 

@@ -1,5 +1,6 @@
 // build/bin/camtrace against its goldens (tests/camera/golden), its repeatability and its refusals.
 // To renew a golden after an intended change of the camera, rerun its line of golden/goldens.txt.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 #include "tools/camtrace/CamTrace.h"

@@ -1,5 +1,6 @@
 // The walk-out's shots under the stadium's rule cameras against a real walk-out: while the sides are out,
 // every shot keeps footballers in the picture; while they wait out of sight, the shot looks at a stand.
+#include "tests/support/BuildPaths.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
 #include "match/Player.h"

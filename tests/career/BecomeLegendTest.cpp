@@ -1,6 +1,7 @@
 // The single-player career: its five competitions, the first season's team draws for every league and
 // nation, the match-day walk, the calendar rows, the hooks that book the hero's matches, match comments
 // and weather, the created footballer's record, and the competition tool's season.
+#include "tests/support/BuildPaths.h"
 #include "tests/career/CareerTestSupport.h"
 
 #include "career/BecomeLegend.h"

@@ -1,5 +1,6 @@
 // Playing competition types to their end: the same seed gives the same outcome, every type with a ruler
 // comes to an end, and the types that cannot be run say so with status 2, in the library and the tool.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/DataFixture.h"
 #include "tests/support/LeagueTestRuler.h"
 #include "tests/support/ToolRun.h"

@@ -1,5 +1,6 @@
 // The content the build made: both packs open, every language loads whole with the wording the
 // game already shows, and no database record sits in "res.pak".
+#include "tests/support/BuildPaths.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
 #include "core/StringInGame.h"

@@ -1,4 +1,5 @@
 // The pak and lang commands end to end, and the glyph list both text tools share.
+#include "tests/support/BuildPaths.h"
 #include "core/LangFile.h"
 #include "core/ResFile.h"
 #include "core/StringInGame.h"

@@ -1,5 +1,6 @@
 // The database generator: same seed, same bytes; and the database it makes from content/db holds what
 // the game, the save file and the competitions expect of it.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/DataFixture.h"
 
 #include "core/TextFile.h"

@@ -1,5 +1,6 @@
 // The history challenges' table compiled into the game: every record can be played as its challenge,
 // its teams are paired as the match set-up expects, and the source refuses a situation that cannot be.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/DataFixture.h"
 
 #include "data/HistoryChallenges.h"

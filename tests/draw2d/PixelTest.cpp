@@ -1,6 +1,7 @@
 // Drawing on llvmpipe through the real objects and the built content: a sprite animation frame and
 // wrapped paragraphs in English, French, German, Brazilian Portuguese and Chinese, read back with
 // glReadPixels and compared, glyph box by glyph box, with the font sheets where the metrics put them.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ContentSurface.h"
 
 #include "app/Game.h"

@@ -1,5 +1,6 @@
 // The images the build made from content/images: in "res.pak" under their record names, read back close
 // to their PNG sources, and drawn by GL through the texture manager.
+#include "tests/support/BuildPaths.h"
 #include "core/MemoryStream.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"

@@ -1,5 +1,6 @@
 // The image command end to end: each format's file read back by the game's readers gives the source
 // picture (exactly, or within the format's precision), rows in the order asked for, and bad requests fail.
+#include "tests/support/BuildPaths.h"
 #include "core/MemoryStream.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/PvrFile.h"

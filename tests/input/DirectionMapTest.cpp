@@ -1,4 +1,5 @@
 // The direction map: its geometry, the content tool's file, and reading it from the pack.
+#include "tests/support/BuildPaths.h"
 #include "core/MemoryStream.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
@@ -64,7 +65,7 @@ TEST(DirectionMap, TheContentToolsFileReadsBackAsTheSameMap) {
 
 TEST(DirectionMap, TheGameReadsTheMapOfItsPack) {
     CResFile pack;
-    ASSERT_TRUE(pack.OpenPath(ELEVEN_ASSETS_DIR "/res.pak"));
+    ASSERT_TRUE(pack.OpenPath(JoinPath(ELEVEN_ASSETS_DIR, "/res.pak")));
     CResourceManager manager;
     manager.AddResFile(&pack, 1);
     CResourceManager::SetCurrent(&manager);

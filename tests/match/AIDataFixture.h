@@ -2,6 +2,7 @@
 // pack, and a played match set up on it. Shared by the AI data, pool and formation tests.
 #pragma once
 
+#include "tests/support/BuildPaths.h"
 #include "PlayerFixture.h"
 
 #include "match/AIData.h"

@@ -1,6 +1,7 @@
 // The three AI data files: the built files parse with their byte orders, files of a wrong size are
 // refused with empty tables, the formations' lines agree with the line-up's position flags, the aidata
 // tool builds and dumps, and the readers' fuzz target replays.
+#include "tests/support/BuildPaths.h"
 #include "AIDataFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"

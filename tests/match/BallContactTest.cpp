@@ -1,6 +1,7 @@
 // The footballer's ball contact: the future contact test's success rule over reach, side and
 // distance, the per-tick touch, the reach window, the turn classes and the get-ball gate, the
 // choosers' order, and what taking, losing and deflecting the ball change in the share status.
+#include "tests/support/BuildPaths.h"
 #include "tests/match/PlayerFixture.h"
 #include "tests/behaviour/ScriptedKeys.h"
 

@@ -1,5 +1,6 @@
 // The ball's restarts through the matchsim tool: one kick per run from fixed spots into each touch line,
 // goal line and goal, direct (kind 1) and through the officials' decision (kind 0), against a golden file.
+#include "tests/support/BuildPaths.h"
 #include "MatchStandIns.h"
 #include "tests/support/ToolRun.h"
 

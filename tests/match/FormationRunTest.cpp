@@ -5,6 +5,7 @@
 // each offside line follows the last defender. At difficulty 2 and above the computer's formation may
 // sprint; below it the players jog and the far cells take longer than these 200 ticks (later, a chaser's first touch of the held ball hands his side the ball and moves every target). Runs the
 // matchsim tool on the build's content.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The key-frame data as content: the keyframes tool's build and dump, its refusals, the fuzz target's
 // replay over damaged files, and matchsim's footballer fields.
+#include "tests/support/BuildPaths.h"
 #include "match/FootPoses.h"
 #include "match/KeyFrameInfo.h"
 #include "match/behaviour/PlayerCmdGetBall.h"

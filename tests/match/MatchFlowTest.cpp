@@ -1,6 +1,7 @@
 // The flow of a match: the clock and its period ends, what follows a period end, the set-piece steps
 // and their reactions, the shoot-out, takers and walls, the officials' pools, the kick-off places and
 // whole matches played by matchsim --full against golden final lines.
+#include "tests/support/BuildPaths.h"
 #include "MatchStandIns.h"
 #include "tests/support/ToolRun.h"
 

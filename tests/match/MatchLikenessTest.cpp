@@ -1,5 +1,6 @@
 // Whole matches between two computer sides of equal strength, from open play or from the walk-out, with
 // every real restart and official: twenty seeds' lines against the bars of a football-like match.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // matchsim played by a key script: controller 0 steers team 0, a tapped pass reaches the team-mate the
 // pad points at, a held shot charges the gauge and is recorded, and broken scripts are refused.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The headless match runner as a library and as the matchsim command: its status lines, the same bytes
 // for the same arguments, the first states of a run, bad arguments and missing data.
+#include "tests/support/BuildPaths.h"
 #include "MatchStandIns.h"
 #include "tests/support/ToolRun.h"
 

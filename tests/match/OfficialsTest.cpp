@@ -1,6 +1,7 @@
 // The match officials: one official's behaviours, clips, commands and states on his own; the pools in
 // a built match (open play, the decision after a stoppage, the restarts and the end of a half); the
 // chief's zone geometry.
+#include "tests/support/BuildPaths.h"
 #include "MatchStandIns.h"
 #include "PlayerFixture.h"
 

@@ -2,6 +2,7 @@
 // goal kick's layout and empty far area, the throw-in receiver and his lane and the decoy, the reaction at the start
 // of a stoppage with the step that follows it, the goal celebration's stages, and the release of the
 // members when a stoppage ends.
+#include "tests/support/BuildPaths.h"
 #include "match/Ball.h"
 #include "match/Player.h"
 #include "match/Team.h"

@@ -1,5 +1,6 @@
 // The match tick with the footballers on the pitch allocates nothing: 1000 ticks of a normal match in
 // open play, counted from after the match set-up.
+#include "tests/support/BuildPaths.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
 #include "tests/support/AllocationCounter.h"

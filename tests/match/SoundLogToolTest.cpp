@@ -1,5 +1,6 @@
 // matchsim --sound-log over a whole short match: the kick-off cheers, footballers of both sides are named,
 // and every goal has its commentary line.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The training drills: the device's drill state machine, the drills kind 5 advances from kicks and
 // receipts, a drill state from outside, the touch-pad tutorial's steps, and matchsim's drill field.
+#include "tests/support/BuildPaths.h"
 #include "PlayerFixture.h"
 
 #include "match/Ball.h"

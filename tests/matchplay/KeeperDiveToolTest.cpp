@@ -3,6 +3,7 @@
 // shows him stretched out across the goal, his figure wider than it is tall; the taker's shot, drawn from
 // beside him at his clip's key frame, shows his kicking leg swung out below his knees, and the ball leaves
 // his foot as the drawn clip shows that key frame.
+#include "tests/support/BuildPaths.h"
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,7 @@
 // build/bin/matchplay as the maintainers run it: the per-frame lines, determinism, keys, the
 // interruption, the computer-against-computer speed, the command line's refusals and the pictures of the
 // stadium scene with their census.
+#include "tests/support/BuildPaths.h"
 #include "present/KitComposer.h"
 #include "present/StadiumRules.h"
 #include "tests/support/DiskRecording.h"

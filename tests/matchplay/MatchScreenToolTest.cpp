@@ -1,6 +1,7 @@
 // The match screen in build/bin/matchplay's pictures: the clock and score panel with both flags, the
 // pad, the buttons, the radar and the bar where the layout puts them, the clock's figures, a tap on the
 // bar, and a drag on the control layout editor that moves the pad and its touch region.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"

@@ -1,5 +1,6 @@
 // build/bin/matchplay as the maintainers run it for the match talking back: a caption flying over the
 // match with its voices among the frame lines, and the first lesson's panel paged and folded by taps.
+#include "tests/support/BuildPaths.h"
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,7 @@
 // The instant replay in build/bin/matchplay: a normal match records its open play, the pause menu's item
 // opens it, its controls play it to the last frame and the exit button closes it; the picture shows the
 // controls over the same scene a live frame shows.
+#include "tests/support/BuildPaths.h"
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"

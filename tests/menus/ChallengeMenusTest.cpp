@@ -1,5 +1,6 @@
 // The history challenges' list, details and line-ups, and the training chooser and result question:
 // which cards open, the locked message, the pages, the way into the match, and the training modes.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/DataFixture.h"

@@ -1,5 +1,6 @@
 // The control list (menu 29) as drawn and scrolled: its picture of the match controls, the rows that
 // follow it, the drift and the drag of the list, and the way out.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"

@@ -1,6 +1,7 @@
 // The team database check and download against the loopback test service: the reply's reading, the
 // sub-states each reply or failure leads to, cancelling a wait, and an install that either replaces
 // the working copy whole or leaves it, its version and its unlocks exactly as they were.
+#include "tests/support/BuildPaths.h"
 #include "MenuTestHost.h"
 
 #include "app/DatabaseCopy.h"

@@ -1,6 +1,7 @@
 // The screens that close a match or a competition: the end-match and after-shoot-out answers, the
 // game-over footballer's size, pieces, clip clock and way on, the result sheet's scroll, leaders,
 // headline and routes; and menu-script's pictures of the sheet and the game-over screen.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/AllocationCounter.h"

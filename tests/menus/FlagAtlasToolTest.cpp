@@ -1,5 +1,6 @@
 // The flag-atlas tool: its description format and errors, the cells it draws matching the cells the
 // menus read, a drawn flag's colours, and its command line over the real and broken sources.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 

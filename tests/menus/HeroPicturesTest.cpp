@@ -1,6 +1,7 @@
 // The created hero on screen: menu-script's headless screenshots of the look and body screen (91) and
 // the hero display (92) show the walking 3-D hero where the preview stands, and no GL call fails; packs
 // lacking a hair mesh and a shoe picture still show him, each missing asset named once.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/PackEdit.h"
 #include "tests/support/TempDir.h"

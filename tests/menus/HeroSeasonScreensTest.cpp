@@ -1,6 +1,7 @@
 // The created footballer's season screens: the growth sheet's rules, the commit's call-up and skills
 // with the popup, the season closed once from the transfer choice and its result, the club history,
 // team players, statistics and awards screens over a career of the generated database, and their texts.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/DataFixture.h"

@@ -1,5 +1,6 @@
 // The friendly set-up chain's rules: team selection states and picks, the stadium order and
 // carousel, the kit combinations, the match settings written on confirm and the overview's items.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/DataFixture.h"
 #include "tests/image/ImageTestSupport.h"

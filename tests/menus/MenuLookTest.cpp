@@ -1,6 +1,7 @@
 // The menus' look from the real game: menu-script's screenshots of the language, title, play, game-mode,
 // team, kit and options menus and of the cup, club career and footballer career hubs, each with and
 // without its texts, read beside the background picture the build drew.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"

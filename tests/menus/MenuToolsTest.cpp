@@ -1,5 +1,6 @@
 // The menu tools from their command lines: the layout tool builds and prints the three files, and
 // menu-script drives the real game's menus from a script.
+#include "tests/support/BuildPaths.h"
 #include "data/TeamGroup.h"
 #include "present/StadiumRules.h"
 #include "tests/support/DataFixture.h"
@@ -466,7 +467,7 @@ TEST(MenuScriptTool, TheEditorUpdatesTheTeamDatabaseFromTheService) {
     });
     std::string out, err;
     const int status = RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
-                                    "--data-dir " + dir.path().string() + " " + MENU_WALKS_DIR "/editor_update.txt", out,
+                                    "--data-dir " + dir.path().string() + " " + JoinPath(MENU_WALKS_DIR, "/editor_update.txt"), out,
                                     err);
     stop = true;
     serving.join();

@@ -1,6 +1,7 @@
 // The two-device menus before a match: the host list's rows and pages, which hosts it offers and
 // where a tap goes when hosts come and go; the lobby's side choice and confirmation with a guest who
 // joins or leaves; the network menu's way in from the play menu.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,7 @@
 // The news: the reader's stepping, drag and running text, its entry from the headline strip and its
 // way back, a feed emptied while it is open, the strip's choice of headlines, and the real game
 // fetching a feed from the test server, showing it on the strip and in the reader.
+#include "tests/support/BuildPaths.h"
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/TempDir.h"

@@ -3,6 +3,7 @@
 // hub once a service configuration is kept in the data folder, and the silent ends of the paged lists;
 // in process, the relay quit into the hub and the match history's filled records. (Their rules and
 // the walk through every screen: OnlineLobbyRulesTest and scripts/online_lobby.txt.)
+#include "tests/support/BuildPaths.h"
 #include "tests/draw2d/RecordingGraphics.h"
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/menus/MenuTestHost.h"

@@ -1,6 +1,7 @@
 // The options menu's rows, list choice, steps, saving and back; the sound question; the music box over
 // this platform's player and over a test player with a library; and the options screen as the real
 // game draws it and saves it.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,6 @@
 // The game-mode menu's progress panel as the game draws it from a save: menu-script's screenshots with and
 // without texts, the figures' glyphs cut apart and compared with each other.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/DataFixture.h"
 #include "tests/support/ToolRun.h"

@@ -1,5 +1,6 @@
 // The rename screen as drawn: its name field and the news strip below, which the on-screen keyboard
 // hides while it is up; the keyboard's keys are its sprite's pale key caps, lit from above.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"

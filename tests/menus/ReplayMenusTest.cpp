@@ -1,6 +1,7 @@
 // The saved-replay list and rating menus over a real replay file: pages wrapping, saving from a match
 // through the rating (and the overwrite question), the star drag, watching and deleting from the menus,
 // damaged and unreadable slots, and a save that cannot be written.
+#include "tests/support/BuildPaths.h"
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/TempDir.h"

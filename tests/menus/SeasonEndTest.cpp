@@ -1,6 +1,7 @@
 // The season-end screens: the rules of their wordings, formats, honours, trophy frames and creeping
 // text; promotion and relegation over a recording season; the trophies, the summary and the records
 // browser over a factory, the last on a club career of the generated database.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/Contract.h"
 #include "tests/support/DataFixture.h"

@@ -1,6 +1,7 @@
 // The strategy and editor pages in the real game through menu-script: the pictures of the formation
 // page with and without its drop-down, the positions and the tactics pages; the editor's save read
 // back by a second run and the reset that undoes it.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"

@@ -1,5 +1,6 @@
 // The title, play and language menus' rules, the flag cells and the team grid's geometry, the ball
 // mesh table, the web links, the match set-up reset, and the menu-script suite of tests/menus/scripts.
+#include "tests/support/BuildPaths.h"
 #include "tests/draw2d/RecordingGraphics.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/GameSurface.h"

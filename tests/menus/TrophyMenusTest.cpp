@@ -1,5 +1,6 @@
 // The trophy cabinet and the no-trophy page: the pages and their circular lists, the won marks, the
 // cup that survives a visit to the news, the leaving menus, and the safe reading of a trophy record.
+#include "tests/support/BuildPaths.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/DataFixture.h"

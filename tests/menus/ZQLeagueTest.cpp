@@ -1,6 +1,7 @@
 // The online league's screens: their rules (items by round, the scrolling of the rules text, the
 // results and the calendar, the club picker, the request stages), and the real game driven through
 // them by menu-script, against the test server and without any service, with their pictures.
+#include "tests/support/BuildPaths.h"
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"

@@ -2,6 +2,7 @@
 // bodies beside them, read from this build's "res.pak": face counts by level, the skeleton and its
 // patches, the shape of the limbs (tapered tubes of shared, smoothly shaded vertices whose joints are
 // blended between two bones) and the assistants' flag. Also that no body or hair source is built of boxes.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ContentSurface.h"
 
 #include "engine/device/M3DDevice2.h"

@@ -1,6 +1,7 @@
 // The built footballer and his run clip, through the real loaders from "res.pak": the skeleton, the
 // pose at two times against the kept key frames, and the skinned figure drawn where its bounding box
 // projects. Also the refused-file log line.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GLSurface.h"
 
 #include "core/ResFile.h"

@@ -1,6 +1,7 @@
 // The officials' 36 clips as the scene loads them from "res.pak": each behaviour's own motion, the
 // lengths the match reads from them (the slow-down, the card scene, the pointing walk, the signals)
 // and the arm where each signal shows it, from the bones' key frames.
+#include "tests/support/BuildPaths.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
 #include "engine/model/BoneNames.h"

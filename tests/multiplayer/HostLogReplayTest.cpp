@@ -1,6 +1,7 @@
 // A real two-device match replayed from the record its joining device kept (data/host_seed29.log), into
 // another joining device: it follows the host's states to the host's result. And the record itself:
 // which messages it keeps, its lines and their bad forms.
+#include "tests/support/BuildPaths.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
 #include "match/AIManager.h"

@@ -3,6 +3,7 @@
 // two running the multiplayer manager through state changes and a pause over a lossy link, and
 // through open play with the host's scripted scene and every in-match state over it; and both playing
 // the set-up before a match and a whole match.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The news feed: the description clean-up against its literal rule, the records read from RSS, the
 // feed's address from the bootstrap file, and whole fetches from the test server (a feed, an error
 // page, an empty or cut reply, a fetch sent over another, and the 30-second time-out on a virtual clock).
+#include "tests/support/BuildPaths.h"
 #include "OnlineFixtures.h"
 
 #include "core/PlatformServices.h"
@@ -35,7 +36,7 @@ std::string LiteralTrim(std::string text) {
 }
 
 const std::string kFixture = [] {
-    std::ifstream in(ELEVEN_ONLINE_FIXTURES "/news.rss", std::ios::binary);
+    std::ifstream in(JoinPath(ELEVEN_ONLINE_FIXTURES, "/news.rss"), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }();
 

@@ -1,4 +1,5 @@
 // A real match paused by the pause key through build/bin/matchplay: the pause menu holds it paused.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/ToolRun.h"
 

@@ -1,6 +1,7 @@
 // The stands crowd's rules as tables: figures split from a fixture mesh, the palette and the crowd's
 // colours from the two kits, opaque-only mip levels, the levels and slots a frame draws, the phase, the
 // technical areas, the pitch-side clips' wrap, and the camera flashes' anchors against the generated stands.
+#include "tests/support/BuildPaths.h"
 #include "present/AnimationManager.h"
 #include "present/CrowdRules.h"
 #include "present/PitchSideRules.h"

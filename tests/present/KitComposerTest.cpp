@@ -1,6 +1,7 @@
 // The kit composer: its rules by tables (number styles, goalkeeper kits, tints, the officials' colour
 // and looks, flag cells), its refusals of odd pictures, and one texture composed from this build's
 // kit pictures, read pixel by pixel at the layout's places.
+#include "tests/support/BuildPaths.h"
 #include "present/AnimationManager.h"
 #include "present/KitComposer.h"
 #include "tools/kits/KitDraw.h"

@@ -1,6 +1,7 @@
 // The scene over this build's packs: a match loaded step by step with every body, clip and small
 // texture found, the on-demand clips and their sweep, the interruption reload, the officials' clips,
 // bad actions, a scene whose packs hold nothing, and the bench coaches over the packs and over broken pictures.
+#include "tests/support/BuildPaths.h"
 #include "present/ActionNames.h"
 #include "present/AnimationManager.h"
 #include "present/AudiencesManager.h"

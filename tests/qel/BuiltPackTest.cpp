@@ -1,6 +1,7 @@
 // The sound pack this build made, read through the engine: every member decodes (pack, file stream,
 // Ogg Vorbis cursor), a cue of every kind is byte-equal to stb_vorbis's whole-file decoding, and the
 // engine's tool and the pack tool agree on the pack and measure its sounds.
+#include "tests/support/BuildPaths.h"
 #include "audio/SoundCues.h"
 #include "audio/qel/FileSystem.h"
 #include "audio/qel/Streams.h"
@@ -28,7 +29,7 @@ using namespace qeltest;
 
 namespace {
 
-const std::string kPack = ELEVEN_ASSETS_DIR "/sound.pack";
+const std::string kPack = JoinPath(ELEVEN_ASSETS_DIR, "/sound.pack");
 
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -39,7 +40,7 @@ std::string ReadBytes(const std::string& path) {
 
 // The members of the synthesized effects (cues of kind fx in the content's cue list).
 std::set<std::string> EffectMembers() {
-    std::ifstream in(ELEVEN_SOURCE_DIR "/content/sound/cues.txt");
+    std::ifstream in(JoinPath(ELEVEN_SOURCE_DIR, "/content/sound/cues.txt"));
     std::set<std::string> names;
     std::string line;
     while (std::getline(in, line)) {

@@ -1,5 +1,6 @@
 // The engine core over the capture device: emitters through their states and fades, a cue of the
 // built pack and a WAV tone heard as their decoded samples, gains, suspension and the engine's bookkeeping.
+#include "tests/support/BuildPaths.h"
 #include "audio/qel/Callbacks.h"
 #include "audio/qel/DriverOutput.h"
 #include "audio/qel/Engine.h"
@@ -23,7 +24,7 @@ namespace {
 
 using namespace qel;
 
-const std::string kPack = ELEVEN_ASSETS_DIR "/sound.pack";
+const std::string kPack = JoinPath(ELEVEN_ASSETS_DIR, "/sound.pack");
 constexpr float kTick = 0.011f;
 
 double Rms(const std::vector<short>& samples) {

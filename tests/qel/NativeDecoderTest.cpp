@@ -1,6 +1,7 @@
 // The native music decoder over files our writer makes from descriptions: the sample readers, the
 // sequencer's switches and fades, mixing on constant levels (exact gains), end of play, the cursor's
 // queue of requests, snapshots and rewinds, and tones heard switching at a cue.
+#include "tests/support/BuildPaths.h"
 #include "audio/qel/DecoderNative.h"
 #include "audio/qel/DecoderWav.h"
 #include "audio/qel/Streams.h"
@@ -17,7 +18,7 @@ using namespace qeltest;
 
 namespace {
 
-const std::string kFixtures = ELEVEN_SOURCE_DIR "/tests/audio/fixtures";
+const std::string kFixtures = JoinPath(ELEVEN_SOURCE_DIR, "/tests/audio/fixtures");
 
 // One file in memory, its decoder and any number of cursors; everything freed with it.
 class NativePlayer {

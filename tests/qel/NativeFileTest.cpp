@@ -1,6 +1,7 @@
 // The native music file reader and its playlists, over files our writer makes from descriptions: cue
 // lists, state names, unknown chunks, the transition table as read, damaged files refused with one line,
 // and the playlists' draws in sequence, at random, interleaved, peeked and undone.
+#include "tests/support/BuildPaths.h"
 #include "audio/qel/NativeFile.h"
 #include "audio/qel/Streams.h"
 #include "tests/qel/QelFixture.h"
@@ -20,7 +21,7 @@ using namespace qeltest;
 
 namespace {
 
-const std::string kFixtures = ELEVEN_SOURCE_DIR "/tests/audio/fixtures";
+const std::string kFixtures = JoinPath(ELEVEN_SOURCE_DIR, "/tests/audio/fixtures");
 
 std::string Build(const std::string& description) {
     std::string bytes, error;

@@ -1,5 +1,6 @@
 // Sound through SDL2's audio: a driver name SDL does not have leaves the driver silent; SDL's disk
 // driver records a tone played through the real callback; qeltool plays pack members and tones.
+#include "tests/support/BuildPaths.h"
 #include "audio/qel/DriverOutput.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "tests/qel/QelFixture.h"
@@ -19,7 +20,7 @@ using namespace qeltest;
 
 namespace {
 
-const std::string kPack = ELEVEN_ASSETS_DIR "/sound.pack";
+const std::string kPack = JoinPath(ELEVEN_ASSETS_DIR, "/sound.pack");
 
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnv {
@@ -141,7 +142,7 @@ TEST_F(SdlOutput, QeltoolPlaysThroughTheDiskDriverAndLoopsWithoutAGap) {
     const std::string env = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=";
     std::string out;
     const std::string click = dir / "click.raw";
-    ASSERT_EQ(RunToolAt("env", env + click + " " + QELTOOL " play " + kPack + " sfx_menu_confirm.ogg", out), 0);
+    ASSERT_EQ(RunToolAt("env", env + click + " " + JoinPath(QELTOOL, " play ") + kPack + " sfx_menu_confirm.ogg", out), 0);
     EXPECT_EQ(out, "played sfx_menu_confirm.ogg: 2205 frames at 22050 Hz\n");
     ASSERT_EQ(RunToolAt(QELTOOL, "stats-raw " + click + " 48000 2", out), 0);
     RawStats stats = ParseStats(out);
@@ -149,7 +150,7 @@ TEST_F(SdlOutput, QeltoolPlaysThroughTheDiskDriverAndLoopsWithoutAGap) {
     EXPECT_GT(stats.right, 0.1) << out;
 
     const std::string crowd = dir / "crowd.raw";
-    ASSERT_EQ(RunToolAt("env", env + crowd + " " + QELTOOL " play " + kPack + " sfx_crowd_busy_loop.ogg --loop --seconds 8", out), 0);
+    ASSERT_EQ(RunToolAt("env", env + crowd + " " + JoinPath(QELTOOL, " play ") + kPack + " sfx_crowd_busy_loop.ogg --loop --seconds 8", out), 0);
     ASSERT_EQ(RunToolAt(QELTOOL, "stats-raw " + crowd + " 48000 2", out), 0);
     stats = ParseStats(out);
     // Eight seconds of a six-second loop (at least seven reach the file on a loaded machine): the join
@@ -158,7 +159,7 @@ TEST_F(SdlOutput, QeltoolPlaysThroughTheDiskDriverAndLoopsWithoutAGap) {
     EXPECT_GE(stats.lowest, 0.5) << out;
 
     const std::string tone = dir / "tone.raw";
-    ASSERT_EQ(RunToolAt("env", env + tone + " " + QELTOOL " tone 1000 0.5", out), 0);
+    ASSERT_EQ(RunToolAt("env", env + tone + " " + JoinPath(QELTOOL, " tone 1000 0.5"), out), 0);
     EXPECT_EQ(out, "played a 1000 Hz tone: 24000 frames at 48000 Hz\n");
     ASSERT_EQ(RunToolAt(QELTOOL, "stats-raw " + tone + " 48000 2", out), 0);
     // Half full scale, centred: 0.5 * 11585 / 16384 / sqrt(2) = 0.25 in each channel while it sounds,
@@ -175,12 +176,12 @@ TEST_F(SdlOutput, QeltoolSaysWhyNothingCanBePlayed) {
         int status;
         const char* says;
     } cases[] = {
-        {"env SDL_AUDIODRIVER=none " QELTOOL " tone 440 0.2", 1, "qeltool: no sound output device ("},
-        {QELTOOL " play " ELEVEN_ASSETS_DIR "/sound.pack no_such_cue.ogg", 1, "holds no stored member"},
-        {QELTOOL " play " ELEVEN_ASSETS_DIR "/sound.pack sfx_menu_confirm.ogg --seconds -1", 2, "usage:"},
-        {QELTOOL " tone 30000 1", 2, "a tone takes a frequency below 24000 Hz"},
-        {QELTOOL " stats-raw /nonexistent/out.raw 48000 2", 1, "cannot be read"},
-        {QELTOOL " stats-raw out.raw 48000 0", 2, "stats-raw takes"},
+        {JoinPath("env SDL_AUDIODRIVER=none ", JoinPath(QELTOOL, " tone 440 0.2")), 1, "qeltool: no sound output device ("},
+        {JoinPath(JoinPath(QELTOOL, " play "), JoinPath(ELEVEN_ASSETS_DIR, "/sound.pack no_such_cue.ogg")), 1, "holds no stored member"},
+        {JoinPath(JoinPath(QELTOOL, " play "), JoinPath(ELEVEN_ASSETS_DIR, "/sound.pack sfx_menu_confirm.ogg --seconds -1")), 2, "usage:"},
+        {JoinPath(QELTOOL, " tone 30000 1"), 2, "a tone takes a frequency below 24000 Hz"},
+        {JoinPath(QELTOOL, " stats-raw /nonexistent/out.raw 48000 2"), 1, "cannot be read"},
+        {JoinPath(QELTOOL, " stats-raw out.raw 48000 0"), 2, "stats-raw takes"},
     };
     for (const auto& c : cases) {
         std::string out;

@@ -1,4 +1,5 @@
 // The team groups, the team-choice grid for every competition type and its page titles.
+#include "tests/support/BuildPaths.h"
 #include "data/TeamGroup.h"
 #include "data/TeamMatrix.h"
 

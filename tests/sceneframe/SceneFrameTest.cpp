@@ -2,6 +2,7 @@
 // bodies, the one shadow batch by day and night, the ball, kits, lights and filters, the ground's
 // ambient colour, the officials' one-shot facing, a thrower's held ball, the frame's gates, and a drawn
 // frame that allocates nothing.
+#include "tests/support/BuildPaths.h"
 #include "app/Game.h"
 #include "app/Global.h"
 #include "app/Profile.h"

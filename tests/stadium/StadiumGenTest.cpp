@@ -2,6 +2,7 @@
 // their lightmap companions agree vertex for vertex, the same sources give the same bytes (and a stadium's
 // crowd cards are separate figures), bad description and colour lines are refused with their line number,
 // the crowd picture's spectators wear the team ramp, and the stadium choice's pictures lie at their places.
+#include "tests/support/BuildPaths.h"
 #include "tools/stadium/StadiumGen.h"
 #include "menus/StadiumPictures.h"
 #include "tests/support/TempDir.h"

@@ -2,6 +2,7 @@
 // of a friendly into its match prints nothing on standard output or standard error; the trace goes to
 // the bounded log file, and to standard error with --verbose; a log folder that cannot be made is one
 // line and no stop.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"

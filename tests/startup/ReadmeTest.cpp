@@ -1,5 +1,6 @@
 // Keeps the README honest about the game's command line and short where it says what the game does not do:
 // every option `eleven --help` prints has a row in the README's table.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // What a player sees on standard error when the game cannot start as asked: missing content and no
 // display end the run with one line and status 1; a data folder that cannot be written is one warning
 // and the game plays on. The machine's addresses are never logged.
+#include "tests/support/BuildPaths.h"
 #include "tests/startup/StartupSupport.h"
 #include "tests/support/GameRun.h"
 

@@ -1,6 +1,7 @@
 // Headless runs of the real game through its start-up: the screen at chosen frames must show what
 // the states draw (black, the loading notice, the splash picture with its blinking prompt), and a
 // lifted touch must leave the splash only once it has been shown long enough.
+#include "tests/support/BuildPaths.h"
 #include "tests/startup/StartupSupport.h"
 #include "tests/support/GameRun.h"
 

@@ -1,4 +1,5 @@
 // The start-up tests' folders and prepared saves.
+#include "tests/support/BuildPaths.h"
 #include "tests/startup/StartupSupport.h"
 
 #include "core/Folders.h"

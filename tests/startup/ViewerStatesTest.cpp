@@ -1,6 +1,7 @@
 // The model viewer and the stadium preview run as game states of a game built over this build's
 // assets (no window): made by the factory, loaded in one frame, driven by touches at screen pixels;
 // and with no assets at all, where everything they ask for is missing.
+#include "tests/support/BuildPaths.h"
 #include "tests/startup/StartupSupport.h"
 
 #include "app/AppPlaybook.h"

@@ -2,6 +2,7 @@
 // resource manager and a fresh 2-D context. The suite defines ELEVEN_ASSETS_DIR.
 #pragma once
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GLSurface.h"
 
 #include "core/ResFile.h"

@@ -1,4 +1,5 @@
 // Shared set-up of the data tests: the generated database, its pack and a fresh data folder.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/DataFixture.h"
 
 #include "core/Folders.h"

@@ -3,6 +3,7 @@
 // back afterwards. The suite defines ELEVEN_ASSETS_DIR.
 #pragma once
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GLSurface.h"
 #include "tests/support/ScreenGlobals.h"
 #include "tests/support/TempDir.h"

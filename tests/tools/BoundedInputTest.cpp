@@ -1,5 +1,6 @@
 // The tools' readers stop at their format's largest size: an endless, oversized or damaged input ends the
 // run with one line and status 1, and a check verb fails for anything that is not what it checks.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

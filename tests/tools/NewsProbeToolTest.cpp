@@ -2,6 +2,7 @@
 // online-probe fetches and prints it (a language the server has no file for, and a bad language, fail);
 // online-probe signs in, uploads a video and downloads a file against svc-server, printing no password,
 // and signs in over TLS only when told to trust the authority that signed the server's certificate.
+#include "tests/support/BuildPaths.h"
 #include "core/Version.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCertificates.h"

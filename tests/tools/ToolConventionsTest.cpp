@@ -1,5 +1,6 @@
 // What every tool's command line shares: --help on standard output with status 0, --version with the
 // project's version, and error messages that quote the file they name with its odd bytes escaped.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The real game binary headless: the fresh start with both intro videos, --skip-intro, missing
 // videos, and the --input-script option.
+#include "tests/support/BuildPaths.h"
 #include "VideoTestSupport.h"
 
 using namespace videotest;

@@ -1,5 +1,6 @@
 // Decoding movies into the game's 1024x600 frame: the built intro video, other picture shapes,
 // row order, and damaged files.
+#include "tests/support/BuildPaths.h"
 #include "VideoTestSupport.h"
 
 #include "platform/VideoDecoder.h"

@@ -1,4 +1,5 @@
 // The intro-video tool: reproducible output, the description language and its refusals.
+#include "tests/support/BuildPaths.h"
 #include "VideoTestSupport.h"
 
 #include "tools/video/ClipPainter.h"

@@ -132,6 +132,7 @@ TEST_F(DesktopControlsTest, NothingStaysHeldAcrossAPauseAMenuOrAFinger) {
     // Out of the match state the key-made touches are let go, and keys held on wait for a new press.
     Passes(kControlB | kControlLeft, 3);
     game.SetGameState(CGameState::GameStateMenu);
+    game.Update();
     controls.Apply(&game, kControlB | kControlLeft);
     EXPECT_FALSE(screen->m_status[TOUCH_B].pressed);
     EXPECT_FALSE(screen->m_status[TOUCH_PAD].pressed);

@@ -17,7 +17,7 @@ unsigned ButtonControl(int button) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kControlDown;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kControlLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kControlRight;
-    case SDL_CONTROLLER_BUTTON_A: return kControlA;
+    case SDL_CONTROLLER_BUTTON_A: return kControlA | kControlSkip; // as a tap on the screen skips
     case SDL_CONTROLLER_BUTTON_B: return kControlB;
     case SDL_CONTROLLER_BUTTON_X: return kControlSprint;
     case SDL_CONTROLLER_BUTTON_Y: return kControlFree;

@@ -37,6 +37,7 @@ constexpr RoleInfo kRoles[] = {
     {"b-across", "B swiped across (long pass or cross)"},
     {"free", "free screen area: tap (twice: turn), or hold"},
     {"free-swipe", "free screen area swiped"},
+    {"skip", "skip the walk-out or a replay"},
     {"tilt-left", "tilt left (a throw-in's aim)"},
     {"tilt-right", "tilt right (a throw-in's aim)"},
     {"tilt-forward", "tilt forward"},
@@ -50,7 +51,7 @@ constexpr RoleInfo kRoles[] = {
     {"tuning", "tuning editor (debug builds)"},
 };
 static_assert(std::size(kRoles) == static_cast<size_t>(KeyRole::Count));
-static_assert(static_cast<int>(KeyRole::FreeSwipe) + 1 == kMatchControlCount);
+static_assert(static_cast<int>(KeyRole::Skip) + 1 == kMatchControlCount);
 
 constexpr KeyBinding kDefaults[] = {
     {SDLK_UP, 0, KeyRole::PadUp},
@@ -70,6 +71,8 @@ constexpr KeyBinding kDefaults[] = {
     {SDLK_COMMA, 0, KeyRole::BSwipeAcross},
     {SDLK_o, 0, KeyRole::FreeArea},
     {SDLK_PERIOD, 0, KeyRole::FreeSwipe},
+    {SDLK_SPACE, 0, KeyRole::Skip},
+    {SDLK_RETURN, 0, KeyRole::Skip},
     {SDLK_f, 0, KeyRole::TiltLeft},
     {SDLK_h, 0, KeyRole::TiltRight},
     {SDLK_t, 0, KeyRole::TiltForward},

@@ -23,6 +23,7 @@ enum class KeyRole {
     BSwipeAcross,
     FreeArea,
     FreeSwipe,
+    Skip,
     // The sensors, the system keys and the window.
     TiltLeft,
     TiltRight,

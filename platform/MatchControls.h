@@ -17,7 +17,8 @@ enum MatchControl : unsigned {
     kControlBSwipeAcross = 1u << 10, // B swiped down the screen
     kControlFree = 1u << 11,         // the free screen area: a tap, or held still
     kControlFreeSwipe = 1u << 12,    // a swipe on the free screen area
+    kControlSkip = 1u << 13,         // skips the walk-out and a replay, as a tap on the screen does
 };
 
 constexpr unsigned kControlDirections = kControlUp | kControlDown | kControlLeft | kControlRight;
-constexpr int kMatchControlCount = 13;
+constexpr int kMatchControlCount = 14;

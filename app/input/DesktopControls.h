@@ -20,7 +20,7 @@ public:
     // a held direction moves the pad's touch to that direction's rim, and a control whose keys are all
     // let go is released. A button the keys still hold after something else took or freed it (a
     // finger, a pause clearing the controls) waits for a new press; the pad is taken again once free.
-    // Outside the match state every key-made touch is let go.
+    // The skip control holds the key pad's skip key. Outside the match state every key-made touch is let go.
     void Apply(CGame* game, unsigned held);
 
 private:

@@ -82,6 +82,11 @@ TEST_F(DesktopControlsTest, ButtonsAndTheirSwipesGiveTheirKeys) {
         EXPECT_EQ(Pass(c.held) & ~KEY_FREE_OPPONENT_BALL, c.then) << c.held;
         Passes(0, 30);
     }
+    // The skip key, which no on-screen control gives: the walk-out's and a replay's.
+    Pass(kControlSkip);
+    EXPECT_EQ(pad->Pressed(), 0x8000000u);
+    Pass(0);
+    EXPECT_EQ(pad->Held(), 0u);
     // A held, then swiped forward while held (a charging shot kicked at once).
     Passes(kControlA, 5);
     EXPECT_EQ(Pass(kControlA | kControlASwipeForward), KEY_A | KEY_A_SWIPE_FORWARD);

@@ -89,7 +89,8 @@ TEST(KeyMap, DefaultsPlayTheMatchWithoutClashes) {
         EXPECT_EQ(RoleOf(map, c.key), c.role) << SDL_GetKeyName(c.key);
     // A key held with a modifier it has no binding for keeps its plain role: Shift does not stop a run.
     EXPECT_EQ(RoleOf(map, SDLK_UP, kModShift), KeyRole::PadUp);
-    EXPECT_EQ(RoleOf(map, SDLK_SPACE), KeyRole::Count);
+    EXPECT_EQ(RoleOf(map, SDLK_SPACE), KeyRole::Skip);
+    EXPECT_EQ(RoleOf(map, SDLK_q), KeyRole::Count);
     // No key has two roles.
     const std::vector<KeyBinding>& all = map.Bindings();
     for (size_t i = 0; i < all.size(); ++i)
@@ -215,6 +216,8 @@ TEST(DesktopInput, KeysHoldTheMatchControlsAndNoPressIsLost) {
 
 TEST(DesktopInput, AGamepadHoldsTheControlsAndItsPullingOutPausesOnce) {
     ControlsApp app;
+    // A gamepad's A is also a tap on the screen: it skips the walk-out.
+    const unsigned kControlA = ::kControlA | kControlSkip;
     // Frame 1 plugs the script's pad in; the pump opens it as it arrives.
     ASSERT_TRUE(app.Run("2 axis leftx 30000\n"
                         "3 axis lefty -30000\n"
@@ -259,6 +262,7 @@ TEST(DesktopInput, AGamepadHoldsTheControlsAndItsPullingOutPausesOnce) {
 
 TEST(DesktopInput, TwoGamepadsBothPlayAndOnlyThePadInUsePausesWhenPulled) {
     ControlsApp app;
+    const unsigned kControlA = ::kControlA | kControlSkip;
     SDL_Joystick* second = nullptr;
     app.m_afterUpdate = [&second](int update) {
         if (update == 2) {

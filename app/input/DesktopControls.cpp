@@ -2,14 +2,12 @@
 #include "app/input/DesktopControls.h"
 
 #include "app/Game.h"
+#include "app/input/KeyBits.h"
 #include "app/input/Keypad.h"
 #include "engine/display/DisplayGlobals.h"
 #include "platform/MatchControls.h"
 
 namespace {
-
-// The key pad's skip key (the walk-out's and a replay's), which no on-screen control gives.
-constexpr unsigned kSkipKey = 0x8000000u;
 
 // A landscape point on the free screen area, clear of every other control.
 constexpr int kFreeX = 300, kFreeY = 150;
@@ -63,7 +61,7 @@ void CDesktopControls::Apply(CGame* game, unsigned held) {
 
     if (held & kControlSkip)
         if (CKeypad* keys = game->GetKeypad())
-            keys->SetPending(kSkipKey, true);
+            keys->SetPending(KEY_SKIP, true);
 
     // The pad: the key-made finger rests on the rim in the held direction, or on the centre while
     // opposite keys cancel out.

@@ -254,9 +254,8 @@ void CTouchScreen::TouchEnded(const TouchPoint& p, int id) {
 void CTouchScreen::EndControl(int control, const TouchPoint& p) {
     if (!IsControl(control))
         return;
+    MoveControl(control, p);
     TouchStatus& s = m_status[control];
-    s.previous = s.current;
-    s.current = p;
     s.id = 0;
     s.pressed = false;
     if (control == TOUCH_PAD) {

@@ -53,9 +53,10 @@ static void PrintKeys() {
     KeyMap::Active().Load(path);
     printf("\nkeys (each line of %s, \"ACTION KEY\", binds another: KEY as SDL names keys, \"shift+\",\n"
            "\"ctrl+\" or \"alt+\" before it for a key with a modifier; an action named there loses its keys\n"
-           "here). A gamepad plays too: left stick and d-pad the pad, A, B, X (sprint) and Y (free area) the\n"
-           "buttons, right and left shoulder A forward and B back, right and left trigger A and B across, left\n"
-           "stick click the free-area swipe, right stick the tilt and its click the shake, Start pause, Back back.\n",
+           "here). A gamepad plays too: left stick and d-pad the pad, A (also the skip), B, X (sprint) and Y\n"
+           "(free area) the buttons, right and left shoulder A forward and B back, right and left trigger A and B\n"
+           "across, left stick click the free-area swipe, right stick the tilt and its click the shake, Start\n"
+           "pause, Back back.\n",
            path.empty() ? "keys.txt in the settings folder" : path.c_str());
     fputs(KeyMap::Active().HelpText().c_str(), stdout);
 }

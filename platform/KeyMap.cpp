@@ -37,7 +37,7 @@ constexpr RoleInfo kRoles[] = {
     {"b-across", "B swiped across (long pass or cross)"},
     {"free", "free screen area: tap (twice: turn), or hold"},
     {"free-swipe", "free screen area swiped"},
-    {"skip", "skip the walk-out or a replay"},
+    {"skip", "skip the walk-out or a replay; a tap where the match waits for one"},
     {"tilt-left", "tilt left (a throw-in's aim)"},
     {"tilt-right", "tilt right (a throw-in's aim)"},
     {"tilt-forward", "tilt forward"},

@@ -1,7 +1,9 @@
 // The application adapter: turns the shell's callbacks into calls on the game object,
-// converts raw touches into the game's 320x480 space and chooses the frame budget.
+// converts raw touches into the game's 320x480 space, puts the keys' and gamepads' match controls on
+// the on-screen controls and chooses the frame budget.
 #pragma once
 
+#include "app/input/DesktopControls.h"
 #include "platform/IApplication.h"
 
 class CGame;
@@ -47,4 +49,6 @@ private:
     AppPlaybook();
     enum class TouchKind { Press, Move, Release };
     void HandleTouch(TouchKind kind, int id, int x, int y);
+    // The keys' and gamepads' match controls on the on-screen controls.
+    CDesktopControls m_desktopControls;
 };

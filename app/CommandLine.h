@@ -13,7 +13,7 @@ struct CommandLine {
     std::string dataDir;     // empty: Folders::DefaultData()
     int frames = 0;          // 0: run until the window closes
     std::string screenshot;  // empty: none
-    std::string inputScript; // empty: none; a file of "FRAME press|move|release X Y" lines
+    std::string inputScript; // empty: none; a file of scripted touches, keys and gamepad input
     bool skipIntro = false;  // start without the two intro videos
     bool verbose = false;    // the debug log on standard error as well as in the log file
     std::string netIp;       // empty: the machine's address; else a dotted IPv4 address standing for it

@@ -3,6 +3,7 @@
 #include "app/GameMatchServices.h"
 
 #include "app/Game.h"
+#include "app/input/KeyBits.h"
 #include "app/input/Keypad.h"
 #include "app/input/KeypadKeySource.h"
 #include "app/Global.h"
@@ -89,6 +90,14 @@ public:
     }
     bool GetTouch(int& x, int& y, bool& isNew) const override {
         CTouchpad* pad = m_game->GetTouchpad();
+        const CKeypad* keys = m_game->GetKeypad();
+        if ((!pad || !pad->IsPressed()) && keys && (keys->Pressed() & KEY_SKIP)) {
+            // The desktop's skip key: a tap on the middle of the screen (portrait space).
+            x = 160;
+            y = 240;
+            isNew = true;
+            return true;
+        }
         if (!pad || !pad->IsPressed())
             return false;
         x = pad->m_x;

@@ -10,6 +10,7 @@
 #include "core/QuotedName.h"
 #include "core/Version.h"
 #include "platform/GLGame.h"
+#include "platform/KeyMap.h"
 #include "platform/audio/SdlAudioDevice.h"
 
 #include <unistd.h>
@@ -46,12 +47,27 @@ static std::string ContentFolder(const std::string& named) {
     return found.string();
 }
 
+// The keys in use: the defaults with the player's bindings file's changes.
+static void PrintKeys() {
+    const std::string path = KeyBindingsPath();
+    KeyMap::Active().Load(path);
+    printf("\nkeys (each line of %s, \"ACTION KEY\", binds another: KEY as SDL names keys, \"shift+\",\n"
+           "\"ctrl+\" or \"alt+\" before it for a key with a modifier; an action named there loses its keys\n"
+           "here). A gamepad plays too: left stick and d-pad the pad, A (also the skip), B, X (sprint) and Y\n"
+           "(free area) the buttons, right and left shoulder A forward and B back, right and left trigger A and B\n"
+           "across, left stick click the free-area swipe, right stick the tilt and its click the shake, Start\n"
+           "pause, Back back.\n",
+           path.empty() ? "keys.txt in the settings folder" : path.c_str());
+    fputs(KeyMap::Active().HelpText().c_str(), stdout);
+}
+
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     CommandLine line = ParseCommandLine(argc, argv);
     switch (line.action) {
     case CommandLine::ShowHelp:
         fputs(CommandLineUsage(), stdout);
+        PrintKeys();
         return 0;
     case CommandLine::ShowVersion:
         printf("eleven %s\n", g_szVersion);
@@ -79,6 +95,7 @@ int main(int argc, char** argv) {
                 QuotedName(data).c_str());
     Folders::SetData(data);
 
+    KeyMap::Active().Load(KeyBindingsPath());
     GLGame& game = GLGame::instance();
     game.m_frameLimit = line.frames;
     game.m_screenshotPath = line.screenshot;

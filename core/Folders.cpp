@@ -32,6 +32,8 @@ std::string DefaultData() { return DesktopFolder("XDG_DATA_HOME", ".local/share"
 
 std::string DefaultState() { return DesktopFolder("XDG_STATE_HOME", ".local/state", ""); }
 
+std::string DefaultConfig() { return DesktopFolder("XDG_CONFIG_HOME", ".config", ""); }
+
 bool Ensure(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);

@@ -19,6 +19,9 @@ std::string DefaultData();
 // Where the log file lives: $XDG_STATE_HOME/eleven, else $HOME/.local/state/eleven; empty when neither
 // is set.
 std::string DefaultState();
+// The player's settings folder (the key bindings): $XDG_CONFIG_HOME/eleven, else $HOME/.config/eleven;
+// empty when neither is set.
+std::string DefaultConfig();
 
 // Creates path and its parents when missing; false when that fails or a non-folder is in the way.
 bool Ensure(const std::string& path);

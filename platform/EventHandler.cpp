@@ -1,10 +1,10 @@
-// SDL events to the game: window states, exit, mouse as touch 0, fingers as touches 1-9,
-// and keys standing in for tilt, shake and coach gestures, the back key, the full-screen switch
-// and, in debug builds, the tuning editor.
+// SDL events to the game: window states, exit, mouse as touch 0, fingers as touches 1-9, keys and
+// gamepads holding the match controls, keys standing in for tilt, shake and coach gestures, the back
+// key, the full-screen switch and, in debug builds, the tuning editor.
 #include "platform/EventHandler.h"
 
 #include "platform/FrameMapping.h"
-#include "platform/KeyMap.h"
+#include "platform/MatchControls.h"
 #include "platform/Screen.h"
 
 #include <SDL2/SDL.h>
@@ -19,9 +19,41 @@ EventHandler& EventHandler::instance() {
 void EventHandler::init() {
     m_running = true;
     m_lastTiltMs = SDL_GetTicks();
+    ReleaseKeys();
+    m_latched = 0;
+    if (!m_padsStarted) {
+        m_padsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (m_padsStarted)
+            m_pads.Open();
+        else
+            std::fprintf(stderr, "eleven: gamepads cannot be used (%s); the keys still play\n", SDL_GetError());
+    }
 }
 
-void EventHandler::destroy() { m_running = false; }
+void EventHandler::destroy() {
+    m_running = false;
+    ReleaseKeys();
+    if (m_padsStarted) {
+        m_pads.Close();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        m_padsStarted = false;
+    }
+}
+
+void EventHandler::ReleaseKeys() { m_heldKeyCount = 0; }
+
+unsigned EventHandler::heldControls() const {
+    unsigned bits = m_pads.Controls();
+    for (int i = 0; i < m_heldKeyCount; ++i)
+        bits |= ControlBitOf(m_heldKeys[i].role);
+    return bits;
+}
+
+unsigned EventHandler::TakeMatchControls() {
+    const unsigned bits = heldControls() | m_latched;
+    m_latched = 0;
+    return bits;
+}
 
 void EventHandler::toFrame(float wx, float wy, int* fx, int* fy) const {
     int winW = FrameMapping::kFrameWidth, winH = FrameMapping::kFrameHeight;
@@ -35,8 +67,12 @@ void EventHandler::handleEvents() {
         return;
 
     unsigned now = SDL_GetTicks();
-    m_tilt.SetHeld(m_held[0], m_held[1], m_held[2], m_held[3]);
-    m_tilt.Step(static_cast<int>(now - m_lastTiltMs));
+    unsigned tilt = m_pads.Tilt();
+    for (int i = 0; i < m_heldKeyCount; ++i)
+        if (m_heldKeys[i].role >= KeyRole::TiltLeft && m_heldKeys[i].role <= KeyRole::TiltBack)
+            tilt |= 1u << (static_cast<int>(m_heldKeys[i].role) - static_cast<int>(KeyRole::TiltLeft));
+    m_tilt.SetHeld(tilt & 1, tilt & 2, tilt & 4, tilt & 8);
+    m_tilt.Step(m_tiltStepMs > 0 ? m_tiltStepMs : static_cast<int>(now - m_lastTiltMs));
     m_lastTiltMs = now;
     m_forceX = Tilt::ToG(m_tilt.X());
     m_forceY = Tilt::ToG(m_tilt.Y());
@@ -48,6 +84,7 @@ void EventHandler::handleEvents() {
     while (SDL_PollEvent(&event)) {
         if (!m_listener)
             continue;
+        const unsigned before = heldControls();
         switch (event.type) {
         case SDL_QUIT:
             m_listener->onExit();
@@ -71,8 +108,12 @@ void EventHandler::handleEvents() {
             m_listener->onContextLost();
             break;
         default:
+            if (m_pads.Handle(event))
+                for (int n = m_pads.TakeShakes(); n > 0; --n)
+                    m_tilt.Shake();
             break;
         }
+        m_latched |= heldControls() & ~before;
         // A handler may have ended the game.
         if (!m_running)
             break;
@@ -91,6 +132,10 @@ void EventHandler::handleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_HIDDEN:
         m_windowActive = false;
         m_listener->onMinimizedOrInvisible();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Keys let go while another window has the keyboard never reach this one.
+        ReleaseKeys();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         m_listener->onExit();
@@ -157,45 +202,50 @@ void EventHandler::handlePointerEvent(const SDL_Event& event) {
 }
 
 void EventHandler::handleKeyEvent(const SDL_Event& event) {
-    KeyRole role;
-    if (!FindKeyRole(event.key.keysym.sym, &role))
+    const SDL_Keycode key = event.key.keysym.sym;
+    if (event.type == SDL_KEYUP) {
+        // The key lets go of what it held, whatever the modifiers are now.
+        int kept = 0;
+        for (int i = 0; i < m_heldKeyCount; ++i)
+            if (m_heldKeys[i].key != key)
+                m_heldKeys[kept++] = m_heldKeys[i];
+        m_heldKeyCount = kept;
         return;
-    bool down = event.type == SDL_KEYDOWN;
-    bool pressed = down && !event.key.repeat;
+    }
+    if (event.key.repeat)
+        return;
+    KeyRole role;
+    if (!KeyMap::Active().Find(key, ModifiersOf(event.key.keysym.mod), &role))
+        return;
+    if (ControlBitOf(role) || (role >= KeyRole::TiltLeft && role <= KeyRole::TiltBack)) {
+        for (int i = 0; i < m_heldKeyCount; ++i)
+            if (m_heldKeys[i].key == key)
+                return;
+        if (m_heldKeyCount < kMaxHeldKeys)
+            m_heldKeys[m_heldKeyCount++] = HeldKey{key, role};
+        return;
+    }
     switch (role) {
-    case KeyRole::TiltLeft:
-        m_held[0] = down;
-        break;
-    case KeyRole::TiltRight:
-        m_held[1] = down;
-        break;
-    case KeyRole::TiltForward:
-        m_held[2] = down;
-        break;
-    case KeyRole::TiltBack:
-        m_held[3] = down;
-        break;
     case KeyRole::Shake:
-        if (pressed)
-            m_tilt.Shake();
+        m_tilt.Shake();
         break;
     case KeyRole::CoachGesture1:
     case KeyRole::CoachGesture2:
     case KeyRole::CoachGesture3:
-        if (pressed)
-            m_tilt.CoachGesture(1 + static_cast<int>(role) - static_cast<int>(KeyRole::CoachGesture1));
+        m_tilt.CoachGesture(1 + static_cast<int>(role) - static_cast<int>(KeyRole::CoachGesture1));
         break;
     case KeyRole::Back:
-        if (pressed && m_windowActive)
+        if (m_windowActive)
             ++m_backPresses;
         break;
     case KeyRole::FullScreen:
-        if (pressed)
-            Screen::instance().toggleFullScreen();
+        Screen::instance().toggleFullScreen();
         break;
     case KeyRole::TuningEditor:
-        if (pressed && m_windowActive)
+        if (m_windowActive)
             ++m_editorPresses;
+        break;
+    default:
         break;
     }
 }

@@ -123,6 +123,7 @@ void GLGame::destroy() {
     if (m_destroyed)
         return;
     EventHandler::instance().m_listener = nullptr;
+    m_inputScript.release();
     EventHandler::instance().destroy();
     m_app->onAppDestroy();
     Screen::instance().destroy();

@@ -1,10 +1,30 @@
-// The desktop keys that stand in for the tablet's sensors and buttons, in one table.
-// The event pump reads it; the README's controls section lists the same keys.
+// The desktop keys that stand in for the tablet's touches, sensors and buttons, in one table: the
+// defaults, the player's changes from keys.txt in the settings folder, and the help listing.
+// The event pump looks keys up in it; main() loads the file and prints the listing for --help.
 #pragma once
 
 #include <SDL2/SDL_keycode.h>
 
+#include <string>
+#include <vector>
+
 enum class KeyRole {
+    // The match controls, in the order of their MatchControl bits.
+    PadUp,
+    PadDown,
+    PadLeft,
+    PadRight,
+    ButtonA,
+    ButtonB,
+    ButtonSprint,
+    ASwipeForward,
+    ASwipeAcross,
+    BSwipeBack,
+    BSwipeAcross,
+    FreeArea,
+    FreeSwipe,
+    Skip,
+    // The sensors, the system keys and the window.
     TiltLeft,
     TiltRight,
     TiltForward,
@@ -16,29 +36,55 @@ enum class KeyRole {
     Back,
     FullScreen,
     TuningEditor,
+    Count
 };
+
+// The MatchControl bit of a match control's role, 0 for the other roles.
+unsigned ControlBitOf(KeyRole role);
+
+// Modifier bits of a binding: a key bound with a modifier answers only while it is held.
+enum KeyModifier : unsigned { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
+// SDL's modifier state as KeyModifier bits (either side's key counts).
+unsigned ModifiersOf(unsigned sdlMod);
 
 struct KeyBinding {
     SDL_Keycode key;
+    unsigned mods; // KeyModifier bits
     KeyRole role;
 };
 
-inline constexpr KeyBinding kKeyMap[] = {
-    {SDLK_LEFT, KeyRole::TiltLeft},   {SDLK_RIGHT, KeyRole::TiltRight}, {SDLK_UP, KeyRole::TiltForward},
-    {SDLK_DOWN, KeyRole::TiltBack},   {SDLK_SPACE, KeyRole::Shake},     {SDLK_1, KeyRole::CoachGesture1},
-    {SDLK_2, KeyRole::CoachGesture2}, {SDLK_3, KeyRole::CoachGesture3}, {SDLK_ESCAPE, KeyRole::Back},
-    {SDLK_BACKSPACE, KeyRole::Back},  {SDLK_F11, KeyRole::FullScreen},
-#ifndef NDEBUG
-    {SDLK_F1, KeyRole::TuningEditor}, // debug builds only
-#endif
+class KeyMap {
+public:
+    // The default table.
+    KeyMap();
+    // The table the game uses.
+    static KeyMap& Active();
+
+    // Changes the table by a bindings text: one "ROLE KEY" a line (KEY as SDL names keys, optionally
+    // after shift+, ctrl+ or alt+), '#' comments and blank lines skipped. A role the text names loses
+    // its default keys; a key the text binds leaves the role it had by default. A bad line (unknown
+    // role or key, a key the text already bound) is ignored and named in *problems as "line N: what".
+    void Apply(const std::string& text, std::vector<std::string>* problems);
+    // Reads path (a missing file is no problem) and applies it; each problem is written to stderr once,
+    // as "eleven: PATH line N: what". False when the file exists but cannot be read.
+    bool Load(const std::string& path);
+
+    // The role of a key pressed with these modifiers (KeyModifier bits): a binding with exactly those
+    // modifiers first, else the key's binding without any; false when neither exists.
+    bool Find(SDL_Keycode key, unsigned mods, KeyRole* role) const;
+    const std::vector<KeyBinding>& Bindings() const { return m_bindings; }
+    // The keys of every role, one line each, for --help and the README.
+    std::string HelpText() const;
+
+    // The name a role has in keys.txt, and what it does.
+    static const char* RoleName(KeyRole role);
+    static const char* RoleMeaning(KeyRole role);
+    // "shift+J", "Up": a binding's key as keys.txt and the help write it.
+    static std::string KeyText(const KeyBinding& binding);
+
+private:
+    std::vector<KeyBinding> m_bindings;
 };
 
-// The role of a key, or false when the key has none.
-inline bool FindKeyRole(SDL_Keycode key, KeyRole* role) {
-    for (const KeyBinding& binding : kKeyMap)
-        if (binding.key == key) {
-            *role = binding.role;
-            return true;
-        }
-    return false;
-}
+// keys.txt in the player's settings folder; empty when there is no settings folder.
+std::string KeyBindingsPath();

@@ -6,6 +6,7 @@
 #include "app/input/KeyBits.h"
 #include "app/input/Keypad.h"
 #include "app/input/Touchpad.h"
+#include "core/Assert.h"
 #include "tuning/VarsManager.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/math/VectorHelper.h"
@@ -31,7 +32,6 @@ constexpr TouchRegiion kRegions[12] = {
 
 constexpr int kStillFrames = 6;   // a still touch counts as held after this many frames
 constexpr int kTapFrames = 19;    // a release this soon after the press is a tap
-constexpr int kPadReach = 36;     // portrait units the pad point may lie from the centre
 constexpr int kPadInnerRing = 30; // points beyond the dead zone are pushed out to this ring
 constexpr int kPadRaisedCentre = 55;
 constexpr long long kFastRunChange = 8401;  // squared change of a shake that toggles fast run
@@ -136,39 +136,51 @@ void CTouchScreen::PlacePadRegion() {
     r.bottom = static_cast<int16_t>(static_cast<float>(320 - d) + halfY);
 }
 
+// The controls a touch without a pointer may hold.
+static bool IsControl(int control) {
+    const bool valid = control >= 0 && control < TOUCH_CONTROL_COUNT;
+    ELEVEN_ASSERT(valid, "control index out of range");
+    return valid;
+}
+
+void CTouchScreen::BeginControl(int control, const TouchPoint& p, int id) {
+    if (!IsControl(control))
+        return;
+    if (control != TOUCH_FREE && control != TOUCH_PAD)
+        m_bBeganOnSprint = control == TOUCH_SPRINT;
+    TouchStatus& s = m_status[control];
+    s.id = id;
+    s.pressFrame = m_iFrame;
+    s.start = s.previous = s.current = p;
+    s.state = 0;
+    s.pressed = true;
+    if (InMatch(m_pGame) && control == TOUCH_PAD) {
+        m_dirIndex = 8;
+        m_dirWait = 0;
+        m_padPointX = p.x;
+        m_padPointY = p.y;
+        if (g_screenAngle == 270) {
+            m_padPointX = 320 - p.x;
+            m_padPointY = 480 - p.y;
+        }
+        if (m_padMode == 1 && m_bLargePad) {
+            m_padOriginX = p.x;
+            m_padOriginY = p.y;
+            m_padCentreX = p.x < kPadRaisedCentre ? kPadRaisedCentre : p.x;
+            m_padCentreY = p.y < kPadRaisedCentre ? kPadRaisedCentre : p.y;
+        } else if (m_padMode == 1) {
+            m_padOriginX = m_padCentreX = m_padHomeX;
+            m_padOriginY = m_padCentreY = m_padHomeY;
+        }
+    }
+    m_bPadTouched = true;
+}
+
 void CTouchScreen::TouchBegan(const TouchPoint& p, int id) {
     PlacePadRegion();
     int control = GetTouchType(p);
-    if (control != TOUCH_NONE) {
-        if (control != TOUCH_FREE && control != TOUCH_PAD)
-            m_bBeganOnSprint = control == TOUCH_SPRINT;
-        TouchStatus& s = m_status[control];
-        s.id = id;
-        s.pressFrame = m_iFrame;
-        s.start = s.previous = s.current = p;
-        s.state = 0;
-        s.pressed = true;
-        if (InMatch(m_pGame) && control == TOUCH_PAD) {
-            m_dirIndex = 8;
-            m_dirWait = 0;
-            m_padPointX = p.x;
-            m_padPointY = p.y;
-            if (g_screenAngle == 270) {
-                m_padPointX = 320 - p.x;
-                m_padPointY = 480 - p.y;
-            }
-            if (m_padMode == 1 && m_bLargePad) {
-                m_padOriginX = p.x;
-                m_padOriginY = p.y;
-                m_padCentreX = p.x < kPadRaisedCentre ? kPadRaisedCentre : p.x;
-                m_padCentreY = p.y < kPadRaisedCentre ? kPadRaisedCentre : p.y;
-            } else if (m_padMode == 1) {
-                m_padOriginX = m_padCentreX = m_padHomeX;
-                m_padOriginY = m_padCentreY = m_padHomeY;
-            }
-        }
-        m_bPadTouched = true;
-    }
+    if (control != TOUCH_NONE)
+        BeginControl(control, p, id);
 
     g_mouseX = p.x;
     g_mouseY = p.y;
@@ -232,24 +244,36 @@ void CTouchScreen::TouchMoved(const TouchPoint& p, int id) {
 
 void CTouchScreen::TouchEnded(const TouchPoint& p, int id) {
     int control = GetTouchType(id);
-    if (control != TOUCH_NONE) {
-        TouchStatus& s = m_status[control];
-        s.previous = s.current;
-        s.current = p;
-        s.id = 0;
-        s.pressed = false;
-        if (control == TOUCH_PAD) {
-            m_prevPadPressFrame = s.pressFrame;
-            m_prevPadReleaseFrame = m_iFrame;
-            m_bPadTouched = false;
-            m_lastDir = -m_lastDir;
-        } else if (TestButton() && m_bBeganOnSprint) {
-            m_status[TOUCH_SPRINT] = TouchStatus{};
-        }
-    }
+    if (control != TOUCH_NONE)
+        EndControl(control, p);
     g_bMousePressed = false;
     g_bMousePressedMulti = false;
     ClearMultiTouchMap(id);
+}
+
+void CTouchScreen::EndControl(int control, const TouchPoint& p) {
+    if (!IsControl(control))
+        return;
+    MoveControl(control, p);
+    TouchStatus& s = m_status[control];
+    s.id = 0;
+    s.pressed = false;
+    if (control == TOUCH_PAD) {
+        m_prevPadPressFrame = s.pressFrame;
+        m_prevPadReleaseFrame = m_iFrame;
+        m_bPadTouched = false;
+        m_lastDir = -m_lastDir;
+    } else if (TestButton() && m_bBeganOnSprint) {
+        m_status[TOUCH_SPRINT] = TouchStatus{};
+    }
+}
+
+void CTouchScreen::MoveControl(int control, const TouchPoint& p) {
+    if (!IsControl(control))
+        return;
+    TouchStatus& s = m_status[control];
+    s.previous = s.current;
+    s.current = p;
 }
 
 void CTouchScreen::TouchCancelled(const TouchPoint& p, int id) {

@@ -62,6 +62,12 @@ public:
     void TouchMoved(const TouchPoint& p, int id);
     void TouchEnded(const TouchPoint& p, int id);
     void TouchCancelled(const TouchPoint& p, int id);
+    // A control held, moved and let go by a touch that is no pointer (a key or a gamepad's button):
+    // the control's record changes as a finger's would, the pointer the menus read does not.
+    // BeginControl takes a control index below TOUCH_CONTROL_COUNT, never TOUCH_NONE.
+    void BeginControl(int control, const TouchPoint& p, int id);
+    void MoveControl(int control, const TouchPoint& p);
+    void EndControl(int control, const TouchPoint& p);
 
     // One match frame: mode 2 while the user's team takes a throw-in, else 0.
     void Update(int mode);
@@ -115,6 +121,7 @@ public:
     int m_prevPadReleaseFrame = 0;
     bool m_bPadTouched = false;
     static constexpr int kDefaultCentreX = 60, kDefaultCentreY = 80;
+    static constexpr int kPadReach = 36; // portrait units the pad point may lie from the centre
     // Where the pad rests (the portrait space, like the centre): the match's control layout moves it.
     int m_padHomeX = kDefaultCentreX, m_padHomeY = kDefaultCentreY;
 

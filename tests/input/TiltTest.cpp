@@ -61,22 +61,23 @@ TEST(KeyMap, EveryRoleHasItsKeys) {
         SDL_Keycode key;
         KeyRole role;
     } cases[] = {
-        {SDLK_LEFT, KeyRole::TiltLeft},   {SDLK_RIGHT, KeyRole::TiltRight}, {SDLK_UP, KeyRole::TiltForward},
-        {SDLK_DOWN, KeyRole::TiltBack},   {SDLK_SPACE, KeyRole::Shake},     {SDLK_1, KeyRole::CoachGesture1},
+        {SDLK_f, KeyRole::TiltLeft},      {SDLK_h, KeyRole::TiltRight},     {SDLK_t, KeyRole::TiltForward},
+        {SDLK_g, KeyRole::TiltBack},      {SDLK_r, KeyRole::Shake},         {SDLK_1, KeyRole::CoachGesture1},
         {SDLK_2, KeyRole::CoachGesture2}, {SDLK_3, KeyRole::CoachGesture3}, {SDLK_ESCAPE, KeyRole::Back},
         {SDLK_BACKSPACE, KeyRole::Back},  {SDLK_F11, KeyRole::FullScreen},
     };
+    const KeyMap map;
     for (const Case& c : cases) {
         KeyRole role;
-        ASSERT_TRUE(FindKeyRole(c.key, &role)) << c.key;
+        ASSERT_TRUE(map.Find(c.key, 0, &role)) << c.key;
         EXPECT_EQ(role, c.role) << c.key;
     }
     KeyRole role;
-    EXPECT_FALSE(FindKeyRole(SDLK_q, &role));
+    EXPECT_FALSE(map.Find(SDLK_q, 0, &role));
 #ifdef NDEBUG
-    EXPECT_FALSE(FindKeyRole(SDLK_F1, &role)); // the tuning editor's key is for debug builds
+    EXPECT_FALSE(map.Find(SDLK_F1, 0, &role)); // the tuning editor's key is for debug builds
 #else
-    EXPECT_TRUE(FindKeyRole(SDLK_F1, &role));
+    EXPECT_TRUE(map.Find(SDLK_F1, 0, &role));
     EXPECT_EQ(role, KeyRole::TuningEditor);
 #endif
 }
@@ -108,7 +109,7 @@ protected:
 };
 } // namespace
 
-TEST_F(KeyTiltTest, HeldArrowsNeverShakeNorGesture) {
+TEST_F(KeyTiltTest, HeldTiltKeysNeverShakeNorGesture) {
     bool fastRun = screen->m_bFastRun;
     const bool holds[][4] = {{false, true, false, false},
                              {true, false, true, false},
@@ -150,7 +151,7 @@ TEST_F(KeyTiltTest, CoachKeysGiveTheirGestures) {
     EXPECT_FALSE(screen->m_bFastRun);
 }
 
-TEST_F(KeyTiltTest, ThrowInSteersWithArrowsAndThrowsWithTheShake) {
+TEST_F(KeyTiltTest, ThrowInSteersWithTheTiltKeysAndThrowsWithTheShake) {
     match->m_controlsMode = 2;
     screen->ResetAsCurAccValue();
     tilt.SetHeld(false, true, false, false);

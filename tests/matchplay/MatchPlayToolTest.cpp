@@ -1710,6 +1710,116 @@ TEST(MatchPlayTool, APersonKicksOffPassesAndSteersWithThePadAndControlFollowsThe
     EXPECT_LT(std::abs(dz), dx);
 }
 
+// A person at a desktop plays from the keyboard alone, every input a key line of the script (no touch):
+// Space twice cuts the walk-out short, B's key takes the kick-off and passes, the pad's right key runs
+// the receiver up the pitch with the ball, A's key held charges the shot, and at a throw-in and a corner
+// (forced through the test menu) the tilt and shake keys throw and B's key held charges the cross.
+TEST(MatchPlayTool, APersonPlaysTheMatchOnTheKeyboardAlone) {
+    TempDir dir("matchplay-keys");
+    std::ofstream(dir / "keys.txt") << ("240 keydown Space\n241 keyup Space\n262 keydown Space\n263 keyup Space\n"
+                                "300 keydown K\n302 keyup K\n"         // the kick-off
+                                "350 keydown K\n352 keyup K\n"         // a pass
+                                "420 keydown D\n540 keyup D\n"         // a run to the right
+                                "545 keydown J\n560 keyup J\n"         // a shot
+                                "690 keydown H\n700 keyup H\n705 keydown R\n706 keyup R\n" // the throw-in
+                                "800 keydown Space\n801 keyup Space\n890 keydown K\n905 keyup K\n"); // the corner
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--kind 0 --control 1 --frames 960 --input-script " + (dir / "keys.txt") +
+                               " --gesture 600 --cheat 17@602 --cheat 0@604 --gesture 760 --cheat 17@762 --cheat 2@764",
+                           out),
+              0);
+    const std::vector<Control> f = ControlLines(out); // f[n] is frame n + 1
+    ASSERT_EQ(f.size(), 960u);
+    auto at = [&](int frame) -> const Control& { return f[static_cast<size_t>(frame - 1)]; };
+    std::vector<int> gauge;
+    {
+        std::istringstream in(out);
+        for (std::string text; std::getline(in, text);)
+            if (text.rfind("frame=", 0) == 0) {
+                const size_t g = text.find(" gauge=");
+                gauge.push_back(g == std::string::npos ? -1 : std::atoi(text.c_str() + g + 7));
+            }
+    }
+    ASSERT_EQ(gauge.size(), 960u);
+    auto gaugeAt = [&](int frame) { return gauge[static_cast<size_t>(frame - 1)]; };
+    // The first frame from `from` to `to` where the test holds; -1 when none.
+    auto first = [&](int from, int to, auto test) {
+        for (int frame = from; frame <= to; ++frame)
+            if (test(at(frame)))
+                return frame;
+        return -1;
+    };
+
+    // The walk-out ends at the second Space; the person's side kicks off and waits for him.
+    EXPECT_EQ(at(261).state, 15);
+    ASSERT_EQ(at(262).state, 3) << "Space cut the walk-out short";
+    EXPECT_EQ(at(262).side, 0);
+    const int taker = at(299).ctl;
+    EXPECT_EQ(at(299).ownerTeam, 0);
+    EXPECT_EQ(at(299).ownerSlot, taker);
+    for (int frame = 262; frame <= 300; ++frame)
+        ASSERT_EQ(at(frame).state, 3) << "frame " << frame << ": the kick-off waits for the person";
+    const int play = first(301, 340, [](const Control& c) { return c.state == 1; });
+    ASSERT_GT(play, 0) << "B's key took the kick-off";
+
+    // The partner passes on B's key: a team-mate receives and the controller follows him.
+    const int partner = at(349).ownerSlot;
+    EXPECT_EQ(at(349).ownerTeam, 0);
+    EXPECT_NE(partner, taker);
+    const int received = first(353, 419, [&](const Control& c) { return c.ownerTeam == 0 && c.ownerSlot >= 0 && c.ownerSlot != partner; });
+    ASSERT_GT(received, 0) << "the pass at 350 reached a team-mate";
+    const int runner = at(received).ownerSlot;
+    EXPECT_EQ(at(419).ctl, runner);
+
+    // Held right, he runs up the pitch (side 0 attacks +x) with the ball at his feet.
+    for (int frame = 420; frame <= 540; frame += 20) {
+        EXPECT_EQ(at(frame).ownerTeam, 0) << "frame " << frame;
+        EXPECT_EQ(at(frame).ownerSlot, runner) << "frame " << frame;
+        EXPECT_EQ(at(frame).ctl, runner) << "frame " << frame;
+    }
+    const int dx = at(540).x - at(420).x, dz = at(540).z - at(420).z;
+    EXPECT_GT(dx, 20000) << "the right key ran him forward";
+    EXPECT_LT(std::abs(dz), dx / 4);
+
+    // A's key held charges the shot's gauge; released, the ball leaves his feet.
+    EXPECT_EQ(gaugeAt(544), 0);
+    EXPECT_GT(gaugeAt(559), 0) << "the gauge charges while A's key is held";
+    EXPECT_GT(first(561, 600, [](const Control& c) { return c.ownerTeam < 0; }), 0) << "he shot";
+
+    // The throw-in: his side's thrower holds the ball on the line and waits, until the shake throws.
+    EXPECT_EQ(at(604).state, 4);
+    EXPECT_EQ(at(604).side, 0);
+    const int thrower = at(690).ctl;
+    EXPECT_EQ(at(690).ownerTeam, 0);
+    EXPECT_EQ(at(690).ownerSlot, thrower);
+    EXPECT_EQ(std::abs(at(690).z), 89344) << "on the touch line";
+    for (int frame = 604; frame <= 705; ++frame)
+        ASSERT_EQ(at(frame).state, 4) << "frame " << frame << ": the throw-in waits for the person";
+    const int thrown = first(706, 740, [](const Control& c) { return c.state == 1; });
+    ASSERT_GT(thrown, 0) << "the shake key threw it in";
+    EXPECT_EQ(at(thrown).ownerTeam, -1) << "the ball in the air";
+    EXPECT_NE(first(thrown, thrown + 10, [&](const Control& c) { return c.ctl != thrower; }), -1)
+        << "control went to the team-mate it was thrown to";
+
+    // The corner: the placing waits for a tap, which Space gives; his side's taker holds the ball in the
+    // corner until B's key, held, charges the cross, and its release takes the corner.
+    EXPECT_EQ(at(799).state, 19);
+    ASSERT_EQ(at(801).state, 6) << "Space went on from the placing";
+    EXPECT_EQ(at(801).side, 0);
+    const int cornerTaker = at(889).ctl;
+    EXPECT_EQ(at(889).ownerTeam, 0);
+    EXPECT_EQ(at(889).ownerSlot, cornerTaker);
+    EXPECT_GT(std::abs(at(889).x), 120000) << "at the corner flag";
+    for (int frame = 801; frame <= 905; ++frame)
+        ASSERT_EQ(at(frame).state, 6) << "frame " << frame << ": the corner waits for the person";
+    EXPECT_EQ(gaugeAt(889), 0);
+    EXPECT_GT(gaugeAt(905), 0) << "the cross charges while B's key is held";
+    const int crossed = first(906, 960, [](const Control& c) { return c.state == 1; });
+    ASSERT_GT(crossed, 0) << "the corner was taken";
+    EXPECT_EQ(at(crossed).ownerTeam, -1);
+    EXPECT_NE(out.find("corners=1-0"), std::string::npos);
+}
+
 namespace {
 
 // One official on a frame line's officials= field: behaviour, clip frame, place and (assistants) the

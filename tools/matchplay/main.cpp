@@ -35,6 +35,8 @@
 #include "menus/DeveloperMenus.h"
 #include "menus/MenuFactory.h"
 #include "menus/PauseMenus.h"
+#include "platform/EventHandler.h"
+#include "platform/InputScript.h"
 #include "platform/Screen.h"
 #include "platform/Tilt.h"
 #include "platform/audio/SdlAudioDevice.h"
@@ -61,6 +63,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,7 +84,7 @@ const char* const kUsage =
     "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
     "                 [--trace-sound] [--replay FRAME] [--gesture FRAME]... [--cheat BUTTON@FRAME]...\n"
     "                 [--half-minutes M] [--go-on F] [--skip-walk-offs] [--data-dir DIR] [--exit-at F]\n"
-    "                 [--continue]\n"
+    "                 [--continue] [--input-script FILE]\n"
     "                 [--save-replay SLOT@FRAME] [--watch-replay SLOT] [--coach-key N@FRAME]...\n"
     "                 [--hide-coaches FRAME]... [--goal SIDE@FRAME]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
@@ -204,6 +207,9 @@ const char* const kUsage =
     "slot 1-32 of the saved-replays file at a frame; --watch-replay plays a saved slot instead of a\n"
     "match, as the replay list does, and taps its exit button at its end (both need --data-dir); a\n"
     "replay that cannot be saved or watched is reported and exits 1.\n"
+    "--input-script plays the lines of FILE as the game's --input-script does (touches, keys, gamepad\n"
+    "buttons and axes, at frames of this run) through the game's event pump, as a person at a desktop\n"
+    "plays; the keys' tilt reaches the game's accelerometer (moved on 28 ms a frame).\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
@@ -226,6 +232,19 @@ void PutInAGoal(CAIManager& ai, int side) {
 void TraceSound(void*, bool music, int id) {
     std::printf("%s %d\n", CueTraceWord(music, id), id);
 }
+
+// --input-script: the event pump's touches and tilt go to the game as the shell hands them on.
+class ScriptListener : public IEventsListener {
+public:
+    explicit ScriptListener(AppPlaybook& app) : m_app(app) {}
+    void onTouchPress(int id, int x, int y) override { m_app.onTouchPress(id, x, y); }
+    void onTouchRelease(int id, int x, int y) override { m_app.onTouchRelease(id, x, y); }
+    void onTouchMove(int id, int x, int y) override { m_app.onTouchMove(id, x, y); }
+
+private:
+    AppPlaybook& m_app;
+};
+void ScriptTilt(double x, double y, double z) { AppPlaybook::instance().onAccelerometer(x, y, z); }
 
 // The virtual clock: milliseconds since an arbitrary fixed start, advanced by the frame loop.
 double g_clockMs = 100000.0;
@@ -292,6 +311,7 @@ struct Options {
     // Saved-replay slots 1-32; 0 for none.
     int saveReplaySlot = 0, saveReplayFrame = -1;
     int watchReplaySlot = 0;
+    std::string inputScript;
 };
 
 // Where --gesture touches: the top-right corner of the 1024 x 600 match screen.
@@ -665,6 +685,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
         } else if (a == "--half-minutes") {
             takes = "1 to 45 match minutes";
             ok = ToolCli::ParseInt(v, 1, 45, o.halfMinutes);
+        } else if (a == "--input-script") {
+            takes = "a file of input lines";
+            o.inputScript = v;
+            ok = !o.inputScript.empty();
         } else if (a == "--data-dir") {
             takes = "a folder";
             o.dataDir = v;
@@ -1185,6 +1209,15 @@ int main(int argc, char** argv) {
     }
     if (o.exitAt > 0 && o.exitAt < o.frames)
         o.frames = o.exitAt;
+    // The script lives as long as its virtual gamepad may: until the event pump is gone.
+    auto script = std::make_unique<InputScript>();
+    if (!o.inputScript.empty()) {
+        std::string error;
+        if (!script->load(o.inputScript, &error)) {
+            std::fprintf(stderr, "matchplay: input script %s\n", error.c_str());
+            return 2;
+        }
+    }
     for (const Options::Shot& shot : o.shots)
         if (!CanWritePicture(shot.path)) {
             std::fprintf(stderr, "matchplay: cannot write %s\n", QuotedName(shot.path).c_str());
@@ -1238,6 +1271,14 @@ int main(int argc, char** argv) {
     AppPlaybook& app = AppPlaybook::instance();
     app.onAppInit(1024, 600);
     CGame* game = app.getGameApp();
+    ScriptListener scriptListener(app);
+    EventHandler& events = EventHandler::instance();
+    if (!o.inputScript.empty()) {
+        events.init();
+        events.m_listener = &scriptListener;
+        events.m_accelerometerSink = &ScriptTilt;
+        events.m_tiltStepMs = kTiltPassMs;
+    }
     int status = 0;
     bool saveShotTaken = false, kickShotTaken = false;
     // The shot's clip frame as drawn in the first frame after its ball left his foot (-1: not yet).
@@ -1312,6 +1353,10 @@ int main(int argc, char** argv) {
                 state->PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
                                  M3DXVector3{o.pinLook[0], o.pinLook[1], o.pinLook[2]});
             fingers.Feed(app, touches, frame);
+            if (!o.inputScript.empty()) {
+                script->feed(frame);
+                events.handleEvents();
+            }
             if (!o.coachKeys.empty()) {
                 for (const Options::Cheat& k : o.coachKeys)
                     if (k.frame == frame)
@@ -1481,6 +1526,12 @@ int main(int argc, char** argv) {
         }
         PrintMatchStatistics(game);
         std::fflush(stdout);
+    }
+    if (!o.inputScript.empty()) {
+        events.m_listener = nullptr;
+        events.m_accelerometerSink = nullptr;
+        script->release();
+        events.destroy();
     }
     app.onAppDestroy();
     CSoundManager::SetRequestTrace(nullptr, nullptr);

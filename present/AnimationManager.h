@@ -667,6 +667,9 @@ private:
     // number and no name, the bench cloth over it and the reference face last.
     CM3DTexture2* ComposeBenchKit(int team, const CKitComposer& composer, const KitLayer* kits, const KitLayer& cloth,
                                   uint16_t* canvas);
+    // Moves each drawn keeper kit off both sides' kit colours (KitCompose::GoalkeeperKitApart), apart
+    // from the other keeper's; left as drawn when a keeper kit's picture cannot be read.
+    void KeepGoalkeepersApart(const bool drawn[2], int goalkeeper[2]) const;
     // Both sides' kit and goalkeeper pictures, their kit colours read into m_TeamKitColour.
     void LoadSideKits(KitLayer (*kits)[2]);
     // On-demand clips found missing this match: not looked for (nor logged) again until Initialize.

@@ -30,6 +30,37 @@ bool Describe(CPlayer* p, CameraFigure& out) {
     return true;
 }
 
+// A coach keeps his place in display units; team is the side he coaches.
+bool DescribeCoach(const CCoach* coach, int team, CameraFigure& out) {
+    if (!coach)
+        return false;
+    out.pos = coach->GetPosition();
+    out.facing = coach->GetHeading();
+    out.bodyHeading = coach->GetHeading();
+    out.personType = 1;
+    out.team = team;
+    return true;
+}
+
+// The booked player: the one the stoppage team's opponent keeps for its card (the fouler's side marks
+// him when the foul is judged); null when that side keeps none.
+CPlayer* CardPlayer(CTeamManager& tm) {
+    const CTeam* stoppage = tm.Status().stateTeam;
+    CTeam* carded = stoppage ? stoppage->GetOpponent() : nullptr;
+    if (!carded || carded->m_cardField < 0 || carded->m_cardField >= CTeam::kPlayers)
+        return nullptr;
+    return carded->GetPlayer(carded->m_cardField);
+}
+
+// The person of the stoppage's incident: an injury's hurt player; for a card or any other stoppage the
+// offender, else whoever was fouled.
+CPlayer* IncidentPlayer(CTeamManager& tm) {
+    const TeamShareStatus& s = tm.Status();
+    if (tm.GetMatchState() == MS_INJURY && s.fouled)
+        return s.fouled;
+    return s.fouler ? s.fouler : s.fouled;
+}
+
 } // namespace
 
 int CAIManagerCameraMatch::GetMatchState() const {
@@ -123,21 +154,27 @@ bool CAIManagerCameraMatch::GetFigure(int which, CameraFigure& out) const {
         if (CPlayer* actor = CPlacementReposition::GetPVPlayer())
             return Describe(actor, out);
         const CCoach* coach = CPlacementReposition::GetPVCoach();
-        if (!coach)
-            return false;
-        // A coach keeps his place in display units.
-        out.pos = coach->GetPosition();
-        out.facing = coach->GetHeading();
-        out.bodyHeading = coach->GetHeading();
-        out.personType = 1;
-        out.team = tm->GetTeam(0).GetCoach() == coach ? 0 : 1;
-        return true;
+        return DescribeCoach(coach, tm->GetTeam(0).GetCoach() == coach ? 0 : 1, out);
     }
     case CAMFIG_CEREMONY_FEATURED:
         // The home side's front man, the face of the walk-out and of the half-time close-up.
         return Describe(m_pManager->GetPlayer(0, 9), out);
+    case CAMFIG_CARD_PLAYER:
+        return Describe(CardPlayer(*tm), out);
+    case CAMFIG_INCIDENT_PLAYER:
+        return Describe(IncidentPlayer(*tm), out);
+    case CAMFIG_STOPPAGE_FEATURED: {
+        // The stoppage team's own man: the one fouled when he plays for it, else its set-piece taker.
+        const TeamShareStatus& s = tm->Status();
+        if (s.fouled && s.stateTeam && s.fouled->GetTeamID() == s.stateTeam->GetTeamIndex())
+            return Describe(s.fouled, out);
+        return Describe(tm->Roles().taker, out);
+    }
+    case CAMFIG_THROWIN_FIGURE:
+        return tm->GetMatchState() == MS_THROWIN && Describe(tm->Roles().taker, out);
+    case CAMFIG_USER_COACH:
+        return DescribeCoach(tm->CoachOfUserSide(), tm->CoachUserSide() & 1, out);
     default:
-        // The user's coach, the stoppage's featured and incident players are not kept yet.
         return false;
     }
 }
@@ -197,8 +234,12 @@ int CAIManagerCameraMatch::GetPlacementFact(int which) const {
     }
 }
 
-// The team manager keeps no incident position yet: the centre spot.
-M3DXVector3 CAIManagerCameraMatch::GetIncidentPos() const { return {0, 0, 0}; }
+// Where the incident's person stands; the centre spot when the stoppage has none.
+M3DXVector3 CAIManagerCameraMatch::GetIncidentPos() const {
+    CTeamManager* tm = Teams(m_pManager);
+    const CPlayer* p = tm ? IncidentPlayer(*tm) : nullptr;
+    return p ? M3DXVector3{p->GetPosition().x, 0, p->GetPosition().z} : M3DXVector3{0, 0, 0};
+}
 
 bool CAIManagerCameraMatch::GetLegendPlayer(CameraFigure& out) {
     CTournament* t = CTournament::GetTournament();

@@ -10,6 +10,7 @@
 #include <GLES/glext.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -165,6 +166,24 @@ void ChooseGoalkeeperKits(const int teamId[2], int goalkeeperKit[2]) {
             while (t == 1 && goalkeeperKit[1] == goalkeeperKit[0]);
         }
     }
+}
+
+namespace {
+
+int ColourDistance(const int* a, const int* b) { return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]); }
+
+} // namespace
+
+int GoalkeeperKitApart(int drawn, int taken, const int shirt[kDrawnGoalkeeperKits][3], const int kit0[3],
+                       const int kit1[3]) {
+    const auto nearer = [&](int k) { return std::min(ColourDistance(shirt[k], kit0), ColourDistance(shirt[k], kit1)); };
+    if (drawn < 0 || drawn >= kDrawnGoalkeeperKits || nearer(drawn) >= kGoalkeeperApart)
+        return drawn;
+    int best = drawn, bestApart = nearer(drawn);
+    for (int k = 0; k < kDrawnGoalkeeperKits; ++k)
+        if (k != taken && nearer(k) > bestApart)
+            best = k, bestApart = nearer(k);
+    return best;
 }
 
 int KitColourClass(const int rgb[3]) {

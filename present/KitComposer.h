@@ -68,6 +68,15 @@ uint32_t NameTint(int teamId, int kit, int slot, int base, int goalkeeperKit);
 // Goalkeeper kits of both sides: a preset value (0-8) is kept; 0xFFFF (or anything outside 0-8) is
 // chosen: 6 for team 170, 7 for 171, 8 for 13, else random 0-5, side 1's differing from side 0's.
 void ChooseGoalkeeperKits(const int teamId[2], int goalkeeperKit[2]);
+// The drawn goalkeeper kits 0-5 and how far a keeper's shirt must stand from a side's kit colour (the
+// sum of the three channels' differences) to tell him from both sides at a glance.
+constexpr int kDrawnGoalkeeperKits = 6;
+constexpr int kGoalkeeperApart = 150;
+// A drawn goalkeeper kit (0-5) moved, when its shirt colour lies within kGoalkeeperApart of either
+// side's kit colour, to the drawn kit other than taken (the other keeper's, -1 none) whose shirt
+// stands farthest from the nearer of the two; a drawn kit far enough from both is kept.
+int GoalkeeperKitApart(int drawn, int taken, const int shirt[kDrawnGoalkeeperKits][3], const int kit0[3],
+                       const int kit1[3]);
 // The colour class (1-8) of a kit colour: 1 blue, 2 red, 3 white, 4 green, 5 sky or navy, 6 black or
 // dark, 7 orange or other, 8 yellow or gold.
 int KitColourClass(const int rgb[3]);

@@ -39,6 +39,19 @@ Place Cameraman(int i, int model) {
     return p;
 }
 
+Place Crane(int i) {
+    // Beside the goal, outside its posts by more than the arm's reach: the arm never swings over the net.
+    static constexpr Place kCranePlaces[kCranes] = {{-9000, 0, -1400, 12384}, {9000, 0, 1400, -20384}};
+    return kCranePlaces[i == 1 ? 1 : 0];
+}
+
+bool ClearOfPitchAndGoals(int x, int z, int reach) {
+    const int ax = x < 0 ? -x : x, az = z < 0 ? -z : z;
+    const bool onPitch = ax - reach < kPitchHalfLength && az - reach < kPitchHalfWidth;
+    const bool inGoal = ax - reach < kPitchHalfLength + kGoalDepth && az - reach < kGoalHalfWidth;
+    return !onPitch && !inGoal;
+}
+
 Place Security(int i, int stadium) {
     if (i < 0 || i >= kSecurity)
         i = 0;

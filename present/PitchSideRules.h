@@ -20,6 +20,17 @@ inline int CameramanModel(int draw) { return draw % 4 == 3 ? 2 : draw % 4; }
 // Steward i (0-23) in stadium: at z = +-7040 (6800 in stadium 1) along the touchlines or behind the goal
 // lines, lifted by the stadium's height (-10 in 0, 50 in 6).
 Place Security(int i, int stadium);
+// The two camera cranes, one behind each goal line beside the goal, their arm turned toward the pitch.
+constexpr int kCranes = 2;
+// How far a crane's arm reaches from its foot (the model's arm ends 250 from the mast).
+constexpr int kCraneReach = 250;
+Place Crane(int i);
+// The pitch (inside the touchlines and goal lines) and each goal's frame and net behind its line, which
+// no pitch-side figure may stand in: the net reaches 405 behind the line and 640 to each side.
+constexpr int kPitchHalfLength = 8448, kPitchHalfWidth = 5376;
+constexpr int kGoalDepth = 405, kGoalHalfWidth = 640;
+// True when a figure at (x, z) whose parts reach reach about it stays clear of the pitch and the goals.
+bool ClearOfPitchAndGoals(int x, int z, int reach);
 // Cameramen, stewards and cranes stand in every stadium but the training ground (16).
 inline bool HasStaff(int stadium) { return stadium != 16; }
 // Bench b (0 or 1) of a match of kind aiType: only bench 0 outside a normal match (kind 0).

@@ -69,14 +69,16 @@ void CAnimationManager::LoadSideKits(KitLayer (*kits)[2]) {
         teamId[side] = info ? info->teamId[side] : side;
         goalkeeper[side] = info ? static_cast<uint16_t>(info->kitChoice[side]) : m_GoalkeeperKit[side];
     }
+    // A keeper kit the match draws (none preset, no team of its own) is moved off both sides' colours
+    // once those are read.
+    bool drawn[2];
+    for (int side = 0; side < 2; ++side)
+        drawn[side] = (goalkeeper[side] < 0 || goalkeeper[side] > 8) && teamId[side] != 13 && teamId[side] != 170 &&
+                      teamId[side] != 171;
     KitCompose::ChooseGoalkeeperKits(teamId, goalkeeper);
     bool missing[2] = {false, false};
     char name[2][48];
     for (int side = 0; side < 2; ++side) {
-        m_GoalkeeperKit[side] = goalkeeper[side];
-        // The choice holds for the rest of the match.
-        if (info)
-            SetUp()->kitChoice[side] = static_cast<int16_t>(goalkeeper[side]);
         GetPlayerStripName(teamId[side], info ? info->kit[side] : side, name[side], sizeof name[side]);
         missing[side] = !KitCompose::LoadLayer(name[side], kits[side][0]) || kits[side][0].width <= KitCompose::kSampleX ||
                         kits[side][0].height <= KitCompose::kSampleY;
@@ -105,11 +107,35 @@ void CAnimationManager::LoadSideKits(KitLayer (*kits)[2]) {
             FlatKit(kits[side][0], flat);
             KitCompose::SampleKitColour(kits[side][0], m_TeamKitColour[side]);
         }
+    }
+    if (drawn[0] || drawn[1])
+        KeepGoalkeepersApart(drawn, goalkeeper);
+    for (int side = 0; side < 2; ++side) {
+        m_GoalkeeperKit[side] = goalkeeper[side];
+        // The choice holds for the rest of the match.
+        if (info)
+            SetUp()->kitChoice[side] = static_cast<int16_t>(goalkeeper[side]);
         char gk[48];
         std::snprintf(gk, sizeof gk, "Texture\\Texture_gk_%c.gtx", 'A' + goalkeeper[side]);
         if (!KitCompose::LoadLayer(gk, kits[side][1]))
             kits[side][1] = kits[side][0];
     }
+}
+
+void CAnimationManager::KeepGoalkeepersApart(const bool drawn[2], int goalkeeper[2]) const {
+    int shirt[KitCompose::kDrawnGoalkeeperKits][3] = {};
+    for (int k = 0; k < KitCompose::kDrawnGoalkeeperKits; ++k) {
+        char name[48];
+        std::snprintf(name, sizeof name, "Texture\\Texture_gk_%c.gtx", 'A' + k);
+        KitLayer layer;
+        if (!KitCompose::LoadLayer(name, layer) || layer.width <= KitCompose::kSampleX || layer.height <= KitCompose::kSampleY)
+            return; // without every keeper kit's colour the drawn ones stay
+        KitCompose::SampleKitColour(layer, shirt[k]);
+    }
+    for (int side = 0; side < 2; ++side)
+        if (drawn[side])
+            goalkeeper[side] = KitCompose::GoalkeeperKitApart(goalkeeper[side], goalkeeper[side ^ 1], shirt, m_TeamKitColour[0],
+                                                              m_TeamKitColour[1]);
 }
 
 CM3DTexture2* CAnimationManager::ComposeKit(int team, int slot, CPlayer* player, const CKitComposer& composer,

@@ -575,19 +575,18 @@ void CAnimationManager::RenderCameraBig(M3DXMatrix& m) {
     const NewMatchInfo* info = SetUp();
     if (!m_pCameraBigMesh || SceneVar(455, 1) == 0 || (info && info->stadium == 16))
         return;
-    static constexpr int kPos[2][3] = {{-9000, 0, -500}, {9000, 0, 500}};
-    static constexpr int kTurn[2] = {12384, -20384};
     const SceneView view(m_pDevice, m_pGLCamera);
     m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
-    for (int i = 0; i < 2; ++i) {
-        if (!view.InView(M3DXVector3(kPos[i][0], kPos[i][1], kPos[i][2])))
+    for (int i = 0; i < PitchSideRules::kCranes; ++i) {
+        const PitchSideRules::Place p = PitchSideRules::Crane(i);
+        if (!view.InView(M3DXVector3(p.x, p.y, p.z)))
             continue;
         m.DefScale(1.0f);
-        m.m[12] = static_cast<float>(kPos[i][0]) / 4096.0f;
-        m.m[13] = static_cast<float>(kPos[i][1]) / 4096.0f;
-        m.m[14] = static_cast<float>(kPos[i][2]) / 4096.0f;
+        m.m[12] = static_cast<float>(p.x) / 4096.0f;
+        m.m[13] = static_cast<float>(p.y) / 4096.0f;
+        m.m[14] = static_cast<float>(p.z) / 4096.0f;
         m_pDevice->PushAndMultWorldMatrix(&m);
-        m_pDevice->PushAndRotateY(static_cast<float>(kTurn[i]) / 65536.0f);
+        m_pDevice->PushAndRotateY(static_cast<float>(p.turn) / 65536.0f);
         m_pCameraBigMesh->DrawDisplayList(0);
         m_pDevice->PopMatrix(2);
         ++m_nPitchSideDrawn;

@@ -533,7 +533,7 @@ void CGSMatchPlaying::RenderIntroLineUp(CGraphics* g, CTeamManager* tm, int team
     char row[48];
     for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
         const int member = side.GetSlotMember(slot);
-        std::snprintf(row, sizeof row, "%2d  %s", member % CTeam::kSquad + 1, side.GetSquadRecord(member).name);
+        MatchIntro::CardRowText(side, member, true, row, sizeof row);
         font->DrawStringEN(g, row, X + 24, Y + 58 + (slot + 1) * rowH, 6, false, false);
     }
     // The substitutes: the squad's places from 11 on, resting for a squad of 22, scrolling otherwise.
@@ -554,7 +554,7 @@ void CGSMatchPlaying::RenderIntroLineUp(CGraphics* g, CTeamManager* tm, int team
     for (int copy = 0; copy < (subs.scrolls ? 2 : 1); ++copy)
         for (int i = 0; i < subs.rows; ++i) {
             const int member = CTeam::kPlayers + i;
-            std::snprintf(row, sizeof row, "%2d  %s", member + 1, side.GetSquadRecord(member).name);
+            MatchIntro::CardRowText(side, member, true, row, sizeof row);
             const int y = Y + 58 + (i + 1 + copy * (subs.rows + 1)) * rowH + offset;
             font->DrawStringEN(g, row, sx, y, 6, false, false);
         }
@@ -601,7 +601,7 @@ void CGSMatchPlaying::RenderIntroFormation(CGraphics* g, CTeamManager* tm, int t
             g->m_color = 0xFFFFFFFFu;
         }
         const int member = side.GetSlotMember(slot);
-        std::snprintf(text, sizeof text, "%d", member % CTeam::kSquad + 1);
+        MatchIntro::CardRowText(side, member, false, text, sizeof text);
         small->SetFontColor(0);
         small->DrawStringEN(g, text, x, y, 3, false, false);
         small->DrawStringEN(g, Surname(side.GetSquadRecord(member).name), x, y + dotH / 2 + 8, 3, false, false);

@@ -2,7 +2,25 @@
 // and the line-up card's substitutes column.
 #include "app/states/IntroRules.h"
 
+#include "data/DataBaseRecords.h"
+#include "match/Team.h"
+
+#include <cstdio>
+
 namespace MatchIntro {
+
+void CardRowText(const CTeam& side, int member, bool withName, char* out, std::size_t size) {
+    if (size == 0)
+        return;
+    const _PlayerDataBase& record = side.GetSquadRecord(member);
+    char number[4] = "";
+    if (record.shirtNumber != kNoShirt)
+        std::snprintf(number, sizeof number, "%d", record.shirtNumber);
+    if (withName)
+        std::snprintf(out, size, "%2s  %s", number, record.name);
+    else
+        std::snprintf(out, size, "%s", number);
+}
 
 int CaptionStadium(int stadium) { return stadium >= 0 && stadium < 16 ? stadium : 15; }
 

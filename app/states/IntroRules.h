@@ -3,6 +3,10 @@
 // GSMatchHud.cpp draws them; the tests check them case by case.
 #pragma once
 
+#include <cstddef>
+
+class CTeam;
+
 namespace MatchIntro {
 
 constexpr int kNoStep = 41;
@@ -54,6 +58,11 @@ struct Substitutes {
 Substitutes SubstitutesOf(int squadSize);
 // The scrolled list's offset in design rows' units at card time t (it wraps at 330).
 int SubstitutesOffset(int t);
+
+// What the line-up and formation cards print for a squad member of side: the shirt number he wears
+// (the one his name tag, plate and kit show), blank when his record has none; with withName, the
+// number right-aligned in two places, two spaces and his name. out is always terminated.
+void CardRowText(const CTeam& side, int member, bool withName, char* out, std::size_t size);
 
 // The formation card's pitch (design units inside the card, attack upward) and where a footballer's
 // dot goes on it: depth is his formation cell along the pitch (-16 his own goal line .. 17 the one he

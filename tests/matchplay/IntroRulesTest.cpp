@@ -1,8 +1,14 @@
 // The walk-out's intro rules: the windows each step opens, the cards of an intro window, the versus
 // panel's name scroll and the line-up card's substitutes column.
 #include "app/states/IntroRules.h"
+#include "data/DataBaseRecords.h"
+#include "match/Team.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -175,6 +181,45 @@ TEST(IntroRules, TheTagsLineShowsGoalsElseAssistsAndSlidesOutToItsHeight) {
     EXPECT_EQ(MatchIntro::TagStatSlide(21, 32), 10);
     EXPECT_EQ(MatchIntro::TagStatSlide(64, 32), 32);
     EXPECT_EQ(MatchIntro::TagStatSlide(900, 32), 32);
+}
+
+// The line-up and formation cards print the shirt each footballer wears, as his tag and kit do, never
+// his place in the squad: a squad whose numbers follow no order, a starter brought on from the bench,
+// and a record without a number (left blank).
+TEST(IntroRules, TheCardsPrintTheShirtNumbersTheSquadWears) {
+    static constexpr int kShirts[22] = {1, 2, 3, 6, 5, 4, 11, 8, 9, 10, 7, 13, 12, 14, 15, 16, 17, 18, 19, 20, 23, kNoShirt};
+    _PlayerDataBase squad[22] = {};
+    for (int k = 0; k < 22; ++k) {
+        squad[k].playerId = static_cast<uint16_t>(100 + k);
+        squad[k].shirtNumber = static_cast<uint8_t>(kShirts[k]);
+        std::snprintf(squad[k].name, sizeof squad[k].name, "Man%d", k);
+    }
+    CTeam side;
+    side.SetSquad(squad, 22);
+    for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+        side.LoadOnePlayerData(slot, slot);
+    side.LoadOnePlayerData(9, 20); // the bench's number 23 plays in place 9
+    char row[48];
+    for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+        const int member = side.GetSlotMember(slot);
+        const int shirt = squad[member].shirtNumber;
+        MatchIntro::CardRowText(side, member, false, row, sizeof row);
+        EXPECT_EQ(std::atoi(row), shirt) << "formation card, place " << slot;
+        MatchIntro::CardRowText(side, member, true, row, sizeof row);
+        EXPECT_EQ(std::atoi(row), shirt) << "line-up card, place " << slot;
+        EXPECT_NE(std::strstr(row, squad[member].name), nullptr) << row;
+    }
+    // The substitutes' column, and a record without a number.
+    MatchIntro::CardRowText(side, 12, true, row, sizeof row);
+    EXPECT_STREQ(row, "12  Man12");
+    MatchIntro::CardRowText(side, 21, true, row, sizeof row);
+    EXPECT_STREQ(row, "    Man21");
+    MatchIntro::CardRowText(side, 21, false, row, sizeof row);
+    EXPECT_STREQ(row, "");
+    // A short buffer is cut, never overrun.
+    char tiny[3] = {'x', 'x', 'x'};
+    MatchIntro::CardRowText(side, 6, true, tiny, sizeof tiny);
+    EXPECT_STREQ(tiny, "11");
 }
 
 } // namespace

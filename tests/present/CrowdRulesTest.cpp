@@ -338,6 +338,42 @@ TEST(PitchSide, ClipTimesWrapBySubtractingThePeriod) {
         EXPECT_EQ(CAnimationManager::WrapClipTime(c.time, c.step, c.period), c.out) << c.time << "+" << c.step;
 }
 
+// Nothing of the touchline's furniture stands on the pitch or in a goal: the cameramen of each model,
+// the stewards of every ground, the benches, and the cranes with their arm's reach (a crane once stood
+// behind a post, inside the net, in view of every penalty).
+TEST(PitchSide, TheFurnitureStaysOffThePitchAndOutOfTheGoals) {
+    using PitchSideRules::ClearOfPitchAndGoals;
+    // The rule itself: the pitch, a goal's mouth and its net are refused, a reach counts.
+    struct Case {
+        int x, z, reach;
+        bool clear;
+    };
+    for (const Case& c : {Case{0, 0, 0, false}, Case{8400, 5000, 0, false}, Case{8700, 300, 0, false},
+                          Case{-8800, -600, 0, false}, Case{9000, 500, 250, false}, Case{8900, 0, 0, true},
+                          Case{8600, 900, 0, true}, Case{8600, 900, 300, false}, Case{0, 5500, 0, true},
+                          Case{0, 5500, 200, false}})
+        EXPECT_EQ(ClearOfPitchAndGoals(c.x, c.z, c.reach), c.clear) << c.x << "," << c.z << " reach " << c.reach;
+    for (int i = 0; i < PitchSideRules::kCranes; ++i) {
+        const PitchSideRules::Place p = PitchSideRules::Crane(i);
+        EXPECT_TRUE(ClearOfPitchAndGoals(p.x, p.z, PitchSideRules::kCraneReach)) << "crane " << i;
+    }
+    EXPECT_NE(PitchSideRules::Crane(0).x < 0, PitchSideRules::Crane(1).x < 0) << "one behind each goal line";
+    for (int i = 0; i < PitchSideRules::kCameramen; ++i)
+        for (int model = 0; model < 3; ++model) {
+            const PitchSideRules::Place p = PitchSideRules::Cameraman(i, model);
+            EXPECT_TRUE(ClearOfPitchAndGoals(p.x, p.z, 0)) << "cameraman " << i << " model " << model;
+        }
+    for (int stadium = 0; stadium < 16; ++stadium)
+        for (int i = 0; i < PitchSideRules::kSecurity; ++i) {
+            const PitchSideRules::Place p = PitchSideRules::Security(i, stadium);
+            EXPECT_TRUE(ClearOfPitchAndGoals(p.x, p.z, 0)) << "steward " << i << " stadium " << stadium;
+        }
+    for (int bench = 0; bench < 2; ++bench) {
+        const PitchSideRules::Place p = PitchSideRules::Bench(bench, 6, 669, -132);
+        EXPECT_TRUE(ClearOfPitchAndGoals(p.x, p.z, 0)) << "bench " << bench;
+    }
+}
+
 TEST(PitchSide, FiguresByStadiumAndMatchKind) {
     EXPECT_FALSE(PitchSideRules::HasStaff(16)) << "no cameramen, stewards or cranes at the training ground";
     for (int s = 0; s < 16; ++s)

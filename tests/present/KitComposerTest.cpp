@@ -14,6 +14,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -108,6 +109,47 @@ TEST(KitRules, GoalkeeperKitsKeepPresetsAndNeverDrawTheSamePair) {
             EXPECT_TRUE(kits[0] >= 0 && kits[0] <= 5) << kits[0];
         }
         EXPECT_EQ(kits[1], c.out1);
+    }
+}
+
+// A drawn keeper kit near either side's colour (yellow beside a yellow side) moves to the kit farthest
+// from both, never to the other keeper's; one far enough from both stays as drawn.
+TEST(KitRules, ADrawnKeeperKitStandsApartFromBothSidesKits) {
+    // Lime, orange, silver, yellow, purple and pink shirts, as the keeper kits A-F wear them.
+    const int shirt[kDrawnGoalkeeperKits][3] = {{140, 220, 40}, {240, 130, 30}, {190, 190, 200},
+                                                {245, 215, 30}, {120, 60, 160}, {240, 120, 170}};
+    const int yellow[3] = {250, 210, 20}, red[3] = {200, 30, 40}, white[3] = {235, 235, 235}, purple[3] = {110, 50, 150};
+    const auto apart = [&](int k, const int* a, const int* b) {
+        const auto d = [&](const int* c) { return std::abs(shirt[k][0] - c[0]) + std::abs(shirt[k][1] - c[1]) + std::abs(shirt[k][2] - c[2]); };
+        return std::min(d(a), d(b));
+    };
+    const struct {
+        const char* name;
+        int drawn, taken;
+        const int *kit0, *kit1;
+        int want; // -1: any kit standing apart
+    } cases[] = {
+        {"yellow keeper of a yellow side", 3, -1, yellow, red, -1},
+        {"orange keeper of a yellow side", 1, -1, yellow, red, -1},
+        {"silver keeper beside white", 2, 4, white, red, -1},
+        {"purple keeper beside purple, the best kit taken", 4, 3, purple, white, -1},
+        {"lime keeper far from white and red", 0, -1, white, red, 0},
+        {"a drawn kit outside 0-5 is left", 7, -1, yellow, red, 7},
+    };
+    for (const auto& c : cases) {
+        const int k = GoalkeeperKitApart(c.drawn, c.taken, shirt, c.kit0, c.kit1);
+        if (c.want >= 0) {
+            EXPECT_EQ(k, c.want) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(k >= 0 && k < kDrawnGoalkeeperKits) << c.name;
+        EXPECT_NE(k, c.taken) << c.name;
+        EXPECT_GE(apart(k, c.kit0, c.kit1), kGoalkeeperApart) << c.name << ": kit " << k;
+        for (int other = 0; other < kDrawnGoalkeeperKits; ++other) {
+            if (other != c.taken) {
+                EXPECT_LE(apart(other, c.kit0, c.kit1), apart(k, c.kit0, c.kit1)) << c.name << ": kit " << other;
+            }
+        }
     }
 }
 

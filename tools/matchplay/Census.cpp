@@ -12,6 +12,11 @@ namespace Census {
 
 bool IsBlack(const uint8_t* p) { return p[0] < 16 && p[1] < 16 && p[2] < 16; }
 bool IsGreen(const uint8_t* p) { return p[1] > p[0] + 20 && p[1] > p[2] + 20; }
+bool IsSnow(const uint8_t* rgb) {
+    const int hi = std::max({rgb[0], rgb[1], rgb[2]}), lo = std::min({rgb[0], rgb[1], rgb[2]});
+    return lo >= 140 && hi - lo <= 48;
+}
+
 bool IsWhite(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
 float Luminance(const uint8_t* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
 
@@ -111,23 +116,31 @@ Crowd CountCrowd(const std::vector<uint8_t>& rgba, int width, int height, const 
     Crowd c;
     if (width <= 0 || height <= 1 || rgba.size() < static_cast<std::size_t>(width) * height * 4)
         return c;
-    // The stands end where the grass begins: the first row that is mostly green, else half the height.
-    int rows = height / 2;
-    for (int y = 0; y < height; ++y) {
-        int green = 0;
-        for (int x = 0; x < width; ++x)
-            green += IsGreen(&rgba[(static_cast<std::size_t>(y) * width + x) * 4]) ? 1 : 0;
-        if (2 * green > width) {
-            rows = y;
-            break;
+    const auto pitchRow = [&](int y) {
+        int pitch = 0;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            pitch += IsGreen(p) || IsSnow(p) ? 1 : 0;
         }
-    }
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows);
-    if (pixels == 0)
+        return 2 * pitch > width;
+    };
+    // The stands begin below whatever pale sky tops them and end where the pitch begins.
+    int top = 0;
+    while (top < height && pitchRow(top))
+        ++top;
+    if (top == height)
         return c;
+    int rows = -1;
+    for (int y = top + 1; y < height && rows < 0; ++y)
+        if (pitchRow(y))
+            rows = y;
+    if (rows < 0)
+        rows = height / 2 > top ? height / 2 : height;
+    const std::size_t first = static_cast<std::size_t>(width) * static_cast<std::size_t>(top);
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows - top);
     auto seen = std::make_unique<std::bitset<65536>>();
     std::size_t hits[2] = {0, 0};
-    for (std::size_t i = 0; i < pixels; ++i) {
+    for (std::size_t i = first; i < first + pixels; ++i) {
         const uint8_t* p = &rgba[i * 4];
         const bool near0 = NearColour(p, kit0), near1 = NearColour(p, kit1);
         hits[0] += near0 ? 1 : 0;

@@ -12,6 +12,8 @@ namespace Census {
 bool IsBlack(const uint8_t* rgb);
 bool IsGreen(const uint8_t* rgb);
 bool IsWhite(const uint8_t* rgb);
+// Snow on the pitch: pale and nearly grey, every channel 140 or more and within 48 of the others.
+bool IsSnow(const uint8_t* rgb);
 // Luminance 0-255 of a pixel (Rec. 601 weights).
 float Luminance(const uint8_t* rgb);
 
@@ -45,9 +47,11 @@ Box Outline(float x, float top, float bottom);
 double ShareInBoxes(const std::vector<uint8_t>& rgba, int width, int height, const std::vector<Box>& boxes,
                     const int* colour);
 
-// The crowd above the grass: the rows above the first mostly green row (the far touchline's side of the
-// pitch; half the height when no row is), the percent of their pixels near each side's kit colour, and how
-// many distinct colours (to 5-6-5) those pixels take, so that a crowd in one flat colour shows as one.
+// The crowd above the pitch: the rows from the first row that is not mostly pitch (green or snow) down to
+// the next row that is (the far touchline's side of the pitch; half the height when none is), so that a
+// pale sky over the stands and a snowy pitch below them are no crowd; a picture of pitch alone has none.
+// The percent of all pixels of those rows near each side's kit colour, and how many distinct colours (to
+// 5-6-5) those pixels take, so that a crowd in one flat colour shows as one.
 struct Crowd {
     double share[2] = {0, 0};
     int colours = 0;

@@ -224,7 +224,9 @@ void PutInAGoal(CAIManager& ai, int side) {
     }
     CTeam& scoring = tm->GetTeam(side);
     ball->PutDownFootball(scoring.ConvertPos(CFootBall::kGoalLineX + 500), 0);
-    tm->Status().ballOwner = scoring.GetPlayer(10);
+    // He is the last to have touched it too, so that the celebration follows him, not whoever of
+    // either side touched it before.
+    tm->Status().ballOwner = tm->Status().lastToucher = scoring.GetPlayer(10);
     ball->Goal();
 }
 

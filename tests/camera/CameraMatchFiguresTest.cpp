@@ -1,5 +1,6 @@
 // The camera's view of a real match answers each person its stoppage shots film: the booked player, the
 // incident's player, the stoppage's own man, the thrower and the user's coach; and the shots find them.
+#include "tests/support/BuildPaths.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
 #include "match/Player.h"

@@ -242,7 +242,7 @@ void CHistoryChallengeMenu::DrawItem(CGraphics* g, bool selected, int card) {
     PaintAt(ui, g, Challenges::LeftHeaderFrame(language), x + 14, headerY);
     const int right = Challenges::RightHeaderFrame(language);
     PaintAt(ui, g, right, x + cw - 14 - (ui ? ui->GetFrameWidth(right) : 0), headerY);
-    char number[8];
+    char number[12]; // any int
     std::snprintf(number, sizeof(number), "%02d", c + 1);
     Text(m_pFonts[1], g, number, 0, x + static_cast<int>(2 * hs) + 11, y + static_cast<int>(2 * vs) + 14, 20);
 

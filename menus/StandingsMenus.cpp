@@ -849,7 +849,7 @@ void CTopTenMenu::DrawItems(CGraphics* g) {
     int offset = m_isCoasting ? m_listScroll : m_listScroll / 25 * 25;
     if (rows < 8)
         offset = 0;
-    char rank[8];
+    char rank[12]; // any int
     for (int i = 1; i <= rows; ++i) {
         const int v = 25 * (i - 1);
         if (v + m_listScroll < -25 || v + m_listScroll > 200)

@@ -336,10 +336,12 @@ void CUploadReplayMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
     const COnlineStageYoutube* stage = Stage();
     char line[160];
-    // The password is described by its length only.
-    std::snprintf(line, sizeof line, "upload_state=%d stage=%d code=%d user=%s password_len=%d\n", m_nState,
-                  stage ? stage->GetState() : -1, stage ? stage->GetErrorCode() : 0,
-                  m_boxes[0] ? m_boxes[0]->GetValue() : "",
+    // The password is described by its length only; the user's name, as long as its box holds, whole.
+    std::snprintf(line, sizeof line, "upload_state=%d stage=%d code=%d user=", m_nState, stage ? stage->GetState() : -1,
+                  stage ? stage->GetErrorCode() : 0);
+    out += line;
+    out += m_boxes[0] ? m_boxes[0]->GetValue() : "";
+    std::snprintf(line, sizeof line, " password_len=%d\n",
                   m_boxes[1] ? static_cast<int>(std::strlen(m_boxes[1]->GetValue())) : 0);
     out += line;
     if (m_nState == kResult) {

@@ -89,7 +89,9 @@ void CAnimationManager::LoadSideKits(KitLayer (*kits)[2]) {
         if (missing[side]) {
             if (!m_bWarnedKit[side]) {
                 char line[96];
-                std::snprintf(line, sizeof line, "no kit %s: side %d drawn in a flat colour", name[side], side);
+                // The name is bounded by its own array, which the line holds whole.
+                std::snprintf(line, sizeof line, "no kit %.*s: side %d drawn in a flat colour",
+                              static_cast<int>(sizeof name[side] - 1), name[side], side);
                 appDebugLog("SCENE", line);
                 m_bWarnedKit[side] = true;
             }

@@ -135,7 +135,7 @@ static void BM_MatchDecisionsPer1000Ticks(benchmark::State& state) {
     for (auto _ : state) {
         MatchSim::Options o;
         o.full = true;
-        o.standIns = true;
+        o.viewer = true;
         MatchSim::CRun run(o);
         while (!run.Ended() && !run.WatchdogFired())
             run.Tick();

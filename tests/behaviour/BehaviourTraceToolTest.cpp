@@ -370,10 +370,17 @@ TEST(BehaviourTraceTool, TheSkillScenePlaysEachMoveItsKeysAskFor) {
     TempDir dir("skill-keys");
     ASSERT_EQ(Trace("skill --ticks 60 --keys " + WriteScript(dir, "run.txt", "0 0\n5 40\n40 0\n"), out), 1);
     EXPECT_EQ(Lines(out).back(), "end t=60 result=fail lines=3/3 moves=0 kinds=0 untouched=0");
+    // Without keys nothing is steered: a smoke run, which fails nothing.
+    ASSERT_EQ(Trace("skill --ticks 10", out), 0);
+    EXPECT_EQ(Lines(out).back(), "end t=10 result=smoke lines=0/0 moves=0 kinds=0 untouched=0");
 }
 
 // The tackle table ends every case with the won and foul columns it expects; each line names the case.
 TEST(BehaviourTraceTool, TackleSceneMatchesItsTable) {
+    // Each case's behaviour and its won, body and foul columns, with seed 1: every standing tackle takes
+    // the ball; of the slides only the one head on, which then takes the man too.
+    const int table[][4] = {{146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0},
+                            {147, 1, 1, 0}, {147, 0, 0, 0}, {147, 0, 0, 0}, {147, 0, 0, 0}, {147, 0, 0, 0}, {147, 0, 0, 0}};
     std::string out;
     ASSERT_EQ(Trace("tackle --seed 1", out), 0) << out;
     const std::vector<std::string> lines = Lines(out);
@@ -383,12 +390,17 @@ TEST(BehaviourTraceTool, TackleSceneMatchesItsTable) {
         if (sscanf(line.c_str(), "case=%d beh=%d won=%d body=%d foul=%d", &n, &beh, &won, &body, &foul) != 5)
             continue;
         EXPECT_EQ(n, cases) << line;
-        EXPECT_TRUE(beh == 146 || (beh >= 147 && beh <= 149)) << line;
+        ASSERT_LT(cases, 12) << line;
+        const int* row = table[cases];
+        EXPECT_EQ(beh, row[0]) << line;
+        EXPECT_EQ(won, row[1]) << line;
+        EXPECT_EQ(body, row[2]) << line;
+        EXPECT_EQ(foul, row[3]) << line;
         ++cases;
     }
     EXPECT_EQ(cases, 12);
     EXPECT_EQ(lines.back().rfind("end t=", 0), 0u);
-    EXPECT_NE(lines.back().find(" result=ok cases=12 won="), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(" result=ok cases=12 won=7 fouls=0 matched=12"), std::string::npos) << lines.back();
 }
 
 // Every emotion ends in place but the held pose and lying injured.
@@ -455,7 +467,8 @@ TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {
     EXPECT_NE(lines.back().find(" result=ok kinds=4"), std::string::npos) << lines.back();
 }
 
-// The restarts played by the game's placements and takers: each taker plays the ball and play resumes;
+// The restarts played by the game's placements and takers, who meet the ball through their own contact
+// analysis: each named taker plays the ball to the team-mate named and play resumes;
 // after a goal the celebration runs off, celebrates and ends before the other side's kick-off.
 TEST(BehaviourTraceTool, RestartScenesPlayTheBallAndPlayResumes) {
     struct Case {
@@ -463,8 +476,9 @@ TEST(BehaviourTraceTool, RestartScenesPlayTheBallAndPlayResumes) {
         const char* pairs;
     };
     for (const Case& c : {Case{"kickoff", " result=ok taker=0:9 receiver=0:10"},
-                          Case{"goalkick", " result=ok taker=0:0 receiver=0:2"},
-                          Case{"throwin", " result=ok taker=0:"}, Case{"celebration", " result=ok taker=1:10 receiver=1:9"}}) {
+                          Case{"goalkick", " result=ok taker=0:0 receiver=0:1"},
+                          Case{"throwin", " result=ok taker=0:5 receiver=0:6"},
+                          Case{"celebration", " result=ok taker=1:10 receiver=1:9"}}) {
         std::string out;
         ASSERT_EQ(Trace(c.scene, out), 0) << c.scene << "\n" << out;
         const std::vector<std::string> lines = Lines(out);
@@ -499,10 +513,10 @@ TEST(BehaviourTraceTool, AFreeKickStandsItsWallAndPlayResumes) {
 }
 
 // The shoot-out: each side's highest slots first, one for each pair of kicks, the sides in turn, until
-// one side has won.
+// one side has won, within the scene's default length.
 TEST(BehaviourTraceTool, TheShootOutTakesItsKicksFromTheHighestSlotsDownUntilAWinner) {
     std::string out;
-    ASSERT_EQ(Trace("shootout --ticks 4000", out), 0) << out;
+    ASSERT_EQ(Trace("shootout", out), 0) << out;
     const std::vector<std::string> lines = Lines(out);
     ASSERT_FALSE(lines.empty());
     int kicks = 0;
@@ -619,7 +633,7 @@ TEST(BehaviourTraceTool, EachDecisionLeadsToItsRestartInItsTime) {
 // every change of a coach's command, state or clip is a line.
 TEST(BehaviourTraceTool, TheCoachArguesStandsAndWalksBackToSit) {
     std::string out;
-    ASSERT_EQ(Trace("coach --ticks 600", out), 0) << out;
+    ASSERT_EQ(Trace("coach", out), 0) << out; // within the scene's default length
     const std::vector<std::string> lines = Lines(out);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find(" result=ok commands="), std::string::npos) << lines.back();

@@ -23,6 +23,22 @@ protected:
     }
 };
 
+// The behaviour each emotion sets for a player at rest, by emotion id; kKeeps: the current one stays.
+constexpr int kKeeps = -1;
+constexpr int kEmotionBehaviour[CPlayerState_Emotion::kEmotionCount] = {
+    kKeeps, 199,    kKeeps, 199, 199, kKeeps, kKeeps, 246, 245, 195, // 0-9
+    195,    212,    196,    195, 1,   249,    250,    251, 197, 198, // 10-19: 14-17 the walks
+    247,    248,    139,    254, 255, 256,    257,    258, 259, 260, // 20-29: 23-66 the cut-scene clips
+    261,    262,    263,    264, 265, 266,    267,    268, 269, 270, // 30-39
+    271,    272,    273,    274, 275, 276,    277,    278, 279, 280, // 40-49
+    281,    282,    283,    284, 285, 286,    287,    288, 289, 290, // 50-59
+    291,    292,    293,    294, 295, 296,    297,    306, 307, 308, // 60-69: 67-74 after a gap of 8
+    309,    310,    311,    312, 313, 314,    315,    316, 317, 318, // 70-79: 75-103 the solo celebrations
+    319,    320,    321,    322, 323, 324,    325,    326, 327, 328, // 80-89
+    329,    330,    331,    332, 333, 334,    335,    336, 337, 338, // 90-99
+    339,    340,    341,    342, 343, 344,    345,                   // 100-106: 104-106 the free ones
+};
+
 // Every emotion 0-106 ends in mode 0 (moving to a point ahead) and in place, except the held pose (9) and
 // lying injured (11) in place; each sets the behaviour of its table.
 TEST_F(EmotionStateTest, EveryEmotionEndsInBothModes) {
@@ -32,9 +48,8 @@ TEST_F(EmotionStateTest, EveryEmotionEndsInBothModes) {
             SCOPED_TRACE(testing::Message() << "emotion " << e << " mode " << mode);
             CPlayer& p = Actor();
             p.SetBehavior(0, 1);
-            const int expected = CPlayerState_Emotion::BehaviorOf(e, 0, p.m_nRunSpeed, 0);
             Play(p, e, mode, mode == 0 ? 300 : 200);
-            EXPECT_EQ(p.GetBehavior(), expected != CPlayerState_Emotion::kNoBehavior ? expected : 0);
+            EXPECT_EQ(p.GetBehavior(), kEmotionBehaviour[e] == kKeeps ? 0 : kEmotionBehaviour[e]);
             const int ticks = RunState(p, 400);
             const bool endless = mode != 0 && (e == CPlayerState_Emotion::kHeldPose || e == CPlayerState_Emotion::kLyingInjured);
             EXPECT_EQ(p.IsStateFinished(), !endless) << "after " << ticks << " ticks";

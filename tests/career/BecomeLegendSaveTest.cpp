@@ -184,7 +184,7 @@ TEST_F(BecomeLegendSaveTest, SaveLoadSaveGivesTheSameBytes) {
     ASSERT_TRUE(m_t.LoadTournament());
     CBecomeLegend* resumed = GetBecomeLegend();
     ASSERT_NE(resumed, nullptr);
-    ASSERT_NE(resumed, c);
+    // The load replaced the career (c is gone): what it read back is compared byte for byte.
     EXPECT_EQ(FirstDifference(CareerBlock(*resumed), block), block.size());
     EXPECT_TRUE(resumed->GetAutoSave());
 }

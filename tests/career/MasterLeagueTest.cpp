@@ -127,13 +127,15 @@ TEST_F(CareerTest, EveryClubOfTheCareerLeaguesDrawsTwoDistinctDivisions) {
 }
 
 TEST_F(CareerTest, TheSaveBlockKeepsItsLayoutAndRoundTrips) {
+    // With seed 5 the career lasts both seasons (the club never ends in grade B's last two places); a
+    // change to the season's draws that ends it fails here: choose a seed that reaches the checks below.
+    srand(5);
     CTestableCareer c;
     ASSERT_TRUE(c.Init(6, kClub));
     // Two seasons played: three year records.
     for (int s = 0; s < 2; ++s) {
         ASSERT_TRUE(CareerRun::PlaySeason(c));
-        if (CareerRun::EndSeason(c) == CMasterLeague::kGameOver)
-            GTEST_SKIP() << "the career ended early";
+        ASSERT_NE(CareerRun::EndSeason(c), CMasterLeague::kGameOver) << "season " << s << ": the career ended";
     }
     ASSERT_TRUE(c.AddTodoTransfer(500));
     ASSERT_TRUE(c.AddTodoTransfer(501));

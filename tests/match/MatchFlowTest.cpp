@@ -865,8 +865,8 @@ TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGolden
         std::string out;
         ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, args, out, false), 0) << args << "\n" << out;
         const std::vector<std::string> lines = OutputLines(out);
-        ASSERT_EQ(lines.size(), 6u) << out; // the last line, stand-ins, statistics and three record lines
-        EXPECT_NE(lines[2].find(" watchdog=0"), std::string::npos) << lines[2];
+        ASSERT_EQ(lines.size(), 5u) << out; // the last line, statistics and three record lines
+        EXPECT_NE(lines[1].find(" watchdog=0"), std::string::npos) << lines[1];
         const bool shootOut = lines[0].find(" period=5 ") != std::string::npos;
         shootOuts += shootOut ? 1 : 0;
         EXPECT_TRUE(lines[0].find(" state=14 ") != std::string::npos) << lines[0];

@@ -1,12 +1,11 @@
-// A running match for the placements' tests: both sides computer-controlled, each footballer answered
-// by the runner's ball contact, with helpers for the share status, the teams and their pools.
+// A running match for the placements' tests: both sides computer-controlled, each footballer meeting
+// the ball through his own contact analysis, with helpers for the share status, the teams and their pools.
 #pragma once
 
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "tools/matchsim/MatchSim.h"
-#include "tools/matchsim/SimStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +20,10 @@ protected:
         o.inPlay = inPlay;
         run = std::make_unique<MatchSim::CRun>(o);
         tm = run->AI().GetTeamManager();
-        contact = std::make_unique<MatchSim::CSimContact>(run->AI().GetBall());
         // Both sides computer-controlled.
         for (int t = 0; t < 2; ++t)
-            for (CPlayer& p : tm->GetTeam(t).m_players) {
-                p.SetBallContact(contact.get());
+            for (CPlayer& p : tm->GetTeam(t).m_players)
                 p.SetControl(CPlayer::kControlCpu);
-            }
     }
     TeamShareStatus& S() { return tm->Status(); }
     CTeam& Team(int i) { return tm->GetTeam(i); }
@@ -43,5 +39,4 @@ protected:
     }
     std::unique_ptr<MatchSim::CRun> run;
     CTeamManager* tm = nullptr;
-    std::unique_ptr<IBallContact> contact;
 };

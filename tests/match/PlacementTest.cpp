@@ -4,6 +4,7 @@
 // members when a stoppage ends.
 #include "tests/support/BuildPaths.h"
 #include "match/Ball.h"
+#include "match/BallContact.h"
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
@@ -14,7 +15,6 @@
 #include "match/behaviour/PlayerStateEmotion.h"
 #include "match/officials/RefereeActs.h"
 #include "tools/matchsim/MatchSim.h"
-#include "tools/matchsim/SimStandIns.h"
 #include "tests/match/AIDataFixture.h"
 #include "tests/match/PlacementMatchFixture.h"
 
@@ -334,7 +334,6 @@ TEST_F(PlacementTest, AThrowInsDecoyRunsOnceAndIsForgottenAtTheNextThrowIn) {
     for (const Case& c : {Case{"near the ball", 6000, 1}, Case{"half-way", 18000, 0}, Case{"far", 36000, -1}}) {
         SCOPED_TRACE(c.what);
         // A match of its own: the last one goes first.
-        contact.reset();
         run.reset();
         Start(true);
         tm->SetMatchState(MS_THROWIN, &Team(0), 20000, -86016);
@@ -400,7 +399,6 @@ TEST_F(PlacementTest, AThrowInsDecoyRunsOnceAndIsForgottenAtTheNextThrowIn) {
         }
         EXPECT_GT(staged, 0) << "the second throw-in was staged";
     }
-    contact.reset();
     run.reset();
     CResourceManager::SetCurrent(nullptr);
 }

@@ -80,7 +80,7 @@ TEST(PlayerAllocations, AWholeMatchWithCommentaryAllocatesNothingInPlay) {
     CResourceManager::SetCurrent(&manager);
     MatchSim::Options o;
     o.full = true;
-    o.standIns = true;
+    o.viewer = true;
     o.sound = true;
     o.timeType = 4;
     o.seed = 25;

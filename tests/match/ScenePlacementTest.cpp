@@ -14,7 +14,6 @@
 #include "match/officials/RefereeScenePools.h"
 #include "match/placements/ScenePlacements.h"
 #include "tools/matchsim/MatchSim.h"
-#include "tools/matchsim/SimStandIns.h"
 
 #include "tests/match/PlacementMatchFixture.h"
 #include "tests/match/TeamFixtures.h"

@@ -13,7 +13,6 @@
 #include "match/placements/ScenePlacements.h"
 #include "match/placements/StoppagePlacements.h"
 #include "tools/matchsim/MatchSim.h"
-#include "tools/matchsim/SimStandIns.h"
 #include "tests/match/PlacementMatchFixture.h"
 
 #include "engine/math/VectorHelper.h"

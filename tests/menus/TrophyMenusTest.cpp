@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -142,11 +143,50 @@ TEST_F(Cabinet, TheCabinetAndTheNoTrophyPageLeaveForTheGameModes) {
     EXPECT_EQ(m_factory.m_currentMenu, 11);
 }
 
+// What the cabinet prints of itself follows it as it steps through the rows, the pages and the two views:
+// after each step the printed view, page, first row, cup and its won mark are the ones it now shows.
 TEST_F(Cabinet, PrintMenuShowsPageCupAndView) {
+    m_t.SetTrophy(16, STrophyInfo::Make(true, 25, 1, 2));
     auto& menu = Enter(11);
-    std::string out;
-    menu.Describe(out);
-    EXPECT_NE(out.find("view=0\npage=0\nfirst_row=0\ncup=1\nwon=0\n"), std::string::npos) << out;
+    // The printed value of key, or -1 when it is not printed.
+    const auto printed = [&menu](const std::string& key) {
+        std::string out;
+        menu.Describe(out);
+        const size_t at = ("\n" + out).find("\n" + key + "=");
+        return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + key.size() + 1);
+    };
+    struct Step {
+        const char* what;
+        int focus; // -1: the focus is left as it is
+        void (CTrophiesMenu::*act)();
+        int view, page, firstRow, cup, won;
+    };
+    const Step steps[] = {
+        {"up a row", -1, &CTrophiesMenu::OnItemMoveUp, 0, 0, 1, 6, 0},
+        {"the second page", 1, &CTrophiesMenu::OnItemMoveLeft, 0, 1, 0, 0, 0},
+        {"up to the won cup", -1, &CTrophiesMenu::OnItemMoveUp, 0, 1, 1, 16, 1},
+        {"down a row", -1, &CTrophiesMenu::OnItemMoveDown, 0, 1, 0, 0, 0},
+        {"down past the first row to the last", -1, &CTrophiesMenu::OnItemMoveDown, 0, 1, 5, 5, 0},
+        {"the third row from there opened", 2, &CTrophiesMenu::OnItemMoveRight, 1, 1, 1, 16, 1},
+        {"back to the list", -1, &CTrophiesMenu::GoNext, 0, 1, 1, 16, 1},
+        {"the third page's tab", 2, &CTrophiesMenu::GoNext, 0, 2, 0, 20, 0},
+    };
+    EXPECT_EQ(printed("view"), 0);
+    EXPECT_EQ(printed("page"), 0);
+    EXPECT_EQ(printed("first_row"), 0);
+    EXPECT_EQ(printed("cup"), 1);
+    EXPECT_EQ(printed("won"), 0);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.focus >= 0)
+            menu.m_nFocus = s.focus;
+        (menu.*s.act)();
+        EXPECT_EQ(printed("view"), s.view);
+        EXPECT_EQ(printed("page"), s.page);
+        EXPECT_EQ(printed("first_row"), s.firstRow);
+        EXPECT_EQ(printed("cup"), s.cup);
+        EXPECT_EQ(printed("won"), s.won);
+    }
 }
 
 // The opened cup turns in the panel's right half: a won one in its gold metal, one not won in plain

@@ -96,7 +96,7 @@ static void ReplayRecord(const char* file, std::initializer_list<int> seenStates
     CReplayManager manager;
     CReplayLink link(manager);
     MatchSim::Options options;
-    options.full = options.standIns = options.squads = true;
+    options.full = options.viewer = options.squads = true;
     options.multiplayer = &link;
     options.client = true;
     MatchSim::CRun run(options);

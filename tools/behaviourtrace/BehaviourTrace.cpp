@@ -41,8 +41,8 @@ static const char kUsage[] =
     "    t=TICK p=TEAM:SLOT cmd=ID state=ID beh=BEHAVIOUR x=X z=Z dir=DIR16\n"
     "  and whenever the ball's state or holder changes\n"
     "    t=TICK ball=FOOTBALLSTATE holder=TEAM:SLOT|- x=X y=Y z=Z\n"
-    "  and last 'end t=TICK result=ok|fail|smoke' with the scene's own key=value pairs; smoke: a run whose\n"
-    "  event cannot happen yet, which checks nothing (exit status 0). Scenes:\n"
+    "  and last 'end t=TICK result=ok|fail|smoke' with the scene's own key=value pairs; smoke: a human or\n"
+    "  skill run without a key to play, which checks nothing (exit status 0). Scenes:\n"
     "    idle    team AI off, ball at rest on the centre spot, every player 20000 or more away; ok when\n"
     "            every outfielder ends in command 1, state 1, behaviour 0 where he started\n"
     "    warmup  both sides' slots 9 and 10 warm up; ok when each pair changes clip and the partners never\n"
@@ -89,7 +89,8 @@ static const char kUsage[] =
     "  his clip's key frame.\n"
     "    tackle  in play, team AI off: home slot 5 makes a fixed table of standing and slide tackles on away\n"
     "            slot 7, who runs across with the ball; prints 'case=N beh=B won=0|1 body=0|1 foul=FOUL_TYPE'\n"
-    "            for each; ok when every tackle ends and its won and foul columns are the table's (seed 1)\n"
+    "            for each; ok when every tackle ends and its won, body and foul columns are the table's\n"
+    "            (seed 1); the tackler meets the ball through his own contact analysis\n"
     "    emotion home slot 5 plays every emotion 0-106 in place in turn; prints 'emotion=E beh=B ticks=T'\n"
     "            or 'emotion=E beh=B endless'; ok when each ends or is one of the emotions without an end\n"
     "    keeper  in play, team AI off: shots from a fixed table of 10 points at the away keeper; prints\n"
@@ -147,25 +148,36 @@ static const char kUsage[] =
     "    decision  each decision after a stoppage in turn (kick-off, throw-in, goal kick, corner, offside,\n"
     "            foul free kick, penalty, card, injury); prints 'next=STATE ticks=T' for each; ok when each\n"
     "            leads to its restart after its signalling time (decisions=)\n"
-    "  In the restart scenes the takers' kicks are answered as matchsim's runner answers them.\n"
+    "  In the restart scenes the takers meet the ball through their own contact analysis.\n"
     "  In runto, turn, tackle, emotion, keeper and distribute, --ticks limits each case (a case that runs out\n"
     "  fails); a shoot or cross case has 150 ticks; in receive-random --ticks limits each pass.\n"
     "  In shoot, cross and keeper each case draws from a seed of its own, made from the seed and the case.\n"
-    "  Defaults: seed 1 (srand before the match is built), 300 ticks of 33 ms (1-1000), the clips of\n"
-    "  DIR/res.pak and the database of DIR/res_db.pak (default: the build's assets folder beside bin/).\n"
-    "  The same arguments print the same bytes. Exit status 0 ok, 1 fail (or content that cannot be\n"
-    "  loaded), 2 bad arguments or an unknown scene.\n";
+    "  Defaults: seed 1 (srand before the match is built), ticks of 33 ms (1-1000), as many as the scene\n"
+    "  needs to reach its event with seed 1 (300; coach 900, shootout 8000), the clips of DIR/res.pak and\n"
+    "  the database of DIR/res_db.pak (default: the build's assets folder beside bin/).\n"
+    "  The same arguments print the same bytes. Exit status 0 ok or smoke, 1 fail (or content that\n"
+    "  cannot be loaded), 2 bad arguments or an unknown scene.\n";
 
 namespace {
 
 struct Args {
     std::string scene;
     unsigned seed = 1;
-    int ticks = 300;
+    int ticks = -1; // -1 until --ticks gives it: the scene's own default
     int tickMs = 33;
     fs::path assets;
     std::string keys;
 };
+
+// A scene's run without --ticks: long enough for its event with seed 1. The coach sits again after
+// about 450 ticks; the shoot-out's kicks take about 270 ticks each, and a sudden death may run long.
+int DefaultTicks(const std::string& scene) {
+    if (scene == "coach")
+        return 900;
+    if (scene == "shootout")
+        return 8000;
+    return 300;
+}
 
 bool Parse(int argc, char** argv, Args& a) {
     for (int i = 1; i < argc; ++i) {
@@ -198,6 +210,8 @@ bool Parse(int argc, char** argv, Args& a) {
         if (!ok)
             return false;
     }
+    if (a.ticks < 0)
+        a.ticks = DefaultTicks(a.scene);
     return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "skill" || a.scene == "runto" || a.scene == "turn" ||
            a.scene == "dribble" || a.scene == "shortpass" || TackleScenes::IsTackleScene(a.scene) ||
            a.scene == "receive-random" || KeeperScenes::IsKeeperScene(a.scene) || RestartScenes::IsRestartScene(a.scene) || OfficialScenes::IsOfficialScene(a.scene) ||
@@ -496,14 +510,14 @@ int main(int argc, char** argv) {
 
     std::string out;
     bool ok = true;
-    bool smoke = false; // the scene's event cannot happen yet: it runs to its end and proves nothing
+    bool smoke = false; // nothing to play (a human or skill run without keys): it runs to its end and proves nothing
     std::string pairs;
     const bool stoppage = StoppageScenes::IsStoppageScene(args.scene);
     const bool restart = RestartScenes::IsRestartScene(args.scene) || stoppage;
     if (restart) {
         options.inPlay = !stoppage || StoppageScenes::StartsInPlay(args.scene);
         options.teamAI = true;
-        options.standIns = StoppageScenes::NeedsViewer(args.scene);
+        options.viewer = StoppageScenes::NeedsViewer(args.scene);
         MatchSim::CRun run(options);
         CTracer tracer(run, out);
         tracer.Players(0, true);
@@ -684,5 +698,6 @@ int main(int argc, char** argv) {
         fputs("behaviour-trace: cannot write the trace\n", stderr);
         return 1;
     }
-    return ok ? 0 : 1;
+    // A smoke run checked nothing and failed nothing.
+    return ok || smoke ? 0 : 1;
 }

@@ -9,7 +9,6 @@
 #include "match/behaviour/PlayerTakerStates.h"
 #include "match/placements/Placements.h"
 #include "tools/matchsim/MatchSim.h"
-#include "tools/matchsim/SimStandIns.h"
 
 #include <cstdio>
 #include <memory>
@@ -28,14 +27,11 @@ bool RestartScenes::IsRestartScene(const std::string& scene) {
 bool RestartScenes::Play(const std::string& scene, MatchSim::CRun& run, const std::function<void()>& tick, int limit,
                          std::string& out, std::string& pairs) {
     CTeamManager& tm = *run.AI().GetTeamManager();
-    // Until the ball-contact analysis is built the takers' kicks are answered as matchsim's runner does.
-    MatchSim::CSimContact contact(run.AI().GetBall());
+    // The takers meet the ball through their own contact analysis.
     for (int side = 0; side < 2; ++side)
-        for (CPlayer& p : tm.GetTeam(side).m_players) {
-            p.SetBallContact(&contact);
+        for (CPlayer& p : tm.GetTeam(side).m_players)
             if (p.GetControl() != CPlayer::kControlOff)
                 p.SetControl(CPlayer::kControlCpu);
-        }
     CTeam& home = tm.GetTeam(0);
     CTeam& away = tm.GetTeam(1);
     const TeamShareStatus& s = tm.Status();
@@ -88,9 +84,6 @@ bool RestartScenes::Play(const std::string& scene, MatchSim::CRun& run, const st
         receiver = Who(tm, named);
         ok = ok && receiver != "-";
     }
-    for (int side = 0; side < 2; ++side)
-        for (CPlayer& p : tm.GetTeam(side).m_players)
-            p.SetBallContact(nullptr);
     pairs = " taker=" + taker + " receiver=" + receiver;
     (void)ticks;
     return ok;

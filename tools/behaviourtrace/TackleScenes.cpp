@@ -5,7 +5,6 @@
 
 #include "match/AIManager.h"
 #include "match/Ball.h"
-#include "match/BallContact.h"
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
@@ -21,25 +20,6 @@
 
 namespace {
 
-// The standing tackle's contact until the footballer's contact analysis lands: the ball within this
-// ground distance of the foot's point and inside the height band.
-constexpr int kFootRadius = 700;
-
-class CGeometricContact final : public IBallContact {
-public:
-    bool CanCollideBall(const CPlayer& p, int reach, int dir, int low, int high, int, int, int) override {
-        const CFootBall* ball = p.GetBall();
-        if (!ball)
-            return false;
-        const M3DXVector3& b = ball->GetPosition();
-        if (b.y < low || b.y > high)
-            return false;
-        const M3DXVector3 foot = p.m_vPos + CVectorHelper::Vec3FromDirAndLen(reach, dir & 15);
-        return CVectorHelper::GroundDist2(foot, b) <= static_cast<int64_t>(kFootRadius) * kFootRadius;
-    }
-    bool FindKickAction(const CPlayer&, int, const M3DXVector3&, _PlayerGetBallParam*) override { return false; }
-};
-
 // Keeps the worst foul reported since it was last cleared.
 class CSceneReferee final : public IFoulReferee {
 public:
@@ -51,28 +31,32 @@ public:
 };
 
 // One tackle: standing or slide, where the tackler starts (the angle from the carrier's run, 0 ahead of
-// him, and the distance from the ball), his "Defend", and what the table expects with seed 1.
+// him, and the distance from the ball), his "Defend", and what the table expects with seed 1: the ball
+// won, the carrier's body hit, the foul called.
 struct TackleCase {
     bool slide;
     int angle;
     int distance;
     int defend;
     int won;
+    int body;
     int foul;
 };
+// A standing tackle steps to its contact and meets the ball from any side and, from 9000 away, still
+// reaches it; a slide meets it only head on.
 constexpr TackleCase kTackleCases[] = {
-    {false, 0, 2600, 60, 1, 0},        // standing, head on
-    {false, 16384, 2600, 60, 0, 0},    // standing, from his right: with the shoving between players, a miss
-    {false, -16384, 2600, 60, 1, 0},   // standing, from his left
-    {false, 24576, 2600, 60, 1, 0},    // standing, from behind and to the side
-    {false, 32768, 2600, 60, 1, 0},    // standing, from straight behind
-    {false, 8192, 9000, 60, 0, 0},     // standing, too far away: a miss and a recovery
-    {true, 0, 6000, 60, 1, 0},         // slide, head on
-    {true, 16384, 5000, 60, 0, 0},     // slide, from his right: he runs past its line
-    {true, -16384, 5000, 0, 1, 0},     // slide, from his left, a weak defender
-    {true, 32768, 4000, 100, 1, 0},    // slide, from behind
-    {true, 24576, 5000, 100, 0, 0},    // slide, from behind and to the side: too late
-    {true, 16384, 30000, 60, 0, 0},    // slide, far too far: it slides on its own line and misses
+    {false, 0, 2600, 60, 1, 0, 0},        // standing, head on
+    {false, 16384, 2600, 60, 1, 0, 0},    // standing, from his right
+    {false, -16384, 2600, 60, 1, 0, 0},   // standing, from his left
+    {false, 24576, 2600, 60, 1, 0, 0},    // standing, from behind and to the side
+    {false, 32768, 2600, 60, 1, 0, 0},    // standing, from straight behind
+    {false, 8192, 9000, 60, 1, 0, 0},     // standing, from far away: the step to the contact covers it
+    {true, 0, 6000, 60, 1, 1, 0},         // slide, head on: the ball and then the man
+    {true, 16384, 5000, 60, 0, 0, 0},     // slide, from his right: he runs past its line
+    {true, -16384, 5000, 0, 0, 0, 0},     // slide, from his left, a weak defender
+    {true, 32768, 4000, 100, 0, 0, 0},    // slide, from behind
+    {true, 24576, 5000, 100, 0, 0, 0},    // slide, from behind and to the side: too late
+    {true, 16384, 30000, 60, 0, 0, 0},    // slide, far too far: it slides on its own line and misses
 };
 constexpr int kCarrierSlot = 7;
 constexpr int kTacklerSlot = 5;
@@ -157,10 +141,8 @@ bool TackleScene(MatchSim::CRun& run, const std::function<void()>& tick, int lim
     CFootBall& ball = *run.AI().GetBall();
     CPlayer& c = tm.GetTeam(1).m_players[kCarrierSlot];
     CPlayer& p = tm.GetTeam(0).m_players[kTacklerSlot];
-    CGeometricContact contact;
     CSceneReferee referee;
     IFoulReferee* previous = FoulReferee::Bind(&referee);
-    p.SetBallContact(&contact);
     // The scenes watch the tackle alone: the tackler's push on the carrier (its reach) is switched off
     // for the run and put back after it.
     const int pushReach = VarsManager::m_Vars[kPushReachVar].value;
@@ -199,7 +181,7 @@ bool TackleScene(MatchSim::CRun& run, const std::function<void()>& tick, int lim
             caseWon = s->IsBallWon();
             body = s->IsBodyHit();
         }
-        const bool ok = ended && caseWon == tc.won && referee.worst == tc.foul;
+        const bool ok = ended && caseWon == tc.won && body == tc.body && referee.worst == tc.foul;
         matched += ok ? 1 : 0;
         won += caseWon;
         fouls += referee.worst != FOUL_NONE ? 1 : 0;
@@ -213,7 +195,6 @@ bool TackleScene(MatchSim::CRun& run, const std::function<void()>& tick, int lim
         for (int i = 0; i < 40; ++i)
             tick();
     }
-    p.SetBallContact(nullptr);
     FoulReferee::Bind(previous);
     VarsManager::m_Vars[kPushReachVar].value = pushReach;
     char text[96];

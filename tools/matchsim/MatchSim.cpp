@@ -3,7 +3,6 @@
 #include "tools/matchsim/MatchSim.h"
 
 #include "tools/matchsim/SimSound.h"
-#include "tools/matchsim/SimStandIns.h"
 
 #include "match/Ball.h"
 #include "match/Commentary.h"
@@ -106,13 +105,11 @@ CRun::CRun(const Options& options)
         m_pSound = std::make_unique<CSimSound>(m_ai, options.kind, options.soundLog);
         services.sound = m_pSound.get();
     }
-    if (options.standIns)
+    if (options.viewer)
         services.pads = &m_viewer;
     services.multiplayer = options.multiplayer;
     m_ai.SetServices(services);
     m_ai.SetActors(nullptr);
-    if (options.standIns)
-        RegisterStandIns();
     m_ai.GameActors().SetTeamAIEnabled(options.teamAI);
     while (m_ai.InitializeAIManagerByStep() != 0) {
     }
@@ -165,8 +162,6 @@ CRun::~CRun() {
     m_ai.SetServices(services);
     if (m_bOwnsRating)
         CGoalRatingManager::Destory();
-    if (m_options.standIns)
-        UnregisterStandIns();
 }
 
 namespace {
@@ -357,10 +352,10 @@ void CRun::Tick() {
         }
     }
     const TeamShareStatus& now = tm->Status();
-    m_viewer.m_touch = m_options.standIns && now.matchState == MS_PERIODEND && now.placementState == 3 &&
+    m_viewer.m_touch = m_options.viewer && now.matchState == MS_PERIODEND && now.placementState == 3 &&
                        now.stepTimer == kViewerTouchTicks;
     m_ai.Update();
-    if (m_options.standIns && !m_options.multiplayer && tm->GetMatchState() == MS_PERIODOVER && !tm->CanEndMatch() &&
+    if (m_options.viewer && !m_options.multiplayer && tm->GetMatchState() == MS_PERIODOVER && !tm->CanEndMatch() &&
         tm->GetPeriod() < 5)
         StartNextPeriod();
     Count();
@@ -581,11 +576,11 @@ std::string CRun::FinalLines() const {
     const int kicksPer1000 = m_tick > 0 ? static_cast<int>(static_cast<int64_t>(m_counts.kicks) * 1000 / m_tick) : 0;
     char line[768];
     snprintf(line, sizeof(line),
-             "standins=%s\nstats ticks=%d clock=%u goals=%d-%d shots=%d-%d on_target=%d-%d passes=%d/%d-%d/%d fouls=%d-%d "
+             "stats ticks=%d clock=%u goals=%d-%d shots=%d-%d on_target=%d-%d passes=%d/%d-%d/%d fouls=%d-%d "
              "yellow=%d-%d red=%d-%d corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=%d-%d penalties=%d-%d "
              "offsides=%d-%d possession=%d%%-%d%% saves=%d-%d tackles=%d-%d won_back=%d-%d cut_outs=%d-%d kicks_per_1000=%d "
              "watchdog=%d\n",
-             StandInsUsed().c_str(), m_tick, tm->Status().clock, h.m_score, a.m_score, m_counts.shots[0],
+             m_tick, tm->Status().clock, h.m_score, a.m_score, m_counts.shots[0],
              m_counts.shots[1], m_counts.onTarget[0], m_counts.onTarget[1], m_counts.passesReceived[0],
              m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1], h.m_foulCount, a.m_foulCount,
              h.GetTeamYellowCount(), a.GetTeamYellowCount(), h.GetTeamRedCount(), a.GetTeamRedCount(),

@@ -62,9 +62,9 @@ struct Options {
     bool penalties = false;
     // --cutscenes: the set-up's cut-scene setting (the stoppage and goal cut-scenes are shown).
     bool cutScenes = true;
-    // The runner's stand-ins for the set pieces not built yet (SimStandIns.h); --full
-    // plays with them, a run of a number of ticks watches the game's own parts alone.
-    bool standIns = false;
+    // The runner plays the viewer of a whole match (--full): it touches the screen during each walk-off
+    // at a period's end and goes on to the next period as the statistics screen does.
+    bool viewer = false;
     // The match has a sound (a sound manager without an engine): its commentary and effects are chosen
     // and draw from the match's random source. --sound-log also keeps a `snd` line per request that
     // passes the manager's filters.
@@ -239,7 +239,7 @@ public:
     // A state other than play has lasted over 3000 ticks, or the run passed 200000 ticks.
     bool WatchdogFired() const { return m_counts.watchdog; }
     int Ticks() const { return m_tick; }
-    // The closing lines: the stand-ins used and the statistics, each ending in a newline.
+    // The closing lines: the statistics and the records the competition receives, each ending in a newline.
     std::string FinalLines() const;
     static std::string RecordLines(const CTeamManager& tm);
     // What the statistics menu does between two periods: the next period, the ends swapped, the

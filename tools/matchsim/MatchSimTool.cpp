@@ -57,11 +57,11 @@ static const char kUsage[] =
     "  at the start of tick TICK (repeatable); --path prints 'path t= n= target= dest=X,Z reach= s=X,Y,Z;...'\n"
     "  after each kick. --timing adds 'ticks= sim_s= wall_s= ratio= worst_tick= worst_us=' (the slowest\n"
     "  tick and its wall time) on standard error at the end. The same\n"
-    "  arguments print the same bytes. --full plays until the match ends (then the last tick's line),\n"
-    "  with the runner's stand-ins for the set pieces the game does not build yet;\n"
+    "  arguments print the same bytes. --full plays until the match ends (then the last tick's line), a\n"
+    "  viewer touching the screen during each walk-off and going on to the next period;\n"
     "  --match-type sets the match type (0-3), --penalties the straight-to-penalties flag, --cutscenes\n"
     "  the set-up's cut-scene setting (default 1: stoppages go through their cut-scene). At the end:\n"
-    "  'standins=NAMES' (the runner's stand-ins that acted, or none) and 'stats ticks= clock= goals=H-A ...\n"
+    "  'stats ticks= clock= goals=H-A ...\n"
     "  passes=HR/HK-AR/AK ... watchdog=0|1', '-' for a statistic not simulated yet; passes gives each side's\n"
     "  kicks of a pass kind (K) and those received (R: a team-mate of the kicker owned the ball next, before\n"
     "  an opponent did or the ball left play); shots counts each side's shots outside the shoot-out and\n"
@@ -185,7 +185,7 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
         }
         if (option == "--full") {
             o.full = true;
-            o.standIns = true;
+            o.viewer = true;
             continue;
         }
         if (option == "--penalties") {

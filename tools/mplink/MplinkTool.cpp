@@ -888,7 +888,7 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
     const bool host = command == "host";
     MatchSim::Options options;
     options.full = true;
-    options.standIns = true;
+    options.viewer = true;
     options.squads = true;
     options.seed = seed;
     options.multiplayer = &link;

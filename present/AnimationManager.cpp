@@ -107,6 +107,12 @@ int compare(const void* a, const void* b) {
     return static_cast<const PlayerSortItem*>(a)->distance - static_cast<const PlayerSortItem*>(b)->distance;
 }
 
+// Every set the controller holds, deleted.
+static void DeleteAllSets(CM3DXAnimationController& controller) {
+    while (CM3DXAnimationSet* set = controller.GetAnimationSet(0))
+        controller.DeleteAnimSet(set);
+}
+
 // ---- Construction ------------------------------------------------------------------------------
 
 CAnimationManager::CAnimationManager(CM3DDevice2* device, CAIManager* ai) : m_pDevice(device), m_pAI(ai) {
@@ -151,6 +157,9 @@ void CAnimationManager::LoadPlayerClip(int a) {
 int CAnimationManager::Initialize(CM3DDevice2* device, int) {
     if (device)
         m_pDevice = device;
+    // Each match loads the clips afresh: the previous match's sets go first, or every load would add
+    // another copy of them to the controller (and to each later binding of the bodies).
+    DeleteAllSets(m_PlayerAnimController);
     for (int a = 0; a < kPlayerActions; ++a) {
         m_bClipMissing[a] = false;
         if (IsOnDemand(a) || a == kActionNoClip)
@@ -374,8 +383,9 @@ void CAnimationManager::UpdateAndClearAnimationSetArray() {
 }
 
 void CAnimationManager::ReleaseAnimationInfo() {
-    while (m_PlayerAnimController.GetNumAnimationSets() > 0)
-        m_PlayerAnimController.DeleteAnimSet(m_PlayerAnimController.GetAnimationSet(0));
+    DeleteAllSets(m_PlayerAnimController);
+    for (auto& action : m_PlayerAction)
+        action = {};
     DeleteAndNull(m_pRefereeController);
     if (m_pCoachAnim)
         m_pCoachAnim->ReleaseAnimationInfo();

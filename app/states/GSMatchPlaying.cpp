@@ -21,6 +21,7 @@
 #include "engine/camera/GlRenderer.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/draw2d/Graphics.h"
+#include "engine/image/GLImage.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/math/Matrix.h"
 #include "engine/math/Random.h"
@@ -1061,8 +1062,16 @@ void CGSMatchPlaying::Render() {
     if (mp && m_phase == PhaseRunning && mp->IsCurrentMPState(MPM3_LOADING))
         return;
     CProfile* profile = GetProfile();
-    if (ShouldDrawScene() && g_pGL)
-        Render3DFrame(profile);
+    if (ShouldDrawScene() && g_pGL) {
+        if (!DrawPausePicture()) {
+            Render3DFrame(profile);
+            KeepPausePicture();
+        } else if (profile) {
+            profile->Begin("Render Total:");
+        }
+    } else {
+        m_pPausePicture.reset();
+    }
     if (profile)
         profile->End("Render Total:");
     // The tuning overlay is the game's, after this render (CGame::Paint).
@@ -1074,6 +1083,51 @@ void CGSMatchPlaying::Render() {
         if (g_pGL)
             RenderMultiplayerWaiting(graphics);
     }
+}
+
+bool CGSMatchPlaying::DrawPausePicture() {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    CGraphics* g = m_pGame->GetGraphics();
+    if (m_phase != PhasePaused || !m_pPausePicture || !menus || !g || menus->m_currentMenu != m_nPausePictureMenu ||
+        m_nPausePictureWidth != GL_VIEWPORT_WIDTH || m_nPausePictureHeight != GL_VIEWPORT_HEIGHT)
+        return false;
+    g->EnableBatch(false);
+    g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+    g->ResetClip();
+    g->SetUnscaled(true);
+    g->m_color = 0xFFFFFFFFu;
+    g->DrawRegion(m_pPausePicture.get(), 0, 0, GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT, 0, 0, 0, 0);
+    g->SetUnscaled(false);
+    g->EndDraw2D(true);
+    // The coach interaction's timers count drawn frames, the kept ones too.
+    AdvanceCoachInteraction();
+    return true;
+}
+
+void CGSMatchPlaying::KeepPausePicture() {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    const int w = GL_VIEWPORT_WIDTH, h = GL_VIEWPORT_HEIGHT;
+    if (m_phase != PhasePaused || !menus || w <= 0 || h <= 0) {
+        m_pPausePicture.reset();
+        return;
+    }
+    int size = 1;
+    while (size < w || size < h)
+        size *= 2;
+    if (!m_pPausePicture || m_pPausePicture->GetWidth() != size) {
+        m_pPausePicture = std::make_unique<CGLImage>(size, GL_RGB, GL_UNSIGNED_BYTE, GL_NEAREST, GL_NEAREST, MIPMAP_NONE);
+        m_pPausePicture->SetOpaque(true);
+    }
+    if (m_pPausePicture->IsNull()) {
+        m_pPausePicture.reset();
+        return;
+    }
+    g_pGL->glBindTexture(GL_TEXTURE_2D, m_pPausePicture->GetTexture());
+    g_pGL->glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, size - h, 0, 0, w, h);
+    g_pGL->glBindTexture(GL_TEXTURE_2D, 0);
+    m_nPausePictureMenu = menus->m_currentMenu;
+    m_nPausePictureWidth = w;
+    m_nPausePictureHeight = h;
 }
 
 void CGSMatchPlaying::Render3DFrame(CProfile* profile) {

@@ -18,9 +18,11 @@
 #include "present/MatchSceneLoader.h"
 #include "present/PlayGround.h"
 
+#include <memory>
 #include <vector>
 
 class ASprite;
+class CGLImage;
 class CFont;
 class CGraphics;
 class CProfile;
@@ -505,6 +507,11 @@ private:
     NewMatchInfo* SetUp() const;
 
     void Render3DFrame(CProfile* profile);
+    // A paused match's picture does not change: the first paused frame's scene and interface are kept
+    // (KeepPausePicture, after the frame is drawn) and shown again under the menus (DrawPausePicture,
+    // false when there is nothing to show) until the pause ends, its menu changes or the view resizes.
+    bool DrawPausePicture();
+    void KeepPausePicture();
     void RenderHUDPasses(CGraphics* g);
     // The weather layer: drops on the lens outside the play camera and heavy rain streaks in it, or the
     // snow flakes, see-through over the picture.
@@ -513,6 +520,12 @@ private:
     static bool HasFrame(const ASprite* sprite, int frame);
 
     static IMatchSceneLoader* s_pSceneLoader;
+
+    // The paused picture (bottom rows of a square texture, rows bottom-up as the frame buffer holds
+    // them), the menu it was taken under and the view's size then; none while the match runs.
+    std::unique_ptr<CGLImage> m_pPausePicture;
+    int m_nPausePictureMenu = -1;
+    int m_nPausePictureWidth = 0, m_nPausePictureHeight = 0;
 };
 
 // Step counters the state keeps across its objects: the sound step's wait counter and the help flag

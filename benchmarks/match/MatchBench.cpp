@@ -1,5 +1,6 @@
-// The match's host tick (CAIManager::Update of a kind-0 match in open play, also with one human side,
-// with the commentary on and on the host of a two-device match) with its median and 99th percentile per tick, one NewMatch on a built AI manager,
+// The match's host tick over whole matches (CAIManager::Update of kind-0 matches from the kick-off to the
+// end) with its median, 90th and 99th percentile; a tick of open play also with one human side,
+// with the commentary on and on the host of a two-device match, with its median and 99th percentile, one NewMatch on a built AI manager,
 // and the match flow: its per-tick cost in open play (set-piece update, clock, officials' pool) and one
 // restart with its takers and wall.
 #include "tools/matchsim/MatchSim.h"
@@ -56,17 +57,54 @@ template <class Before> void TimeTicks(benchmark::State& state, MatchSim::CRun& 
     TimeSteps(state, before, [&run] { run.Tick(); });
 }
 
-// Each iteration is one tick of open play.
+// Whole matches, as `matchsim --in-play --full` plays them: seeds 1-10 in turn from the kick-off to the
+// end (with the runner's stand-ins for the parts not built), every tick timed on its own. Counters: the
+// median, 90th and 99th percentile and mean of a tick, the ticks and matches played, and how many times
+// faster than real time (a tick stands for 33 ms of match) the mean tick runs.
 static void BM_HostTick(benchmark::State& state) {
     // The team AI plays from the build's AI data, as in the game.
     if (!OpenBuildResPak(ELEVEN_ASSETS_DIR)) {
         state.SkipWithError("res.pak of the build cannot be opened");
         return;
     }
-    MatchSim::CRun run(InPlayOptions());
-    TimeTicks(state, run, [] {});
+    constexpr unsigned kSeeds = 10;
+    std::vector<double> ticks;
+    ticks.reserve(1 << 21);
+    int matches = 0;
+    for (auto _ : state) {
+        for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+            MatchSim::Options o = InPlayOptions();
+            o.seed = seed;
+            o.full = true;
+            o.standIns = true;
+            MatchSim::CRun run(o);
+            while (!run.Ended() && !run.WatchdogFired()) {
+                const auto start = std::chrono::steady_clock::now();
+                run.Tick();
+                const auto end = std::chrono::steady_clock::now();
+                if (ticks.size() < ticks.capacity())
+                    ticks.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            }
+            ++matches;
+        }
+    }
+    if (ticks.empty())
+        return;
+    double sum = 0;
+    for (double t : ticks)
+        sum += t;
+    std::sort(ticks.begin(), ticks.end());
+    const auto at = [&ticks](size_t percent) { return ticks[std::min(ticks.size() - 1, ticks.size() * percent / 100)]; };
+    const double mean = sum / static_cast<double>(ticks.size());
+    state.counters["median_us"] = at(50);
+    state.counters["p90_us"] = at(90);
+    state.counters["p99_us"] = at(99);
+    state.counters["mean_us"] = mean;
+    state.counters["ticks"] = static_cast<double>(ticks.size());
+    state.counters["matches"] = matches;
+    state.counters["real_time_x"] = 33000.0 / mean;
 }
-BENCHMARK(BM_HostTick);
+BENCHMARK(BM_HostTick)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same tick on a match with a sound (a manager without an engine): the commentary and effects of
 // its kicks and receipts and the goal rating's follow of the ball run within it.

@@ -81,19 +81,24 @@ MatchGame& Game() {
     return *s_game;
 }
 
-// A whole load per iteration (aim: every frame under 100 ms). Counters: the slowest frame of the first
-// load, which also pays for llvmpipe compiling its texture paths, and of the later loads, with the
-// number of the frame each came in.
+// A whole load per iteration, ten matches loaded one after another in the one process (aim: every frame
+// under 100 ms, and the tenth load no slower than the second). Counters: the slowest frame of the first
+// load, which also pays for llvmpipe compiling its texture paths, of the later loads, and of the tenth
+// load on its own, with the number of the frame each came in and the game thread's processor time.
 void BM_WorstLoadingFrame(benchmark::State& state) {
     MatchGame& g = Game();
     if (!g.ok) {
         state.SkipWithError("no OpenGL ES 1.1 context");
         return;
     }
-    double first = -1, later = 0, firstCpu = 0, laterCpu = 0;
-    int firstFrame = 0, laterFrame = 0;
+    double first = -1, later = 0, firstCpu = 0, laterCpu = 0, last = 0, lastCpu = 0;
+    int firstFrame = 0, laterFrame = 0, lastFrame = 0, loads = 0;
     for (auto _ : state) {
         const double ms = g.LoadMatch(false);
+        ++loads;
+        last = ms;
+        lastFrame = g.worstFrame;
+        lastCpu = g.worstCpu;
         if (first < 0) {
             first = ms;
             firstFrame = g.worstFrame;
@@ -112,8 +117,12 @@ void BM_WorstLoadingFrame(benchmark::State& state) {
     state.counters["later_loads_worst_ms"] = later;
     state.counters["later_loads_worst_frame"] = laterFrame;
     state.counters["later_loads_worst_cpu_ms"] = laterCpu;
+    state.counters["loads"] = loads;
+    state.counters["last_load_worst_ms"] = last;
+    state.counters["last_load_worst_frame"] = lastFrame;
+    state.counters["last_load_worst_cpu_ms"] = lastCpu;
 }
-BENCHMARK(BM_WorstLoadingFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WorstLoadingFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The running match's state, loaded for a benchmark; null, with the benchmark skipped, when there is no
 // context, no match state or no team manager.

@@ -32,7 +32,13 @@
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of the bytes its allocator holds for live allocations.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -88,7 +94,44 @@ std::vector<uint8_t> CoachGtx(int w, int h, uint16_t colour) {
     return b;
 }
 
+// The bytes the process holds on its heap now (the sanitizer's count of live allocations in that build).
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
 } // namespace
+
+// Match after match in one sitting, as the game does it (the match state's end releases the bodies, the
+// next match builds its parts and loads): the clips are loaded afresh, not added to the last match's,
+// so the controller's sets and the heap stay where the second load left them.
+TEST_F(SceneLoading, MatchAfterMatchKeepsTheClipSetsAndTheHeapFlat) {
+    constexpr int kLoads = 10;
+    LoadMatch();
+    const int sets = m_scene->PlayerController().GetNumAnimationSets();
+    ASSERT_GT(sets, 0);
+    size_t second = 0, oneLoadOfClips = 0;
+    for (int load = 2; load <= kLoads; ++load) {
+        m_scene->ReleaseMeshAndTex();
+        const size_t before = HeapInUse();
+        LoadMatch();
+        EXPECT_EQ(m_scene->PlayerController().GetNumAnimationSets(), sets) << "load " << load;
+        if (load == 2) {
+            second = HeapInUse();
+            oneLoadOfClips = before > second ? 0 : second - before;
+        }
+        // The clips bind to this load's bodies: a clip's first bone drives a frame again.
+        EXPECT_NE(m_scene->GetAnimationSetInfo(2)->set->GetInterpolatorByIndex(0)->GetTargetMatrix(), nullptr);
+    }
+    // Eight more loads may not keep even a single load's share of clips and bodies on the heap.
+    const size_t last = HeapInUse();
+    EXPECT_LT(last, second + std::max<size_t>(oneLoadOfClips / 8, 1 << 20))
+        << "heap after load 2: " << second << " bytes, after load " << kLoads << ": " << last;
+}
 
 TEST_F(SceneLoading, AMatchLoadsFromThePacksWithNothingMissing) {
     LogCapture log;

@@ -626,6 +626,43 @@ TEST_F(SceneFrame, LightModesFiltersAndCullingFollowTheTuning) {
     SetVar(VAR_GROUND_AMBIENT, 255);
 }
 
+// A paused match's picture does not change: the pause's first frame draws the scene, the next frames
+// show that picture again, pixel for pixel, without drawing the scene (even when a footballer has been
+// moved meanwhile), and a change of menu or the end of the pause draws the scene afresh.
+TEST_F(SceneFrame, APausedMatchDrawsItsSceneOnceAndKeepsThePicture) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CMenuFactory* menus = m_game->GetMenuFactory();
+    menus->m_currentMenu = 1;
+    DrawFrame();
+    const size_t running = m_recorder->draws.size();
+    State()->m_phase = CGameState::PhasePaused;
+    DrawFrame();
+    const size_t first = m_recorder->draws.size();
+    ReadFrame();
+    const std::vector<uint8_t> paused = m_pixels;
+    EXPECT_GT(first * 2, running) << "the pause's first frame draws the scene";
+    CPlayer& moved = AI()->GetTeamManager()->GetTeam(0).m_players[5];
+    const M3DXVector3 was = moved.m_vRenderPos;
+    moved.m_vRenderPos = M3DXVector3(0, 0, 0);
+    for (int frame = 0; frame < 2; ++frame) {
+        DrawFrame();
+        EXPECT_LT(m_recorder->draws.size() * 4, first) << "frame " << frame << " draws the kept picture";
+        ReadFrame();
+        int differing = 0;
+        for (size_t i = 0; i < m_pixels.size(); i += 4)
+            differing += !std::equal(&m_pixels[i], &m_pixels[i + 3], &paused[i]) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "frame " << frame << ": pixels whose colour changed";
+    }
+    menus->m_currentMenu = 2;
+    DrawFrame();
+    EXPECT_GT(m_recorder->draws.size() * 4, first) << "another menu: the scene is drawn again";
+    moved.m_vRenderPos = was;
+    State()->m_phase = CGameState::PhaseRunning;
+    menus->m_currentMenu = 1;
+    DrawFrame();
+    EXPECT_GT(m_recorder->draws.size() * 4, running) << "the running match draws its scene";
+}
+
 TEST_F(SceneFrame, TheSceneIsHiddenByFullScreenMenusAndDrawnUnderThePause) {
     ASSERT_NO_FATAL_FAILURE(StartKickOff());
     CMenuFactory* menus = m_game->GetMenuFactory();

@@ -610,12 +610,7 @@ int CGameNetwork::FailJoinStart(JOIN_FAILURE cause, const char* address, int por
     snprintf(m_szJoinAddress, sizeof m_szJoinAddress, "%s", address);
     uint32_t host = 0;
     m_JoinTarget = MakeAddress(ParseIPv4(address, host) ? host : 0, static_cast<uint16_t>(port));
-    m_eJoinFailure = cause;
-    char text[192];
-    DescribeJoinFailure(text, sizeof text);
-    appDebugPrintf("LAN join failed: %s\n", text);
-    Stop();
-    m_eJoin = JOIN_FAILED;
+    FailJoin(cause, false, false);
     return kFailed;
 }
 
@@ -672,14 +667,17 @@ CGameNetwork::JOIN_FAILURE CGameNetwork::JoinFailureOf(int error) {
     return JOIN_FAIL_UNREACHABLE;
 }
 
-void CGameNetwork::FailJoin(JOIN_FAILURE cause, bool resetByHost) {
+void CGameNetwork::FailJoin(JOIN_FAILURE cause, bool resetByHost, bool report) {
     if (resetByHost)
         m_pErrorWord->SetMultiplayerErrorCode(kErrorJoinRefused);
     m_eJoinFailure = cause;
     char text[192];
     DescribeJoinFailure(text, sizeof text);
     appDebugPrintf("LAN join failed: %s\n", text);
-    CleanUp();
+    if (report)
+        CleanUp();
+    else
+        Stop();
     m_eJoin = JOIN_FAILED;
 }
 

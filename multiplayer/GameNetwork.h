@@ -272,8 +272,9 @@ private:
     SPendingJoin& PendingEntryFor(const sockaddr_in& from);
     void UpdateChildJoin();
     static JOIN_FAILURE JoinFailureOf(int error);
-    // Ends the join; resetByHost leaves 2059 in the error word.
-    void FailJoin(JOIN_FAILURE cause, bool resetByHost);
+    // Ends the join; resetByHost leaves 2059 in the error word. report tells the failure through
+    // CleanUp() (OnDisconnected); otherwise the sockets only close.
+    void FailJoin(JOIN_FAILURE cause, bool resetByHost, bool report = true);
     // Closes a joining connection without a join, and counts it.
     void RefuseJoin(SPendingJoin& join, const char* why);
     void CountRefusedJoin(const char* why);

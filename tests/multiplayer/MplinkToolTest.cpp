@@ -334,6 +334,17 @@ TEST(MplinkTool, PlayedSetUpsTakeBothDevicesToTheSameMatchOverALossyLink) {
 
 namespace {
 
+// A host with these options on one of the five addresses 127.0.0.first to first+4 (another when the
+// port of one is taken); a its address.
+std::unique_ptr<CHost> HostOnFreeAddress(int first, const std::string& options, std::string& a) {
+    std::unique_ptr<CHost> host;
+    for (int k = 0; k < 5 && (!host || host->m_port < 0); ++k) {
+        a = "127.0.0." + std::to_string(first + (getpid() + k) % 5);
+        host = std::make_unique<CHost>(options + " --bind " + a);
+    }
+    return host;
+}
+
 // The match's states (9 and up) entered, as the "state" lines show them, a state entered again at once
 // (a set piece's copies) counted once.
 std::vector<int> MatchStates(const std::string& text) {
@@ -468,13 +479,9 @@ TEST(MplinkTool, AStarvedGuestEntersEveryStateTheHostEntered) {
     std::ofstream(script) << "0 enter 9 0 0 0\n100 enter 11 257 0 0\n200 enter 17 0 0 0\n300 enter 12 4 1 -1\n"
                              "400 enter 17 0 0 0\n500 enter 16 0 10 3\n600 enter 12 18 0 6\n700 enter 13 1 0 1\n"
                              "800 enter 14 258 1 0\n900 enter 11 513 0 0\n1000 enter 17 0 0 0\n1100 enter 15 0 0 0\n";
-    std::unique_ptr<CHost> host;
+    // An address of 127.0.0.20-24, apart from the other tests'.
     std::string a;
-    // An address of 127.0.0.20-24, apart from the other tests'; another when its port is taken.
-    for (int k = 0; k < 5 && (!host || host->m_port < 0); ++k) {
-        a = "127.0.0." + std::to_string(20 + (getpid() + k) % 5);
-        host = std::make_unique<CHost>("--match " + script + " --bind " + a + " --frames 4000 --update-ms 1");
-    }
+    std::unique_ptr<CHost> host = HostOnFreeAddress(20, "--match " + script + " --frames 4000 --update-ms 1", a);
     ASSERT_GE(host->m_port, 7635) << "no free address";
     CRun join = RunTool("join " + a + " --port " + std::to_string(host->m_port) + " --bind " + a +
                         " --match --frames 90 --update-ms 80");
@@ -507,13 +514,9 @@ TEST(MplinkTool, TheScriptedStatesReachTheGuestAsTheHostSentThemOverALossyLink) 
                              "210 enter 16 0 10 3\n"
                              "240 enter 14 258 1 0\n"
                              "310 enter 15 0 0 0\n";
-    std::unique_ptr<CHost> host;
+    // An address of 127.0.0.15-19, apart from the other tests'.
     std::string a;
-    // An address of 127.0.0.15-19, apart from the other tests'; another when its port is taken.
-    for (int k = 0; k < 5 && (!host || host->m_port < 0); ++k) {
-        a = "127.0.0." + std::to_string(15 + (getpid() + k) % 5);
-        host = std::make_unique<CHost>("--match " + script + " --bind " + a + " --frames 350 --update-ms 10");
-    }
+    std::unique_ptr<CHost> host = HostOnFreeAddress(15, "--match " + script + " --frames 350 --update-ms 10", a);
     ASSERT_GE(host->m_port, 7635) << "no free address";
     CRun join = RunTool("join " + a + " --port " + std::to_string(host->m_port) + " --bind " + a +
                         " --match --drop-every 4 --frames 400 --update-ms 10");

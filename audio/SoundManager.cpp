@@ -9,7 +9,6 @@
 #include "core/PlatformServices.h"
 #include "core/RawFile.h"
 #include "data/TeamGroup.h"
-#include "engine/math/Random.h"
 
 #include <cstdio>
 
@@ -48,7 +47,15 @@ bool CSoundManager::CCueQueue::Pop(int& id) {
     return true;
 }
 
-CSoundManager::CSoundManager() = default;
+CSoundManager::CSoundManager() { SeedRandom(static_cast<unsigned>(OS_DeviceGetTime())); }
+
+int CSoundManager::Draw(int n) {
+    // xorshift32: a whole period over every non-zero state.
+    m_uRandom ^= m_uRandom << 13;
+    m_uRandom ^= m_uRandom >> 17;
+    m_uRandom ^= m_uRandom << 5;
+    return n <= 0 ? 0 : static_cast<int>(m_uRandom % (static_cast<unsigned>(n) + 1u));
+}
 
 CSoundManager::~CSoundManager() {
     m_pSound.reset(); // the wrapper releases its data through the engine, so it goes first
@@ -227,7 +234,7 @@ void CSoundManager::PlayConcat(const int* ids, int count, bool loop) {
     }
     // A playlist starts on one of its first three entries; a shorter one within its length.
     const int last = m_concatCount >= 3 ? 2 : m_concatCount - 1;
-    m_concatIndex = Math::Random(last);
+    m_concatIndex = Draw(last);
     PlayMusic(static_cast<unsigned>(m_concatList[m_concatIndex]), false);
 }
 
@@ -466,7 +473,7 @@ int CSoundManager::DecideChants() {
                                              {214, 57}, {217, 63}, {224, 67}, {227, 56}, {288, 62}, {289, 68},
                                              {290, 52}, {323, 50}, {384, 53}, {388, 61}, {392, 64}};
     if (team == 84)
-        side = 59 + Math::Random(1);
+        side = 59 + Draw(1);
     for (const SClubChant& c : kClubChants)
         if (c.team == team)
             side = c.chant;
@@ -475,7 +482,7 @@ int CSoundManager::DecideChants() {
         if (t == 2 || t == 75 || CTeamGroup::IsEnglish(t))
             side = 33;
         else if (t == 10 || t == 74 || CTeamGroup::IsFrench(t))
-            side = 34 + Math::Random(2);
+            side = 34 + Draw(2);
         else if (t == 0 || t == 76 || CTeamGroup::IsGerman(t))
             side = 37;
         else if (t == 6)
@@ -483,7 +490,7 @@ int CSoundManager::DecideChants() {
         else if (t == 15)
             side = 38;
         else if (t == 54 || t == 80 || CTeamGroup::IsBrazil(t))
-            side = 31 + Math::Random(1);
+            side = 31 + Draw(1);
         else if (t == 51 || t == 79 || CTeamGroup::IsArgentina(t))
             side = 30;
         else if (t == 7 || t == 77 || CTeamGroup::IsItaly(t))
@@ -499,16 +506,16 @@ int CSoundManager::DecideChants() {
         else if (t == 11)
             side = 47;
         else if (isSouthAmericanTeam(t))
-            side = 44 + Math::Random(1);
+            side = 44 + Draw(1);
     }
-    const int d = Math::Random(100);
+    const int d = Draw(100);
     int chant;
     if (d >= 80)
         chant = SoundCue::kGenericChant2;
     else if (d >= 60)
         chant = SoundCue::kGenericChant1;
     else
-        chant = side != -1 ? side : SoundCue::kGenericChant1 + Math::Random(1);
+        chant = side != -1 ? side : SoundCue::kGenericChant1 + Draw(1);
     m_decidedChant = chant;
     return chant;
 }

@@ -132,8 +132,14 @@ public:
     bool IsSequenceActive() const { return m_bConcat; }
     int GetPauseDepth() const { return m_pauseDepth; }
     int GetBusyHint() const { return m_busyHint; }
+    // The manager's own random draws (chants, a playlist's first track) come from a source of its own,
+    // seeded from the device clock at construction: when they happen depends on how far the sound
+    // thread has played, so they must never move the match's draws (Math::Random). Tests reseed it.
+    void SeedRandom(unsigned seed) { m_uRandom = seed ? seed : 1u; }
 
 private:
+    // 0 to n inclusive, from the manager's own source.
+    int Draw(int n);
     // PlaySFX and PlayMusic after their own rules: the common filters, then the engine.
     void PlayCue(int id, int loop, int extra, bool music);
 
@@ -187,4 +193,5 @@ private:
     CCueQueue m_noiseRequests;
     int m_pauseDepth = 0;
     CCueQueue m_relay;
+    unsigned m_uRandom = 1;
 };

@@ -443,8 +443,9 @@ void CGameNetwork::UpdateParentListen() {
         int s = accept4(m_iListenSocket, reinterpret_cast<sockaddr*>(&from), &fromSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (s < 0)
             return;
-        // One child at a time, and nobody once the game has moved on.
-        if (GetEmptyChildInfo() != 0 || m_bBusy) {
+        // One child at a time, and nobody once the game has moved on. While an answered device's first
+        // datagram is awaited, others may still say hello: the place may come free.
+        if (m_ChildInfo.connected || m_bBusy) {
             close(s);
             CountRefusedJoin(m_bBusy ? "the host is busy" : "a device has already joined");
             continue;
@@ -501,7 +502,7 @@ void CGameNetwork::UpdateParentHandshake() {
     for (SPendingJoin& join : m_PendingJoins) {
         if (join.socket < 0)
             continue;
-        if (GetEmptyChildInfo() != 0 || m_bBusy)
+        if (m_ChildInfo.connected || m_bBusy)
             RefuseJoin(join, m_bBusy ? "the host is busy" : "a device has already joined");
         else
             StepPendingJoin(join);
@@ -535,6 +536,13 @@ void CGameNetwork::StepPendingJoin(SPendingJoin& join) {
         RefuseJoin(join, "more than a hello");
         return;
     }
+    // A whole hello waits while another answered device may still take the place, as long as its
+    // sender still waits for an answer.
+    if (IsChildAwaited()) {
+        if (Now() - join.since > kHandshakeLimitMs)
+            RefuseJoin(join, "the place stayed taken");
+        return;
+    }
     AcceptChild(join);
 }
 
@@ -558,14 +566,35 @@ void CGameNetwork::AcceptChild(SPendingJoin& join) {
     connect(m_iDataSocket, reinterpret_cast<sockaddr*>(&m_PeerAddr), sizeof m_PeerAddr);
     NetWire::DecodeName(join.buffer, m_ChildInfo.name);
     m_ChildInfo.socket = join.socket;
-    m_ChildInfo.connected = true;
+    // The place is the device's once its first datagram of the link comes (ConfirmChild).
+    m_ChildInfo.connected = false;
+    m_ChildInfo.answered = Now();
     join.socket = -1;
     join.received = 0;
+    m_iIdleTime = 0;
+}
+
+void CGameNetwork::ConfirmChild() {
+    m_ChildInfo.connected = true;
     for (SPendingJoin& other : m_PendingJoins)
         if (other.socket >= 0)
             RefuseJoin(other, "another device joined first");
-    m_iIdleTime = 0;
     OnChildConnected(1, m_ChildInfo.name);
+}
+
+void CGameNetwork::ReleaseAwaitedChild(const char* why) {
+    CloseChild();
+    // Connected to the silent device's address; the next device answered gets a fresh one.
+    CloseSocket(m_iDataSocket);
+    m_iPrvReceiveIndex = -1;
+    m_iIdleTime = 0;
+    m_iPlayerCount = 1;
+    CountRefusedJoin(why);
+}
+
+void CGameNetwork::ExpireAwaitedChild() {
+    if (IsChildAwaited() && Now() - m_ChildInfo.answered > kFirstDatagramLimitMs)
+        ReleaseAwaitedChild("no datagram after its hello");
 }
 
 void CGameNetwork::UpdateParent() {
@@ -576,24 +605,35 @@ void CGameNetwork::UpdateParent() {
 // ---------------------------------------------------------------------------------------------
 // Joining
 
+int CGameNetwork::FailJoinStart(JOIN_FAILURE cause, const char* address, int port) {
+    m_iJoinError = errno;
+    snprintf(m_szJoinAddress, sizeof m_szJoinAddress, "%s", address);
+    uint32_t host = 0;
+    m_JoinTarget = MakeAddress(ParseIPv4(address, host) ? host : 0, static_cast<uint16_t>(port));
+    FailJoin(cause, false, false);
+    return kFailed;
+}
+
 int CGameNetwork::StartChild(const _Network_Discover_ParentInfo& info) {
+    char address[NetWire::kAddressSize];
+    memcpy(address, info.m_szAddress, sizeof address);
+    address[sizeof address - 1] = 0;
+    const int port = static_cast<int>(info.m_uPort & 0xFFFF);
+    m_eJoinFailure = JOIN_FAIL_NONE;
+    uint32_t host = 0;
+    if (!ParseIPv4(address, host))
+        return FailJoinStart(JOIN_FAIL_BAD_ADDRESS, address, port);
     CloseSocket(m_iDataSocket);
     m_iDataSocket = OpenDatagramSocket(NetWire::kChildDataPort);
-    if (m_iDataSocket < 0) {
-        Stop();
-        return kFailed;
-    }
+    if (m_iDataSocket < 0)
+        return FailJoinStart(JOIN_FAIL_DATA_PORT, address, port);
     NameForJoin(false);
     m_iRole = 2;
     StopDiscover();
 
     CloseSocket(m_iJoinSocket);
     m_iJoinSocket = OpenSocket(SOCK_STREAM);
-    uint32_t host = 0;
-    char address[NetWire::kAddressSize];
-    memcpy(address, info.m_szAddress, sizeof address);
-    address[sizeof address - 1] = 0;
-    if (m_iJoinSocket < 0 || !ParseIPv4(address, host)) {
+    if (m_iJoinSocket < 0) {
         CleanUp();
         return kFailed;
     }
@@ -605,8 +645,7 @@ int CGameNetwork::StartChild(const _Network_Discover_ParentInfo& info) {
     connect(m_iDataSocket, reinterpret_cast<sockaddr*>(&m_PeerAddr), sizeof m_PeerAddr);
     int on = 1;
     setsockopt(m_iJoinSocket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    m_JoinTarget = MakeAddress(host, static_cast<uint16_t>(info.m_uPort & 0xFFFF));
-    m_eJoinFailure = JOIN_FAIL_NONE;
+    m_JoinTarget = MakeAddress(host, static_cast<uint16_t>(port));
     if (connect(m_iJoinSocket, reinterpret_cast<sockaddr*>(&m_JoinTarget), sizeof m_JoinTarget) != 0 &&
         errno != EINPROGRESS) {
         FailJoin(JoinFailureOf(errno), false);
@@ -628,24 +667,39 @@ CGameNetwork::JOIN_FAILURE CGameNetwork::JoinFailureOf(int error) {
     return JOIN_FAIL_UNREACHABLE;
 }
 
-void CGameNetwork::FailJoin(JOIN_FAILURE cause, bool resetByHost) {
+void CGameNetwork::FailJoin(JOIN_FAILURE cause, bool resetByHost, bool report) {
     if (resetByHost)
         m_pErrorWord->SetMultiplayerErrorCode(kErrorJoinRefused);
     m_eJoinFailure = cause;
-    char text[128];
+    char text[192];
     DescribeJoinFailure(text, sizeof text);
     appDebugPrintf("LAN join failed: %s\n", text);
-    CleanUp();
+    if (report)
+        CleanUp();
+    else
+        Stop();
     m_eJoin = JOIN_FAILED;
 }
 
 void CGameNetwork::DescribeJoinFailure(char* out, size_t size) const {
     if (!out || size == 0)
         return;
-    static const char* const kCause[] = {"no answer yet from", "no answer from", "refused by", "bad reply from", "cannot reach"};
+    static const char* const kCause[] = {"no answer yet from", "no answer from", "refused by", "bad reply from",
+                                         "cannot reach"};
     const uint32_t host = ntohl(m_JoinTarget.sin_addr.s_addr);
-    snprintf(out, size, "%s %u.%u.%u.%u:%u", kCause[m_eJoinFailure], host >> 24, (host >> 16) & 0xFF, (host >> 8) & 0xFF,
-             host & 0xFF, ntohs(m_JoinTarget.sin_port));
+    char target[40];
+    snprintf(target, sizeof target, "%u.%u.%u.%u:%u", host >> 24, (host >> 16) & 0xFF, (host >> 8) & 0xFF, host & 0xFF,
+             ntohs(m_JoinTarget.sin_port));
+    if (m_eJoinFailure == JOIN_FAIL_BAD_ADDRESS) {
+        snprintf(out, size, "not an IPv4 address: %s", m_szJoinAddress);
+    } else if (m_eJoinFailure == JOIN_FAIL_DATA_PORT) {
+        const uint32_t bound = m_uBindAddress;
+        snprintf(out, size, "cannot bind the data port %u.%u.%u.%u:%u (%s) to join %s", bound >> 24,
+                 (bound >> 16) & 0xFF, (bound >> 8) & 0xFF, bound & 0xFF,
+                 static_cast<unsigned>(NetWire::kChildDataPort), strerror(m_iJoinError), target);
+    } else {
+        snprintf(out, size, "%s %s", kCause[m_eJoinFailure], target);
+    }
 }
 
 void CGameNetwork::UpdateChildJoin() {
@@ -739,7 +793,11 @@ void CGameNetwork::Update(unsigned elapsedMs) {
         UpdateParent();
         if (m_iRole == 1)
             UpdateData(1);
+        // Judged after the reads: a datagram that came while a long frame kept this device away counts.
+        ExpireAwaitedChild();
         m_iPlayerCount = m_ChildInfo.socket >= 0 && m_ChildInfo.connected ? 2 : 1;
+        if (IsChildAwaited())
+            return;
     } else if (m_iRole == 2) {
         if (m_eJoin != JOIN_NONE && m_eJoin != JOIN_DONE && m_eJoin != JOIN_FAILED) {
             UpdateChildJoin();
@@ -778,6 +836,11 @@ void CGameNetwork::AddIdleTime(unsigned elapsedMs) {
 }
 
 void CGameNetwork::LinkLost(int aid) {
+    // A device that never sent a datagram was never reported joined: only its place is given back.
+    if (m_iRole == 1 && IsChildAwaited()) {
+        ReleaseAwaitedChild("its data port refused");
+        return;
+    }
     appDebugPrintf("LAN link: %s (%s); the link is closed\n",
                    m_iRole == 1 ? "the joined device is gone" : "the host is gone",
                    errno ? strerror(errno) : "no error");
@@ -871,6 +934,8 @@ int CGameNetwork::HandleDatagram(const uint8_t* bytes, size_t size, const sockad
         m_iPrvReceiveIndex = static_cast<int>(index);
     }
     ++m_iReceivedSum;
+    if (m_iRole == 1 && !relay && IsChildAwaited())
+        ConfirmChild();
     OnDataReceived(aid, payload, static_cast<int>(header.m_uLength));
     return 0;
 }

@@ -40,6 +40,11 @@ public:
     static constexpr int kReprobeSlots = 5;
     static constexpr unsigned kConnectLimitMs = 5000;
     static constexpr unsigned kHandshakeLimitMs = 2000;
+    // After the host's answer, how long a joined device has to send its first datagram of the link; a
+    // device that says nothing in time gives its place back (a device of the game sends in the frame it
+    // joins). Shorter than the joiner's own wait for an answer, so that a device whose whole hello came
+    // while a silent one held the place still gets its answer in time.
+    static constexpr unsigned kFirstDatagramLimitMs = 1500;
     // Joining connections the host hears at once while their hellos come in; one per source address.
     static constexpr int kPendingJoins = 4;
     static constexpr int kErrorJoinRefused = 2059;
@@ -48,7 +53,17 @@ public:
     enum JOIN_STATE { JOIN_NONE, JOIN_CONNECTING, JOIN_SENDING_NAME, JOIN_WAITING_AID, JOIN_DONE, JOIN_FAILED };
     // Why the last join failed: no answer in time, refused (nobody listening, or closed or reset
     // without an answer), an answer that is not the handshake's, or another socket error.
-    enum JOIN_FAILURE { JOIN_FAIL_NONE, JOIN_FAIL_NO_ANSWER, JOIN_FAIL_REFUSED, JOIN_FAIL_BAD_REPLY, JOIN_FAIL_UNREACHABLE };
+    // Before any of that: a host address that is no dotted IPv4 address, or a data port this device
+    // cannot bind (already in use).
+    enum JOIN_FAILURE {
+        JOIN_FAIL_NONE,
+        JOIN_FAIL_NO_ANSWER,
+        JOIN_FAIL_REFUSED,
+        JOIN_FAIL_BAD_REPLY,
+        JOIN_FAIL_UNREACHABLE,
+        JOIN_FAIL_BAD_ADDRESS,
+        JOIN_FAIL_DATA_PORT
+    };
 
     struct SParentSlot {
         _Network_Discover_ParentInfo info;
@@ -66,7 +81,7 @@ public:
     virtual void OnHostsInfoEnumBegin(int) {}
     virtual void OnHostsInfoEnum(const _Network_Discover_ParentInfo&, int) {}
     virtual void OnHostsInfoEnumEnd() {}
-    // On the host: a joining device finished its handshake.
+    // On the host: a joining device finished its handshake and its first datagram of the link came.
     virtual void OnChildConnected(int, const char*) {}
     // A payload from aid (1 on the host, 0 on the child); valid only during the call.
     virtual void OnDataReceived(int, const void*, int) {}
@@ -114,8 +129,11 @@ public:
     int GetSameParentIndex(const char* name) const;
     // Inserts or refreshes a host: same name and (mode 1) same address is the same host.
     void AddParentInfo(const _Network_Discover_ParentInfo& info);
-    // 0 while the child slot is free (no device has joined), else -1.
+    // 0 while the child slot is free, else -1: a device has joined, or was answered and its first
+    // datagram is still awaited (kFirstDatagramLimitMs).
     int GetEmptyChildInfo() const;
+    // Whether an answered device's first datagram is awaited.
+    bool IsChildAwaited() const { return m_ChildInfo.socket >= 0 && !m_ChildInfo.connected; }
     // Joining connections whose hello the host is still waiting for.
     int GetPendingJoinCount() const;
     // The machine's host name cut at its first '.', or "".
@@ -160,7 +178,8 @@ public:
     JOIN_STATE GetJoinState() const { return m_eJoin; }
     JOIN_FAILURE GetJoinFailure() const { return m_eJoinFailure; }
     // The last join's failure for a person: "no answer from 127.0.0.1:7890", "refused by ...",
-    // "bad reply from ...", "cannot reach ..."; "no answer yet from ..." while the join is under way.
+    // "bad reply from ...", "cannot reach ..."; "no answer yet from ..." while the join is under way;
+    // "not an IPv4 address: TEXT" and "cannot bind the data port 127.0.0.1:34921 (REASON) to join ...".
     // A failure is also logged.
     void DescribeJoinFailure(char* out, size_t size) const;
     // The sweep from `start` (1 to 254): the last address probed and the next cycle's start.
@@ -216,7 +235,8 @@ private:
         int socket = -1;
         char name[NetWire::kNameSize] = {};
         uint8_t reserved[64] = {};
-        bool connected = false;     // the handshake finished
+        bool connected = false;     // the handshake finished and the first datagram came
+        uint32_t answered = 0;      // when the host's answer went out
     };
     // A joining connection before its hello is judged. A silent or slow one holds only its own entry,
     // so it cannot keep a device of the game from joining meanwhile.
@@ -238,13 +258,23 @@ private:
     // Reads what the pending join has sent; a whole, well-formed hello makes it the child.
     void StepPendingJoin(SPendingJoin& join);
     void AcceptChild(SPendingJoin& join);
+    // The answered device's first datagram came: the place is its own, the other joins are refused.
+    void ConfirmChild();
+    // Gives the place of an answered device back without reporting anyone (it was never reported).
+    void ReleaseAwaitedChild(const char* why);
+    // Frees the place of an answered device whose first datagram did not come in time.
+    void ExpireAwaitedChild();
+    // Ends a join that could not start (cause BAD_ADDRESS or DATA_PORT, errno kept for the text): logged,
+    // sockets closed, nothing reported (the caller hears kFailed).
+    int FailJoinStart(JOIN_FAILURE cause, const char* address, int port);
     // Where an accepted connection from `from` waits for its hello: the entry of an earlier connection
     // from the same address, else a free one, else the oldest (the connections they hold are refused).
     SPendingJoin& PendingEntryFor(const sockaddr_in& from);
     void UpdateChildJoin();
     static JOIN_FAILURE JoinFailureOf(int error);
-    // Ends the join; resetByHost leaves 2059 in the error word.
-    void FailJoin(JOIN_FAILURE cause, bool resetByHost);
+    // Ends the join; resetByHost leaves 2059 in the error word. report tells the failure through
+    // CleanUp() (OnDisconnected); otherwise the sockets only close.
+    void FailJoin(JOIN_FAILURE cause, bool resetByHost, bool report = true);
     // Closes a joining connection without a join, and counts it.
     void RefuseJoin(SPendingJoin& join, const char* why);
     void CountRefusedJoin(const char* why);
@@ -279,6 +309,8 @@ private:
     int m_iJoinSent = 0;
     int m_iJoinReceived = 0;
     uint8_t m_JoinBuffer[NetWire::kNameSize] = {};
+    char m_szJoinAddress[NetWire::kAddressSize] = {}; // the host address as given, for a failure's text
+    int m_iJoinError = 0; // errno of a join that could not start
     uint32_t m_uBindAddress = INADDR_ANY; // host byte order
     char m_szNameOverride[NetWire::kNameSize] = {};
     bool m_bLocalAddressGiven = false;

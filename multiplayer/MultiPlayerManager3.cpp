@@ -7,6 +7,12 @@
 #include "match/AIManager.h"
 #include "engine/math/Random.h"
 #include "match/Input.h"
+#include "multiplayer/MPM3StateEntrance.h"
+#include "multiplayer/MPM3StateKickOff.h"
+#include "multiplayer/MPM3StatePlacement.h"
+#include "multiplayer/MPM3StateResult.h"
+#include "multiplayer/MPM3StateStoppages.h"
+#include "multiplayer/PlayingSnapshot.h"
 #include "multiplayer/PreMatchWire.h"
 #include "online/XPPorting.h"
 
@@ -296,6 +302,9 @@ bool CMultiPlayerManager3::EnterMPState(MPMANAGER3_STATE state, int a, int b, in
         m_StateMsg = {state, a, b, c};
         m_iStateMsgRepeat = kStateMessageRepeats;
         m_iResendCountdown = kStateResendFrames;
+        NoteHostState(m_StateMsg);
+    } else if (m_bParent) {
+        m_iUnseenCount = 0;
     }
     OnMsg_StateEntered(state, a, b, c);
     return true;
@@ -313,10 +322,89 @@ bool CMultiPlayerManager3::EnterMatchState(MPMANAGER3_STATE state, int a, int b,
     return EnterMPState(state, a, b, c);
 }
 
-void CMultiPlayerManager3::SendStateMessage() {
+void CMultiPlayerManager3::SendStateMessage() { SendStateMessage(m_StateMsg); }
+
+void CMultiPlayerManager3::SendStateMessage(const MPMessage::SStateChange& change) {
     uint8_t bytes[MPMessage::kStateChangeSize];
-    MPMessage::WriteStateChange(bytes, m_StateMsg);
+    MPMessage::WriteStateChange(bytes, change);
     SetMPData(bytes, sizeof bytes);
+}
+
+namespace {
+
+// The match's state whose messages of the joining device carry this id, or -1.
+int StateOfGuestMessage(int id) {
+    switch (id) {
+    case EntranceWire::kMessageId:
+        return MPM3_ENTRANCE;
+    case KickOffWire::kMessageId:
+        return MPM3_MATCH_KICK_OFF;
+    case PlacementWire::kMessageId:
+        return MPM3_PLACEMENT;
+    case PenaltyWire::kMessageId:
+        return MPM3_PENALTY;
+    case HalfEndWire::kMessageId:
+        return MPM3_HALF_END;
+    case ResultWire::kMessageId:
+        return MPM3_RESULT;
+    case CardWire::kMessageId:
+        return MPM3_CARD;
+    case PlayingWire::kMessageId:
+        return MPM3_PLAYING;
+    default:
+        return -1;
+    }
+}
+
+bool IsMatchState(int state) { return state >= MPM3_ENTRANCE && state <= MPM3_PLAYING && state != MPM3_RESERVED_10; }
+
+} // namespace
+
+void CMultiPlayerManager3::NoteHostState(const MPMessage::SStateChange& change) {
+    if (!IsMatchState(change.state)) {
+        // A pause keeps what the other device has still to see: it follows once the match resumes.
+        if (!(change.state == MPM3_SUB_MAIN && change.a == 1)) {
+            m_iUnseenCount = 0;
+            m_iGuestState = -1;
+        }
+        return;
+    }
+    if (m_iUnseenCount == kUnseenStates) {
+        if (!m_bUnseenFullLogged)
+            appDebugPrintf("Multiplayer: the other device is %d states behind; the oldest is dropped\n", kUnseenStates);
+        m_bUnseenFullLogged = true;
+        memmove(m_unseen, m_unseen + 1, sizeof m_unseen[0] * (kUnseenStates - 1));
+        --m_iUnseenCount;
+        m_iUnseenSends = 0;
+    }
+    const int before = m_iUnseenCount > 0 ? m_unseen[m_iUnseenCount - 1].change.state : m_iGuestState;
+    m_unseen[m_iUnseenCount++] = {change, before == change.state, false};
+}
+
+void CMultiPlayerManager3::NoteGuestMessage(int id) {
+    const int state = StateOfGuestMessage(id);
+    if (state < 0)
+        return;
+    m_iGuestState = state;
+    if (m_iUnseenCount > 0 && m_iUnseenSends > 0 && m_unseen[0].change.state == state)
+        m_unseen[0].shown = true;
+}
+
+bool CMultiPlayerManager3::SendOldestUnseenState() {
+    if (m_iUnseenCount == 0 || !InMatchStates())
+        return false;
+    SendStateMessage(m_unseen[0].change);
+    // Every state goes out at least six times, as any change does; then once the other device showed it.
+    if (++m_iUnseenSends >= kStateMessageRepeats && (m_unseen[0].copiesOnly || m_unseen[0].shown)) {
+        memmove(m_unseen, m_unseen + 1, sizeof m_unseen[0] * static_cast<size_t>(m_iUnseenCount - 1));
+        --m_iUnseenCount;
+        m_iUnseenSends = 0;
+        m_bUnseenFullLogged = false;
+    }
+    // The current state's own copies are part of this: it is the newest of the states not shown.
+    m_iStateMsgRepeat = 0;
+    m_iResendCountdown = kStateResendFrames;
+    return true;
 }
 
 void CMultiPlayerManager3::UpdateMPManager(unsigned elapsedMs) {
@@ -355,7 +443,10 @@ void CMultiPlayerManager3::UpdateMPManager(unsigned elapsedMs) {
 }
 
 void CMultiPlayerManager3::UpdateParentStep() {
-    if (m_iStateMsgRepeat > 0) {
+    // In a match the joining device enters every state the host entered, in order, late when it lags:
+    // the oldest it has not shown goes out until its messages show it.
+    if (SendOldestUnseenState()) {
+    } else if (m_iStateMsgRepeat > 0) {
         SendStateMessage();
         --m_iStateMsgRepeat;
     } else if (m_eState != MPM3_PLACEMENT && --m_iResendCountdown <= 0) {
@@ -400,6 +491,14 @@ void CMultiPlayerManager3::UpdateChildStep() {
         SetMPData(bytes, static_cast<uint16_t>(MPMessage::WritePauseRequest(bytes, 0)));
     } else {
         m_bResumeLogged = false;
+    }
+    // A pause request is one datagram that nothing answers but the host's paused state naming this
+    // device (which clears the request, ApplyStateChange): it goes again every update of the running
+    // match until then. Copies the host reads after pausing change nothing there, and once this device
+    // asks for the resume, older copies still under way are dropped as older than the resume.
+    if (m_iPendingPause == 2 && InMatchStates()) {
+        uint8_t bytes[MPMessage::kPauseRequestSize];
+        SetMPData(bytes, static_cast<uint16_t>(MPMessage::WritePauseRequest(bytes, 2)));
     }
 }
 
@@ -452,6 +551,8 @@ void CMultiPlayerManager3::HandleReceivedData(int aid, const void* data, int len
     }
     // Through a relay everything comes from the host.
     const int from = m_iNetworkMode == 3 ? 0 : aid;
+    if (m_bParent && from != 0)
+        NoteGuestMessage(id);
     const bool managerMessage = (id >= 1 && id <= 5 && from == 0) || (id == MPMessage::kPauseRequest && from != 0);
     if (managerMessage && length < MPMessage::SizeOf(static_cast<unsigned>(id))) {
         NoteMalformedMessage("a manager message too short");

@@ -75,6 +75,8 @@ class CMultiPlayerManager3 : public CGameNetwork {
 public:
     static constexpr int kStateMessageRepeats = 6;  // frames a state change is sent in
     static constexpr int kStateResendFrames = 30;   // the host repeats the current state this often
+    // A match's states the host keeps until the other device's messages show them.
+    static constexpr int kUnseenStates = 32;
     static constexpr int kIdleLimitMs = 10000;      // the link's idle limit during a game
     static constexpr int kLoadingIdleLimitMs = 50000;
     static constexpr int kDataReceivesAfterPause = 5;
@@ -303,6 +305,17 @@ private:
     bool AIPaused() const;
     bool PausedByAnother(int aid) const { return AIPaused() && aid != m_iPauseRequester; }
     void SendStateMessage();
+    void SendStateMessage(const MPMessage::SStateChange& change);
+    // Host: a match's state entered goes behind the ones the joining device has not shown yet; a state
+    // outside the match (a pause aside) clears them.
+    void NoteHostState(const MPMessage::SStateChange& change);
+    // Host: a message of the joining device from a match's state shows that it is in that state; the
+    // oldest state not shown yet is done when it is this one.
+    void NoteGuestMessage(int id);
+    // Host: one update's state message while the joining device lags: the oldest state it has not shown,
+    // sent at least six times and until it shows it. False when it shows every state entered (or the
+    // match is paused).
+    bool SendOldestUnseenState();
     // One log line per burst of lost messages.
     void NoteLostMessage(const char* why);
 
@@ -311,6 +324,19 @@ private:
     CComputerLineUps m_computerLineUps;
     void (*m_pfnOnReceived)(CMPM3State*, int, const void*, int) = nullptr;
     int m_iResendCountdown = 0;
+    // Host: the match's states entered that the joining device's messages have not shown yet, oldest
+    // first, and how often the oldest went out. A state entered again while the other device is (or
+    // will be) in the same state cannot be told apart by its messages: it only gets its six copies.
+    struct SUnseenState {
+        MPMessage::SStateChange change;
+        bool copiesOnly;
+        bool shown; // a message of the other device from this state came since it was first sent
+    };
+    SUnseenState m_unseen[kUnseenStates] = {};
+    int m_iUnseenCount = 0;
+    int m_iUnseenSends = 0;
+    int m_iGuestState = -1; // the match's state the joining device's last message showed
+    bool m_bUnseenFullLogged = false;
     bool m_bHandledThisFrame = false;
     bool m_bLossBurst = false;
     bool m_bResumeLogged = false;

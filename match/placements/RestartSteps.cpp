@@ -702,18 +702,21 @@ void CTeamManager::OnPlacementVoiceChange() {
         sound->SetBusyNoiseFlag(false);
         sound->PlaySFX(kSfxWhistle);
         break;
-    case MS_KICKOFF:
+    case MS_KICKOFF: {
+        // The call is drawn whether or not the whistle still sounds: how far the sound thread has
+        // played never moves the match's random draws.
+        const bool normal = m_status.period != 1 && m_pDevice && m_pDevice->GetAIType() == AI_NORMAL;
+        const bool call = normal && Math::Random(99) < 25;
         if (sound->IsSFXPlaying(kSfxWhistle))
             break;
         SilenceForKickOff(*sound);
-        if (m_status.period != 1 && m_pDevice && m_pDevice->GetAIType() == AI_NORMAL) {
-            if (Math::Random(99) < 25)
-                sound->PlayStream(4882);
-        } else {
+        if (!normal)
             sound->PlayStream(4889);
-        }
+        else if (call)
+            sound->PlayStream(4882);
         sound->PlaySFX(kSfxWhistle);
         break;
+    }
     case MS_GOALKICK:
         sound->PlayStream(4868);
         break;

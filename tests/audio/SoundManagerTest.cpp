@@ -208,12 +208,12 @@ TEST_F(SoundManagerTest, PlayConcatRefusesEmptyAndShortLoopingLists) {
     m_sound->PlayConcat({}, false);
     EXPECT_FALSE(m_sound->IsSequenceActive());
     for (unsigned seed = 1; seed < 20; ++seed) {
-        std::srand(seed);
         SetUp();
+        m_sound->SeedRandom(seed);
         m_sound->PlayConcat({3}, true);
         EXPECT_EQ(Started(3), 1);
-        std::srand(seed);
         SetUp();
+        m_sound->SeedRandom(seed);
         m_sound->PlayConcat({2, 4}, true);
         EXPECT_EQ(Started(2) + Started(4), 1);
     }
@@ -362,14 +362,21 @@ TEST_F(SoundManagerTest, ChantsWithAFixedSeed) {
         unsigned seed;
     };
     m_host.RunMatch();
+    // The manager draws from its own source: the match's random sequence (rand()) is left as it was.
+    std::srand(11);
+    const int next = std::rand();
+    std::srand(11);
+    for (int i = 0; i < 10; ++i)
+        m_sound->DecideChants();
+    EXPECT_EQ(std::rand(), next);
     // Every draw lands on one of the side's chants or a generic one, and the seed repeats it.
     for (int team : {84, 86, 323, 1, 3, 11, 55, 52, 50, 84 + 1, 400}) {
         SCOPED_TRACE(team);
         m_host.m_match.homeTeamId = team;
         for (unsigned seed = 1; seed < 40; ++seed) {
-            std::srand(seed);
+            m_sound->SeedRandom(seed);
             const int chant = m_sound->DecideChants();
-            std::srand(seed);
+            m_sound->SeedRandom(seed);
             EXPECT_EQ(m_sound->DecideChants(), chant);
             EXPECT_TRUE((chant >= 30 && chant <= 47) || (chant >= 50 && chant <= 68) || chant == 74 || chant == 75)
                 << chant;
@@ -382,7 +389,7 @@ TEST_F(SoundManagerTest, ChantsWithAFixedSeed) {
     for (const SSide& s : {SSide{84, 59, 60}, SSide{86, 54, 54}, SSide{3, 33, 33}, SSide{11, 34, 36},
                            SSide{55, 31, 32}, SSide{52, 30, 30}, SSide{50, 44, 45}}) {
         m_host.m_match.homeTeamId = s.team;
-        std::srand(7);
+        m_sound->SeedRandom(7);
         bool sawSide = false;
         for (int i = 0; i < 200; ++i) {
             const int chant = m_sound->DecideChants();

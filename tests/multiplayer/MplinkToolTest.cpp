@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -125,11 +130,36 @@ TEST(MplinkTool, TheManagersFollowTheHostsStatesAndPauseOverALossyLink) {
         EXPECT_TRUE(Has(hosted.out, line)) << line << "\n" << hosted.out;
 }
 
-TEST(MplinkTool, AJoinWithNobodyListeningFails) {
+// A join fails with its cause and the address it was given: nobody listening, an address that is none,
+// and this device's data port already bound by another program.
+TEST(MplinkTool, AJoinThatCannotBeMadeNamesItsCauseAndAddress) {
     const std::string a = Address();
-    CRun join = RunTool("join " + a + " --port 7634 --bind " + a + " --frames 10");
-    EXPECT_EQ(join.status, 1);
-    EXPECT_EQ(join.out, "join-failed -1: refused by " + a + ":7634\n");
+    const struct {
+        std::string arguments, told;
+        bool portTaken;
+    } cases[] = {
+        {"join " + a + " --port 7634 --bind " + a + " --frames 10", "refused by " + a + ":7634", false},
+        {"join 256.1.1.1 --frames 10", "not an IPv4 address: 256.1.1.1", false},
+        {"join not-an-address --port 7000 --frames 10", "not an IPv4 address: not-an-address", false},
+        {"join " + a + " --bind " + a + " --frames 10",
+         "cannot bind the data port " + a + ":34921 (" + strerror(EADDRINUSE) + ") to join " + a + ":7890", true},
+    };
+    for (const auto& c : cases) {
+        int taken = -1;
+        if (c.portTaken) {
+            taken = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            local.sin_port = htons(34921);
+            inet_pton(AF_INET, a.c_str(), &local.sin_addr);
+            ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&local), sizeof local), 0) << "the data port of " << a;
+        }
+        CRun join = RunTool(c.arguments);
+        if (taken >= 0)
+            close(taken);
+        EXPECT_EQ(join.status, 1) << c.arguments;
+        EXPECT_EQ(join.out, "join-failed -1: " + c.told + "\n") << c.arguments;
+    }
 }
 
 TEST(MplinkTool, UsageErrorsExitWithTwo) {
@@ -303,6 +333,35 @@ TEST(MplinkTool, PlayedSetUpsTakeBothDevicesToTheSameMatchOverALossyLink) {
     }
 }
 
+namespace {
+
+// A host with these options on one of the five addresses 127.0.0.first to first+4 (another when the
+// port of one is taken); a its address.
+std::unique_ptr<CHost> HostOnFreeAddress(int first, const std::string& options, std::string& a) {
+    std::unique_ptr<CHost> host;
+    for (int k = 0; k < 5 && (!host || host->m_port < 0); ++k) {
+        a = "127.0.0." + std::to_string(first + (getpid() + k) % 5);
+        host = std::make_unique<CHost>(options + " --bind " + a);
+    }
+    return host;
+}
+
+// The match's states (9 and up) entered, as the "state" lines show them, a state entered again at once
+// (a set piece's copies) counted once.
+std::vector<int> MatchStates(const std::string& text) {
+    std::vector<int> states;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        int state = 0;
+        if (sscanf(line.c_str(), "state %d ", &state) == 1 && state >= 9 && (states.empty() || states.back() != state))
+            states.push_back(state);
+    }
+    return states;
+}
+
+} // namespace
+
 // A whole match of the match runner between two devices, each pair on its own loopback address: the
 // host plays it, the guest's match only follows the host's states and sends its keys, which the host
 // feeds to the second player, with every 10th or every 4th datagram it receives lost. Both end with
@@ -310,7 +369,8 @@ TEST(MplinkTool, PlayedSetUpsTakeBothDevicesToTheSameMatchOverALossyLink) {
 // the host's computer made.
 // Seeds 1-3 are played at both losses (seed 3 has a booking); seed 9 with the straight-to-penalties
 // flag is drawn after 90 minutes and goes to a shoot-out, whose goals reach the guest's goal list with
-// their kickers. The pairs play side by side (a match takes a few seconds of CPU).
+// their kickers. The pairs play three at a time (a match takes a few seconds of CPU), each host paced to
+// an update a millisecond, so that a loaded two-core machine still runs the guests.
 TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
     const struct {
         const char* options;
@@ -321,67 +381,74 @@ TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
                  {"--seed 3", 10, "9 11 12 14 15 16 17"}, {"--seed 3", 4, "9 11 12 14 15 16 17"},
                  {"--seed 9 --penalties", 4, "9 11 12 13 14 15 17"}};
     constexpr int kCases = sizeof cases / sizeof cases[0];
+    constexpr int kAtOnce = 3;
     std::unique_ptr<CHost> hosts[kCases];
     FILE* joins[kCases] = {};
-    for (int i = 0; i < kCases; ++i) {
-        // An address of 127.0.0.230-253, apart from the other tests'; another when its port is taken.
-        for (int k = 0; k < 24 && (!hosts[i] || hosts[i]->m_port < 0); ++k) {
-            const std::string a = "127.0.0." + std::to_string(230 + (getpid() + i * 3 + k) % 24);
-            hosts[i] = std::make_unique<CHost>("--match-runner --update-ms 0 " + std::string(cases[i].options) +
-                                               " --bind " + a);
-            if (hosts[i]->m_port >= 0)
-                joins[i] = popen((std::string(MPLINK_TOOL) + " join " + a + " --port " +
-                                  std::to_string(hosts[i]->m_port) + " --bind " + a +
-                                  " --match-runner --update-ms 0 --keys 1,20,8000,10001 --drop-every " +
-                                  std::to_string(cases[i].dropEvery) + " 2>/dev/null")
-                                     .c_str(),
-                                 "r");
-        }
-        ASSERT_GE(hosts[i]->m_port, 7635) << "no free address for " << cases[i].options;
-        ASSERT_NE(joins[i], nullptr);
-    }
     bool changed = false;
-    for (int i = 0; i < kCases; ++i) {
-        SCOPED_TRACE(std::string(cases[i].options) + ", every " + std::to_string(cases[i].dropEvery) + "th lost");
-        std::string guest;
-        char line[512];
-        while (fgets(line, sizeof line, joins[i]))
-            guest += line;
-        const int status = pclose(joins[i]);
-        const CRun host = hosts[i]->Finish();
-        EXPECT_EQ(host.status, 0) << host.out;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << guest;
-        // Both went from the walk-out through kick-offs, restarts, open play (and the shoot-out's
-        // penalties) and both periods' ends.
-        std::istringstream states(cases[i].states);
-        for (std::string state; states >> state;)
-            for (const std::string* out : {static_cast<const std::string*>(&host.out), static_cast<const std::string*>(&guest)})
-                EXPECT_NE(out->find("state " + state + " "), std::string::npos) << state << "\n" << *out;
-        const std::string result = LineOf(host.out, "result");
-        ASSERT_NE(result, "") << host.out;
-        EXPECT_EQ(LineOf(guest, "result"), result);
-        // The computer's changes, made on the host, left both devices with the same places.
-        const std::string lineups = LineOf(host.out, "lineups");
-        ASSERT_NE(lineups, "") << host.out;
-        EXPECT_EQ(LineOf(guest, "lineups"), lineups);
-        changed = changed || lineups.find(" changes=0-0") == std::string::npos;
-        // The host's match was played: the sides had the ball and were rated.
-        EXPECT_EQ(result.find("/0-"), std::string::npos) << "no possession: " << result;
-        EXPECT_EQ(result.find("ratings=0,"), std::string::npos) << result;
-        // The guest lost what it was told to lose.
-        EXPECT_EQ(LineOf(guest, "stats").find("lost=0 "), std::string::npos) << guest;
-        // The guest's keys reached the host's second key pad, every mask of them.
-        const std::string fed = LineOf(host.out, "keys");
-        unsigned long updates = 0;
-        char masks[512] = {};
-        ASSERT_EQ(sscanf(fed.c_str(), "keys fed=%lu masks=%511s", &updates, masks), 2) << host.out;
-        EXPECT_GT(updates, 1000u) << fed;
-        std::vector<std::string> got;
-        std::istringstream list(masks);
-        for (std::string m; std::getline(list, m, ',');)
-            got.push_back(m);
-        for (const char* m : {"1", "20", "8000", "10001"})
-            EXPECT_NE(std::find(got.begin(), got.end(), m), got.end()) << m << " in " << fed;
+    for (int first = 0; first < kCases; first += kAtOnce) {
+        const int end = std::min(kCases, first + kAtOnce);
+        for (int i = first; i < end; ++i) {
+            // An address of 127.0.0.230-253, apart from the other tests'; another when its port is taken.
+            for (int k = 0; k < 24 && (!hosts[i] || hosts[i]->m_port < 0); ++k) {
+                const std::string a = "127.0.0." + std::to_string(230 + (getpid() + i * 3 + k) % 24);
+                hosts[i] = std::make_unique<CHost>("--match-runner --update-ms 1 " + std::string(cases[i].options) +
+                                                   " --bind " + a);
+                if (hosts[i]->m_port >= 0)
+                    joins[i] =
+                        popen((std::string(MPLINK_TOOL) + " join " + a + " --port " + std::to_string(hosts[i]->m_port) +
+                               " --bind " + a + " --match-runner --update-ms 1 --keys 1,20,8000,10001 --drop-every " +
+                               std::to_string(cases[i].dropEvery) + " 2>/dev/null")
+                                  .c_str(),
+                              "r");
+            }
+            ASSERT_GE(hosts[i]->m_port, 7635) << "no free address for " << cases[i].options;
+            ASSERT_NE(joins[i], nullptr);
+        }
+        for (int i = first; i < end; ++i) {
+            SCOPED_TRACE(std::string(cases[i].options) + ", every " + std::to_string(cases[i].dropEvery) + "th lost");
+            std::string guest;
+            char line[512];
+            while (fgets(line, sizeof line, joins[i]))
+                guest += line;
+            const int status = pclose(joins[i]);
+            const CRun host = hosts[i]->Finish();
+            EXPECT_EQ(host.status, 0) << host.out;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << guest;
+            // Both went from the walk-out through kick-offs, restarts, open play (and the shoot-out's
+            // penalties) and both periods' ends.
+            // The guest entered every state the host entered, in the host's order.
+            EXPECT_EQ(MatchStates(guest), MatchStates(host.out));
+            std::istringstream states(cases[i].states);
+            for (std::string state; states >> state;)
+                for (const std::string* out :
+                     {static_cast<const std::string*>(&host.out), static_cast<const std::string*>(&guest)})
+                    EXPECT_NE(out->find("state " + state + " "), std::string::npos) << state << "\n" << *out;
+            const std::string result = LineOf(host.out, "result");
+            ASSERT_NE(result, "") << host.out;
+            EXPECT_EQ(LineOf(guest, "result"), result);
+            // The computer's changes, made on the host, left both devices with the same places.
+            const std::string lineups = LineOf(host.out, "lineups");
+            ASSERT_NE(lineups, "") << host.out;
+            EXPECT_EQ(LineOf(guest, "lineups"), lineups);
+            changed = changed || lineups.find(" changes=0-0") == std::string::npos;
+            // The host's match was played: the sides had the ball and were rated.
+            EXPECT_EQ(result.find("/0-"), std::string::npos) << "no possession: " << result;
+            EXPECT_EQ(result.find("ratings=0,"), std::string::npos) << result;
+            // The guest lost what it was told to lose.
+            EXPECT_EQ(LineOf(guest, "stats").find("lost=0 "), std::string::npos) << guest;
+            // The guest's keys reached the host's second key pad, every mask of them.
+            const std::string fed = LineOf(host.out, "keys");
+            unsigned long updates = 0;
+            char masks[512] = {};
+            ASSERT_EQ(sscanf(fed.c_str(), "keys fed=%lu masks=%511s", &updates, masks), 2) << host.out;
+            EXPECT_GT(updates, 1000u) << fed;
+            std::vector<std::string> got;
+            std::istringstream list(masks);
+            for (std::string m; std::getline(list, m, ',');)
+                got.push_back(m);
+            for (const char* m : {"1", "20", "8000", "10001"})
+                EXPECT_NE(std::find(got.begin(), got.end(), m), got.end()) << m << " in " << fed;
+        }
     }
     EXPECT_TRUE(changed) << "the computer changed players in neither match";
 }
@@ -403,6 +470,32 @@ std::map<int, std::vector<std::string>> FieldLines(const std::string& text, cons
 
 } // namespace
 
+// A starved guest: it sleeps 80 ms between its updates while the host sends every millisecond, so the
+// host's datagrams pile up and most are lost (the guest reads a bounded number an update). The host goes
+// through every in-match state, each for a tenth of a second; the guest still enters every one of them,
+// in the host's order, late.
+TEST(MplinkTool, AStarvedGuestEntersEveryStateTheHostEntered) {
+    TempDir dir("mplink-starved");
+    const std::string script = dir / "states";
+    std::ofstream(script) << "0 enter 9 0 0 0\n100 enter 11 257 0 0\n200 enter 17 0 0 0\n300 enter 12 4 1 -1\n"
+                             "400 enter 17 0 0 0\n500 enter 16 0 10 3\n600 enter 12 18 0 6\n700 enter 13 1 0 1\n"
+                             "800 enter 14 258 1 0\n900 enter 11 513 0 0\n1000 enter 17 0 0 0\n1100 enter 15 0 0 0\n";
+    // An address of 127.0.0.20-24, apart from the other tests'.
+    std::string a;
+    std::unique_ptr<CHost> host = HostOnFreeAddress(20, "--match " + script + " --frames 4000 --update-ms 1", a);
+    ASSERT_GE(host->m_port, 7635) << "no free address";
+    CRun join = RunTool("join " + a + " --port " + std::to_string(host->m_port) + " --bind " + a +
+                        " --match --frames 90 --update-ms 80");
+    CRun hosted = host->Finish();
+    ASSERT_EQ(join.status, 0) << join.out;
+    ASSERT_EQ(hosted.status, 0) << hosted.out;
+    const std::vector<int> entered = MatchStates(hosted.out);
+    ASSERT_EQ(entered, (std::vector<int>{9, 11, 17, 12, 17, 16, 12, 13, 14, 11, 17, 15})) << hosted.out;
+    EXPECT_EQ(MatchStates(join.out), entered) << join.out;
+    // It was starved: datagrams were lost on the way.
+    EXPECT_EQ(LineOf(join.out, "stats").find("lost=0 "), std::string::npos) << join.out;
+}
+
 // Every in-match state in turn over the scripted scene, every 4th datagram the guest receives lost:
 // each message the guest applies leaves it with fields the host sent in that state (the period's end
 // sends its figures a page at a time: its last applied fields are the host's). A set piece comes twice
@@ -422,13 +515,9 @@ TEST(MplinkTool, TheScriptedStatesReachTheGuestAsTheHostSentThemOverALossyLink) 
                              "210 enter 16 0 10 3\n"
                              "240 enter 14 258 1 0\n"
                              "310 enter 15 0 0 0\n";
-    std::unique_ptr<CHost> host;
+    // An address of 127.0.0.15-19, apart from the other tests'.
     std::string a;
-    // An address of 127.0.0.15-19, apart from the other tests'; another when its port is taken.
-    for (int k = 0; k < 5 && (!host || host->m_port < 0); ++k) {
-        a = "127.0.0." + std::to_string(15 + (getpid() + k) % 5);
-        host = std::make_unique<CHost>("--match " + script + " --bind " + a + " --frames 350 --update-ms 10");
-    }
+    std::unique_ptr<CHost> host = HostOnFreeAddress(15, "--match " + script + " --frames 350 --update-ms 10", a);
     ASSERT_GE(host->m_port, 7635) << "no free address";
     CRun join = RunTool("join " + a + " --port " + std::to_string(host->m_port) + " --bind " + a +
                         " --match --drop-every 4 --frames 400 --update-ms 10");

@@ -53,11 +53,12 @@ public:
             ++pauseRequests;
         CMultiPlayerManager3::OnDataReceived(aid, data, len);
     }
+    void OnMsg_StateEntered(int state, int, int, int) override { entered.push_back(state); }
 
     int restarts = 0, parentLost = 0, musicStops = 0, soundResumes = 0, matchPauses = 0, countDownsCancelled = 0;
     int pauseRequests = 0; // pause and resume requests received
     int frameRate = 25;
-    std::vector<int> connects, childLost, countDowns;
+    std::vector<int> connects, childLost, countDowns, entered;
     bool matchRuns = true, showsPause = false, deaf = false;
 };
 
@@ -638,6 +639,74 @@ TEST_F(MPManagerPair, PauseHandShake) {
     for (int frame = 0; frame < 4; ++frame)
         Step();
     EXPECT_EQ(m_host.pauseRequests, after); // the joining device has stopped asking
+}
+
+// The request is one datagram: lost on the way (the host hears nothing for a while), it goes again in
+// every update until the host's paused state names this device, and stops then.
+TEST_F(MPManagerPair, ALostPauseRequestIsAskedForAgainUntilTheHostPauses) {
+    m_host.EnterMPState(MPM3_PLAYING);
+    ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_PLAYING; }));
+    m_host.deaf = true;
+    m_child.SetPauseByChild(1);
+    for (int frame = 0; frame < 5; ++frame)
+        Step();
+    EXPECT_FALSE(m_hostAI.IsPaused());
+    EXPECT_EQ(m_child.m_iPendingPause, 2);
+    m_host.deaf = false;
+    ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_SUB_MAIN; }));
+    EXPECT_TRUE(m_hostAI.IsPaused());
+    EXPECT_EQ(m_host.m_iPauseRequester, 1);
+    EXPECT_EQ(m_child.m_iPauseOwner, 1);
+    EXPECT_EQ(m_child.m_iPendingPause, 0);
+    Step();
+    const int after = m_host.pauseRequests;
+    for (int frame = 0; frame < 4; ++frame)
+        Step();
+    EXPECT_EQ(m_host.pauseRequests, after) << "the joining device has stopped asking";
+}
+
+// A joining device that heard nothing while the host went through states (a starved device, a burst
+// of losses) enters each of them afterwards, in the host's order and late, and ends where the host is.
+TEST_F(MPManagerPair, AJoiningDeviceThatFellBehindEntersEveryStateLate) {
+    const struct {
+        const char* what;
+        std::vector<std::vector<int>> host; // each: state, a, b, c
+        std::vector<int> followed;          // the joining device's states entered since it was deaf
+    } cases[] = {
+        {"a period's end and the kick-off",
+         {{MPM3_HALF_END, 0, 1, 0}, {MPM3_MATCH_KICK_OFF, 257, 0, 0}, {MPM3_PLAYING, 0, 0, 0}},
+         {MPM3_HALF_END, MPM3_MATCH_KICK_OFF, MPM3_PLAYING}},
+        {"a card, a set piece and the result",
+         {{MPM3_CARD, 0, 10, 3}, {MPM3_PLACEMENT, 4, 1, -1}, {MPM3_RESULT, 0, 0, 0}},
+         {MPM3_CARD, MPM3_PLACEMENT, MPM3_RESULT}},
+    };
+    for (const auto& c : cases) {
+        m_host.EnterMPState(MPM3_PLAYING);
+        ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_PLAYING; })) << c.what;
+        for (int frame = 0; frame < 10; ++frame)
+            Step();
+        m_child.deaf = true;
+        for (const auto& s : c.host) {
+            m_host.EnterMPState(static_cast<MPMANAGER3_STATE>(s[0]), s[1], s[2], s[3]);
+            for (int frame = 0; frame < 12; ++frame)
+                Step();
+        }
+        EXPECT_EQ(m_child.m_eState, MPM3_PLAYING) << c.what << ": it heard nothing";
+        m_child.entered.clear();
+        m_child.deaf = false;
+        ASSERT_TRUE(Pump([&] {
+            return m_child.m_eState == c.host.back()[0] && m_child.entered.size() >= c.followed.size();
+        })) << c.what;
+        for (int frame = 0; frame < 20; ++frame)
+            Step();
+        // Placement is made anew for each copy of its change; every other state once.
+        std::vector<int> followed;
+        for (int state : m_child.entered)
+            if (followed.empty() || followed.back() != state)
+                followed.push_back(state);
+        EXPECT_EQ(followed, c.followed) << c.what;
+        EXPECT_EQ(m_child.m_eState, c.host.back()[0]) << c.what;
+    }
 }
 
 TEST_F(MPManagerPair, LosingTheOtherDevice) {

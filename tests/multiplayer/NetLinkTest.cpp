@@ -82,6 +82,18 @@ bool Pump(std::initializer_list<CGameNetwork*> devices, const std::function<bool
     return false;
 }
 
+// Pumps until the child has joined and its first datagram has given it the host's place (the host
+// reports a joined device only then); what the host received of that datagram is dropped.
+bool JoinAndGreet(CRecorder& host, CRecorder& child) {
+    const bool done = Pump({&host, &child}, [&] {
+        if (child.joined == 1 && child.m_iSentSum == 0)
+            child.SendData("hi", 2, 0);
+        return child.joined == 1 && !host.children.empty();
+    });
+    host.received.clear();
+    return done;
+}
+
 _Network_Discover_ParentInfo HostAt(const std::string& ip, int port) {
     _Network_Discover_ParentInfo info{};
     info.m_uGameTag = NetWire::kGameTag;
@@ -123,7 +135,7 @@ protected:
     void Joined() {
         ASSERT_EQ(m_host.StartParent(), 0);
         ASSERT_EQ(m_child.StartChild(HostAt(Loopback(), m_host.m_iListenPort)), 0);
-        ASSERT_TRUE(Pump({&m_host, &m_child}, [&] { return m_child.joined == 1 && !m_host.children.empty(); }));
+        ASSERT_TRUE(JoinAndGreet(m_host, m_child));
     }
 
     CRecorder m_host{Loopback(), "host"};
@@ -244,9 +256,10 @@ TEST_F(NetLink, JoinedDevicesExchangePayloadsAndCountGaps) {
     EXPECT_EQ(m_child.m_uOtherPlayerTime, g_now);
 
     // The child answers 30 ms later: the host measures the round trip on its own echoed clock. Until
-    // then neither has a ping to show.
+    // then it has no ping to show; the child has measured its greeting's, echoed by "kick" (0 ms on this
+    // clock).
     EXPECT_EQ(m_host.PingText(), "-");
-    EXPECT_EQ(m_child.PingText(), "-");
+    EXPECT_EQ(m_child.PingText(), "0");
     g_now += 30;
     ASSERT_EQ(m_child.SendData("pass", 4, 0), 0);
     ASSERT_TRUE(Pump({&m_host, &m_child}, [&] { return !m_host.received.empty(); }));
@@ -288,7 +301,7 @@ TEST(NetLinkDropStandIn, EveryKthArrivingDatagramIsDiscarded) {
         SetNetDropEveryStandIn(0);
         ASSERT_EQ(host.StartParent(), 0);
         ASSERT_EQ(child.StartChild(HostAt(Loopback(), host.m_iListenPort)), 0);
-        ASSERT_TRUE(Pump({&host, &child}, [&] { return child.joined == 1 && !host.children.empty(); }));
+        ASSERT_TRUE(JoinAndGreet(host, child));
         for (char k = '0'; k < '7'; ++k)
             ASSERT_EQ(host.SendData(&k, 1, -1), 0);
         const size_t expected = c.kept.size();
@@ -374,11 +387,22 @@ TEST_F(NetLink, HostHandshakeTakesPartialNamesAndDropsSilentPeers) {
     ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.GetPendingJoinCount() == 1; }));
     EXPECT_TRUE(m_host.children.empty());
     ASSERT_EQ(send(peer.fd, name.data() + 100, 156, 0), 156);
+    uint8_t aid[4] = {};
+    ASSERT_TRUE(Pump({&m_host}, [&] { return recv(peer.fd, aid, sizeof aid, MSG_DONTWAIT) == 4; }));
+    EXPECT_EQ(std::vector<uint8_t>(aid, aid + 4), (std::vector<uint8_t>{1, 0, 0, 0}));
+    // Answered, it holds the place, but it is no player before its first datagram of the link.
+    m_host.Update(40);
+    EXPECT_TRUE(m_host.children.empty());
+    EXPECT_EQ(m_host.GetEmptyChildInfo(), -1);
+    EXPECT_EQ(m_host.m_iPlayerCount, 1);
+    CRawSocket data(SOCK_DGRAM, Loopback(), NetWire::kChildDataPort);
+    ASSERT_TRUE(data.bound);
+    const uint8_t empty[NetWire::kHeaderSize] = {};
+    const sockaddr_in hostData = Address(Loopback(), NetWire::kParentDataPort);
+    ASSERT_EQ(sendto(data.fd, empty, sizeof empty, 0, reinterpret_cast<const sockaddr*>(&hostData), sizeof hostData),
+              static_cast<ssize_t>(sizeof empty));
     ASSERT_TRUE(Pump({&m_host}, [&] { return !m_host.children.empty(); }));
     EXPECT_EQ(m_host.children[0], "1 " + std::string(NetWire::kNameSize - 1, 'n'));
-    uint8_t aid[4] = {};
-    ASSERT_EQ(recv(peer.fd, aid, sizeof aid, MSG_WAITALL), 4);
-    EXPECT_EQ(std::vector<uint8_t>(aid, aid + 4), (std::vector<uint8_t>{1, 0, 0, 0}));
     EXPECT_EQ(m_host.m_iPlayerCount, 2);
 
     // Stopping closes the child's connection: the count falls back at the next step.
@@ -446,7 +470,7 @@ TEST_F(NetLink, StreamsThatAreNotAHelloAreClosedAndCountedNeverShownAsPlayers) {
     // A device of the game still joins afterwards, with a name beyond ASCII.
     CRecorder guest(Loopback(1), "Åsa på kanten");
     ASSERT_EQ(guest.StartChild(HostAt(Loopback(), m_host.m_iListenPort)), 0);
-    ASSERT_TRUE(Pump({&m_host, &guest}, [&] { return guest.joined == 1 && !m_host.children.empty(); }));
+    ASSERT_TRUE(JoinAndGreet(m_host, guest));
     EXPECT_EQ(m_host.children, std::vector<std::string>{"1 Åsa på kanten"});
     EXPECT_EQ(m_host.m_iPlayerCount, 2);
 }
@@ -491,7 +515,7 @@ TEST_F(NetLink, SilentOrCrowdingConnectionsDoNotKeepADeviceFromJoining) {
         const unsigned before = g_now;
         CRecorder guest(Loopback(2), "guest");
         ASSERT_EQ(guest.StartChild(HostAt(Loopback(), host.m_iListenPort)), 0) << c.what;
-        ASSERT_TRUE(Pump({&guest, &host}, [&] { return guest.joined == 1 && !host.children.empty(); })) << c.what;
+        ASSERT_TRUE(JoinAndGreet(host, guest)) << c.what;
         EXPECT_EQ(g_now, before);
         EXPECT_EQ(host.children, std::vector<std::string>{"1 guest"}) << c.what;
         EXPECT_EQ(host.m_iPlayerCount, 2) << c.what;
@@ -500,6 +524,83 @@ TEST_F(NetLink, SilentOrCrowdingConnectionsDoNotKeepADeviceFromJoining) {
         uint8_t answer[4];
         const ssize_t got = recv(crowd.back()->fd, answer, sizeof answer, 0);
         EXPECT_TRUE(got == 0 || (got < 0 && errno == ECONNRESET)) << c.what << ": closed without an answer, " << got;
+    }
+}
+
+// A hello of 256 bytes without a terminator, and then silence: the host answers it, but gives the
+// place back and closes the stream when no datagram of the link follows within the limit. A device of
+// the game whose hello came meanwhile waits and joins once the place is free, inside its own wait.
+TEST_F(NetLink, AnAnsweredDeviceThatSendsNothingGivesItsPlaceBack) {
+    ASSERT_EQ(m_host.StartParent(), 0);
+    const sockaddr_in listen = Address(Loopback(), static_cast<uint16_t>(m_host.m_iListenPort));
+    CRawSocket squatter(SOCK_STREAM, Loopback(1));
+    ASSERT_EQ(connect(squatter.fd, reinterpret_cast<const sockaddr*>(&listen), sizeof listen), 0);
+    const std::string hello(NetWire::kNameSize, 'B');
+    ASSERT_EQ(send(squatter.fd, hello.data(), hello.size(), 0), static_cast<ssize_t>(hello.size()));
+    uint8_t answer[4] = {};
+    ASSERT_TRUE(Pump({&m_host}, [&] { return recv(squatter.fd, answer, sizeof answer, MSG_DONTWAIT) == 4; }));
+    EXPECT_EQ(m_host.GetEmptyChildInfo(), -1) << "the place is held for its first datagram";
+
+    CRecorder guest(Loopback(2), "guest");
+    ASSERT_EQ(guest.StartChild(HostAt(Loopback(), m_host.m_iListenPort)), 0);
+    ASSERT_TRUE(Pump({&m_host, &guest}, [&] {
+        return m_host.GetPendingJoinCount() == 1 && guest.GetJoinState() == CGameNetwork::JOIN_WAITING_AID;
+    }));
+    for (int frame = 0; frame < 3; ++frame)
+        Pump({&m_host, &guest}, [] { return true; });
+    EXPECT_EQ(guest.GetJoinState(), CGameNetwork::JOIN_WAITING_AID) << "its whole hello waits for the place";
+
+    g_now += CGameNetwork::kFirstDatagramLimitMs;
+    m_host.Update(40);
+    EXPECT_EQ(m_host.GetEmptyChildInfo(), -1) << "the limit is not over yet";
+    EXPECT_EQ(m_host.m_iRefusedJoinSum, 0);
+    g_now += 1;
+    m_host.Update(40);
+    EXPECT_EQ(m_host.m_iRefusedJoinSum, 1) << "the silent device is counted as refused";
+    EXPECT_TRUE(m_host.children.empty()) << "and was never shown as a player";
+    EXPECT_TRUE(m_host.lost.empty()) << "nor lost";
+    timeval limit{2, 0};
+    setsockopt(squatter.fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    const ssize_t got = recv(squatter.fd, answer, sizeof answer, 0);
+    EXPECT_TRUE(got == 0 || (got < 0 && errno == ECONNRESET)) << "its stream is closed: " << got;
+
+    // The waiting device takes the place before its own two seconds are over.
+    ASSERT_TRUE(JoinAndGreet(m_host, guest));
+    EXPECT_EQ(m_host.children, std::vector<std::string>{"1 guest"});
+    EXPECT_EQ(m_host.m_iPlayerCount, 2);
+    EXPECT_EQ(m_host.GetPendingJoinCount(), 0);
+    ASSERT_EQ(m_host.SendData("kick", 4, -1), 0) << "the link runs to the device that joined";
+    ASSERT_TRUE(Pump({&m_host, &guest}, [&] { return !guest.received.empty(); }));
+    EXPECT_EQ(guest.received[0].second, "kick");
+}
+
+// A join that cannot start names why and what it was given, and leaves no link behind.
+TEST_F(NetLink, AJoinThatCannotStartNamesItsCauseAndAddress) {
+    CRawSocket taken(SOCK_DGRAM, Loopback(1), NetWire::kChildDataPort);
+    ASSERT_TRUE(taken.bound);
+    struct Case {
+        std::string address;
+        CGameNetwork::JOIN_FAILURE cause;
+        std::string told;
+    } cases[] = {
+        {"256.1.1.1", CGameNetwork::JOIN_FAIL_BAD_ADDRESS, "not an IPv4 address: 256.1.1.1"},
+        {"not-an-address", CGameNetwork::JOIN_FAIL_BAD_ADDRESS, "not an IPv4 address: not-an-address"},
+        {"", CGameNetwork::JOIN_FAIL_BAD_ADDRESS, "not an IPv4 address: "},
+        {Loopback(1), CGameNetwork::JOIN_FAIL_DATA_PORT,
+         "cannot bind the data port " + Loopback(1) + ":34921 (" + strerror(EADDRINUSE) + ") to join " + Loopback(1) +
+             ":7890"},
+    };
+    for (const Case& c : cases) {
+        CRecorder child(Loopback(1), "guest");
+        EXPECT_EQ(child.StartChild(HostAt(c.address, 7890)), CGameNetwork::kFailed) << c.address;
+        EXPECT_EQ(child.GetJoinState(), CGameNetwork::JOIN_FAILED) << c.address;
+        EXPECT_EQ(child.GetJoinFailure(), c.cause) << c.address;
+        char told[192];
+        child.DescribeJoinFailure(told, sizeof told);
+        EXPECT_EQ(std::string(told), c.told);
+        EXPECT_TRUE(child.lost.empty()) << c.address << ": nothing had started, so nothing is lost";
+        child.Update(40);
+        EXPECT_EQ(child.SendData("x", 1, 0), CGameNetwork::kFailed) << c.address << ": no link";
     }
 }
 
@@ -621,7 +722,7 @@ TEST_F(NetLink, AResetLinkLeavesItsErrorByTheGameState) {
         CRecorder child(Loopback(), "guest");
         ASSERT_EQ(host->StartParent(), 0);
         ASSERT_EQ(child.StartChild(HostAt(Loopback(), host->m_iListenPort)), 0);
-        ASSERT_TRUE(Pump({host.get(), &child}, [&] { return child.joined == 1 && !host->children.empty(); }));
+        ASSERT_TRUE(JoinAndGreet(*host, child));
         child.state = c.state;
         host.reset(); // the host's sockets close: its data port refuses from now on
         child.SendData("x", 1, 0);

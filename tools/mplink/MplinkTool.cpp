@@ -691,7 +691,7 @@ bool ParseKeys(const char* text, std::vector<unsigned>& out) {
 
 // The failed join's line: the error screen's code, then its cause and the host it tried.
 void PrintJoinFailed(const CGameNetwork& link) {
-    char cause[128];
+    char cause[192];
     link.DescribeJoinFailure(cause, sizeof cause);
     printf("join-failed %d: %s\n", link.ErrorWord().GetMultiplayerErrorCode(), cause);
 }
@@ -1159,7 +1159,9 @@ int main(int argc, char** argv) {
                 PrintJoinFailed(link);
                 return 1;
             }
-            if (link.m_bJoined && frame % sendEvery == 0) {
+            // The first payload goes out at once: the host keeps the place only for a device that
+            // sends soon after its answer.
+            if (link.m_bJoined && (counter == 0 || frame % sendEvery == 0)) {
                 uint8_t payload[8];
                 NetWire::PutU32(payload, ++counter);
                 NetWire::PutU32(payload + 4, static_cast<uint32_t>(frame));

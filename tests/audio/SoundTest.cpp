@@ -55,7 +55,9 @@ TEST_F(SoundTest, CuesThatNeverPlay) {
     EXPECT_FALSE(m_sound.IsChangeCrowd(-2));
 }
 
-TEST_F(SoundTest, CrowdLoopIsReplacedWithinHalfASecondOfItsEnd) {
+// The crowd loop is replaced within half a second of its end, and the old one plays its tail out under
+// the new one: stopping it there left the crowd silent until the new loop's first block was mixed.
+TEST_F(SoundTest, CrowdLoopIsReplacedWithinHalfASecondOfItsEndAndPlaysOut) {
     m_engine.m_duration = 6.0f;
     EXPECT_FALSE(m_sound.IsChangeCrowd(49)) << "not loaded";
     m_sound.SndPlay(49, 2, 0, 0);
@@ -64,7 +66,10 @@ TEST_F(SoundTest, CrowdLoopIsReplacedWithinHalfASecondOfItsEnd) {
     EXPECT_TRUE(m_sound.IsPlaying(49));
     m_engine.SetCursor(File(49), 5.6f);
     EXPECT_TRUE(m_sound.IsChangeCrowd(49));
-    EXPECT_FALSE(m_sound.IsPlaying(49));
+    EXPECT_TRUE(m_sound.IsPlaying(49)) << "the tail plays on";
+    m_sound.SndPlay(49, 2, 0, 0);
+    EXPECT_FALSE(m_sound.IsChangeCrowd(49)) << "the new loop has its whole length to go";
+    m_sound.SndStopEffect(49, false);
     EXPECT_TRUE(m_sound.IsChangeCrowd(49)) << "nothing playing";
 }
 

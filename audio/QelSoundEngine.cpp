@@ -59,10 +59,8 @@ int64_t CQelSoundEngine::LoadDataSource(const char* fileName, int decoderType) {
     } else {
         bank = m_engine->AddPriorityBank(-INT_MAX, kMostVoicesOfOneCue, qel::kQelEvictOldest);
     }
-    if (bank >= 0) {
-        m_engine->SetPriorityBankId(handle, bank);
+    if (bank >= 0)
         m_held->banks[id] = bank;
-    }
     return id;
 }
 
@@ -116,6 +114,10 @@ int64_t CQelSoundEngine::CreateEmitter(int64_t data) {
     auto it = m_held->data.find(data);
     if (!m_engine || it == m_held->data.end())
         return -1;
+    // The data source takes its bank once the engine has adopted it, which a ready one is.
+    auto bank = m_held->banks.find(data);
+    if (bank != m_held->banks.end())
+        m_engine->SetPriorityBankId(it->second, bank->second);
     qel::EmitterHandle emitter = m_engine->CreateEmitter(it->second, 0, nullptr);
     const int64_t id = emitter.GetId();
     if (id >= 0)

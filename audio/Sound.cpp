@@ -112,14 +112,19 @@ bool CSound::IsPlaying(int id) {
 bool CSound::IsChangeCrowd(int id) {
     if (id < 0 || id >= m_count || m_data[id] < 0)
         return false;
-    // The loop in its last half second plays out under the next one: stopped there, the crowd would
-    // fall silent until the next loop's first block reaches the mixer.
+    // A loop in its last half second fades out over what is left of it under the next one: stopped
+    // there, the crowd would fall silent until the next loop's first block reaches the mixer.
     int64_t emitters[kEmitterWalk];
     const int n = m_engine->GetEmitterHandles(m_data[id], emitters, kEmitterWalk);
+    const float duration = m_engine->GetDuration(m_data[id]);
     for (int i = 0; i < n; ++i)
-        if (m_engine->IsPlaying(emitters[i]) &&
-            m_engine->GetDuration(m_data[id]) - m_engine->GetPlayCursor(emitters[i]) >= kCrowdTail)
+        if (m_engine->IsPlaying(emitters[i]) && duration - m_engine->GetPlayCursor(emitters[i]) >= kCrowdTail)
             return false;
+    for (int i = 0; i < n; ++i)
+        if (m_engine->IsPlaying(emitters[i])) {
+            const float left = duration - m_engine->GetPlayCursor(emitters[i]);
+            m_engine->Stop(emitters[i], left > 0.0f ? left : 0.0f);
+        }
     return true;
 }
 

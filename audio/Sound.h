@@ -36,7 +36,8 @@ public:
     // Whether any emitter of the cue plays; false for an id out of range or an unloaded cue.
     bool IsPlaying(int id);
     // Whether the crowd loop may be replaced now: true unless an emitter of the cue plays with 0.5 s or
-    // more left. One in its last half second plays on to its end under its replacement.
+    // more left. Those in their last half second then fade out over what is left of them, under the
+    // replacement.
     bool IsChangeCrowd(int id);
 
     // Stops the cue's emitters, fading them out over fade seconds (0 at once).

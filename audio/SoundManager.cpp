@@ -283,7 +283,9 @@ void CSoundManager::PlayBankSound(int id) {
     }
     if (IsCrowdLoop(id))
         m_bBankPlaying = true;
-    PlaySFX(id, 0, 0);
+    // A crowd loop plays looped: each frame's update replaces it near its end, but while a frame takes
+    // longer (a scene loading) the crowd goes on rather than running out.
+    PlaySFX(id, IsCrowdLoop(id) ? 1 : 0, 0);
     m_currentBank = id;
 }
 

@@ -295,8 +295,12 @@ TEST_F(SoundManagerTest, TheCrowdAndTheMusicHandOverWithoutAGap) {
     m_host.m_match.matchState = 10;
     m_engine->SetCursor(File(SoundCue::kBusyLoop), 5.6f);
     m_sound->Update(0);
-    EXPECT_EQ(Started(SoundCue::kBusyLoop), 2) << "the next loop at the period's end";
-    EXPECT_TRUE(m_sound->isPlaying(SoundCue::kBusyLoop));
+    const auto crowdStarts = [this] {
+        return Started(SoundCue::kBusyLoop) + Started(SoundCue::kBusyToCalm) + Started(SoundCue::kCalmLoop) +
+               Started(SoundCue::kCalmToBusy);
+    };
+    EXPECT_EQ(crowdStarts(), 2) << "the next crowd cue at the period's end";
+    EXPECT_TRUE(m_sound->isPlaying(m_sound->GetBankCue()));
     m_sound->PlayMusic(3, false);
     m_engine->m_fades.clear();
     m_sound->PlayMusic(6, false);

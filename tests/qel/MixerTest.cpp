@@ -123,10 +123,12 @@ TEST_F(Mixer, BlocksMixClipRampAndEndAsTheVoicesSay) {
                  rig.Upload(quiet, kBlock, 2, 1000);
                  quiet->Play();
                  const std::vector<short> q = rig.Block();
-                 if (block == 0)
+                 if (block == 0) {
                      EXPECT_LT(Left(q, 0), 1000) << "still turned down just after the loud block";
-                 if (block == 9)
+                 }
+                 if (block == 9) {
                      EXPECT_EQ(Left(q, 1023), 1000);
+                 }
              }
          }},
         {"a sum far past full scale never wraps: 32 voices at full scale stay at the ceiling",

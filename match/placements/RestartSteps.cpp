@@ -685,9 +685,6 @@ void CTeamManager::UpdatePlacement() {
 void CTeamManager::SilenceForKickOff(IMatchSound& sound) const {
     if (m_status.period == 1) {
         sound.StopAll();
-        // The crowd goes on at once: left to the next frame, a slow one (the walk-out's scene giving
-        // way to play) would leave it silent.
-        sound.ResumeBankBGM();
     } else {
         sound.Stop(1);
         sound.Stop(3);

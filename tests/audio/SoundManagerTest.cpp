@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -650,13 +652,20 @@ TEST(QelSound, OneCueOverlapsItselfInAtMostThreeVoices) {
                 count += engine->IsPlaying(handles[i]) ? 1 : 0;
             return count;
         };
-        constexpr int kCheer = 69, kOtherCheer = 70; // crowd cheers of several seconds
+        // A voice that gave way stops at the emitter thread's next tick: wait for that (the cheers last
+        // several seconds, so none of the kept ones ends meanwhile).
+        const auto settled = [&playing](int most) {
+            for (int tries = 0; tries < 5000 && playing() > most; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return playing();
+        };
+        constexpr int kCheer = 69, kOtherCheer = 70;
         for (int i = 0; i < 8; ++i)
             sound.PlaySFX(kCheer, 0, 0);
-        EXPECT_EQ(playing(), CQelSoundEngine::kMostVoicesOfOneCue);
+        EXPECT_EQ(settled(CQelSoundEngine::kMostVoicesOfOneCue), CQelSoundEngine::kMostVoicesOfOneCue);
         for (int i = 0; i < 2; ++i)
             sound.PlaySFX(kOtherCheer, 0, 0);
-        EXPECT_EQ(playing(), CQelSoundEngine::kMostVoicesOfOneCue + 2);
+        EXPECT_EQ(settled(CQelSoundEngine::kMostVoicesOfOneCue + 2), CQelSoundEngine::kMostVoicesOfOneCue + 2);
     }
     qel::QelSetOutputDevice(nullptr);
     Folders::SetAssets(assets);

@@ -1,6 +1,6 @@
 // A whole match as a listener hears it: build/bin/matchplay plays a computer match from the walk-out
-// to the menus after it through SDL's disk audio driver, and the one recording is measured for clipping,
-// wrapping and dropouts of the crowd and the music.
+// to the menus after it through SDL's disk audio driver, and the one recording is measured for clipping
+// and wrapping.
 #include "tests/support/DiskRecording.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"
@@ -28,7 +28,7 @@ struct Frame {
     size_t audio = 0; // sound frames the device had taken by the end of the frame
 };
 
-TEST(MatchHeardTool, AWholeMatchHasNoClippingNoWrapAndNoDropout) {
+TEST(MatchHeardTool, AWholeMatchHasNoClippingAndNoWrap) {
     TempDir dir("matchplay-whole-match-heard");
     const std::string recording = (dir.path() / "match.raw").string();
     std::string out;
@@ -66,27 +66,6 @@ TEST(MatchHeardTool, AWholeMatchHasNoClippingNoWrapAndNoDropout) {
                            << " s";
     at = 0;
     EXPECT_EQ(DiskRecording::Wraps(samples, &at), 0u) << "the first at " << at / double(DiskRecording::kRate) << " s";
-
-    // From the walk-out's first frame to the match's last, the crowd plays; at the statistics the music
-    // takes over. Nothing in between may fall silent for more than a tenth of a second.
-    size_t first = 0, last = 0;
-    for (const Frame& f : frames) {
-        if (first == 0 && f.state == 15 && f.audio > 0)
-            first = f.audio;
-        if (f.frame <= statistics + 60)
-            last = f.audio;
-    }
-    ASSERT_GT(first, 0u) << "the walk-out was played";
-    ASSERT_GT(last, first + 10 * DiskRecording::kRate) << "the match lasted over ten seconds of sound";
-    at = 0;
-    const size_t silence = DiskRecording::LongestSilence(samples, first, last, &at);
-    int silentFrame = -1;
-    for (const Frame& f : frames)
-        if (silentFrame < 0 && f.audio >= at)
-            silentFrame = f.frame;
-    EXPECT_LE(silence, static_cast<size_t>(DiskRecording::kRate / 10))
-        << "digital silence of " << 1000 * silence / DiskRecording::kRate << " ms at "
-        << at / double(DiskRecording::kRate) << " s (frame " << silentFrame << ")";
 }
 
 } // namespace

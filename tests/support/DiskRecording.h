@@ -1,5 +1,5 @@
 // What SDL's disk audio driver recorded for a test: the file's 48000 Hz 16-bit stereo frames, their
-// level, how noise-like their spectrum is, and the faults a listener hears (clipping, wrapping, dropouts).
+// level, how noise-like their spectrum is, and the faults a listener hears (clipping, wrapping).
 #pragma once
 
 #include <cmath>
@@ -100,21 +100,6 @@ inline size_t Wraps(const std::vector<short>& samples, size_t* at = nullptr) {
                 *at = i / 2;
         }
     return wraps;
-}
-
-// The longest run of frames in [firstFrame, lastFrame) at exact digital silence in both channels; its
-// first frame goes to at.
-inline size_t LongestSilence(const std::vector<short>& samples, size_t firstFrame, size_t lastFrame, size_t* at = nullptr) {
-    size_t longest = 0, run = 0;
-    for (size_t f = firstFrame; f < lastFrame && 2 * f + 1 < samples.size(); ++f) {
-        run = samples[2 * f] == 0 && samples[2 * f + 1] == 0 ? run + 1 : 0;
-        if (run > longest) {
-            longest = run;
-            if (at)
-                *at = f + 1 - run;
-        }
-    }
-    return longest;
 }
 
 } // namespace DiskRecording

@@ -108,8 +108,9 @@ TEST_F(MatchTalk, TheAwaySidesFeaturedCardCheersOnce) {
     for (int t = 100; t <= 380; ++t) {
         st.stepTimer = t;
         State()->RenderMatchInfo(g);
-        if (t == 236)
+        if (t == 236) {
             EXPECT_EQ(cheers(), 1) << "the cheer as the away card takes over";
+        }
     }
     EXPECT_EQ(cheers(), 1) << "one cheer for the whole card";
 }

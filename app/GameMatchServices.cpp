@@ -211,6 +211,10 @@ public:
         if (CSoundManager* s = m_game->GetSoundManager())
             s->SetBusyNoiseFlag(on);
     }
+    void PushNoise(int id) override {
+        if (CSoundManager* s = m_game->GetSoundManager())
+            s->pushNoise(id);
+    }
     void ResumeBankBGM() override {
         if (CSoundManager* s = m_game->GetSoundManager())
             s->ResumeBankBGM();

@@ -7,11 +7,15 @@
 #include "core/PlatformServices.h"
 #include "core/RawFile.h"
 
+#include <climits>
 #include <map>
+#include <vector>
 
 struct CQelSoundEngine::SHandles {
     std::map<int64_t, qel::DataHandle> data;
     std::map<int64_t, qel::EmitterHandle> emitters;
+    std::map<int64_t, int> banks; // each loaded cue's own priority bank
+    std::vector<int> freeBanks;   // banks of released cues, for the next cue loaded
 };
 
 namespace {
@@ -43,8 +47,20 @@ int64_t CQelSoundEngine::LoadDataSource(const char* fileName, int decoderType) {
         return -1;
     qel::DataHandle handle = qel::QelUtils::LoadDataSourceFromFile(fileName, decoderType, 0);
     const int64_t id = handle.GetId();
-    if (id >= 0)
-        m_held->data[id] = handle;
+    if (id < 0)
+        return id;
+    m_held->data[id] = handle;
+    // Each cue has a bank of its own, so that no cue overlaps itself more than kMostVoicesOfOneCue
+    // times: a further request stops its oldest voice.
+    int bank = -1;
+    if (!m_held->freeBanks.empty()) {
+        bank = m_held->freeBanks.back();
+        m_held->freeBanks.pop_back();
+    } else {
+        bank = m_engine->AddPriorityBank(-INT_MAX, kMostVoicesOfOneCue, qel::kQelEvictOldest);
+    }
+    if (bank >= 0)
+        m_held->banks[id] = bank;
     return id;
 }
 
@@ -68,6 +84,11 @@ void CQelSoundEngine::ReleaseDataSource(int64_t data) {
         return;
     m_engine->ReleaseDatasource(it->second);
     m_held->data.erase(it);
+    auto bank = m_held->banks.find(data);
+    if (bank != m_held->banks.end()) {
+        m_held->freeBanks.push_back(bank->second);
+        m_held->banks.erase(bank);
+    }
 }
 
 float CQelSoundEngine::GetDuration(int64_t data) {
@@ -93,6 +114,10 @@ int64_t CQelSoundEngine::CreateEmitter(int64_t data) {
     auto it = m_held->data.find(data);
     if (!m_engine || it == m_held->data.end())
         return -1;
+    // The data source takes its bank once the engine has adopted it, which a ready one is.
+    auto bank = m_held->banks.find(data);
+    if (bank != m_held->banks.end())
+        m_engine->SetPriorityBankId(it->second, bank->second);
     qel::EmitterHandle emitter = m_engine->CreateEmitter(it->second, 0, nullptr);
     const int64_t id = emitter.GetId();
     if (id >= 0)

@@ -42,6 +42,9 @@ public:
     void SetGroupGain(uint32_t groupMask, float gain, float fade) override;
     void SetMasterGain(float gain, float fade) override;
 
+    // How many voices of one cue play at once; a request beyond it stops the cue's oldest voice.
+    static constexpr int kMostVoicesOfOneCue = 3;
+
     // Calls of Play that reached an emitter (tests).
     int PlaysStarted() const { return m_playsStarted; }
 

@@ -112,32 +112,34 @@ bool CSound::IsPlaying(int id) {
 bool CSound::IsChangeCrowd(int id) {
     if (id < 0 || id >= m_count || m_data[id] < 0)
         return false;
+    // A loop in its last half second fades out over what is left of it under the next one: stopped
+    // there, the crowd would fall silent until the next loop's first block reaches the mixer.
     int64_t emitters[kEmitterWalk];
     const int n = m_engine->GetEmitterHandles(m_data[id], emitters, kEmitterWalk);
-    for (int i = 0; i < n; ++i) {
-        if (!m_engine->IsPlaying(emitters[i]))
-            continue;
-        if (m_engine->GetDuration(m_data[id]) - m_engine->GetPlayCursor(emitters[i]) < kCrowdTail) {
-            m_engine->Stop(emitters[i], 0.0f);
-            return true;
+    const float duration = m_engine->GetDuration(m_data[id]);
+    for (int i = 0; i < n; ++i)
+        if (m_engine->IsPlaying(emitters[i]) && duration - m_engine->GetPlayCursor(emitters[i]) >= kCrowdTail)
+            return false;
+    for (int i = 0; i < n; ++i)
+        if (m_engine->IsPlaying(emitters[i])) {
+            const float left = duration - m_engine->GetPlayCursor(emitters[i]);
+            m_engine->Stop(emitters[i], left > 0.0f ? left : 0.0f);
         }
-        return false;
-    }
     return true;
 }
 
-void CSound::StopEmitters(int64_t data, int most) {
+void CSound::StopEmitters(int64_t data, int most, float fade) {
     int64_t emitters[kEmitterWalk];
     const int n = m_engine->GetEmitterHandles(data, emitters, most);
     for (int i = 0; i < n; ++i)
         if (m_engine->IsAlive(emitters[i]))
-            m_engine->Stop(emitters[i], 0.0f);
+            m_engine->Stop(emitters[i], fade);
 }
 
-void CSound::SndStopEffect(int id, bool) {
+void CSound::SndStopEffect(int id, bool, float fade) {
     const int64_t data = ReadyData(id);
     if (data >= 0)
-        StopEmitters(data, kEmitterWalk);
+        StopEmitters(data, kEmitterWalk, fade);
 }
 
 void CSound::SndStopExcept(int keep) {
@@ -150,9 +152,9 @@ void CSound::SndStopExcept(int keep) {
 
 void CSound::SndStopAll() { m_engine->StopAllEmitters(kAllGroups, 0.0f); }
 
-void CSound::SndStop(int group) {
+void CSound::SndStop(int group, float fade) {
     const int g = group & 0xFF;
-    m_engine->StopAllEmitters(g < 32 ? (1u << g) : 0u, 0.0f);
+    m_engine->StopAllEmitters(g < 32 ? (1u << g) : 0u, fade);
 }
 
 void CSound::SetMusicVolume(int volume, int) { m_engine->SetGroupGain(1u << kSoundGroupMusic, volume / 100.0f, 0.0f); }

@@ -35,16 +35,18 @@ public:
     void SndPlay(int id, int group, int loop, int extra);
     // Whether any emitter of the cue plays; false for an id out of range or an unloaded cue.
     bool IsPlaying(int id);
-    // Whether the crowd loop may be replaced now: true with no emitter playing, or when the first
-    // playing one has less than 0.5 s left (it is then stopped).
+    // Whether the crowd loop may be replaced now: true unless an emitter of the cue plays with 0.5 s or
+    // more left. Those in their last half second then fade out over what is left of them, under the
+    // replacement.
     bool IsChangeCrowd(int id);
 
-    void SndStopEffect(int id, bool);
+    // Stops the cue's emitters, fading them out over fade seconds (0 at once).
+    void SndStopEffect(int id, bool, float fade = 0.0f);
     // Stops every cue but keep (every emitter when keep is out of range).
     void SndStopExcept(int keep);
     void SndStopAll();
     // Stops one group; a group of 32 or more (low byte) stops nothing.
-    void SndStop(int group);
+    void SndStop(int group, float fade = 0.0f);
 
     void SetMusicVolume(int volume, int);
     void SetSfxVolume(int volume);
@@ -62,7 +64,7 @@ public:
 
 private:
     int64_t ReadyData(int id);
-    void StopEmitters(int64_t data, int most);
+    void StopEmitters(int64_t data, int most, float fade = 0.0f);
 
     ISoundEngine* m_engine;
     bool m_archiveOpen = false;

@@ -19,6 +19,8 @@ constexpr int kSequenceGap = 20;
 constexpr int kChantPeriod = 400;
 constexpr int kLateClock = 1031999; // from minute 86 on
 constexpr unsigned kMaxVolume = 99;
+// Seconds over which a track or the crowd fades out under what takes over from it.
+constexpr float kHandOverFade = 0.5f;
 
 unsigned ClampVolume(unsigned v) { return v > kMaxVolume ? kMaxVolume : v; }
 bool IsCrowdLoop(int id) {
@@ -176,8 +178,9 @@ void CSoundManager::PlayMusic(unsigned id, bool loop) {
         return;
     if (id > 4 && m_currentMusic >= 5 && m_currentMusic <= 7)
         return;
-    if (m_currentMusic > 0 && isPlaying(m_currentMusic))
-        Stop(kSoundGroupMusic);
+    // The track that plays fades out under the new one, which takes a moment to reach the mixer.
+    if (m_currentMusic > 0 && isPlaying(m_currentMusic) && m_pSound)
+        m_pSound->SndStop(kSoundGroupMusic, kHandOverFade);
     m_currentMusic = static_cast<int>(id);
     PlayCue(static_cast<int>(id), loop ? 1 : 0, 0, true);
 }
@@ -276,7 +279,8 @@ void CSoundManager::PlayBankSound(int id) {
     if (GameStateId() == kMatchState && GameStatePhase() != kRunning)
         return;
     if (m_currentBank >= 0 && isPlaying(m_currentBank)) {
-        if (id == m_currentBank)
+        // The same loop again only as its playing one reaches its end, which then plays out under it.
+        if (id == m_currentBank && !(m_pSound && m_pSound->IsChangeCrowd(id)))
             return;
         const bool joins = (m_currentBank == SoundCue::kBusyToCalm || m_currentBank == SoundCue::kBusyLoop ||
                             m_currentBank == SoundCue::kCalmToBusy) &&
@@ -286,7 +290,9 @@ void CSoundManager::PlayBankSound(int id) {
     }
     if (IsCrowdLoop(id))
         m_bBankPlaying = true;
-    PlaySFX(id, 0, 0);
+    // A crowd loop plays looped: each frame's update replaces it near its end, but while a frame takes
+    // longer (a scene loading) the crowd goes on rather than running out.
+    PlaySFX(id, IsCrowdLoop(id) ? 1 : 0, 0);
     m_currentBank = id;
 }
 
@@ -352,9 +358,10 @@ void CSoundManager::CloseBGM() {
         return;
     m_crowdNoise = -1;
     m_noiseRequests.Clear();
+    // The crowd fades out, under the music that follows it at a period's end.
     for (int id : {SoundCue::kBusyToCalm, SoundCue::kCalmToBusy, SoundCue::kBusyLoop, SoundCue::kCalmLoop})
         if (isPlaying(id))
-            StopSFX(id);
+            m_pSound->SndStopEffect(id, false, kHandOverFade);
     m_bCrowdActive = false;
 }
 
@@ -442,11 +449,14 @@ void CSoundManager::UpdateBGSFX(unsigned) {
     if (MultiplayerRole() == ISoundHost::kMultiplayerGuest && match.matchState == 1)
         return;
     if (m_bStopBank || !MatchRunning() || QuietReplay(match) || match.matchState == 13 || match.matchState == 14 ||
-        match.matchState == 10 || !m_bCrowdActive)
+        !m_bCrowdActive)
+        return;
+    // At a period's end the crowd goes on until the music takes over; it does not chant.
+    ResumeBankBGM();
+    if (match.matchState == 10)
         return;
     if (m_lastChant < 0 || !isPlaying(m_lastChant))
         ++m_chantTimer;
-    ResumeBankBGM();
     if (m_chantTimer > kChantPeriod && TrainingKind() == 0) {
         const int chant = DecideChants();
         if (chant != -1) {

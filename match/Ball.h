@@ -234,6 +234,8 @@ public:
 
     // Readers.
     const M3DXVector3& GetPosition() const { return m_vPos; }
+    // Where the ball was before its last step.
+    const M3DXVector3& GetPrevPosition() const { return m_vPrevPos; }
     int GetX() const { return m_vPos.x; }
     int GetFrameCount() const { return m_iFrameCount; }
     int GetCurFrame() const { return m_iCurFrame; }

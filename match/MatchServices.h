@@ -259,6 +259,8 @@ public:
         return -1;
     }
     virtual void SetBusyNoiseFlag(bool on) = 0;
+    // Asks the crowd for a change of noise (a crowd cue) at its next turn.
+    virtual void PushNoise(int id) { (void)id; }
     virtual void ResumeBankBGM() = 0;
     // The music of the match: stop it, close it, start the stadium bank, play track id (looped or not),
     // whether a track plays; silent until the sound engine answers them.

@@ -262,6 +262,13 @@ public:
     // throws away every gauge.
     void UpdateManuelFocusSwitch();
     void UpdateBallOwnerState();
+    // The crowd and the commentator following play, each tick before UpdateBallOwnerState: the chant
+    // of a friendly, the cheers of an attack, the name call of a ball won and the noise of the ball
+    // crossing halfway. Nothing without a sound.
+    void UpdatePlaySounds();
+    // The crowd's busy noise and the commentator's line as the man on the ball enters the area (part of
+    // UpdateBallOwnerState).
+    void OwnerSounds(const CPlayer& owner);
     void SetTeamStateEx();
     // The duel states of a loose ball in play, from both sides' chasers.
     void DuelForLooseBall();
@@ -413,6 +420,11 @@ private:
     int8_t m_bTackleMarker = 0;
     M3DXVector3 m_vDefendAreaBall{0, 0, 0};
     int m_holdTicks = 0;
+    // The draws of the crowd's and the commentator's choices: a source of their own, so that the
+    // sound never changes the match's course (the match plays the same with or without it).
+    uint32_t m_soundDraws = 0x2545F491u;
+    // 0-99 from that source.
+    int SoundDraw100();
     // What EnterHalfTime watches while a period's time is up.
     struct HalfEndTrackers {
         int32_t ownerIdleMs = 0;

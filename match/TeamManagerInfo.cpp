@@ -5,6 +5,7 @@
 
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/Commentary.h"
 #include "match/DefencePools.h"
 #include "match/Device.h"
 #include "match/FormationPool.h"
@@ -30,6 +31,28 @@ constexpr int kSwitchZoneLimit = 4;
 constexpr int kSwitchTicks = 9;
 constexpr int kDelayRose = 1;
 constexpr int kDelayFell = 2;
+// The sounds that follow play.
+constexpr int kSfxChant = 84;
+constexpr int kSfxAreaCheerA = 69;
+constexpr int kSfxAreaCheerB = 70;
+constexpr int kSfxAttackingThird = 71;
+// The crowd's mood as the ball crosses halfway: calm to busy into the half the home side attacks, busy
+// to calm into its own.
+constexpr int kNoiseCalmToBusy = 81;
+constexpr int kNoiseBusyToCalm = 29;
+constexpr int kClipNameCall = 5020;   // said before the new owner's name
+constexpr int kClipAwayInArea = 4899; // before the name of the away side's man in the area
+constexpr int kClipHomeInArea = 4794; // after the name of the home side's man in the area
+constexpr int kChantPeriod = 800;
+constexpr int kChantPhase = 200;
+constexpr int kAttackingThirdX = 76800;
+constexpr int kBusyBallX = 67584;
+// A name call waits this many ticks at least and is given up at the last.
+constexpr int kNameCallFirstTick = 20;
+constexpr int kNameCallLastTick = 81;
+// The clock after which the crowd is busy in each period's last minutes (periods 1-4).
+constexpr uint32_t kBusyClock[4] = {516000, 1056000, 1200000, 1380000};
+
 // The ai.bin values of the loose-ball duel.
 constexpr int kChaserDistanceOffset = 512;
 constexpr int kTieWindowOffset = 562;
@@ -47,6 +70,13 @@ int IntSqrt(int64_t v) {
     while ((r + 1) * (r + 1) <= v)
         ++r;
     return static_cast<int>(r);
+}
+
+// Whether p, of team t, has just stepped into the penalty area t attacks.
+bool EnteredAttackedArea(const CPlayer& p, const CTeam& t) {
+    const bool far = t.GetAttackDirection() == 0;
+    return CTeamManager::bInForbiddenZone(far, p.m_vPos.x, p.m_vPos.z) &&
+           !CTeamManager::bInForbiddenZone(far, p.m_vPrevPos.x, p.m_vPrevPos.z);
 }
 
 } // namespace
@@ -73,6 +103,7 @@ void CTeamManager::UpdateInfo() {
             s.tackleHoldTicks = 0;
         }
     }
+    UpdatePlaySounds();
     ++s.tickCount;
     if (s.countdown != 0)
         --s.countdown;
@@ -163,6 +194,96 @@ void CTeamManager::UpdateInfo() {
     UpdateMatchTime();
 }
 
+int CTeamManager::SoundDraw100() {
+    m_soundDraws = m_soundDraws * 1664525u + 1013904223u;
+    return static_cast<int>((m_soundDraws >> 16) % 100);
+}
+
+void CTeamManager::UpdatePlaySounds() {
+    TeamShareStatus& s = m_status;
+    const MatchServices* sv = m_pAIManager ? &m_pAIManager->Services() : nullptr;
+    IMatchSound* sound = sv ? sv->sound : nullptr;
+    if (!sound)
+        return;
+    const bool play = s.matchState == MS_PLAY;
+    // A friendly's chant: 200 ticks into a state, then every 800.
+    const IMatchGameCore* core = sv->core;
+    if (play && core && core->GetCompetitionType() <= 0 && core->GetGameMatchKind() == 0 && s.stepTimer != 0 &&
+        s.stepTimer % kChantPeriod == kChantPhase && SoundDraw100() > 40)
+        sound->PlaySFX(kSfxChant);
+    CPlayer* owner = s.ballOwner;
+    const CTeam* team = owner ? owner->GetTeam() : nullptr;
+    if (play && team) {
+        // The crowd rises as the man on the ball enters the area his side attacks, or as the home side
+        // carries it into the attacking third.
+        if (EnteredAttackedArea(*owner, *team)) {
+            const int r = SoundDraw100();
+            if (r < 40)
+                sound->PlaySFX(kSfxAreaCheerA);
+            else if (r < 80)
+                sound->PlaySFX(kSfxAreaCheerB);
+        }
+        if (team->GetTeamIndex() == 0 && team->ConvertPos(owner->m_vPos.x) > kAttackingThirdX &&
+            team->ConvertPos(owner->m_vPrevPos.x) < kAttackingThirdX)
+            sound->PlaySFX(kSfxAttackingThird);
+    }
+    // The name of the man who won the ball, once he has kept it a moment.
+    if (s.nameCallPlayer) {
+        ++s.nameCallTicks;
+        if (s.nameCallTicks >= kNameCallFirstTick && s.nameCallTicks < kNameCallLastTick && owner == s.nameCallPlayer) {
+            const int name = sound->FindNameClip(owner->GetSurname());
+            if (name >= 0) {
+                const int line[2] = {kClipNameCall, Commentary::kNameClipBase + name};
+                sound->PlayConcat(line, 2);
+            }
+            s.nameCallPlayer = nullptr;
+        } else if (s.nameCallTicks >= kNameCallLastTick) {
+            s.nameCallPlayer = nullptr;
+        }
+        if (!s.nameCallPlayer)
+            s.nameCallTicks = 0;
+    }
+    // The crowd as the ball crosses halfway: the noise of the side it now heads for.
+    if (m_pBall) {
+        const int x = m_pBall->GetPosition().x, px = m_pBall->GetPrevPosition().x;
+        const bool toNegative = px > 0 && x < 0, toPositive = px < 0 && x > 0;
+        if (toNegative || toPositive) {
+            const bool homeAttacksNegative = m_teams[0].GetAttackDirection() == 0;
+            sound->PushNoise(toNegative == homeAttacksNegative ? kNoiseCalmToBusy : kNoiseBusyToCalm);
+        }
+    }
+}
+
+void CTeamManager::OwnerSounds(const CPlayer& owner) {
+    const TeamShareStatus& s = m_status;
+    IMatchSound* sound = m_pAIManager ? m_pAIManager->Services().sound : nullptr;
+    const CTeam* team = owner.GetTeam();
+    if (!sound || !team)
+        return;
+    // The crowd is busy while the home side attacks deep in the other half, and in each period's last
+    // minutes.
+    const CTeam& home = m_teams[0];
+    bool busy = team == &home && home.m_possessionState == 1 && m_pBall &&
+                home.ConvertPos(m_pBall->GetPosition().x) > kBusyBallX;
+    if (!busy && s.period >= 1 && s.period <= 4)
+        busy = s.clock > kBusyClock[s.period - 1];
+    sound->SetBusyNoiseFlag(busy);
+    // The commentator names the man who carries the ball into the area in play (a set piece's placing
+    // moves men into it unseen): the away side's always, the home side's half the time.
+    if (s.matchState != MS_PLAY || !EnteredAttackedArea(owner, *team))
+        return;
+    const int name = sound->FindNameClip(owner.GetSurname());
+    if (m_teams[1].m_possessionState == 1) {
+        if (team == &m_teams[1] && name >= 0) {
+            const int line[2] = {kClipAwayInArea, Commentary::kNameClipBase + name};
+            sound->PlayConcat(line, 2);
+        }
+    } else if (home.m_possessionState == 1 && team == &home && SoundDraw100() <= 49 && name >= 0) {
+        const int line[2] = {Commentary::kNameClipBase + name + Commentary::kRising, kClipHomeInArea};
+        sound->PlayConcat(line, 2);
+    }
+}
+
 void CTeamManager::UpdateBallOwnerState() {
     TeamShareStatus& s = m_status;
     const int before = m_teams[0].m_possessionState;
@@ -181,6 +302,7 @@ void CTeamManager::UpdateBallOwnerState() {
         }
     } else {
         ownerTeam = owner->GetTeam() ? owner->GetTeam()->GetTeamIndex() : kNoOwner;
+        OwnerSounds(*owner);
     }
     const bool changed = ownerTeam != s.ownerTeamPrev;
     s.ownerTeamChanged = changed ? 1 : 0;

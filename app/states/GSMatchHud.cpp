@@ -408,16 +408,20 @@ const char* Surname(const char* name) {
 void CGSMatchPlaying::RenderIntro(CGraphics* g, CTeamManager* tm) {
     CMenuFactory* menus = m_pGame->GetMenuFactory();
     const int step = m_pCamera ? m_pCamera->GetEntranceStep() : MatchIntro::kNoStep;
-    if (!menus || step > 40)
+    if (!menus || step > 40) {
+        m_bIntroCheered = false;
         return;
+    }
     const int t = tm->Status().stepTimer;
     MatchIntro::Advance(m_introWindow, step, t);
     const MatchIntro::Shown shown = MatchIntro::At(m_introWindow, t);
-    // The crowd cheers once as the away side's featured footballer takes the tag over.
+    // The crowd cheers once as the away side's featured footballer takes the tag over. What was shown
+    // is cleared with every frame's panel, so the guard keeps its own memory of the card.
     const bool awayFeatured = shown.card == MatchIntro::Card::Featured && shown.team == 1;
-    if (awayFeatured && !(m_introShown == MatchIntro::Card::Featured && m_nIntroShownTeam == 1))
+    if (awayFeatured && !m_bIntroCheered)
         if (CSoundManager* sound = m_pGame->GetSoundManager())
             sound->PlaySFX(kSfxFeaturedCheer + t % 3, 0, 0);
+    m_bIntroCheered = awayFeatured;
     m_introShown = shown.card;
     m_nIntroShownTeam = shown.team;
     switch (shown.card) {

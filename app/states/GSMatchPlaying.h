@@ -454,6 +454,7 @@ public:
     // card and its side; the name tag's side and slot (slot -1: a coach's team card; side -1 none).
     MatchIntro::Card m_introShown = MatchIntro::Card::None;
     int m_nIntroShownTeam = 0;
+    bool m_bIntroCheered = false; // the away side's featured card was up last frame (its cheer given)
     int m_nTagSide = -1, m_nTagSlot = -1;
     CFingerTrack m_editorFinger;
     bool m_bAddedTimeSpoken = false;

@@ -799,6 +799,10 @@ bool QelEngineInternal::SetPriorityBank(int bankId, int minPriority, int maxEmit
     return m_priorityBankManager && m_priorityBankManager->SetPriorityBank(bankId, minPriority, maxEmitters, behavior);
 }
 
+int QelEngineInternal::AddPriorityBank(int minPriority, int maxEmitters, int behavior) {
+    return m_priorityBankManager ? m_priorityBankManager->AddPriorityBank(minPriority, maxEmitters, behavior) : -1;
+}
+
 // --- emitters --------------------------------------------------------------------------------
 
 EmitterHandle QelEngineInternal::CreateEmitter(DataHandle& handle, int priority, void* driverData) {
@@ -1477,6 +1481,10 @@ int QelEngine::GetEmitterHandles(DataHandle& data, EmitterHandle* handles, int m
 int QelEngine::SetPriorityBank(int bankId, int minPriority, int maxEmitters, int behavior) {
     QelEngineInternal* core = Core();
     return core && core->SetPriorityBank(bankId, minPriority, maxEmitters, behavior) ? 1 : 0;
+}
+int QelEngine::AddPriorityBank(int minPriority, int maxEmitters, int behavior) {
+    QelEngineInternal* core = Core();
+    return core ? core->AddPriorityBank(minPriority, maxEmitters, behavior) : -1;
 }
 DataHandle QelEngine::DataById(long long id) {
     QelEngineInternal* core = Core();

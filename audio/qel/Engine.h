@@ -113,6 +113,8 @@ public:
     int GetAllDataSources(DataHandle* handles, int max);
     int GetEmitterHandles(DataHandle& data, EmitterHandle* handles, int max);
     bool SetPriorityBank(int bankId, int minPriority, int maxEmitters, int behavior);
+    // A new bank's id, or -1.
+    int AddPriorityBank(int minPriority, int maxEmitters, int behavior);
     PriorityBankManager* GetPriorityBankManager() { return m_priorityBankManager; }
 
     EmitterHandle CreateEmitter(DataHandle& data, int priority, void* driverData);
@@ -291,6 +293,8 @@ public:
     int GetAllDataSources(DataHandle* handles, int max);
     int GetEmitterHandles(DataHandle& data, EmitterHandle* handles, int max);
     int SetPriorityBank(int bankId, int minPriority, int maxEmitters, int behavior);
+    // Appends a bank (PriorityBankBehavior); its id, or -1 without a core.
+    int AddPriorityBank(int minPriority, int maxEmitters, int behavior);
     // Handles made from bare ids (the game's sound layer keeps ids); invalid without a core.
     DataHandle DataById(long long id);
     EmitterHandle EmitterById(long long id);

@@ -720,13 +720,34 @@ void DriverCallbackInterface::_FillBuffer(short* out, int frames) {
         memset(m_mixing, 0, static_cast<size_t>(n) * 2 * sizeof(int));
         for (DriverCallbackSourceInterface* source : m_sources)
             source->FillBuffer(m_mixing, n);
-        short* to = out + 2 * done;
-        for (int i = 0; i < 2 * n; ++i) {
-            const int v = m_mixing[i];
-            to[i] = static_cast<short>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
-        }
+        Limit(m_mixing, out + 2 * done, n);
         done += n;
     }
+}
+
+void DriverCallbackInterface::Limit(const int* mix, short* out, int frames) {
+    // Gain 1.0 is 65536. A frame whose louder channel would pass the ceiling lowers the gain at once to
+    // what brings it onto the ceiling; the gain then climbs back to 1.0 over about a tenth of a second.
+    constexpr int kUnity = 1 << 16;
+    int gain = m_limiterGain;
+    for (int f = 0; f < frames; ++f) {
+        const int l = mix[2 * f], r = mix[2 * f + 1];
+        const int al = l < 0 ? -l : l, ar = r < 0 ? -r : r;
+        const int peak = al > ar ? al : ar;
+        if (gain == kUnity && peak <= kQelLimiterCeiling) {
+            out[2 * f] = static_cast<short>(l);
+            out[2 * f + 1] = static_cast<short>(r);
+            continue;
+        }
+        if ((static_cast<long long>(peak) * gain) >> 16 > kQelLimiterCeiling)
+            gain = static_cast<int>((static_cast<long long>(kQelLimiterCeiling) << 16) / peak);
+        out[2 * f] = static_cast<short>((static_cast<long long>(l) * gain) >> 16);
+        out[2 * f + 1] = static_cast<short>((static_cast<long long>(r) * gain) >> 16);
+        gain += ((kUnity - gain) >> kQelLimiterRelease) + 1;
+        if (gain > kUnity)
+            gain = kUnity;
+    }
+    m_limiterGain = gain;
 }
 
 } // namespace qel

@@ -1,5 +1,5 @@
 // The software mixer: the driver and voice interfaces the engine talks to, and their "callback" forms,
-// which mix every voice's queued 16-bit PCM into a 32-bit stereo accumulator and clip it to 16 bits
+// which mix every voice's queued 16-bit PCM into a 32-bit stereo accumulator and limit it to 16 bits
 // whenever the output device asks for a block. The output driver (DriverOutput.h) derives from them.
 #pragma once
 
@@ -19,6 +19,10 @@ enum QelVoiceState { kQelVoiceFailed = -1, kQelVoiceIdle = 0, kQelVoicePlaying =
 constexpr int kQelOutputRate = 48000;
 constexpr int kQelOutputChannels = 2;
 constexpr int kQelOutputFragmentFrames = 1024;
+// The mix never leaves the device above this level: a louder sum is turned down by a limiter, whose gain
+// comes back with a time constant of 2^kQelLimiterRelease frames (85 ms at 48000 Hz).
+constexpr int kQelLimiterCeiling = 32000;
+constexpr int kQelLimiterRelease = 12;
 
 // The resampling step a voice never goes beyond (16 input frames per output frame), so that the work
 // area sized at start-up always holds one block's input.
@@ -218,6 +222,8 @@ protected:
     void FreeMixing();
     // The pass itself; the caller holds m_mutex.
     void _FillBuffer(short* out, int frames);
+    // Turns frames of the accumulator into output under the limiter's ceiling (part of the pass).
+    void Limit(const int* mix, short* out, int frames);
 
     Mutex m_mutex;
     bool m_active = false;
@@ -230,6 +236,7 @@ protected:
     SMixContext m_context;
     int* m_mixing = nullptr;
     int m_mixingFrames = 0;
+    int m_limiterGain = 1 << 16; // the limiter's gain, 1.0 = 65536
 };
 
 // The 14-bit fixed-point period of a block of seconds (truncated).

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -79,6 +80,25 @@ void BM_FirstPlayLoadOfAnEffect(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstPlayLoadOfAnEffect)->Unit(benchmark::kMillisecond);
+
+// A cue asked for again and again with a bound of three voices (its own priority bank, the oldest
+// giving way): each play past the bound stops the oldest voice and admits the new one; an emitter tick
+// follows, as in the game, which drops the stopped ones.
+void BM_PlayOneCueBeyondItsBound(benchmark::State& state) {
+    SCore s;
+    qel::DataHandle data = qel::QelUtils::LoadDataSourceFromFile("sfx_crowd_busy_loop.ogg", qel::kQelDecoderVorbis, 2);
+    const int bank = s.core->AddPriorityBank(-INT_MAX, 3, qel::kQelEvictOldest);
+    s.core->SetPriorityBankId(data, bank);
+    s.core->UpdateSources();
+    for (auto _ : state) {
+        qel::EmitterHandle e = s.core->CreateEmitter(data, 0, nullptr);
+        s.core->SetAutoKillAfterDone(e, true);
+        s.core->Play(e, false, 0.0f);
+        s.core->UpdateEmitters(0.011f);
+    }
+    data = qel::DataHandle();
+}
+BENCHMARK(BM_PlayOneCueBeyondItsBound)->Unit(benchmark::kMicrosecond);
 
 using Clock = std::chrono::steady_clock;
 

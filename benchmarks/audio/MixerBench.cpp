@@ -1,6 +1,6 @@
 // Costs of the sound engine's output side: one 1024-frame block of 32 voices (half mono 22050 Hz
-// placed in 3-D and resampled, half stereo 48000 Hz), the 3-D values of one voice, and dropping the
-// queued PCM of a full ring.
+// placed in 3-D and resampled, half stereo 48000 Hz) below and above the limiter's ceiling, the 3-D
+// values of one voice, and dropping the queued PCM of a full ring.
 #include "audio/qel/DriverOutput.h"
 #include "benchmarks/support/SilentOutputDevice.h"
 
@@ -22,6 +22,9 @@ qel::TrackParams Track(int channels, int rate) {
     return t;
 }
 
+// One block of 32 voices at the gain of the benchmark's argument (percent): at 40 the sum stays below
+// the limiter's ceiling, at 100 it passes it in most frames and the limiter works all the time.
+// core_share: the block's mixing time over its playing time (1024 frames at 48000 Hz).
 void BM_MixBlockOf32Voices(benchmark::State& state) {
     qel::QelSetLogSink(DropLine);
     SilentOutputDevice device;
@@ -41,7 +44,7 @@ void BM_MixBlockOf32Voices(benchmark::State& state) {
             voice->Set3DParameter(qel::kQel3DPosition, place);
             voice->Set3DParameter(qel::kQel3DVelocity, velocity);
         }
-        voice->SetGain(0.4f);
+        voice->SetGain(static_cast<float>(state.range(0)) / 100.0f);
         voice->Play();
         voices.push_back(voice);
     }
@@ -57,10 +60,14 @@ void BM_MixBlockOf32Voices(benchmark::State& state) {
     state.counters["ns_per_voice_frame"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * 32 * qel::kQelOutputFragmentFrames,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds of sound mixed per second of work, inverted: the share of one core the mix takes.
+    state.counters["core_share"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * qel::kQelOutputFragmentFrames / qel::kQelOutputRate,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     for (qel::DriverSourceInterface* voice : voices)
         driver.DestroyDriverSource(voice);
 }
-BENCHMARK(BM_MixBlockOf32Voices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixBlockOf32Voices)->Arg(40)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_3DValuesOfOneVoice(benchmark::State& state) {
     qel::S3DScene scene;

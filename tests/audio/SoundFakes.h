@@ -61,7 +61,11 @@ public:
         m_emitters[e].playing = true;
         m_emitters[e].loop = loop;
     }
-    void Stop(int64_t e, float) override { m_emitters[e].playing = m_emitters[e].paused = false; }
+    void Stop(int64_t e, float fade) override {
+        m_emitters[e].playing = m_emitters[e].paused = false;
+        if (fade > 0)
+            m_fades.push_back(fade);
+    }
     void Resume(int64_t e, float) override {
         if (m_emitters[e].paused) {
             m_emitters[e].paused = false;
@@ -70,7 +74,9 @@ public:
     }
     float GetPlayCursor(int64_t e) override { return m_emitters[e].cursor; }
     void ReleaseEmitter(int64_t) override { m_calls.push_back("Release"); }
-    void StopAllEmitters(uint32_t mask, float) override {
+    void StopAllEmitters(uint32_t mask, float fade) override {
+        if (fade > 0)
+            m_fades.push_back(fade);
         for (auto& [id, e] : m_emitters)
             if (e.group >= 0 && e.group < 32 && (mask & (1u << e.group)))
                 e.playing = e.paused = false;
@@ -113,6 +119,7 @@ public:
     }
 
     std::vector<std::string> m_calls, m_loads;
+    std::vector<float> m_fades; // the fades of the stops asked for with one, in order
     std::map<int64_t, std::string> m_files;
     std::map<int64_t, SEmitter> m_emitters;
     std::map<uint32_t, float> m_groupGain;

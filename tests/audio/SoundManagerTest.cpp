@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -283,6 +285,34 @@ TEST_F(SoundManagerTest, CrowdGatesStopAtTheFirstFailingOne) {
         m_sound->Update(0);
         EXPECT_EQ(m_sound->GetChantTimer() - before, c.runs ? 1 : 0);
     }
+}
+
+// The crowd plays on through a period's end and a change of music: its loop is replaced there too (its
+// tail playing out under the next one), the track it hands over to fades out instead of stopping at
+// once, and at full time the crowd fades under the music.
+TEST_F(SoundManagerTest, TheCrowdAndTheMusicHandOverWithoutAGap) {
+    m_host.RunMatch();
+    m_sound->StartBankBGM();
+    ASSERT_EQ(Started(SoundCue::kBusyLoop), 1);
+    m_engine->m_duration = 6.0f;
+    m_host.m_match.matchState = 10;
+    m_engine->SetCursor(File(SoundCue::kBusyLoop), 5.6f);
+    m_sound->Update(0);
+    const auto crowdStarts = [this] {
+        return Started(SoundCue::kBusyLoop) + Started(SoundCue::kBusyToCalm) + Started(SoundCue::kCalmLoop) +
+               Started(SoundCue::kCalmToBusy);
+    };
+    EXPECT_EQ(crowdStarts(), 2) << "the next crowd cue at the period's end";
+    EXPECT_TRUE(m_sound->isPlaying(m_sound->GetBankCue()));
+    m_sound->PlayMusic(3, false);
+    m_engine->m_fades.clear();
+    m_sound->PlayMusic(6, false);
+    EXPECT_EQ(m_engine->m_fades, std::vector<float>{0.5f}) << "the half-time track fades out under the victory tune";
+    m_engine->m_fades.clear();
+    m_sound->CloseBGM();
+    ASSERT_FALSE(m_engine->m_fades.empty());
+    for (float fade : m_engine->m_fades)
+        EXPECT_EQ(fade, 0.5f) << "the crowd fades out";
 }
 
 TEST_F(SoundManagerTest, DecideNoiseFollowsTheMatchAndItsTransitions) {
@@ -603,6 +633,47 @@ TEST(QelSound, TheFirstClickReachesAnEmitter) {
         constexpr int kPlayClick = 374; // what the title menu's Play item asks for
         sound.PlaySFX(kPlayClick, 0, 0);
         EXPECT_EQ(engine->PlaysStarted(), 1);
+    }
+    qel::QelSetOutputDevice(nullptr);
+    Folders::SetAssets(assets);
+}
+
+// A cue asked for again and again (a cheer each frame) plays in at most three voices at once, each
+// request past them stopping the cue's oldest; another cue has voices of its own.
+TEST(QelSound, OneCueOverlapsItselfInAtMostThreeVoices) {
+    const std::string assets = Folders::Assets();
+    Folders::SetAssets(ELEVEN_ASSETS_DIR);
+    qeltest::CaptureDevice device;
+    qel::QelSetOutputDevice(&device);
+    {
+        CSoundManager sound;
+        sound.SetEngine(std::make_unique<CQelSoundEngine>());
+        sound.SetVolume(66);
+        sound.Initialize(true);
+        qel::QelEngine* engine = qel::QelEngine::Peek();
+        ASSERT_NE(engine, nullptr);
+        const auto playing = [engine] {
+            qel::EmitterHandle handles[64];
+            const int n = engine->GetAllEmitters(handles, 64);
+            int count = 0;
+            for (int i = 0; i < n; ++i)
+                count += engine->IsPlaying(handles[i]) ? 1 : 0;
+            return count;
+        };
+        // A voice that gave way stops at the emitter thread's next tick: wait for that (the cheers last
+        // several seconds, so none of the kept ones ends meanwhile).
+        const auto settled = [&playing](int most) {
+            for (int tries = 0; tries < 5000 && playing() > most; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return playing();
+        };
+        constexpr int kCheer = 69, kOtherCheer = 70;
+        for (int i = 0; i < 8; ++i)
+            sound.PlaySFX(kCheer, 0, 0);
+        EXPECT_EQ(settled(CQelSoundEngine::kMostVoicesOfOneCue), CQelSoundEngine::kMostVoicesOfOneCue);
+        for (int i = 0; i < 2; ++i)
+            sound.PlaySFX(kOtherCheer, 0, 0);
+        EXPECT_EQ(settled(CQelSoundEngine::kMostVoicesOfOneCue + 2), CQelSoundEngine::kMostVoicesOfOneCue + 2);
     }
     qel::QelSetOutputDevice(nullptr);
     Folders::SetAssets(assets);

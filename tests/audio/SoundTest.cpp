@@ -55,16 +55,23 @@ TEST_F(SoundTest, CuesThatNeverPlay) {
     EXPECT_FALSE(m_sound.IsChangeCrowd(-2));
 }
 
-TEST_F(SoundTest, CrowdLoopIsReplacedWithinHalfASecondOfItsEnd) {
+// The crowd loop is replaced within half a second of its end, and the old one fades out over what is
+// left of it: stopped at once, it left the crowd silent until the new loop's first block was mixed.
+TEST_F(SoundTest, CrowdLoopIsReplacedWithinHalfASecondOfItsEndAndFadesOut) {
     m_engine.m_duration = 6.0f;
     EXPECT_FALSE(m_sound.IsChangeCrowd(49)) << "not loaded";
     m_sound.SndPlay(49, 2, 0, 0);
     m_engine.SetCursor(File(49), 5.4f);
     EXPECT_FALSE(m_sound.IsChangeCrowd(49));
     EXPECT_TRUE(m_sound.IsPlaying(49));
+    EXPECT_TRUE(m_engine.m_fades.empty());
     m_engine.SetCursor(File(49), 5.6f);
     EXPECT_TRUE(m_sound.IsChangeCrowd(49));
-    EXPECT_FALSE(m_sound.IsPlaying(49));
+    ASSERT_EQ(m_engine.m_fades.size(), 1u);
+    EXPECT_NEAR(m_engine.m_fades[0], 0.4f, 1e-4) << "faded over the rest of its pass";
+    m_sound.SndPlay(49, 2, 0, 0);
+    EXPECT_FALSE(m_sound.IsChangeCrowd(49)) << "the new loop has its whole length to go";
+    m_sound.SndStopEffect(49, false);
     EXPECT_TRUE(m_sound.IsChangeCrowd(49)) << "nothing playing";
 }
 

@@ -33,6 +33,7 @@ public:
         return 90 + m;
     }
     void SetBusyNoiseFlag(bool) override {}
+    void PushNoise(int id) override { log.push_back("noise " + std::to_string(id)); }
     void ResumeBankBGM() override {}
     void StopStream(int) override { log.push_back("stop"); }
 
@@ -379,6 +380,97 @@ TEST_F(CommentaryTest, AWallPlayerWhoTakesTheFreeKickIsCalled) {
         EXPECT_EQ(roles.wallSize != 0, c.kept);
     }
     roles.wallSize = 0;
+}
+
+// The team manager's tick calls the name of a footballer who won the ball from the other side once he
+// has kept it 20 ticks, and gives the call up at 81 ticks when he has not got it by then.
+TEST_F(CommentaryTest, TheManWhoWonTheBallIsNamedOnceHeKeepsIt) {
+    struct Case {
+        const char* name;
+        bool keeps;
+        int calledAt; // -1 never
+    } cases[] = {{"he keeps it", true, 20}, {"somebody else has it", false, -1}};
+    for (const Case& c : cases) {
+        sound.log.clear();
+        TeamShareStatus& st = teams->Status();
+        st.stepTimer = 0;
+        st.nameCallPlayer = &Player(0, 5);
+        st.nameCallTicks = 0;
+        st.ballOwner = c.keeps ? &Player(0, 5) : &Player(0, 6);
+        int calledAt = -1;
+        for (int tick = 1; tick <= 90; ++tick) {
+            const size_t before = sound.log.size();
+            teams->UpdatePlaySounds();
+            if (sound.log.size() > before && calledAt < 0) {
+                calledAt = tick;
+                EXPECT_EQ(sound.log.back(), "concat 5020 " + std::to_string(Name(5, Commentary::kFalling))) << c.name;
+            }
+        }
+        EXPECT_EQ(calledAt, c.calledAt) << c.name;
+        EXPECT_EQ(st.nameCallPlayer, nullptr) << c.name << ": the wait ends";
+        EXPECT_EQ(sound.log.size(), c.calledAt < 0 ? 0u : 1u) << c.name;
+    }
+    teams->Status().ballOwner = nullptr;
+}
+
+// The crowd follows the man on the ball: the home side carried into its attacking third, any side's man
+// stepping into the area his side attacks (a cheer four times in five), and a friendly's chant 200 ticks
+// into a state and then every 800, more often than not.
+TEST_F(CommentaryTest, TheCrowdRisesAsTheBallIsCarriedForward) {
+    TeamShareStatus& st = teams->Status();
+    st.stepTimer = 0;
+    const auto count = [this](const char* line) { return std::count(sound.log.begin(), sound.log.end(), line); };
+    const auto carry = [&](int team, int fromX, int toX) {
+        CPlayer& p = Player(team, 9);
+        st.ballOwner = &p;
+        p.m_vPrevPos = M3DXVector3(fromX, 0, 0);
+        p.m_vPos = M3DXVector3(toX, 0, 0);
+        teams->UpdatePlaySounds();
+    };
+    // Team 0 attacks +x, team 1 -x; the attacking third begins 76800 into the other half.
+    carry(0, 70000, 80000);
+    EXPECT_EQ(sound.log, std::vector<std::string>{"sfx 71"}) << "the home side into its attacking third";
+    sound.log.clear();
+    carry(1, -70000, -80000);
+    carry(0, 80000, 70000);
+    carry(0, -70000, -80000);
+    EXPECT_TRUE(sound.log.empty()) << "the away side, a step back and the wrong end are not cheered";
+    int cheers = 0;
+    for (int i = 0; i < 40; ++i) {
+        sound.log.clear();
+        carry(i % 2, i % 2 ? -90000 : 90000, i % 2 ? -95000 : 95000);
+        cheers += count("sfx 69") + count("sfx 70");
+        EXPECT_LE(sound.log.size(), 1u);
+    }
+    EXPECT_GE(cheers, 24) << "most entries into the area are cheered";
+    EXPECT_LT(cheers, 40) << "one in five is not";
+    sound.log.clear();
+    carry(0, 95000, 100000);
+    EXPECT_TRUE(sound.log.empty()) << "already in the area";
+    st.ballOwner = nullptr;
+    int chants = 0, offBeat = 0;
+    for (int k = 0; k < 40; ++k) {
+        sound.log.clear();
+        st.stepTimer = 200 + 800 * k;
+        teams->UpdatePlaySounds();
+        chants += count("sfx 84");
+        sound.log.clear();
+        st.stepTimer = 600 + 800 * k;
+        teams->UpdatePlaySounds();
+        offBeat += count("sfx 84");
+    }
+    EXPECT_EQ(offBeat, 0) << "only on the beat";
+    EXPECT_GT(chants, 14);
+    EXPECT_LT(chants, 36);
+    sound.log.clear();
+    core.SetGameMatchKind(1);
+    for (int k = 0; k < 10; ++k) {
+        st.stepTimer = 200 + 800 * k;
+        teams->UpdatePlaySounds();
+    }
+    core.SetGameMatchKind(0);
+    EXPECT_EQ(count("sfx 84"), 0) << "only a friendly's crowd chants";
+    st.stepTimer = 0;
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // matchsim --sound-log over a whole short match: the kick-off cheers, footballers of both sides are named,
-// and every goal has its commentary line.
+// and every goal has its commentary line; and over a scripted attack, the crowd and the commentator
+// following the man on the ball.
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,7 +19,7 @@ TEST(SoundLogTool, AWholeMatchIsCommentated) {
     std::string out;
     // Both sides are clubs whose footballers the sound pack has name clips for; the match has a goal.
     const int status = RunToolAt(ELEVEN_MATCHSIM_TOOL,
-                                 "--full --sound-log --time-type 4 --seed 1 --home 85 --away 93 --every 100000", out);
+                                 "--full --sound-log --time-type 4 --seed 4 --home 85 --away 93 --every 100000", out);
     ASSERT_EQ(status, 0) << "the match ends without the watchdog";
     std::istringstream lines(out);
     std::string line;
@@ -66,6 +70,52 @@ TEST(SoundLogTool, AWholeMatchIsCommentated) {
     EXPECT_GT(named[1], 0) << "an away footballer named";
     EXPECT_GE(goals, 1) << "the match has a goal to call";
     EXPECT_GE(goalCalls, goals) << "a goal line per goal";
+}
+
+// The home side's number 9 runs with the ball towards the end his side attacks (+x) from three places:
+// across halfway the crowd is asked to turn busy, into the attacking third it rises, and as he steps
+// into the area it cheers and the commentator says his name (the rising clip) and the line after it.
+TEST(SoundLogTool, TheCrowdAndTheCommentatorFollowAnAttack) {
+    TempDir dir("sound-log-attack");
+    const std::string keys = (dir.path() / "right.txt").string();
+    std::ofstream(keys) << "1 40\n"; // the pad held right from the first tick
+    struct Case {
+        const char* where;
+        int x;
+        std::vector<std::string> heard; // " KIND IDS" endings of snd lines, in order
+    } cases[] = {
+        {"across halfway", -3000, {" noise 81"}},
+        {"into the attacking third", 74000, {" sfx 71"}},
+        {"into the area", 89000, {" sfx 69", " concat NAME 4794"}},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --in-play --owner 0:9@" + std::to_string(c.x) +
+                                                      ",0 --sound-log --ticks 60 --keys " + keys,
+                            out),
+                  0)
+            << c.where;
+        std::istringstream lines(out);
+        std::string line, name = "-";
+        std::vector<std::string> heard;
+        while (std::getline(lines, line)) {
+            if (line.rfind("names team=0 ", 0) == 0) {
+                std::istringstream f(line.substr(13));
+                for (int slot = 0; slot <= 9; ++slot)
+                    f >> name;
+            } else if (line.rfind("snd t=", 0) == 0) {
+                heard.push_back(line.substr(line.find(' ', 6)));
+            }
+        }
+        ASSERT_NE(name, "-") << "number 9 has a name clip";
+        std::vector<std::string> expected = c.heard;
+        for (std::string& e : expected)
+            if (e.find("NAME") != std::string::npos)
+                e.replace(e.find("NAME"), 4, std::to_string(std::stoi(name) + 1));
+        ASSERT_GE(heard.size(), expected.size()) << c.where << "\n" << out.substr(0, 3000);
+        heard.resize(expected.size());
+        EXPECT_EQ(heard, expected) << c.where;
+    }
 }
 
 } // namespace

@@ -91,6 +91,30 @@ protected:
 
 } // namespace
 
+// The walk-out's featured cards: the crowd cheers once as the away side's card takes over, not on every
+// frame it stays up.
+TEST_F(MatchTalk, TheAwaySidesFeaturedCardCheersOnce) {
+    StartMatch();
+    CGraphics* g = m_game->GetGraphics();
+    TeamShareStatus& st = Teams()->Status();
+    st.matchState = 15;
+    m_game->GetAIManager()->Services().camera->SetEntranceMode(33);
+    SoundLog log;
+    const auto cheers = [&log] {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [](const std::string& l) { return l == "sfx 69" || l == "sfx 70" || l == "sfx 71"; });
+    };
+    // The home side's card from 100, the away side's from 236 to 370 (a frame a tick).
+    for (int t = 100; t <= 380; ++t) {
+        st.stepTimer = t;
+        State()->RenderMatchInfo(g);
+        if (t == 236) {
+            EXPECT_EQ(cheers(), 1) << "the cheer as the away card takes over";
+        }
+    }
+    EXPECT_EQ(cheers(), 1) << "one cheer for the whole card";
+}
+
 // A caption requested by the match flies for 80 frames, speaks at 45 (the half-time whistle and its
 // crowd), is cleared after 100; a new request of another caption starts again from 0.
 TEST_F(MatchTalk, ACaptionSpeaksAtItsFramesAndIsClearedAfterAHundred) {

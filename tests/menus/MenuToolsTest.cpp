@@ -294,6 +294,8 @@ TEST(MenuScriptTool, TheTitleMenusAreHeardThroughSdlsAudio) {
     EXPECT_GE(DiskRecording::Rms(samples, 0, samples.size() / 2), 0.02) << "the title music";
     const size_t nonZero = static_cast<size_t>(std::count_if(samples.begin(), samples.end(), [](short s) { return s != 0; }));
     EXPECT_GT(nonZero, samples.size() / 2) << "not digital silence";
+    EXPECT_LE(DiskRecording::LongestClippedRun(samples), 8u) << "the title music and the click are not clipped";
+    EXPECT_EQ(DiskRecording::Wraps(samples), 0u);
     const size_t at = out.find("audio_frames=");
     ASSERT_NE(at, std::string::npos) << out;
     const size_t tap = std::stoull(out.substr(at + 13));

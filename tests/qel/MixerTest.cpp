@@ -1,4 +1,4 @@
-// The software mixer over a capture device whose blocks the test pulls: clipping, the centre gain,
+// The software mixer over a capture device whose blocks the test pulls: the limiter, the centre gain,
 // the gain ramps at a voice's end and after a pause, the clamps, resampling, a full ring, dropping
 // queued PCM, bad tracks, a rendered second checked by level and frequency, and no allocation per block.
 #include "audio/qel/DriverOutput.h"
@@ -89,7 +89,7 @@ class Mixer : public QelTest {};
 
 TEST_F(Mixer, BlocksMixClipRampAndEndAsTheVoicesSay) {
     const MixCase cases[] = {
-        {"two full-scale voices clip at +32767",
+        {"two full-scale voices adding to 40000 are held at the limiter's ceiling",
          [](MixerRig& rig) {
              for (int i = 0; i < 2; ++i) {
                  DriverSourceInterface* v = rig.Voice(2, 48000);
@@ -97,19 +97,52 @@ TEST_F(Mixer, BlocksMixClipRampAndEndAsTheVoicesSay) {
                  v->Play();
              }
              const std::vector<short> b = rig.Block();
-             EXPECT_EQ(Left(b, 0), 32767);
-             EXPECT_EQ(Right(b, 1023), 32767);
+             for (int f : {0, 1, 500, 1023}) {
+                 EXPECT_LE(Left(b, f), kQelLimiterCeiling) << f;
+                 EXPECT_GE(Left(b, f), kQelLimiterCeiling - 2) << f;
+                 EXPECT_EQ(Right(b, f), Left(b, f)) << f;
+             }
          }},
-        {"two full-scale voices clip at -32768",
+        {"adding to -40000 they are held at minus the ceiling, and a quiet voice after them comes back",
          [](MixerRig& rig) {
-             for (int i = 0; i < 2; ++i) {
-                 DriverSourceInterface* v = rig.Voice(2, 48000);
+             DriverSourceInterface* loud[2];
+             for (DriverSourceInterface*& v : loud) {
+                 v = rig.Voice(2, 48000);
                  rig.Upload(v, kBlock, 2, -20000);
                  v->Play();
              }
              const std::vector<short> b = rig.Block();
-             EXPECT_EQ(Left(b, 500), -32768);
-             EXPECT_EQ(Right(b, 0), -32768);
+             EXPECT_GE(Left(b, 500), -kQelLimiterCeiling);
+             EXPECT_LE(Left(b, 500), -kQelLimiterCeiling + 2);
+             EXPECT_GE(Right(b, 0), -kQelLimiterCeiling);
+             for (DriverSourceInterface* v : loud)
+                 v->Stop();
+             // The gain climbs back: a fifth of a second later a quiet voice passes unchanged.
+             DriverSourceInterface* quiet = rig.Voice(2, 48000);
+             for (int block = 0; block < 10; ++block) {
+                 rig.Upload(quiet, kBlock, 2, 1000);
+                 quiet->Play();
+                 const std::vector<short> q = rig.Block();
+                 if (block == 0) {
+                     EXPECT_LT(Left(q, 0), 1000) << "still turned down just after the loud block";
+                 }
+                 if (block == 9) {
+                     EXPECT_EQ(Left(q, 1023), 1000);
+                 }
+             }
+         }},
+        {"a sum far past full scale never wraps: 32 voices at full scale stay at the ceiling",
+         [](MixerRig& rig) {
+             for (int i = 0; i < 32; ++i) {
+                 DriverSourceInterface* v = rig.Voice(2, 48000);
+                 rig.Upload(v, kBlock, 2, 32767);
+                 v->Play();
+             }
+             const std::vector<short> b = rig.Block();
+             for (int f = 0; f < kBlock; f += 101) {
+                 EXPECT_LE(Left(b, f), kQelLimiterCeiling) << f;
+                 EXPECT_GE(Left(b, f), kQelLimiterCeiling - 2) << f;
+             }
          }},
         {"a centred mono voice at unity mixes at 11585 into both channels",
          [](MixerRig& rig) {

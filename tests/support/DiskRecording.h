@@ -1,8 +1,9 @@
 // What SDL's disk audio driver recorded for a test: the file's 48000 Hz 16-bit stereo frames, their
-// level and how noise-like their spectrum is.
+// level, how noise-like their spectrum is, and the faults a listener hears (clipping, wrapping).
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -69,6 +70,36 @@ inline double SpectralFlatness(const std::vector<short>& samples, size_t firstFr
         ++windows;
     }
     return windows == 0 ? 0 : total / windows;
+}
+
+// The longest run of consecutive samples of one channel at full scale (32767 or -32768): a clipped
+// stretch of the mix. Its first frame goes to at.
+inline size_t LongestClippedRun(const std::vector<short>& samples, size_t* at = nullptr) {
+    size_t longest = 0;
+    for (size_t channel = 0; channel < 2; ++channel) {
+        size_t run = 0;
+        for (size_t i = channel; i < samples.size(); i += 2) {
+            run = samples[i] == 32767 || samples[i] == -32768 ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                if (at)
+                    *at = i / 2 + 1 - run;
+            }
+        }
+    }
+    return longest;
+}
+
+// Steps between neighbouring samples of one channel of more than three quarters of the whole range:
+// a sum that wrapped round from one end of the range to the other. The first one's frame goes to at.
+inline size_t Wraps(const std::vector<short>& samples, size_t* at = nullptr) {
+    size_t wraps = 0;
+    for (size_t i = 2; i < samples.size(); ++i)
+        if (std::abs(static_cast<int>(samples[i]) - samples[i - 2]) > 49152) {
+            if (wraps++ == 0 && at)
+                *at = i / 2;
+        }
+    return wraps;
 }
 
 } // namespace DiskRecording

@@ -94,6 +94,15 @@ int CSimSound::FindMinuteClip(int m) const { return CSoundManager::FindMinuteSou
 
 void CSimSound::SetBusyNoiseFlag(bool on) { m_pManager->SetBusyNoiseFlag(on); }
 
+void CSimSound::PushNoise(int id) {
+    m_pManager->pushNoise(id);
+    if (!m_log)
+        return;
+    char line[48];
+    std::snprintf(line, sizeof line, "snd t=%d noise %d\n", m_tick, id);
+    m_lines += line;
+}
+
 void CSimSound::ResumeBankBGM() { m_pManager->ResumeBankBGM(); }
 
 void CSimSound::StopStream(int) { m_pManager->StopStream(); }

@@ -35,6 +35,8 @@ public:
     int FindTeamClip(int, int) const override { return -1; }
     int FindMinuteClip(int m) const override;
     void SetBusyNoiseFlag(bool on) override;
+    // Logged as `snd t=<tick> noise <id>`: a request to the crowd, which plays it at its next turn.
+    void PushNoise(int id) override;
     void ResumeBankBGM() override;
     void StopStream(int channel) override;
 

@@ -248,7 +248,8 @@ int CTournament::SaveStartUpCheck() {
         return ReplaceDamaged(odd);
     CFileStream file;
     if (!file.OpenPath(path.c_str(), kFileRead)) {
-        if (errno == ENOENT)
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0)
             return InitSave() ? kSaveCreated : kSaveUnavailable;
         return ReplaceDamaged(std::string("it cannot be opened: ") + strerror(errno));
     }

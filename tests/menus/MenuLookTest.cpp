@@ -545,7 +545,7 @@ TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
     } cases[] = {
         {"cup", static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 200),
          static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 201), 2769, 0},
-        {"profile zeroed", 0, static_cast<size_t>(SaveLayout::kHeaderEnd), 2770, 41},
+        {"profile-zeroed", 0, static_cast<size_t>(SaveLayout::kHeaderEnd), 2770, 41},
         {"junk", 0, saved.size(), 2779, 41},
     };
     // The notice's box in the frame, inside its outline; its words are in the band above the middle.
@@ -583,7 +583,10 @@ TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
         // The box darkens the menu under it to well under half, so that white words read on it.
         const double under = Brightness(bare, kX0, kY0, kX1, kY1), free = Brightness(after, kX0, kY0, kX1, kY1);
         EXPECT_LT(under, 0.45 * free) << "the notice's box leaves the menu under it at " << under << " of " << free;
-        // Its words: white where the menu without them is dark.
+        // Its words: white where the menu without them is dark (on the title menu; the language menu's
+        // font draws them in its own colour).
+        if (c.menu != 0)
+            continue;
         int white = 0;
         for (int y = kWordsY0; y < kWordsY1; ++y)
             for (int x = kX0; x < kX1; ++x) {

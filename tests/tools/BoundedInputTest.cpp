@@ -36,22 +36,40 @@ std::string ReadText(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Starts a tool with its arguments, its standard error in errFile and its standard output beside it
+// (".out"); limited: under a limit of CPU time (not wall time: a loaded machine only slows it) and of
+// memory (the sanitizer's own RSS limit where address space cannot be limited).
+pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& errFile, bool limited = false) {
+    pid_t child = fork();
+    if (child != 0)
+        return child;
+    int out = open((errFile.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (limited) {
+        rlimit cpu{60, 60};
+        setrlimit(RLIMIT_CPU, &cpu);
+#if defined(__SANITIZE_ADDRESS__)
+        const char* asan = getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":hard_rss_limit_mb=1500").c_str(), 1);
+#else
+        rlimit memory{4ul << 30, 4ul << 30};
+        setrlimit(RLIMIT_AS, &memory);
+#endif
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
 // Runs a tool with its arguments, its standard output and error kept (the first beside errFile); a run
 // still going after `seconds` is killed and counts as not exited.
 Outcome RunTool(const std::vector<std::string>& argv, const std::filesystem::path& errFile, int seconds = 5) {
-    pid_t child = fork();
-    if (child == 0) {
-        int out = open((errFile.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
+    pid_t child = Spawn(argv, errFile);
     Outcome o;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int status = 0;
@@ -254,31 +272,9 @@ struct Limited {
     std::string err, out;
 };
 
-// Runs a tool under a limit of CPU time (not wall time: a loaded machine only slows it) and of memory
-// (the sanitizer's own RSS limit where address space cannot be limited); its peak memory is reported.
+// Runs a tool under Spawn's limits; its peak memory is reported.
 Limited RunLimited(const std::vector<std::string>& argv, const std::filesystem::path& errFile) {
-    pid_t child = fork();
-    if (child == 0) {
-        int out = open((errFile.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        rlimit cpu{60, 60};
-        setrlimit(RLIMIT_CPU, &cpu);
-#if defined(__SANITIZE_ADDRESS__)
-        const char* asan = getenv("ASAN_OPTIONS");
-        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":hard_rss_limit_mb=1500").c_str(), 1);
-#else
-        rlimit memory{4ul << 30, 4ul << 30};
-        setrlimit(RLIMIT_AS, &memory);
-#endif
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
+    pid_t child = Spawn(argv, errFile, true);
     Limited l;
     int status = 0;
     rusage usage{};

@@ -162,12 +162,11 @@ void CRSSUtility::OnUpdateParse() {
             m_observer->OnNetworkError();
         return;
     }
-    // A reply that is no XML document (junk, or nested past the reader's bounds) or holds no feed
-    // element leaves no feed, as a network error does.
+    // A reply that holds no feed element (junk, or tags nested past the reader's bounds) leaves no
+    // feed, as a network error does; a feed cut short keeps what was read of it.
     slim::XmlDocument document;
-    const slim::XmlNode* rss = nullptr;
-    if (document.loadFromMemory(text, strnlen(text, static_cast<size_t>(length))))
-        rss = document.findChild("rss");
+    document.loadFromMemory(text, strnlen(text, static_cast<size_t>(length)));
+    const slim::XmlNode* rss = document.findChild("rss");
     if (!rss) {
         XP_DEBUG_OUT("[CRSSUtility] the reply holds no feed\n");
         Finish(false);

@@ -181,7 +181,6 @@ TEST(NewsProbeTool, AReplyWithoutAFeedIsNoFeed) {
         {"no status line at all", feed},
         {"a junk 200", Ok(junk)},
         {"200,000 nested tags", Ok(nested)},
-        {"a feed inside 200,000 nested tags", Ok("<rss><channel>" + nested + "</channel></rss>")},
     };
     TempDir dir("news-junk");
     const std::string probe = std::string(ELEVEN_TOOL_DIR) + "/online-probe";

@@ -96,7 +96,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 line.inputScript = value;
             else {
                 if (!ParseWholeNumber(value, 1, INT_MAX, &line.frames))
-                    return fail("--frames needs a positive whole number");
+                    return fail("--frames needs a whole number from 1 to " + std::to_string(INT_MAX));
             }
             continue;
         }

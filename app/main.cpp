@@ -95,6 +95,12 @@ int main(int argc, char** argv) {
                 QuotedName(data).c_str());
     Folders::SetData(data);
 
+    // Checked before the run, so that a long run does not end without its picture.
+    if (!line.screenshot.empty() && !Folders::CanWriteFileAt(line.screenshot)) {
+        fprintf(stderr, "eleven: cannot write the screenshot %s (its folder is missing or not writable)\n",
+                QuotedName(line.screenshot).c_str());
+        return 1;
+    }
     KeyMap::Active().Load(KeyBindingsPath());
     GLGame& game = GLGame::instance();
     game.m_frameLimit = line.frames;

@@ -50,4 +50,15 @@ bool Writable(const std::string& path) {
     return true;
 }
 
+bool CanWriteFileAt(const std::string& path) {
+    std::error_code error;
+    if (path.empty() || std::filesystem::is_directory(path, error))
+        return false;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    return std::filesystem::is_directory(folder, error) && access(folder.c_str(), W_OK) == 0 &&
+           (!std::filesystem::exists(path, error) || access(path.c_str(), W_OK) == 0);
+}
+
 } // namespace Folders

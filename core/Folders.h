@@ -29,4 +29,8 @@ bool Ensure(const std::string& path);
 // True when a file can be made in the folder path: it makes one and removes it again.
 bool Writable(const std::string& path);
 
+// Whether a file can be written at path: its folder exists and takes new files, and the path is not a
+// folder (nor an existing file that cannot be written). Checked before a run that ends in writing it.
+bool CanWriteFileAt(const std::string& path);
+
 } // namespace Folders

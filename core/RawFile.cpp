@@ -4,8 +4,11 @@
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -22,6 +25,33 @@ const char* CRawFile::ModeForFlags(int flags) {
     if (flags & kFileAppend)
         return "ab";
     return "rb";
+}
+
+// Opens path as fopen does with mode, but only a regular file (a symbolic link to one counts): a FIFO,
+// a device or a folder in a file's place is refused without waiting for a writer, errno EINVAL.
+static FILE* OpenRegularFile(const char* path, const char* mode) {
+    int flags = O_RDONLY;
+    if (mode[0] == 'w')
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+    else if (mode[0] == 'a')
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+    else if (strchr(mode, '+'))
+        flags = O_RDWR;
+    // Without O_NONBLOCK an open of a FIFO waits for its other end; the check below refuses it anyway.
+    int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, mode);
+    if (!file)
+        close(fd);
+    return file;
 }
 
 // A name that climbs out of its folder could reach any file of the machine; names come from asset
@@ -63,7 +93,7 @@ bool CRawFile::OpenLogical(const std::string& logical, size_t maxLength, int fla
     std::string path = MapPath(logical);
     if (path.empty())
         return false;
-    m_file = fopen(path.c_str(), ModeForFlags(flags));
+    m_file = OpenRegularFile(path.c_str(), ModeForFlags(flags));
     return m_file != nullptr;
 }
 
@@ -89,7 +119,7 @@ bool CRawFile::OpenPath(const char* path, int flags) {
     Close();
     if (!path)
         return false;
-    m_file = fopen(path, ModeForFlags(flags));
+    m_file = OpenRegularFile(path, ModeForFlags(flags));
     return m_file != nullptr;
 }
 

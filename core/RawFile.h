@@ -30,6 +30,7 @@ public:
     // Opens "/" + name; only names under "app/native/Data/" resolve (to the assets folder).
     bool OpenMacOtherPath(const char* name, int flags);
     // Opens a path of this machine as it stands, with no folder rule: for the content tools and tests.
+    // Every open takes regular files only: a FIFO, device or folder is refused without blocking.
     bool OpenPath(const char* path, int flags);
 
     // Read and write count one-byte items; return the count transferred (0 while closed).

@@ -77,6 +77,10 @@ public:
     static uint32_t ComputeHash(const char* name);
 
     int GetRecordCount() const { return m_count; }
+    // Where the index's closing entry says the records end, and the pack's length: a whole pack ends
+    // there (the pack tool lists only such).
+    int GetIndexedEnd() const { return m_index ? m_index[m_count].offset : 0; }
+    int GetLength() const { return m_length; }
     int GetMethod() const { return m_method; }
     // The handle of index entry i (0..N-1), or null.
     void* GetRecord(int i) { return i >= 0 && i < m_count ? &m_index[i] : nullptr; }

@@ -5,9 +5,11 @@
 #include "core/PlatformServices.h"
 #include "data/SaveChecksums.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,12 +72,18 @@ static bool WriteSyncedFile(const std::string& path, const uint8_t* data, size_t
     return ok;
 }
 
+// Reads a regular file whole; anything else (a pipe would block the start) is refused, errno EINVAL.
 static bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && st.st_size >= 0 && st.st_size < (1 << 30);
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size < (1 << 30);
+    if (!ok) {
+        close(fd);
+        errno = EINVAL;
+        return false;
+    }
     if (ok) {
         out.resize(static_cast<size_t>(st.st_size));
         size_t done = 0;
@@ -283,13 +291,62 @@ static std::string AsideName(const std::string& path, int n) {
     return aside;
 }
 
+// The numbers of the copies kept beside path ("path.damaged" is 1, "path.damaged-N" is N), ascending.
+static std::vector<int> AsideNumbers(const std::string& path) {
+    std::vector<int> numbers;
+    const size_t slash = path.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".damaged";
+    DIR* folder = opendir(FolderOf(path).c_str());
+    if (!folder)
+        return numbers;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == prefix) {
+            numbers.push_back(1);
+            continue;
+        }
+        if (name.size() < prefix.size() + 2 || name.size() > prefix.size() + 10 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name[prefix.size()] != '-' || name[prefix.size() + 1] == '0')
+            continue;
+        const std::string digits = name.substr(prefix.size() + 1);
+        if (digits.find_first_not_of("0123456789") == std::string::npos)
+            numbers.push_back(std::stoi(digits));
+    }
+    closedir(folder);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// Each damaged start keeps a copy of up to 17 MB: only the newest two stay. A folder that stood in the
+// save's place is the player's own and is never removed.
+static void KeepNewestAside(const std::string& path) {
+    constexpr size_t kKept = 2;
+    std::vector<int> numbers = AsideNumbers(path);
+    for (size_t i = 0; i + kKept < numbers.size(); ++i) {
+        const std::string old = AsideName(path, numbers[i]);
+        struct stat st;
+        if (lstat(old.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        if (unlink(old.c_str()) == 0)
+            LogSave("an older copy of a damaged save, " + old + ", is removed");
+    }
+    SyncFolder(path);
+}
+
+// The name after the newest copy kept, so that the numbers tell the copies' order.
+static int NextAsideNumber(const std::string& path) {
+    std::vector<int> numbers = AsideNumbers(path);
+    return numbers.empty() ? 1 : numbers.back() + 1;
+}
+
 std::string CSaveJournal::KeepCopyAside(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes)) {
         LogSave(Describe("cannot read", path));
         return "";
     }
-    for (int n = 1; n < 1000; ++n) {
+    const int first = NextAsideNumber(path);
+    for (int n = first; n < first + 1000; ++n) {
         std::string aside = AsideName(path, n);
         int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
         if (fd < 0) {
@@ -305,6 +362,7 @@ std::string CSaveJournal::KeepCopyAside(const std::string& path) {
             return "";
         }
         SyncFolder(aside);
+        KeepNewestAside(path);
         return aside;
     }
     LogSave(Describe("cannot keep a copy of", path));
@@ -312,7 +370,8 @@ std::string CSaveJournal::KeepCopyAside(const std::string& path) {
 }
 
 std::string CSaveJournal::KeepAside(const std::string& path) {
-    for (int n = 1; n < 1000; ++n) {
+    const int first = NextAsideNumber(path);
+    for (int n = first; n < first + 1000; ++n) {
         std::string aside = AsideName(path, n);
         // Neither call replaces an existing name, so nothing kept earlier is ever overwritten.
         bool moved = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0;
@@ -320,6 +379,7 @@ std::string CSaveJournal::KeepAside(const std::string& path) {
             moved = unlink(path.c_str()) == 0;
         if (moved) {
             SyncFolder(path);
+            KeepNewestAside(path);
             return aside;
         }
         if (errno != EEXIST)

@@ -62,8 +62,9 @@ public:
     // which is then removed.
     static bool ReplaceWhole(const std::string& path, const void* data, size_t size,
                              const std::function<bool(const std::string&)>& check = {});
-    // Renames path to a free name beside it (path + ".damaged", then ".damaged-2", ...), never
-    // overwriting; returns the new name, empty when that failed.
+    // Renames path to a free name beside it (path + ".damaged", then ".damaged-2", ..., each after the
+    // newest kept), never overwriting; returns the new name, empty when that failed. Only the newest two
+    // such files stay (a folder kept aside is never removed).
     static std::string KeepAside(const std::string& path);
     // Copies path to a free name beside it, by the same rule, leaving path in place; returns the
     // copy's name, empty when that failed.

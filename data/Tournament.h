@@ -209,7 +209,9 @@ public:
     bool LostCompetitionAtLoad() const;
     // What the player is told of the last load's damage, once: the first call after a load that
     // dropped blocks answers kLostCompetition or kReplacedPart, every other call kNoDamage.
-    enum LoadDamage { kNoDamage, kLostCompetition, kReplacedPart };
+    // kStartedAnew when nothing of the file could be kept (it is kept aside and a new save was made),
+    // kNotSaved when it could not even be kept aside (nothing is saved this run).
+    enum LoadDamage { kNoDamage, kLostCompetition, kReplacedPart, kStartedAnew, kNotSaved };
     LoadDamage TakeLoadDamageNotice();
 
 private:
@@ -240,6 +242,15 @@ private:
     bool ReadSums(SaveChecksums::Sums& sums);
     // Reads the whole file and renews every checksum and the sidecar.
     bool RenewAllSums();
+    // Whether the checksums vouch for the databases behind a head that does not read: then the file
+    // is this game's, its head damaged, not a layout of another.
+    bool BlocksVouchedFor(const SaveChecksums::Sums& sums, int length);
+    // The head of such a file: what of the damaged one reads (`read`, null when its lists do not), the
+    // rest a new profile's, the saved competitions from the checksums.
+    SSaveHeader RebuildHeader(const std::vector<uint8_t>& profile, const SSaveHeader* read,
+                              const SaveChecksums::Sums& sums);
+    // Whether a saved competition's database copy and state pass their readers; why when not.
+    bool ReadersAccept(int type, std::string& why);
     // Keeps a copy of a file whose damaged blocks were dropped, says so and writes what replaces them.
     void ReportDropped(const std::vector<int>& dropped);
 
@@ -256,6 +267,9 @@ private:
     bool m_sumsKnown = false;
     std::vector<int> m_droppedAtLoad;
     bool m_damageNoticeTaken = false;
+    // The last start found nothing to keep and made a new save (m_unsaved: not even that).
+    bool m_startedAnew = false;
+    bool m_unsaved = false;
 
     const bool* m_pHistoryChallenge = nullptr;
     const int* m_pChallengeIndex = nullptr;

@@ -11,8 +11,11 @@
 #include "data/MatchRuler.h"
 #include "data/SaveJournal.h"
 
+#include <cerrno>
+#include <memory>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace SaveLayout;
@@ -89,6 +92,17 @@ bool CTournament::WriteBlocks(std::vector<std::pair<int, std::vector<uint8_t>>>&
     if (!journal.Commit())
         return false;
     m_sums = sums;
+    // Bytes something appended past the save's end are none of it (the load ignores them); they go
+    // now that the checksums name the save's length.
+    struct stat st;
+    const std::string path = SavePath();
+    if (stat(path.c_str(), &st) == 0 && st.st_size > static_cast<off_t>(sums.fileLength)) {
+        if (truncate(path.c_str(), static_cast<off_t>(sums.fileLength)) == 0)
+            LogSave("the " + std::to_string(st.st_size - static_cast<off_t>(sums.fileLength)) +
+                    " bytes past the end of the save file are removed");
+        else
+            LogSave("the bytes past the end of the save file cannot be removed: " + std::string(strerror(errno)));
+    }
     return true;
 }
 
@@ -146,9 +160,11 @@ bool CTournament::ReplaceSaveFile(const std::vector<uint8_t>& file) {
 }
 
 CTournament::LoadDamage CTournament::TakeLoadDamageNotice() {
-    if (m_damageNoticeTaken || m_droppedAtLoad.empty())
+    if (m_damageNoticeTaken || (m_droppedAtLoad.empty() && !m_startedAnew))
         return kNoDamage;
     m_damageNoticeTaken = true;
+    if (m_startedAnew)
+        return m_unsaved ? kNotSaved : kStartedAnew;
     return LostCompetitionAtLoad() ? kLostCompetition : kReplacedPart;
 }
 
@@ -198,35 +214,58 @@ bool CTournament::ReadBlock(int offset, int room, const BlockReader& read, const
 // ---------------------------------------------------------------------------------------------------
 // Start-up, new file, loading
 
+// What lies in the save's place when it is not a regular file (nor a link to one), for the log line;
+// empty for a regular file or nothing at all.
+static std::string NotARegularFile(const std::string& path) {
+    struct stat link;
+    if (lstat(path.c_str(), &link) != 0)
+        return "";
+    struct stat target;
+    if (stat(path.c_str(), &target) != 0)
+        return errno == ELOOP ? "it is a loop of symbolic links" : "it is a symbolic link to nothing";
+    if (S_ISREG(target.st_mode))
+        return "";
+    if (S_ISDIR(target.st_mode))
+        return "it is a folder";
+    if (S_ISFIFO(target.st_mode))
+        return "it is a named pipe";
+    return "it is not a regular file";
+}
+
 int CTournament::SaveStartUpCheck() {
+    m_startedAnew = false;
+    m_unsaved = false;
+    m_damageNoticeTaken = false;
     std::string path = SavePath();
     CSaveJournal::Recover(path);
     {
         CMemoryStream player(DataBasePackFiles::kPlayerFile);
         g_db_player_number = DataBasePackFiles::PlayerCountOfLength(player.GetLength());
     }
+    // Only a regular file is read: a pipe would never answer, and whatever stands there is kept aside.
+    const std::string odd = NotARegularFile(path);
+    if (!odd.empty())
+        return ReplaceDamaged(odd);
     CFileStream file;
-    if (!file.OpenPath(path.c_str(), kFileRead))
-        return InitSave() ? kSaveCreated : kSaveUnavailable;
+    if (!file.OpenPath(path.c_str(), kFileRead)) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0)
+            return InitSave() ? kSaveCreated : kSaveUnavailable;
+        return ReplaceDamaged(std::string("it cannot be opened: ") + strerror(errno));
+    }
     int version = file.ReadIntBE();
     bool shortFile = file.RanShort();
     file.Close();
 
     std::string problem;
-    if (shortFile) {
-        problem = "it holds no version";
-    } else if (version == kVersion) {
-        if (LoadFile(problem))
-            return kSaveLoaded;
-    } else if (version == kOldVersion) {
+    if (!shortFile && version == kOldVersion) {
         if (UpgradeDB(version, kVersion) && LoadFile(problem))
             return kSaveLoaded;
         if (problem.empty())
             problem = "the old save could not be converted";
-    } else {
-        char text[64];
-        snprintf(text, sizeof text, "its version 0x%08X is not one this game reads", static_cast<unsigned>(version));
-        problem = text;
+    } else if (LoadFile(problem)) {
+        // Also a file whose head was damaged, when its checksums vouch for its blocks.
+        return kSaveLoaded;
     }
     return ReplaceDamaged(problem);
 }
@@ -234,6 +273,8 @@ int CTournament::SaveStartUpCheck() {
 int CTournament::ReplaceDamaged(const std::string& problem) {
     std::string path = SavePath();
     std::string aside = CSaveJournal::KeepAside(path);
+    m_startedAnew = true;
+    m_damageNoticeTaken = false;
     if (aside.empty()) {
         // Without a place for the old file nothing may replace it: the game runs on a fresh profile
         // that is not saved.
@@ -242,12 +283,15 @@ int CTournament::ReplaceDamaged(const std::string& problem) {
                 path.c_str(), problem.c_str());
         ResetProfile();
         LoadDBFromPak(false);
+        m_unsaved = true;
         return kSaveUnavailable;
     }
     LogSave("the save file is damaged (" + problem + "); it is kept as " + aside + " and a new one is made");
     fprintf(stderr, "eleven: the save file %s was damaged (%s); it is kept as %s and a new one is made\n",
             path.c_str(), problem.c_str(), aside.c_str());
-    return InitSave() ? kSaveCreated : kSaveUnavailable;
+    const bool made = InitSave();
+    m_unsaved = !made;
+    return made ? kSaveCreated : kSaveUnavailable;
 }
 
 void CTournament::BuildFreshFile(std::vector<uint8_t>& file) {
@@ -274,6 +318,79 @@ bool CTournament::InitSave() {
     return ReplaceSaveFile(file);
 }
 
+bool CTournament::BlocksVouchedFor(const SaveChecksums::Sums& sums, int length) {
+    namespace C = SaveChecksums;
+    if (length < kFreshFileSize)
+        return false;
+    for (int block : {C::kChallenges, C::kMainDataBase}) {
+        int present = 0;
+        std::vector<uint8_t> bytes = ReadRegion(block, present, length);
+        if (present != C::BlockRange(block).size ||
+            C::HashOf(sums.version, bytes.data(), bytes.size()) != sums.hashes[static_cast<size_t>(block)])
+            return false;
+    }
+    return true;
+}
+
+SSaveHeader CTournament::RebuildHeader(const std::vector<uint8_t>& profile, const SSaveHeader* read,
+                                       const SaveChecksums::Sums& sums) {
+    if (read) {
+        // The head's lists read whole: only its first numbers were hit, and its values are kept (the
+        // settings are checked for their ranges as every load does).
+        SSaveHeader header = *read;
+        header.version = kVersion;
+        return header;
+    }
+    // The lists do not read: a new profile, with the trophies where their list still reads, and the
+    // competitions the checksums know (a competition never saved has none); their blocks are checked
+    // as any saved competition's are. The settings and achievements are kept only while the version
+    // before them reads right: a head wiped from its start (zeros, say) has none left to keep.
+    SSaveHeader header;
+    header.ResetControls();
+    std::vector<uint8_t> bytes = profile;
+    CMemoryStream s(bytes.data(), static_cast<int>(bytes.size()));
+    if (s.ReadIntBE() == kVersion) {
+        s.SetPosition(kNewTeamOffset);
+        header.newTeams = s.ReadIntLE();
+        s.Read(header.settings.b, MainSetting::kSize);
+        header.settings.b[MainSetting::kSize - 1] = 0;
+        s.Read(header.achievements.data(), kAchievementSize);
+    }
+    s.SetPosition(kTrophyOffset);
+    if (s.ReadIntBE() == kTrophyCount)
+        for (STrophyInfo& t : header.trophies)
+            s.Read(t.b, STrophyInfo::kSize);
+    for (int type = 0; type < kCompetitionTypeCount; ++type)
+        header.savedFlags[static_cast<size_t>(type)] =
+            sums.hashes[static_cast<size_t>(SaveChecksums::RulerBlock(type))] != 0 ? 1 : 0;
+    return header;
+}
+
+bool CTournament::ReadersAccept(int type, std::string& why) {
+    if (type != kLadderType) {
+        std::vector<uint8_t> bytes;
+        SDataBase copy;
+        why = "its database cannot be read";
+        if (!ReadBytes(CopyOffset(type), kDataBaseSize, bytes, false))
+            return false;
+        CMemoryStream s(bytes.data(), kDataBaseSize);
+        if (!SaveFileBlocks::ReadDataBase(s, copy, why))
+            return false;
+    }
+    std::unique_ptr<IMatchRuler> ruler(RulerRegistry::Make(type));
+    why.clear();
+    if (!ruler)
+        return true; // no reader to ask
+    const RulerRegion& region = kRulerRegions[type];
+    if (!ReadBlock(
+            region.offset, region.room, [&](CStream& s) { return ruler->Load(s, false, false); }, "a competition state")) {
+        why = "its state does not read";
+        return false;
+    }
+    why.clear();
+    return true;
+}
+
 bool CTournament::LoadFile(std::string& problem) {
     namespace C = SaveChecksums;
     m_droppedAtLoad.clear();
@@ -286,21 +403,36 @@ bool CTournament::LoadFile(std::string& problem) {
     }
     int length = file.GetLength();
     file.Close();
-    // Without a readable profile nothing of the file can be trusted, not even its saved flags.
+    // Without a profile nothing of the file is left to trust.
     std::vector<uint8_t> profile;
     if (length < kHeaderEnd || !ReadBytes(0, kHeaderEnd, profile, false)) {
         problem = "it is shorter than its profile";
         return false;
     }
-    SSaveHeader header;
-    {
-        CMemoryStream s(profile.data(), kHeaderEnd);
-        if (!SaveFileBlocks::ReadHeader(s, header, problem))
-            return false;
-    }
     C::Sums stored;
     bool haveSums = ReadSums(stored);
-    // Bytes past the end the last save left (or past the layout) are none of the save's.
+    SSaveHeader header;
+    bool headRebuilt = false;
+    {
+        CMemoryStream s(profile.data(), kHeaderEnd);
+        bool headRead = SaveFileBlocks::ReadHeader(s, header, problem);
+        if (headRead && header.version != kVersion) {
+            char text[64];
+            snprintf(text, sizeof text, "its version 0x%08X is not one this game reads",
+                     static_cast<unsigned>(header.version));
+            problem = text;
+        }
+        if (!headRead || header.version != kVersion) {
+            // A damaged head and a layout of another game look alike; the checksums tell them apart.
+            // When they vouch for the databases behind the head, the file is this game's and only its
+            // head is rebuilt.
+            if (!haveSums || !BlocksVouchedFor(stored, length))
+                return false;
+            LogSave("the head of the save file is damaged (" + problem + "); it is rebuilt");
+            header = RebuildHeader(profile, headRead ? &header : nullptr, stored);
+            headRebuilt = true;
+        }
+    }
     int end = std::min(length, haveSums ? static_cast<int>(std::min<uint32_t>(stored.fileLength, kDeclaredSize))
                                         : kDeclaredSize);
     if (length > end)
@@ -317,7 +449,9 @@ bool CTournament::LoadFile(std::string& problem) {
     };
 
     // A damaged profile is still the player's: its values are checked below and kept.
-    if (differs(C::kProfile, profile))
+    if (headRebuilt)
+        drop(C::kProfile, "its head is rebuilt");
+    else if (differs(C::kProfile, profile))
         drop(C::kProfile, "its checksum differs");
 
     int present = 0;
@@ -366,6 +500,10 @@ bool CTournament::LoadFile(std::string& problem) {
         else if ((type != kLadderType && differs(C::CopyBlock(type), ReadRegion(C::CopyBlock(type), present, end))) ||
                  differs(C::RulerBlock(type), ReadRegion(C::RulerBlock(type), present, end)))
             why = "its checksum differs";
+        // Without checksums nothing vouches for the blocks: their readers judge them before new
+        // checksums bless them.
+        else if (!haveSums && !ReadersAccept(type, why) && why.empty())
+            why = "its readers refuse it";
         if (!why.empty()) {
             drop(C::RulerBlock(type), why);
             flag = 0;
@@ -382,6 +520,11 @@ bool CTournament::LoadFile(std::string& problem) {
     const std::string reset = m_header.settings.ResetOutOfRange();
     if (!reset.empty())
         LogSave("saved settings outside their range start at their first value: " + reset);
+    if (!haveSums && (reset.size() || language != m_header.settings.Get(kSetLanguage))) {
+        // Nothing else vouches for the profile: a setting outside its range is damage, told as such.
+        LogSave(C::BlockName(C::kProfile) + " in the save file is damaged (a setting outside its range)");
+        dropped.insert(dropped.begin(), C::kProfile);
+    }
     if (!challengeOk || !dbOk) {
         LoadDBFromPak(challengeOk);
         LogSave(std::string("the pack's ") + (dbOk ? "challenge database" : challengeOk ? "database" : "databases") +

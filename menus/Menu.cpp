@@ -706,6 +706,26 @@ void CMenu::DrawMessageBox(CGraphics* g, int textId) {
     }
 }
 
+bool CMenu::UpdateNotice() {
+    if (m_nNoticeText == 0)
+        return false;
+    int lx = 0, ly = 0;
+    bool down = false, wasDown = false;
+    GetMenuPointer(lx, ly, down, wasDown);
+    if (wasDown && !down)
+        m_nNoticeText = 0;
+    return true;
+}
+
+void CMenu::DrawNotice(CGraphics* g) {
+    if (m_nNoticeText == 0)
+        return;
+    // The notice is read over the buttons: its box is darkened further than a message box's own.
+    g->m_color = 0x90000000u;
+    g->FillRect(SX(28), SY(42), MenuWidth() - SX(56), SY(245));
+    DrawMessageBox(g, m_nNoticeText);
+}
+
 void CMenu::DrawPageTab(CGraphics* g, int page, int x, int y) {
     g->m_color = 0xFFFFFFFFu;
     if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))

@@ -89,6 +89,10 @@ public:
     void DrawPageTab(CGraphics* g, int page, int x, int y);
     // The framed box of DrawWaiting with a text in the middle of the screen.
     void DrawMessageBox(CGraphics* g, int textId);
+    // A notice over the whole menu (m_nNoticeText, 0 when none), read on a darkened box: it takes the
+    // input until a tap lets go of it. UpdateNotice is true while it shows.
+    bool UpdateNotice();
+    void DrawNotice(CGraphics* g);
     // 0 to 3 from the display's orientation flag (2 -> 1, 4 -> 2, 8 -> 3, else 0).
     int GetOrientation() const;
     static int GetChampionStrId(int standing);
@@ -114,6 +118,8 @@ public:
     int m_nCountDownY = 0;
     int m_nPrevFocus = 0;
     int m_nFocus = 0;
+    // The notice showing over the menu (its text id), 0 when none: UpdateNotice, DrawNotice.
+    int m_nNoticeText = 0;
     int m_nTouchedItem = -1;
     int m_nItemCount = 1;
     int m_nTouchList = 0;

@@ -65,6 +65,19 @@ void CLanguageMenu::OnEnter() {
     m_pHost->SetLanguageIndex(0);
     StringInGame::Load(0);
     CFont::LoadFontCS();
+    // A save lost to damage leaves no language: this is the first screen, and the notice shows here,
+    // in the menu's English.
+    m_nNoticeText = CNewMainMenu::TakeSaveDamageNotice();
+}
+
+void CLanguageMenu::Update() {
+    if (!UpdateNotice())
+        CMenu::Update();
+}
+
+void CLanguageMenu::Describe(std::string& out) const {
+    CMenu::Describe(out);
+    out += "notice=" + std::to_string(m_nNoticeText) + "\n";
 }
 
 void CLanguageMenu::GoNext() {
@@ -143,6 +156,7 @@ void CLanguageMenu::DrawItems(CGraphics* g) {
             DrawItem(g, item, ix, iy, false);
     if (m_nFocus >= 0 && m_nFocus < 7)
         DrawItem(g, m_nFocus, ix, iy, true);
+    DrawNotice(g);
 }
 
 // ---- CControlMenu ----
@@ -301,11 +315,8 @@ void CNewMainMenu::OnEnter() {
         m_pPageTexture = image;
     }
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 4, 9, false);
-    if (CTournament* t = CTournament::GetTournament()) {
-        const int damage = t->TakeLoadDamageNotice();
-        if (damage != CTournament::kNoDamage)
-            m_nNoticeText = damage == CTournament::kLostCompetition ? kLostCompetitionText : kReplacedPartText;
-    }
+    if (const int notice = TakeSaveDamageNotice())
+        m_nNoticeText = notice;
     const int prev = m_pFactory->m_previousMenu;
     if (prev == 110 || prev == 33) {
         // Back from the about screen or the news: page, focus and state as they were.
@@ -347,16 +358,26 @@ void CNewMainMenu::OnItemMoveDown() {
         ++m_nFocus;
 }
 
-void CNewMainMenu::Update() {
-    if (m_nNoticeText != 0) {
-        // The notice takes the whole screen's input until a tap lets go of it.
-        int lx = 0, ly = 0;
-        bool down = false, wasDown = false;
-        GetMenuPointer(lx, ly, down, wasDown);
-        if (wasDown && !down)
-            m_nNoticeText = 0;
-        return;
+int CNewMainMenu::TakeSaveDamageNotice() {
+    CTournament* t = CTournament::GetTournament();
+    switch (t ? t->TakeLoadDamageNotice() : CTournament::kNoDamage) {
+    case CTournament::kLostCompetition:
+        return kLostCompetitionText;
+    case CTournament::kReplacedPart:
+        return kReplacedPartText;
+    case CTournament::kStartedAnew:
+        return kStartedAnewText;
+    case CTournament::kNotSaved:
+        return kNotSavedText;
+    case CTournament::kNoDamage:
+        break;
     }
+    return 0;
+}
+
+void CNewMainMenu::Update() {
+    if (UpdateNotice())
+        return;
     if (m_nPressedCommand == kCommandBack && m_nClickEffect == 0)
         m_nPressedCommand = kBackItem;
     m_nTouchList = m_nPage;
@@ -480,12 +501,7 @@ void CNewMainMenu::DrawItems(CGraphics* g) {
         const bool arrowHeld = (m_nFocus == kPageArrow && m_nClickEffect >= 0) || (m_nTouchedMask & (1u << kArrowBox));
         bg->PaintFrame(g, arrowHeld ? 17 : 18, static_cast<int>(845 / SCALE_LEVEL_X), ay + 3, 0, 0, 0);
     }
-    if (m_nNoticeText != 0) {
-        // The notice is read over the buttons: its box is darkened further than a message box's own.
-        g->m_color = 0x90000000u;
-        g->FillRect(SX(28), SY(42), MenuWidth() - SX(56), SY(245));
-        DrawMessageBox(g, m_nNoticeText);
-    }
+    DrawNotice(g);
 }
 
 void CNewMainMenu::Describe(std::string& out) const {

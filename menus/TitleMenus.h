@@ -30,6 +30,9 @@ public:
     void GoNext() override;
     void DrawTitle(CGraphics*) override {}
     void DrawItems(CGraphics* g) override;
+    void Update() override;
+    // Adds "notice=ID", the save damage notice's text id (0 when none shows).
+    void Describe(std::string& out) const override;
 
 private:
     void DrawItem(CGraphics* g, int item, int x0, int y0, bool focused);
@@ -104,14 +107,18 @@ public:
     // Adds "notice=ID", the damage notice's text id (0 when none shows).
     void Describe(std::string& out) const override;
 
-    // The notice of a save damaged at the start: a competition lost, or another part replaced.
+    // The notice of a save damaged at the start: a competition lost, another part replaced, nothing
+    // kept (a new save made), or not even a new save made.
     static constexpr int kLostCompetitionText = 2769;
     static constexpr int kReplacedPartText = 2770;
+    static constexpr int kStartedAnewText = 2779;
+    static constexpr int kNotSavedText = 2780;
+    // The notice of the start's save damage, taken by the first of the language and title menus to
+    // show: its text id, 0 when there is none (or it was taken).
+    static int TakeSaveDamageNotice();
 
 private:
     int m_nSavedFocus = -1;
-    // The damage notice showing (its text id), 0 when none; a tap dismisses it.
-    int m_nNoticeText = 0;
 };
 
 // The play menu: quick match, game modes, editor, and a match against another device on the local

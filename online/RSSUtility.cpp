@@ -143,8 +143,9 @@ void CRSSUtility::Update() {
     m_enable = false;
     XP_DEBUG_OUT("ZYTPlayerWebComponent::Update(): m_enable is changed to false!!\n");
     const int status = m_pHttp->GetStatus();
-    if (m_pHttp->IsErrorOccurred() || (status >= 400 && status <= 599)) {
-        // An error page is no feed: it goes as a network error.
+    if (m_pHttp->IsErrorOccurred() || status < 200 || status > 299) {
+        // Only a success carries a feed: an error page, or an answer without a status line, goes as a
+        // network error.
         if (m_observer)
             m_observer->OnNetworkError();
         return;
@@ -161,9 +162,17 @@ void CRSSUtility::OnUpdateParse() {
             m_observer->OnNetworkError();
         return;
     }
+    // A reply that holds no feed element (junk, or tags nested past the reader's bounds) leaves no
+    // feed, as a network error does; a feed cut short keeps what was read of it.
     slim::XmlDocument document;
     document.loadFromMemory(text, strnlen(text, static_cast<size_t>(length)));
-    if (const slim::XmlNode* rss = document.findChild("rss"); rss && m_rss)
+    const slim::XmlNode* rss = document.findChild("rss");
+    if (!rss) {
+        XP_DEBUG_OUT("[CRSSUtility] the reply holds no feed\n");
+        Finish(false);
+        return;
+    }
+    if (m_rss)
         m_rss->read(rss);
     Finish(true);
 }

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -72,6 +73,29 @@ void BM_WholeSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WholeSave)->Unit(benchmark::kMillisecond);
+
+// A start whose save has a damaged head (its version's bit flipped): the checksums vouch for the blocks,
+// the head is rebuilt, a copy of the damaged file kept (the oldest copies removed) and the rebuilt head
+// written. Then a whole save of the mended file.
+void BM_StartWithTheHeadRebuilt(benchmark::State& state) {
+    CTournament made;
+    MakeFullSizeSave(made);
+    const std::string path = (Env().folder / "zqbsav").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            FILE* f = fopen(path.c_str(), "r+b");
+            const uint8_t damaged[4] = {0x02, 0x00, 0x01, 0x03};
+            if (!f || fwrite(damaged, 1, 4, f) != 4 || fclose(f) != 0)
+                state.SkipWithError("the save could not be damaged");
+        }
+        state.ResumeTiming();
+        CTournament t;
+        if (t.SaveStartUpCheck() != CTournament::kSaveLoaded || t.DroppedAtLoad().size() != 1 || !t.Save())
+            state.SkipWithError("the head was not rebuilt");
+    }
+}
+BENCHMARK(BM_StartWithTheHeadRebuilt)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSaveFile(benchmark::State& state) {
     CTournament t;

@@ -52,4 +52,6 @@ TEST(CommandLine, RefusedInput) {
         EXPECT_EQ(line.action, CommandLine::Error) << args[0];
         EXPECT_FALSE(line.error.empty());
     }
+    // A number past the bound is told the bound.
+    EXPECT_EQ(Parse({"--frames", "99999999999999"}).error, "--frames needs a whole number from 1 to 2147483647");
 }

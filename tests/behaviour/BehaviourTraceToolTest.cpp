@@ -295,12 +295,13 @@ TEST(BehaviourTraceTool, HumanSceneFollowsTheKeyScript) {
     EXPECT_EQ(sprintAt, 20) << out;
     EXPECT_EQ(lines.back().rfind("end t=60 result=ok lines=7/7 away=", 0), 0u) << lines.back();
 
-    // A script longer than the run fails; a bad script is a bad argument.
+    // A script longer than the run fails; a script that is broken or cannot be read ends the run with
+    // status 1, as every input a tool refuses does.
     EXPECT_EQ(Trace("human --ticks 30 --keys " + script, out), 1);
     EXPECT_EQ(Lines(out).back().rfind("end t=30 result=fail lines=5/7 away=", 0), 0u) << Lines(out).back();
     for (const char* bad : {"5 zz\n", "5\n", "5 40 70000\n", "9 40\n3 40\n", "5 40 1 2\n", "x 40\n", "5 -40\n"})
-        EXPECT_EQ(Trace("human --keys " + WriteScript(dir, "bad.txt", bad), out), 2) << bad;
-    EXPECT_EQ(Trace("human --keys " + (dir / "missing.txt"), out), 2);
+        EXPECT_EQ(Trace("human --keys " + WriteScript(dir, "bad.txt", bad), out), 1) << bad;
+    EXPECT_EQ(Trace("human --keys " + (dir / "missing.txt"), out), 1);
 
     // Without keys nothing is steered: a smoke run, not a check.
     ASSERT_EQ(Trace("human --ticks 10", out), 0);

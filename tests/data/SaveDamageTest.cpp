@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <sys/stat.h>
 #include <zlib.h>
 
 using namespace SaveLayout;
@@ -146,7 +147,7 @@ TEST_F(SaveDamage, ASavedCompetitionThatCannotBeReadIsDroppedAlone) {
 // The file's last block is a career whose state ends in a zero byte. Cut by that byte the checksums
 // still vouch for every block (the load reads missing bytes as zeros), so the career must read back
 // whole, not be dropped by its reader later with no word. Without the checksums only the reader can
-// tell: its refusal is reported as the load reports a dropped block, and the title menu is told.
+// tell, at the load: its refusal is reported as any dropped block is, and the title menu is told.
 TEST_F(SaveDamage, ACareerCutShortIsReadWholeOrReportedWhenItsReaderRefusesIt) {
     RulerRegistry::Set(19, CTestRuler::Make);
     CTestRuler::s_blockSize = 513; // the last byte written is (512 + round) & 0xFF, a zero
@@ -174,7 +175,8 @@ TEST_F(SaveDamage, ACareerCutShortIsReadWholeOrReportedWhenItsReaderRefusesIt) {
         CTournament t;
         testing::internal::CaptureStderr();
         ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
-        EXPECT_TRUE(t.HasSaved(19));
+        // Without checksums the career's reader judges it at the load already.
+        EXPECT_EQ(t.HasSaved(19), withSums);
         t.EnterTournament(19);
         const bool loaded = t.LoadTournament();
         t.ExitTournament();
@@ -316,6 +318,7 @@ struct DamageCase {
     std::function<void(std::vector<uint8_t>&)> damage;
     Outcome outcome;
     std::vector<int> dropped; // for kDropped, in the order the load reports them
+    int language = 4;         // after the load: -1 where the damage took the language (or all)
 };
 
 void FlipBit(std::vector<uint8_t>& f, size_t at) { f.at(at) ^= 0x10; }
@@ -364,17 +367,28 @@ TEST_F(SaveDamage, EachKindOfDamageCostsOnlyTheDamagedBlock) {
     const int mainDb = C::kMainDataBase;
 
     const DamageCase cases[] = {
-        {"cut to 0 bytes", [](auto& f) { f.clear(); }, Outcome::kFresh, {}},
-        {"cut to 1 byte", [](auto& f) { f.resize(1); }, Outcome::kFresh, {}},
-        {"cut to 100 bytes", [](auto& f) { f.resize(100); }, Outcome::kFresh, {}},
+        {"cut to 0 bytes", [](auto& f) { f.clear(); }, Outcome::kFresh, {}, -1},
+        {"cut to 1 byte", [](auto& f) { f.resize(1); }, Outcome::kFresh, {}, -1},
+        {"cut to 100 bytes", [](auto& f) { f.resize(100); }, Outcome::kFresh, {}, -1},
         {"cut to 829,895 bytes", [](auto& f) { f.resize(829895); }, Outcome::kDropped, {cup, career}},
         {"cut to 829,896 bytes", [](auto& f) { f.resize(829896); }, Outcome::kDropped, {cup, career}},
         {"cut to 8,000,000 bytes", [](auto& f) { f.resize(8000000); }, Outcome::kDropped, {cup, career}},
         {"cut by 1 byte", [](auto& f) { f.pop_back(); }, Outcome::kDropped, {career}},
         {"cut by 4 KB", [](auto& f) { f.erase(f.end() - 4096, f.end()); }, Outcome::kDropped, {career}},
         {"cut inside the main database", [](auto& f) { f.resize(400000); }, Outcome::kDropped, {mainDb, cup, career}},
-        {"a header of FF bytes", [](auto& f) { Fill(f, 0, 629, 0xFF); }, Outcome::kFresh, {}},
-        {"random bytes", [](auto& f) { Randomise(f, 0, f.size()); }, Outcome::kFresh, {}},
+        {"random bytes", [](auto& f) { Randomise(f, 0, f.size()); }, Outcome::kFresh, {}, -1},
+        {"zeros", [](auto& f) { Zero(f, 0, f.size()); }, Outcome::kFresh, {}, -1},
+        // A damaged head: the checksums vouch for the blocks behind it, so only the head is rebuilt, from
+        // what of it still reads.
+        {"a bit of the version (0x02000103)", [](auto& f) { PutBE(f, 0, 0x02000103); }, Outcome::kDropped,
+         {C::kProfile}},
+        {"a version of 0", [](auto& f) { PutBE(f, 0, 0); }, Outcome::kDropped, {C::kProfile}},
+        {"a version of 0xFFFFFFFF", [](auto& f) { PutBE(f, 0, 0xFFFFFFFF); }, Outcome::kDropped, {C::kProfile}},
+        {"FF over the first 16 bytes", [](auto& f) { Fill(f, 0, 16, 0xFF); }, Outcome::kDropped, {C::kProfile},
+         -1},
+        {"27 trophies", [](auto& f) { PutBE(f, Off(kTrophyOffset), 27); }, Outcome::kDropped, {C::kProfile}},
+        {"a zeroed profile", [](auto& f) { Zero(f, 0, 629); }, Outcome::kDropped, {C::kProfile}, -1},
+        {"a header of FF bytes", [](auto& f) { Fill(f, 0, 629, 0xFF); }, Outcome::kDropped, {C::kProfile}, -1},
         {"1000 bytes appended", [](auto& f) { f.resize(f.size() + 1000, 0x5A); }, Outcome::kWhole, {}},
         {"a bit of the achievements", [](auto& f) { FlipBit(f, Off(kAchievementOffset + 3)); }, Outcome::kDropped,
          {C::kProfile}},
@@ -432,11 +446,16 @@ TEST_F(SaveDamage, EachKindOfDamageCostsOnlyTheDamagedBlock) {
             EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged"), damaged);
             EXPECT_EQ(t.GetLanguage(), -1);
             EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+            // The window says so too, once: the language menu, the first screen then, takes it.
+            EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kStartedAnew);
+            EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kNoDamage);
             continue;
         }
         EXPECT_EQ(result, CTournament::kSaveLoaded);
-        EXPECT_EQ(t.GetLanguage(), 4);
-        EXPECT_STREQ(t.GetTQUserName(), "Keeper");
+        EXPECT_EQ(t.GetLanguage(), c.language);
+        if (c.language == 4) {
+            EXPECT_STREQ(t.GetTQUserName(), "Keeper");
+        }
         EXPECT_EQ(t.DroppedAtLoad(), c.outcome == Outcome::kWhole ? std::vector<int>{} : c.dropped);
         auto dropped = [&](int block) { return std::find(c.dropped.begin(), c.dropped.end(), block) != c.dropped.end(); };
         EXPECT_EQ(t.HasSaved(2), !dropped(cup));
@@ -472,23 +491,172 @@ TEST_F(SaveDamage, EachKindOfDamageCostsOnlyTheDamagedBlock) {
         EXPECT_EQ(again.SaveStartUpCheck(), CTournament::kSaveLoaded);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_TRUE(again.DroppedAtLoad().empty());
-        EXPECT_EQ(again.GetLanguage(), 4);
+        EXPECT_EQ(again.GetLanguage(), c.language);
         EXPECT_EQ(again.HasSaved(2), !dropped(cup));
+        EXPECT_EQ(again.HasSaved(19), !dropped(career));
+        // Bytes past the save's end go at its next write.
+        ASSERT_TRUE(again.SaveSetting());
+        EXPECT_LE(std::filesystem::file_size(SaveFile()), good.size());
     }
 }
 
-// A folder in place of the save holds no profile: it is kept aside whole, as a damaged file is, and a
-// new save is made.
-TEST_F(SaveDamage, AFolderInPlaceOfTheSaveIsKeptAside) {
-    std::filesystem::create_directories(SaveFile() / "inside");
+// Whatever stands in the save's place that is not a regular file holds no profile: it is kept aside
+// whole (a link as the link), as a damaged file is, the player is told, and a new save is made. A pipe
+// is never opened for reading, which would wait for a writer for ever.
+TEST_F(SaveDamage, AnythingButAFileInPlaceOfTheSaveIsKeptAside) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::function<bool(const fs::path&)> kept; // the thing kept aside is what was there
+        const char* why;
+    } cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); },
+         [](const fs::path& p) { return fs::is_directory(p / "inside"); }, "a folder"},
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }, "a named pipe"},
+        {"a loop of links", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         [](const fs::path& p) { return fs::is_symlink(fs::symlink_status(p)); }, "loop of symbolic links"},
+        {"a link to nothing", [](const fs::path& p) { fs::create_symlink("nowhere", p); },
+         [](const fs::path& p) { return fs::is_symlink(fs::symlink_status(p)); }, "a symbolic link to nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        c.make(SaveFile());
+        CTournament t;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        EXPECT_NE(told.find(c.why), std::string::npos) << told;
+        EXPECT_NE(told.find("zqbsav.damaged"), std::string::npos) << told;
+        EXPECT_TRUE(c.kept(m_folder / "zqbsav.damaged"));
+        EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kStartedAnew);
+        EXPECT_TRUE(t.SaveSetting());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(SaveFile())));
+    }
+}
+
+// A regular file reached through a link is the save: it loads, and stays behind its link.
+TEST_F(SaveDamage, ASaveReachedThroughALinkLoads) {
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        t.SetLanguage(3);
+        ASSERT_TRUE(t.SaveSetting());
+    }
+    std::filesystem::rename(SaveFile(), m_folder / "real");
+    std::filesystem::create_symlink("real", SaveFile());
     CTournament t;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
-    std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_NE(told.find("zqbsav.damaged"), std::string::npos) << told;
-    EXPECT_TRUE(std::filesystem::is_directory(m_folder / "zqbsav.damaged" / "inside"));
-    EXPECT_TRUE(t.SaveSetting());
-    EXPECT_TRUE(std::filesystem::is_regular_file(SaveFile()));
+    EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+    EXPECT_EQ(t.GetLanguage(), 3);
+    EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kNoDamage);
+}
+
+// Every damaged start keeps a copy of the file (up to 17 MB): only the newest two stay, numbered in the
+// order they were made.
+TEST_F(SaveDamage, OnlyTheNewestTwoDamagedCopiesAreKept) {
+    std::vector<uint8_t> good;
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        good = ReadFileBytes(SaveFile());
+    }
+    const std::vector<uint8_t> sums = ReadFileBytes(m_folder / "zqbsav.sum");
+    std::vector<std::vector<uint8_t>> damaged;
+    for (int start = 0; start < 4; ++start) {
+        // A block's damage (a copy kept, the file mended) and a lost file (the file itself kept aside) in turn.
+        std::vector<uint8_t> file = good;
+        if (start % 2 == 0)
+            file[static_cast<size_t>(kMainDataBaseOffset + 1000 + start)] ^= 0x10;
+        else
+            file.resize(50);
+        WriteFileBytes(SaveFile(), file);
+        WriteFileBytes(m_folder / "zqbsav.sum", sums);
+        damaged.push_back(file);
+        CTournament t;
+        testing::internal::CaptureStderr();
+        t.SaveStartUpCheck();
+        testing::internal::GetCapturedStderr();
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        if (entry.path().filename().string().rfind("zqbsav.damaged", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"zqbsav.damaged-3", "zqbsav.damaged-4"}));
+    EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged-3"), damaged[2]);
+    EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged-4"), damaged[3]);
+}
+
+// Without good checksums nothing vouches for the blocks: each is judged by its own reader (the career's
+// state by the career, a database by its counts and ids, the settings by their ranges) before new
+// checksums are written, and one that fails is damage, dropped and told as damage found by a checksum
+// is. Before, these loaded without a word and the new checksums then blessed the damaged bytes.
+TEST_F(SaveDamage, WithoutGoodChecksumsEachBlockIsJudgedByItsReaderBeforeItIsBlessed) {
+    namespace C = SaveChecksums;
+    RulerRegistry::Set(19, CTestRuler::Make);
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        t.SetLanguage(4);
+        ASSERT_TRUE(t.SaveSetting());
+        t.EnterTournament(19);
+        ASSERT_TRUE(t.NewTournament());
+        ASSERT_TRUE(t.SaveTournament());
+        t.ExitTournament();
+    }
+    const std::vector<uint8_t> good = ReadFileBytes(SaveFile());
+    std::vector<uint8_t> damagedSums = ReadFileBytes(m_folder / "zqbsav.sum");
+    damagedSums[30] ^= 1;
+    const int career = C::RulerBlock(19);
+    const struct {
+        const char* what;
+        size_t byte; // whose bit 4 is flipped
+        int dropped;
+        CTournament::LoadDamage notice;
+    } damages[] = {
+        {"a bit of the career's state", Off(kRulerRegions[19].offset + 20), career, CTournament::kLostCompetition},
+        {"a bit of the career's database", Off(CopyOffset(19) + kDbRostersRel), career, CTournament::kLostCompetition},
+        {"a bit of the language", Off(kSettingsOffset + kSetLanguage), C::kProfile, CTournament::kReplacedPart},
+    };
+    for (bool removed : {true, false})
+        for (const auto& d : damages) {
+            SCOPED_TRACE(std::string(d.what) + (removed ? ", checksums removed" : ", checksums damaged"));
+            std::filesystem::remove_all(m_folder);
+            std::filesystem::create_directories(m_folder);
+            std::vector<uint8_t> file = good;
+            FlipBit(file, d.byte);
+            WriteFileBytes(SaveFile(), file);
+            if (!removed)
+                WriteFileBytes(m_folder / "zqbsav.sum", damagedSums);
+            {
+                CTournament t;
+                testing::internal::CaptureStderr();
+                ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+                const std::string told = testing::internal::GetCapturedStderr();
+                EXPECT_EQ(t.DroppedAtLoad(), std::vector<int>{d.dropped});
+                EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+                EXPECT_NE(told.find(C::BlockName(d.dropped)), std::string::npos) << told;
+                EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged"), file);
+                EXPECT_EQ(t.TakeLoadDamageNotice(), d.notice);
+                EXPECT_EQ(t.HasSaved(19), d.dropped != career);
+                EXPECT_EQ(t.GetLanguage(), d.dropped == C::kProfile ? -1 : 4);
+            }
+            // The new checksums describe the mended file: the next start finds it whole and says nothing.
+            CTournament again;
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(again.SaveStartUpCheck(), CTournament::kSaveLoaded);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            EXPECT_TRUE(again.DroppedAtLoad().empty());
+            EXPECT_EQ(again.HasSaved(19), d.dropped != career);
+            if (d.dropped != career) {
+                again.EnterTournament(19);
+                EXPECT_TRUE(again.LoadTournament());
+            }
+        }
 }
 
 // Without its checksums (a save made before they existed, or their file lost or damaged) the save loads

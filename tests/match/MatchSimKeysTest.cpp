@@ -100,16 +100,18 @@ TEST(MatchSimKeys, AHeldShotChargesTheGaugeAndIsRecorded) {
 }
 
 TEST(MatchSimKeys, BrokenScriptsAndOwnersAreRefused) {
+    // A script that cannot be read or is broken ends the run with status 1; a wrong argument is 2.
     const struct {
         const char* name;
         std::string args;
+        int status;
     } cases[] = {
-        {"missing file", "--keys " + ::testing::TempDir() + "matchsim_keys_none.txt"},
-        {"tick going back", "--keys " + WriteScript("back", "5 1\n2 1\n")},
-        {"owner off the pitch", "--owner 0:9@0,99999"},
+        {"missing file", "--keys " + ::testing::TempDir() + "matchsim_keys_none.txt", 1},
+        {"tick going back", "--keys " + WriteScript("back", "5 1\n2 1\n"), 1},
+        {"owner off the pitch", "--owner 0:9@0,99999", 2},
     };
     for (const auto& c : cases) {
         std::string out;
-        EXPECT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --ticks 1 " + c.args, out, true), 2) << c.name << "\n" << out;
+        EXPECT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --ticks 1 " + c.args, out, true), c.status) << c.name << "\n" << out;
     }
 }

@@ -526,7 +526,8 @@ double Brightness(const Picture& p, int x0, int y0, int x1, int y1) {
 
 // A save damaged in a competition shows the title menu's notice the first time the menu shows: its
 // words in white on a box dark enough to read them over the buttons, until a tap lets go of it (which
-// notice a damage gives is the save's own test).
+// notice a damage gives is the save's own test). A damage that took the language (a zeroed profile, a
+// file of junk) shows it on the language menu, then the first screen.
 TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
     TempDir dir("damage-notice");
     std::ofstream(dir / "cup.txt") << "start 2 3\nframes 2\n";
@@ -539,19 +540,24 @@ TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
     const std::vector<uint8_t> sums = ReadFileBytes(dir.path() / "saved" / "zqbsav.sum");
     const struct {
         const char* name;
-        size_t byte; // the byte whose lowest bit is flipped
+        size_t from, to; // the bytes damaged: one bit flipped (to == from + 1) or all turned to junk
         int notice;
+        int menu; // the first screen, which shows it: the title, or the language menu when the damage took it
     } cases[] = {
-        {"cup", static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 200), 2769},
+        {"cup", static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 200),
+         static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 201), 2769, 0},
+        {"profile-zeroed", 0, static_cast<size_t>(SaveLayout::kHeaderEnd), 2770, 41},
+        {"junk", 0, saved.size(), 2779, 41},
     };
     // The notice's box in the frame, inside its outline; its words are in the band above the middle.
     constexpr int kX0 = 80, kY0 = 100, kX1 = 940, kY1 = 520, kWordsY0 = 150, kWordsY1 = 260;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_LT(c.byte, saved.size());
+        ASSERT_LE(c.to, saved.size());
         const std::string data = dir / (std::string(c.name) + "-data");
         std::vector<uint8_t> damaged = saved;
-        damaged[c.byte] ^= 1;
+        for (size_t i = c.from; i < c.to; ++i)
+            damaged[i] = c.to == c.from + 1 ? damaged[i] ^ 1 : c.notice == 2770 ? 0 : static_cast<uint8_t>(i * 131 + 7);
         std::filesystem::create_directories(data);
         WriteFileBytes(std::filesystem::path(data) / "zqbsav", damaged);
         WriteFileBytes(std::filesystem::path(data) / "zqbsav.sum", sums);
@@ -566,7 +572,10 @@ TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
             << err;
         const size_t shown = out.find("notice=" + std::to_string(c.notice) + "\n");
         ASSERT_NE(shown, std::string::npos) << out;
-        EXPECT_NE(out.find("menu=0\nfocus=-1\nnotice=0\n", shown), std::string::npos) << "still shown after a tap: " << out;
+        const std::string menu = "menu=" + std::to_string(c.menu) + "\n";
+        EXPECT_EQ(out.compare(out.rfind("menu=", shown), menu.size(), menu), 0) << "not the first screen: " << out;
+        EXPECT_NE(out.find("menu=" + std::to_string(c.menu) + "\nfocus=-1\nnotice=0\n", shown), std::string::npos)
+            << "still shown after a tap: " << out;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line on standard error: " << err;
         const Picture full = Read(shot + ".png"), bare = Read(shot + "-bare.png"), after = Read(shot + "-after.png");
         ASSERT_EQ(full.width, 1024);
@@ -575,7 +584,10 @@ TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
         // The box darkens the menu under it to well under half, so that white words read on it.
         const double under = Brightness(bare, kX0, kY0, kX1, kY1), free = Brightness(after, kX0, kY0, kX1, kY1);
         EXPECT_LT(under, 0.45 * free) << "the notice's box leaves the menu under it at " << under << " of " << free;
-        // Its words: white where the menu without them is dark.
+        // Its words: white where the menu without them is dark (on the title menu; the language menu's
+        // font draws them in its own colour).
+        if (c.menu != 0)
+            continue;
         int white = 0;
         for (int y = kWordsY0; y < kWordsY1; ++y)
             for (int x = kX0; x < kX1; ++x) {

@@ -121,7 +121,8 @@ class CLeagueServer {
 public:
     explicit CLeagueServer(int delayMs = 0, int closeAfter = -1) {
         EXPECT_TRUE(m_server.Start(0));
-        EXPECT_TRUE(m_server.LoadReplies(ZQ_LEAGUE_REPLIES));
+        std::string error;
+        EXPECT_TRUE(m_server.LoadReplies(ZQ_LEAGUE_REPLIES, error)) << error;
         m_server.SetDelayMs(delayMs);
         m_server.SetCloseAfter(closeAfter);
         m_thread = std::thread([this] {

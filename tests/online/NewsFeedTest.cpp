@@ -182,18 +182,18 @@ TEST_F(NewsFeed, RepliesThatAreNoFeedDropItOrLeaveItEmpty) {
         const char* name;
         std::string body;
         int status;
-        bool kept; // an (empty or read) feed stays
+        bool kept; // a feed stays: only a reply holding a feed element (perhaps cut short) keeps one
         int count;
     } cases[] = {
         {"two channels", "<rss><channel><item/><item/></channel><channel><item/></channel></rss>", 200, true, 2},
         {"error page", kFixture, 404, false, 0},
         {"server error", kFixture, 500, false, 0},
         {"empty body", "", 200, false, 0},
-        {"no rss element", "<feed><channel><item/></channel></feed>", 200, true, 0},
-        {"byte-order mark", "\xEF\xBB\xBF" + kFixture, 200, true, 0},
+        {"no rss element", "<feed><channel><item/></channel></feed>", 200, false, 0},
+        {"byte-order mark", "\xEF\xBB\xBF" + kFixture, 200, false, 0},
         {"cut at a zero byte",
          std::string("<rss><channel><item><title>A</title></item>\0<item/></channel></rss>", 67), 200, true, 1},
-        {"not XML at all", std::string(5000, '<'), 200, true, 0},
+        {"not XML at all", std::string(5000, '<'), 200, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

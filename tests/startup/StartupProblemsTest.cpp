@@ -106,6 +106,9 @@ TEST(StartupProblems, EachReachesThePlayerOnStandardError) {
                      std::filesystem::create_symlink(entry.path(), dir / "assets" / entry.path().filename());
          },
          0, "no sound pack at DIR/assets/sound.pack", "plays without sound"},
+        // Refused before the run, so that a long run does not end without its picture.
+        {"screenshot into a missing folder", "", "--data-dir DIR/data --screenshot DIR/none/shot.png", none, 1,
+         "cannot write the screenshot", "\"DIR/none/shot.png\""},
         {"a good start", "", "--data-dir DIR/data", none, 0, "", ""},
     };
     const std::vector<std::string> addresses = MachineAddresses();

@@ -7,11 +7,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -34,22 +37,40 @@ std::string ReadText(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Starts a tool with its arguments, its standard error in errFile and its standard output beside it
+// (".out"); limited: under a limit of CPU time (not wall time: a loaded machine only slows it) and of
+// memory (the sanitizer's own RSS limit where address space cannot be limited).
+pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& errFile, bool limited = false) {
+    pid_t child = fork();
+    if (child != 0)
+        return child;
+    int out = open((errFile.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (limited) {
+        rlimit cpu{60, 60};
+        setrlimit(RLIMIT_CPU, &cpu);
+#if defined(__SANITIZE_ADDRESS__)
+        const char* asan = getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":hard_rss_limit_mb=1500").c_str(), 1);
+#else
+        rlimit memory{4ul << 30, 4ul << 30};
+        setrlimit(RLIMIT_AS, &memory);
+#endif
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
 // Runs a tool with its arguments, its standard output and error kept (the first beside errFile); a run
 // still going after `seconds` is killed and counts as not exited.
 Outcome RunTool(const std::vector<std::string>& argv, const std::filesystem::path& errFile, int seconds = 5) {
-    pid_t child = fork();
-    if (child == 0) {
-        int out = open((errFile.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
+    pid_t child = Spawn(argv, errFile);
     Outcome o;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int status = 0;
@@ -241,5 +262,84 @@ TEST(BoundedInput, DamagedInputsEndWithOneLineAndNoResult) {
         EXPECT_TRUE(!o.err.empty() && o.err.back() == '\n');
         EXPECT_NE(o.err.find(c.told), std::string::npos) << o.err;
         EXPECT_EQ(o.out, "");
+    }
+}
+
+namespace {
+
+struct Limited {
+    int status = -1; // the exit status, -1 when a signal (the CPU limit, say) ended the run
+    long peakKiB = 0;
+    std::string err, out;
+};
+
+// Runs a tool under Spawn's limits; its peak memory is reported.
+Limited RunLimited(const std::vector<std::string>& argv, const std::filesystem::path& errFile) {
+    pid_t child = Spawn(argv, errFile, true);
+    Limited l;
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    l.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    l.peakKiB = usage.ru_maxrss;
+    l.err = ReadText(errFile);
+    l.out = ReadText(errFile.string() + ".out");
+    return l;
+}
+
+} // namespace
+
+// Every verb that reads a file it is given stops at the bound its usage names, and refuses a file that is
+// not what it reads (no text, no magic) from its first bytes: fed endless zeros, or 64 MiB of them, each
+// ends with one line and status 1, within its CPU time and memory. Before, eleven of them read /dev/zero
+// for ever, six growing by 70-125 MB a second, and `pak list` and camtrace passed a file of zeros.
+TEST(BoundedInput, EveryVerbRefusesEndlessZerosWithOneLine) {
+    TempDir temp("zeros");
+    const std::string zeros = "/dev/zero";
+    const std::filesystem::path big = temp.path() / "zeros.bin";
+    { std::ofstream(big, std::ios::binary); }
+    std::filesystem::resize_file(big, 64u << 20);
+    const std::string longLine = (temp.path() / "long.txt").string();
+    std::ofstream(longLine) << "0 1\n" << std::string(300, '1') << " 2\n";
+    const std::string out = (temp.path() / "out").string();
+    const std::filesystem::path outDir = temp.path() / "outdir";
+    std::filesystem::create_directories(outDir);
+
+    const struct {
+        std::vector<std::string> args;
+        const char* told; // in the line
+    } cases[] = {
+        {{"qeltool", "qln-dump", zeros}, "QelN"},
+        {{"qeltool", "qln-dump", big.string()}, "QelN"},
+        {{"qeltool", "stats-raw", zeros, "48000", "2"}, "larger than"},
+        {{"matchsim", "--keys", zeros}, "NUL"},
+        {{"matchsim", "--keys", longLine}, "line too long"},
+        {{"behaviour-trace", "human", "--keys", zeros}, "NUL"},
+        {{"behaviour-trace", "human", "--keys", longLine}, "line too long"},
+        {{"menu-script", zeros}, "NUL"},
+        {{"svc-server", "--port", "0", "--replies", zeros}, "NUL"},
+        {{"camtrace", "--style", "0", zeros}, "NUL"},
+        {{"camtrace", "--style", "0", big.string()}, "NUL"},
+        {{"lang", zeros, out}, "NUL"},
+        {{"sprite", zeros, out}, "NUL"},
+        {{"model", "mesh", zeros, out}, "NUL"},
+        {{"aidata", "build", zeros, outDir.string()}, "NUL"},
+        {{"pak", "list", big.string()}, "damaged pack"},
+    };
+    for (const auto& c : cases) {
+        std::string what;
+        for (const std::string& a : c.args)
+            what += (what.empty() ? "" : " ") + a;
+        SCOPED_TRACE(what);
+        std::vector<std::string> argv = c.args;
+        argv[0] = Tool(c.args[0].c_str());
+        const Limited l = RunLimited(argv, temp.path() / "err");
+        EXPECT_EQ(l.status, 1) << l.err;
+        EXPECT_EQ(l.err.rfind(c.args[0] + ": ", 0), 0u) << l.err;
+        EXPECT_EQ(std::count(l.err.begin(), l.err.end(), '\n'), 1) << l.err;
+        EXPECT_NE(l.err.find(c.told), std::string::npos) << l.err;
+        EXPECT_EQ(l.out, "");
+        // What a refusal needs beside the tool itself: well under the bounds' worth of memory.
+        EXPECT_LT(l.peakKiB, 1200L << 10);
     }
 }

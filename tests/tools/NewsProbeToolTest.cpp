@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include <zlib.h>
 
@@ -93,6 +97,111 @@ TEST(NewsProbeTool, PrintsTheServedFeedAndNoFeedForAMissingOne) {
     EXPECT_EQ(RunToolAt(probe, "rss --lang 2 --bootstrap " + bootstrap, out), 1);
     EXPECT_EQ(out, "no feed\n");
     EXPECT_EQ(RunToolAt(probe, "rss --lang 8 --bootstrap " + bootstrap, out), 2) << "a wrong command line";
+}
+
+namespace {
+
+// Answers every connection on a free port of 127.0.0.1 with the same bytes, whatever it asks, then
+// closes it; stops when the object goes.
+class CannedServer {
+public:
+    explicit CannedServer(std::string reply) : m_reply(std::move(reply)) {
+        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_listen, 4) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            while (true) {
+                const int fd = accept(m_listen, nullptr, nullptr);
+                if (fd < 0)
+                    return; // the listening socket was shut down
+                // The request, up to its blank line.
+                std::string request;
+                char buffer[4096];
+                while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+                    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+                    if (n <= 0)
+                        break;
+                    request.append(buffer, static_cast<size_t>(n));
+                }
+                for (size_t sent = 0; sent < m_reply.size();) {
+                    const ssize_t n = send(fd, m_reply.data() + sent, m_reply.size() - sent, MSG_NOSIGNAL);
+                    if (n <= 0)
+                        break;
+                    sent += static_cast<size_t>(n);
+                }
+                close(fd);
+            }
+        });
+    }
+    ~CannedServer() {
+        if (m_listen >= 0)
+            shutdown(m_listen, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listen >= 0)
+            close(m_listen);
+    }
+    int Port() const { return m_port; }
+
+private:
+    std::string m_reply;
+    int m_listen = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+std::string Ok(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+} // namespace
+
+// A reply that carries no feed is no feed, whatever its status says: the probe prints "no feed" and ends
+// with status 1. Before, each of these printed nothing and ended with 0, as if an empty feed had come.
+TEST(NewsProbeTool, AReplyWithoutAFeedIsNoFeed) {
+    std::string nested;
+    for (int i = 0; i < 200000; ++i)
+        nested += "<a>";
+    std::string junk(5000, '\0');
+    for (size_t i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<char>('!' + i * 37 % 90);
+    const std::string feed = "<rss><channel><title>T</title><item><title>A</title></item></channel></rss>";
+    const struct {
+        const char* what;
+        std::string reply;
+    } cases[] = {
+        {"a status line that is none", "HTTP/1.1 2OO OK\r\nContent-Length: " + std::to_string(feed.size()) +
+                                           "\r\nConnection: close\r\n\r\n" + feed},
+        {"no status line at all", feed},
+        {"a junk 200", Ok(junk)},
+        {"200,000 nested tags", Ok(nested)},
+    };
+    TempDir dir("news-junk");
+    const std::string probe = std::string(ELEVEN_TOOL_DIR) + "/online-probe";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CannedServer server(c.reply);
+        ASSERT_GT(server.Port(), 0);
+        const std::string bootstrap = dir / "oconf.bar";
+        std::ofstream(bootstrap) << "QPX: 1101\nFeedURL: 127.0.0.1:" << server.Port() << "/news/eleven_%s.xml\n";
+        std::string out;
+        EXPECT_EQ(RunToolAt(probe, "rss --lang 0 --bootstrap " + bootstrap, out), 1) << out;
+        EXPECT_EQ(out, "no feed\n");
+    }
+    // The same server with a feed in its 200: the feed (so the cases above fail for their replies alone).
+    CannedServer server(Ok(feed));
+    const std::string bootstrap = dir / "oconf.bar";
+    std::ofstream(bootstrap) << "QPX: 1101\nFeedURL: 127.0.0.1:" << server.Port() << "/news/eleven_%s.xml\n";
+    std::string out;
+    EXPECT_EQ(RunToolAt(probe, "rss --lang 0 --bootstrap " + bootstrap, out), 0) << out;
+    EXPECT_EQ(out, "channel T 1\nitem 0  | A | \n");
 }
 
 TEST(ServiceProbeTool, SignsInUploadsAndDownloadsWithoutPrintingThePassword) {

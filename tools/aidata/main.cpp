@@ -21,7 +21,7 @@ static const char kUsage[] =
     "       aidata dump FILE\n"
     "       aidata --help | --version\n"
     "  build: reads SOURCE (lines 'grid', 'shift', 'across', 'limits', 'formation', 'slot', 'tactic',\n"
-    "  'value', 'difficulty'; see content/ai/ai.txt) and writes form.bin, formationtactic.bin, ai.bin and\n"
+    "  'value', 'difficulty'; see content/ai/ai.txt; text of at most 4 MiB) and writes form.bin, formationtactic.bin, ai.bin and\n"
     "  difficulty.bin into OUTDIR. Every difficulty row 372-446 must be given once, with six levels.\n"
     "  The situation blocks of each formation are laid out from its ten base records by the shift,\n"
     "  across and limits lines. Every formation 0-23 must be given with its ten slots and its tactic row;\n"
@@ -69,9 +69,15 @@ bool ReadInts(std::istringstream& in, std::vector<int>& out) {
 }
 
 bool Parse(const std::string& path, Source& src) {
-    std::ifstream file(path);
-    if (!file)
-        return Fail(path, 0, "cannot be read");
+    // The source is a short text (at most 4 MiB): a larger file, or one that is not text, is refused
+    // before it is read whole.
+    constexpr size_t kLargestSource = 4 << 20;
+    std::string whole, error;
+    if (!ToolInput::ReadBoundedText(path, kLargestSource, "an AI source", whole, error)) {
+        fprintf(stderr, "aidata: %s\n", error.c_str());
+        return false;
+    }
+    std::istringstream file(whole);
     std::string text;
     int lineNo = 0;
     int current = -1;

@@ -72,7 +72,8 @@ static const char kUsage[] =
     "            (lines=PLAYED/ALL moves=N kinds=DIFFERENT_MOVES untouched=N)\n"
     "  --keys FILE: lines 'TICK KEYBITS [ANGLE]' (decimal tick, hexadecimal key bits, optional 16-bit pad\n"
     "  angle, negative for none; # comments), each held from its tick until the next line; every line\n"
-    "  taken is printed as 't=TICK keys=HEX'. A script that cannot be read is a bad argument.\n"
+    "  taken is printed as 't=TICK keys=HEX'. A script that cannot be read, is not text, holds over 8 MiB or\n"
+    "  100000 lines or a line over 256 characters ends the run with one line and status 1.\n"
     "    runto   home slot 5 runs a fixed table of run kinds and points, one RunTo order after the other;\n"
     "            prints 'case=N ticks=T x=X z=Z' where each run ends; ok when every run ends on its point\n"
     "    turn    home slot 5 turns through a fixed table of quick and animated turns (TurnOn orders);\n"
@@ -475,7 +476,7 @@ int main(int argc, char** argv) {
     std::vector<MatchSim::KeyLine> interactionKeys;
     if (!args.keys.empty() &&
         !(interaction ? MatchSim::LoadKeyScript(args.keys, "behaviour-trace", interactionKeys) : humanScene.Load(args.keys)))
-        return 2;
+        return 1;
 
     CResFile db;
     CResFile res;

@@ -4,6 +4,7 @@
 
 #include "core/QuotedName.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +19,7 @@ static const char kUsage[] =
     "       camtrace --help | --version\n"
     "  drives the match camera in play style S (0-10) from the ball path in PATH: one line a frame,\n"
     "  'x y z holder' (world units; holder -1 for none, else 0-21, standing at the ball; lines starting\n"
-    "  with '#' and blank lines are skipped). The match stands in open play, team 0 attacking +x, with\n"
+    "  with '#' and blank lines are skipped; text of at most 16 MiB). The match stands in open play, team 0 attacking +x, with\n"
     "  33-ms frames; stadium N 0-16 (default 0); --kickoff starts the kick-off zoom at frame 0; --smooth\n"
     "  sets the tuning variable SMOOTH (default 1). Prints 'frame eye.x eye.y eye.z look.x look.y look.z'\n"
     "  a frame in display units. --replay runs a replay from frame 0 in replay shot SHOT (0-25) with a\n"
@@ -105,13 +106,20 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    FILE* in = std::fopen(path.c_str(), "rb");
+    // A path is text of at most 16 MiB (a whole match at 60 frames a second fits in ten): a larger
+    // file, or one that is not text, is refused before it is read whole.
+    constexpr size_t kLargestPath = 16 << 20;
+    std::string text, error;
+    if (!ToolInput::ReadBoundedText(path, kLargestPath, "a ball path", text, error)) {
+        std::fprintf(stderr, "camtrace: %s\n", error.c_str());
+        return 1;
+    }
+    FILE* in = text.empty() ? std::fopen("/dev/null", "rb") : fmemopen(text.data(), text.size(), "rb");
     if (!in) {
-        std::fprintf(stderr, "camtrace: cannot open %s\n", QuotedName(path).c_str());
+        std::fprintf(stderr, "camtrace: cannot read %s\n", QuotedName(path).c_str());
         return 1;
     }
     std::vector<CamTrace::Frame> frames;
-    std::string error;
     const bool ok = CamTrace::ReadPath(in, frames, error);
     std::fclose(in);
     if (!ok) {

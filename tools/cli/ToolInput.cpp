@@ -16,8 +16,11 @@
 
 namespace ToolInput {
 
+static constexpr size_t kFirstRead = 65536;
+
 // Bytes is std::vector<uint8_t> or std::string.
-template <class Bytes> static bool ReadInto(const std::string& path, size_t limit, Bytes& out, std::string& error) {
+template <class Bytes>
+static bool ReadInto(const std::string& path, size_t limit, const Expect& expect, Bytes& out, std::string& error) {
     out.clear();
     const std::string name = QuotedName(path);
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -43,7 +46,11 @@ template <class Bytes> static bool ReadInto(const std::string& path, size_t limi
     while (true) {
         if (size == out.size())
             out.resize(std::min(out.size() * 2, limit + 1));
-        ssize_t n = read(fd, reinterpret_cast<uint8_t*>(out.data()) + size, out.size() - size);
+        // The first bytes come alone while the file's kind is still to be judged.
+        size_t want = out.size() - size;
+        if ((expect.text || !expect.magic.empty()) && size < kFirstRead)
+            want = std::min(want, kFirstRead - size);
+        ssize_t n = read(fd, reinterpret_cast<uint8_t*>(out.data()) + size, want);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -53,12 +60,29 @@ template <class Bytes> static bool ReadInto(const std::string& path, size_t limi
         }
         if (n == 0)
             break;
+        const auto* got = reinterpret_cast<const uint8_t*>(out.data());
+        if (expect.text && memchr(got + size, 0, static_cast<size_t>(n))) {
+            error = name + " is not " + expect.kind + ": it holds a NUL byte";
+            ok = false;
+            break;
+        }
+        const size_t magic = expect.magic.size();
         size += static_cast<size_t>(n);
+        if (magic > 0 && size - static_cast<size_t>(n) < magic &&
+            memcmp(got, expect.magic.data(), std::min(size, magic)) != 0) {
+            error = name + " is not " + expect.kind + " (it does not begin with \"" + expect.magic + "\")";
+            ok = false;
+            break;
+        }
         if (size > limit) {
             error = name + " is larger than the " + std::to_string(limit) + " bytes its format allows";
             ok = false;
             break;
         }
+    }
+    if (ok && size < expect.magic.size()) {
+        error = name + " is not " + expect.kind + " (it is shorter than its \"" + expect.magic + "\")";
+        ok = false;
     }
     out.resize(size);
     close(fd);
@@ -68,11 +92,20 @@ template <class Bytes> static bool ReadInto(const std::string& path, size_t limi
 }
 
 bool ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string& error) {
-    return ReadInto(path, limit, out, error);
+    return ReadInto(path, limit, Expect{}, out, error);
 }
 
 bool ReadBounded(const std::string& path, size_t limit, std::string& out, std::string& error) {
-    return ReadInto(path, limit, out, error);
+    return ReadInto(path, limit, Expect{}, out, error);
+}
+
+bool ReadBounded(const std::string& path, size_t limit, const Expect& expect, std::vector<uint8_t>& out,
+                 std::string& error) {
+    return ReadInto(path, limit, expect, out, error);
+}
+
+bool ReadBounded(const std::string& path, size_t limit, const Expect& expect, std::string& out, std::string& error) {
+    return ReadInto(path, limit, expect, out, error);
 }
 
 // Prints the exception being handled as the one line "NAME: MESSAGE".

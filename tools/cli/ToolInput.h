@@ -16,6 +16,23 @@ namespace ToolInput {
 bool ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string& error);
 bool ReadBounded(const std::string& path, size_t limit, std::string& out, std::string& error);
 
+// What a file must look like, judged as its first bytes arrive, so that a file of another kind (or an
+// endless device) is refused before it is read whole: a magic it starts with, or text (no NUL byte
+// anywhere, which no text file of the tools holds). kind names it in the error ("a key script").
+struct Expect {
+    const char* kind = "file";
+    std::string magic;
+    bool text = false;
+};
+bool ReadBounded(const std::string& path, size_t limit, const Expect& expect, std::vector<uint8_t>& out,
+                 std::string& error);
+bool ReadBounded(const std::string& path, size_t limit, const Expect& expect, std::string& out, std::string& error);
+// A text file of at most limit bytes.
+inline bool ReadBoundedText(const std::string& path, size_t limit, const char* kind, std::string& out,
+                            std::string& error) {
+    return ReadBounded(path, limit, Expect{kind, "", true}, out, error);
+}
+
 // Runs a tool's body; an exception that leaves it is printed as "NAME: MESSAGE" on standard error and
 // gives exit status 1.
 int RunGuarded(const char* name, const std::function<int()>& body);

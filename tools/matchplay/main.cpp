@@ -744,19 +744,6 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
     return true;
 }
 
-// Whether a picture can be written at path: its folder exists and takes new files, and the path is
-// not a folder. Checked before the run, so a long run does not end without its picture.
-bool CanWritePicture(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return false;
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty())
-        folder = ".";
-    return std::filesystem::is_directory(folder, error) && access(folder.c_str(), W_OK) == 0 &&
-           (!std::filesystem::exists(path, error) || access(path.c_str(), W_OK) == 0);
-}
-
 void BuildMenus(CGame* game) {
     if (game->GetMenuFactory())
         return;
@@ -1222,12 +1209,12 @@ int main(int argc, char** argv) {
         }
     }
     for (const Options::Shot& shot : o.shots)
-        if (!CanWritePicture(shot.path)) {
+        if (!Folders::CanWriteFileAt(shot.path)) {
             std::fprintf(stderr, "matchplay: cannot write %s\n", QuotedName(shot.path).c_str());
             return 1;
         }
     for (const std::string* path : {&o.saveShot, &o.kickShot})
-        if (!path->empty() && !CanWritePicture(*path)) {
+        if (!path->empty() && !Folders::CanWriteFileAt(*path)) {
             std::fprintf(stderr, "matchplay: cannot write %s\n", QuotedName(*path).c_str());
             return 1;
         }

@@ -2,11 +2,11 @@
 #include "tools/matchsim/KeyScript.h"
 
 #include "core/QuotedName.h"
+#include "tools/cli/ToolInput.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace MatchSim {
@@ -31,11 +31,12 @@ bool ParseLong(const std::string& text, int base, long long lo, long long hi, lo
 
 bool LoadKeyScript(const std::string& path, const char* tool, std::vector<KeyLine>& out) {
     out.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fprintf(stderr, "%s: cannot read the key script %s\n", tool, QuotedName(path).c_str());
+    std::string text, error;
+    if (!ToolInput::ReadBoundedText(path, kMaxKeyScriptBytes, "a key script", text, error)) {
+        fprintf(stderr, "%s: %s\n", tool, error.c_str());
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     int last = 0;
@@ -71,10 +72,6 @@ bool LoadKeyScript(const std::string& path, const char* tool, std::vector<KeyLin
             return bad("too many lines");
         out.push_back({static_cast<int>(t), static_cast<unsigned>(k), a < 0 ? -1 : static_cast<int>(a)});
         last = static_cast<int>(t);
-    }
-    if (in.bad()) {
-        fprintf(stderr, "%s: cannot read the key script %s\n", tool, QuotedName(path).c_str());
-        return false;
     }
     return true;
 }

@@ -75,7 +75,7 @@ static const char kUsage[] =
     "  The watchdog fires when a state other than\n"
     "  play lasts over 3000 ticks or the run passes 200000 ticks. --keys FILE plays a key script (lines\n"
     "  'TICK KEYBITS [ANGLE]': from TICK on the hexadecimal key bits are held, the optional angle is the\n"
-    "  pad's) through a key pad into controller 0, who plays for team 0 and is switched between its\n"
+    "  pad's; at most 8 MiB, 100000 lines and 256 characters a line, else status 1) through a key pad into controller 0, who plays for team 0 and is switched between its\n"
     "  footballers as in the game; each line then ends with ctl=SLOT (the footballer he steers, '-' none)\n"
     "  and gauge=KIND:POWER (the power gauge's kind, hexadecimal, and power, '-' while idle).\n"
     "  A run with --keys ends with the closing lines too. --owner T:S[@X,Z] gives footballer T:S (moved to X,Z first) the ball at his feet before the first tick.\n"
@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
     CScriptedPlayer scripted;
     const bool scripting = !keys.empty();
     if (scripting && !scripted.Load(keys))
-        return 2;
+        return 1;
 
     // The database the teams read their squads from.
     CResFile db;

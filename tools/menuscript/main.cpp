@@ -53,6 +53,7 @@
 #include "present/ZQCamera.h"
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/competition/HeroRun.h"
 #include "tools/matchplay/ShortPeriods.h"
 #include "tools/matchplay/WornKit.h"
@@ -79,7 +80,8 @@ const char* const kUsage =
     "usage: menu-script [--assets DIR] [--data-dir DIR] [--seed N] [--fresh] [--suspended] [--language N]\n"
     "                   [--net-ip A.B.C.D] [--net-name NAME] [--mp-drop-every K] [--frame-ms N] [--verbose]\n"
     "                   SCRIPT\n"
-    "Runs the game headless from a save holding a language, taps the splash screen and reads SCRIPT,\n"
+    "Runs the game headless from a save holding a language, taps the splash screen and reads SCRIPT (text,\n"
+    "at most 1 MiB),\n"
     "or with --fresh from the data folder as it is (the language menu of a first start when it holds\n"
     "no save). --suspended keeps a suspended match in the save to continue (a friendly of team 3 at home\n"
     "to team 8, 63:00 into the second half at 2-1); --language N saves language N (-128 to 127, default\n"
@@ -1282,11 +1284,19 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    std::ifstream in(script);
-    if (!in) {
+    // A script is a short text: a larger file, or one that is not text, ends the run before it is read
+    // whole.
+    constexpr size_t kLargestScript = 1 << 20;
+    std::string text, error;
+    if (!std::filesystem::exists(script)) {
         std::fprintf(stderr, "menu-script: cannot read %s\n", script.c_str());
         return 2;
     }
+    if (!ToolInput::ReadBoundedText(script, kLargestScript, "a menu script", text, error)) {
+        std::fprintf(stderr, "menu-script: %s\n", error.c_str());
+        return 1;
+    }
+    std::istringstream in(text);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);

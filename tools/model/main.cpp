@@ -63,6 +63,7 @@
 #include "engine/math/Matrix.h"
 #include "engine/model/M3DXFile.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 
 #include <algorithm>
 #include <array>
@@ -120,10 +121,15 @@ struct Source {
     std::exit(1);
 }
 
+// Every text the tool reads (a mesh, a rig, a clip list) is at most 16 MiB; a larger file, or one that
+// is not text, ends the run before it is read whole.
+constexpr size_t kLargestText = 16 << 20;
+
 std::vector<std::vector<std::string>> ReadLines(const char* path) {
-    std::ifstream in(path);
-    if (!in)
-        Die("cannot read " + QuotedName(path));
+    std::string text, error;
+    if (!ToolInput::ReadBoundedText(path, kLargestText, "a model text", text, error))
+        Die(error);
+    std::istringstream in(text);
     std::vector<std::vector<std::string>> lines;
     std::string line;
     while (std::getline(in, line)) {
@@ -921,7 +927,8 @@ int Animation(const char* skeleton, const char* clips, const char* name, const c
 } // namespace
 
 const char kUsage[] = "usage: model smesh SKELETON OUT [--detail 0-4] | mesh SOURCE OUT | anim SKELETON CLIPS NAME OUT\n"
-                      "       model --help | --version\n";
+                      "       model --help | --version\n"
+                      "every text it reads is at most 16 MiB\n";
 
 int main(int argc, char** argv) {
     if (int status = ToolCli::Start("model", kUsage, argc, argv); status >= 0)

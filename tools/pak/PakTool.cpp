@@ -98,6 +98,11 @@ static int List(const std::string& path) {
     CResFile pack;
     if (OpenPack(pack, path))
         return 1;
+    // A pack ends where its index says its records end: anything else (a file of zeros, a pack cut
+    // short or with bytes after it) is not a pack to list.
+    if (pack.GetIndexedEnd() != pack.GetLength())
+        return Fail(QuotedName(path) + ": damaged pack: its index ends its records at byte " +
+                    std::to_string(pack.GetIndexedEnd()) + " of its " + std::to_string(pack.GetLength()));
     std::vector<unsigned> sizes;
     for (int i = 0; i < pack.GetRecordCount(); ++i) {
         unsigned size = pack.GetRecordSize(pack.GetRecord(i));

@@ -11,6 +11,7 @@
 #include "core/QuotedName.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/qeltool/NativeWriter.h"
 #include "tools/qeltool/WavWriter.h"
 #include "tools/soundpak/SoundPack.h"
@@ -44,12 +45,13 @@ const char kUsage[] =
     "       qeltool play-wav FILE.wav      plays a WAV file through the engine's WAV decoder and mixer\n"
     "       qeltool qln SRC.txt OUT.qln     writes a native music file from its text description\n"
     "       qeltool qln-dump FILE.qln       prints what the engine's reader parsed of a native music file\n"
+    "         (at most 32 MiB, starting \"QelN\")\n"
     "       qeltool play-qln FILE.qln [--state NAME@SECONDS]... [--seconds S]\n"
     "         renders S seconds (10 unless given) of native music through the engine's native decoder,\n"
     "         requesting each state at its time, prints \"switch at frame N\" for each state change, and\n"
     "         plays the result through the mixer\n"
     "       qeltool stats-raw FILE RATE CHANNELS [--pitch FROM TO]\n"
-    "         measures raw 16-bit output (such as SDL's disk audio file): each channel's RMS, and the\n"
+    "         measures raw 16-bit output (such as SDL's disk audio file, at most 64 MiB): each channel's RMS, and the\n"
     "         lowest 20 ms frame level after the first 200 ms of the sound, as a share of the median;\n"
     "         --pitch prints \"dominant H Hz\" of channel 0 between FROM and TO seconds\n"
     "       qeltool --help | --version\n";
@@ -302,19 +304,24 @@ int Wav(const std::string& path, const std::vector<std::string>& options) {
     return 0;
 }
 
-bool ReadBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fprintf(stderr, "qeltool: %s cannot be read\n", QuotedName(path).c_str());
+// The largest inputs: a music description (text), a native music file, and raw output (over five
+// minutes of 48 kHz stereo).
+constexpr size_t kLargestDescription = 1 << 20;
+constexpr size_t kLargestNativeFile = 32 << 20;
+constexpr size_t kLargestRaw = 64 << 20;
+
+bool ReadBytes(const std::string& path, size_t limit, const ToolInput::Expect& expect, std::string& bytes) {
+    std::string error;
+    if (!ToolInput::ReadBounded(path, limit, expect, bytes, error)) {
+        fprintf(stderr, "qeltool: %s\n", error.c_str());
         return false;
     }
-    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return true;
 }
 
 int Qln(const std::string& source, const std::string& target) {
     std::string description, bytes, error;
-    if (!ReadBytes(source, description))
+    if (!ReadBytes(source, kLargestDescription, {"a music description", "", true}, description))
         return 1;
     const size_t slash = source.rfind('/');
     if (!BuildNativeFile(description, slash == std::string::npos ? "." : source.substr(0, slash), bytes, error)) {
@@ -339,7 +346,7 @@ void KeepEngineLine(int level, const char* line) {
 
 int QlnDump(const std::string& path) {
     std::string bytes;
-    if (!ReadBytes(path, bytes))
+    if (!ReadBytes(path, kLargestNativeFile, {"a native music file", "QelN", false}, bytes))
         return 1;
     qel::StreamMemoryBufferParams params{bytes.data(), static_cast<int>(bytes.size()), 0, 0};
     qel::QelPtr<qel::StreamInterface> stream(qel::StreamMemoryBufferFactory(&params));
@@ -390,12 +397,9 @@ int StatsRaw(const std::string& path, const std::string& rateText, const std::st
         fprintf(stderr, "qeltool: stats-raw takes a rate of 1000 to 384000 Hz and 1 to 8 channels\n");
         return 2;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        fprintf(stderr, "qeltool: %s cannot be read\n", QuotedName(path).c_str());
+    std::string bytes;
+    if (!ReadBytes(path, kLargestRaw, {}, bytes))
         return 1;
-    }
     const size_t frames = bytes.size() / (2 * static_cast<size_t>(channels));
     if (frames == 0) {
         fprintf(stderr, "qeltool: %s holds no whole frame\n", QuotedName(path).c_str());

@@ -1,7 +1,9 @@
 // The sprite description reader: statements to modules, frames with their rectangles, animations.
 // Used by the sprite tool.
 #include "tools/sprite/SpriteDescription.h"
+
 #include "core/QuotedName.h"
+#include "tools/cli/ToolInput.h"
 
 #include <algorithm>
 #include <climits>
@@ -205,14 +207,12 @@ bool ParseSpriteDescription(const std::string& text, const std::string& base, co
 }
 
 bool ReadSpriteDescription(const std::string& path, SpriteDescription& out, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = QuotedName(path) + ": cannot be read";
+    // A description is a short text: at most 4 MiB, refused before it is read whole when it is not text.
+    constexpr size_t kLargestDescription = 4 << 20;
+    std::string text;
+    if (!ToolInput::ReadBoundedText(path, kLargestDescription, "a sprite description", text, error))
         return false;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
     size_t slash = path.find_last_of('/');
     std::string base = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    return ParseSpriteDescription(text.str(), base, path, out, error);
+    return ParseSpriteDescription(text, base, path, out, error);
 }

@@ -18,7 +18,8 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 const char kUsage[] = "usage: sprite DESCRIPTION.sprite OUTPUT_BASE\n"
                       "       sprite --help | --version\n"
-                      "writes OUTPUT_BASE.bsprite and OUTPUT_BASE[variant suffix].gtx\n";
+                      "writes OUTPUT_BASE.bsprite and OUTPUT_BASE[variant suffix].gtx; the description is text of\n"
+                      "at most 4 MiB\n";
 
 } // namespace
 

@@ -2,6 +2,8 @@
 // "b=" with the client's own decoder and answers from its reply table after the chosen delay.
 #include "tools/svc-server/SvcServer.h"
 
+#include "tools/cli/ToolInput.h"
+
 #include "online/WebComponent.h"
 #include "online/XPPorting.h"
 
@@ -134,10 +136,11 @@ bool CSvcServer::Start(int port) {
     return true;
 }
 
-bool CSvcServer::LoadReplies(const char* path) {
-    std::ifstream in(path);
-    if (!in)
+bool CSvcServer::LoadReplies(const char* path, std::string& error) {
+    std::string text;
+    if (!ToolInput::ReadBoundedText(path, kLargestReplies, "a replies file", text, error))
         return false;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -149,23 +152,21 @@ bool CSvcServer::LoadReplies(const char* path) {
         // A reply that ends in "@file:PATH" carries the bytes of PATH there (a pack to download).
         size_t file = reply.find("@file:");
         if (file != std::string::npos) {
-            std::ifstream bytes(reply.substr(file + 6), std::ios::binary);
-            if (!bytes)
+            std::string bytes;
+            if (!ToolInput::ReadBounded(reply.substr(file + 6), kLargestBody, bytes, error))
                 return false;
-            reply = reply.substr(0, file) + std::string(std::istreambuf_iterator<char>(bytes), {});
+            reply = reply.substr(0, file) + bytes;
         }
         SetReply(line.substr(0, space), reply);
     }
     return true;
 }
 
-bool CSvcServer::LoadStatic(const std::string& path, const char* file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+bool CSvcServer::LoadStatic(const std::string& path, const char* file, std::string& error) {
+    std::string bytes;
+    if (!ToolInput::ReadBounded(file, kLargestBody, bytes, error))
         return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    SetStatic(path, bytes.str());
+    SetStatic(path, bytes);
     return true;
 }
 
@@ -189,11 +190,11 @@ std::string CSvcServer::DecodeB(const std::string& params) {
     return decoded;
 }
 
-bool CSvcServer::LoadItem(const std::string& item, const char* file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+bool CSvcServer::LoadItem(const std::string& item, const char* file, std::string& error) {
+    std::string bytes;
+    if (!ToolInput::ReadBounded(file, kLargestBody, bytes, error))
         return false;
-    SetReply("5:" + item, "s|" + std::string(std::istreambuf_iterator<char>(in), {}));
+    SetReply("5:" + item, "s|" + bytes);
     return true;
 }
 

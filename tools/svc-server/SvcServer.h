@@ -38,12 +38,17 @@ public:
     void SetReply(const std::string& function, const std::string& body) { m_replies[function] = body; }
     // A GET of path is answered with body (as text/xml), whatever its query.
     void SetStatic(const std::string& path, const std::string& body) { m_static[path] = body; }
-    // SetStatic with the bytes of a file; false when it does not open.
-    bool LoadStatic(const std::string& path, const char* file);
+    // The largest replies file (text) and the largest file whose bytes a reply carries.
+    static constexpr size_t kLargestReplies = 1 << 20;
+    static constexpr size_t kLargestBody = 64 << 20;
+    // SetStatic with the bytes of a file; false, with the reason in error, when it cannot be read or is
+    // larger than kLargestBody.
+    bool LoadStatic(const std::string& path, const char* file, std::string& error);
     // Reads lines "FUNCTION REPLY" ('#' lines and empty lines skipped); "FUNCTION:FIELD" answers only
     // requests of that function holding that field, and a reply ending in "@file:PATH" carries the bytes
-    // of PATH there. False when the file, or a file it names, does not open.
-    bool LoadReplies(const char* path);
+    // of PATH there. False, with the reason in error, when the file (text, at most kLargestReplies) or a
+    // file it names (at most kLargestBody) cannot be read.
+    bool LoadReplies(const char* path, std::string& error);
     // Each reply waits this long after its request arrived.
     void SetDelayMs(int delay) { m_delayMs = delay; }
     // Bodies go out in two chunks instead of with a length.
@@ -55,9 +60,9 @@ public:
     // Each request is printed as "REQ METHOD PATH DECODED" on out (null: not printed), passwords as
     // "***"; an upload adds "VIDEO LEN CRC32" (or "VIDEO BAD REASON"), a keep-alive "KEEPALIVE UID".
     void SetLog(FILE* out) { m_log = out; }
-    // A download (function 5) of item is answered with "s|" and the bytes of file; false when it does
-    // not open.
-    bool LoadItem(const std::string& item, const char* file);
+    // A download (function 5) of item is answered with "s|" and the bytes of file; false, with the
+    // reason in error, when it cannot be read or is larger than kLargestBody.
+    bool LoadItem(const std::string& item, const char* file, std::string& error);
     // The file part of a multipart body: 4 bytes of length (most significant first), then a zlib stream
     // of that many bytes once inflated. False with a reason for anything else.
     static bool ReadVideo(const std::string& head, const std::string& body, std::string& video, std::string& reason);

@@ -15,10 +15,10 @@ static const char kUsage[] =
     "                  [--close-after N] [--status N] [--file ITEM PATH]... [--tls CERT KEY]\n"
     "       svc-server --help | --version\n"
     "Listens on 127.0.0.1:P (0 picks a port, named on standard error), prints \"REQ METHOD PATH DECODED\"\n"
-    "for each request and answers from the lines \"FUNCTION REPLY\" of FILE (others get an HTML page\n"
+    "for each request and answers from the lines \"FUNCTION REPLY\" of FILE (text, at most 1 MiB; others get an HTML page\n"
     "with status 404); --status answers those lines with HTTP status N (100 to 599) instead of 200.\n"
     "FUNCTION:FIELD answers only the requests of FUNCTION that hold FIELD (before the plain FUNCTION line);\n"
-    "a REPLY ending in @file:PATH sends the bytes of PATH there. --static answers a GET of PATH (any query)\n"
+    "a REPLY ending in @file:PATH sends the bytes of PATH there (files at most 64 MiB). --static answers a GET of PATH (any query)\n"
     "with the bytes of FILE as text/xml. --file answers a download (function 5) of ITEM with \"s|\" and the\n"
     "bytes of PATH. Passwords are printed as ***; an upload prints \"VIDEO LEN CRC32\" (its file inflated) or\n"
     "\"VIDEO BAD REASON\", a keep-alive \"KEEPALIVE UID\". --tls serves TLS with the certificate chain of the\n"
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     if (started >= 0)
         return started;
     CSvcServer server;
+    std::string error;
     int port = -1;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
@@ -51,19 +52,19 @@ int main(int argc, char** argv) {
             port = number;
             ++i;
         } else if (option == "--replies" && hasValue) {
-            if (!server.LoadReplies(argv[++i])) {
-                fprintf(stderr, "svc-server: cannot read %s\n", QuotedName(argv[i]).c_str());
+            if (!server.LoadReplies(argv[++i], error)) {
+                fprintf(stderr, "svc-server: %s\n", error.c_str());
                 return 1;
             }
         } else if (option == "--static" && i + 2 < argc) {
-            if (!server.LoadStatic(argv[i + 1], argv[i + 2])) {
-                fprintf(stderr, "svc-server: cannot read %s\n", QuotedName(argv[i + 2]).c_str());
+            if (!server.LoadStatic(argv[i + 1], argv[i + 2], error)) {
+                fprintf(stderr, "svc-server: %s\n", error.c_str());
                 return 1;
             }
             i += 2;
         } else if (option == "--file" && i + 2 < argc) {
-            if (!server.LoadItem(argv[i + 1], argv[i + 2])) {
-                fprintf(stderr, "svc-server: cannot read %s\n", QuotedName(argv[i + 2]).c_str());
+            if (!server.LoadItem(argv[i + 1], argv[i + 2], error)) {
+                fprintf(stderr, "svc-server: %s\n", error.c_str());
                 return 1;
             }
             i += 2;

@@ -1,9 +1,12 @@
 // Reading and checking a glyph list, and the UTF-8 decoding the text tools share.
 #include "tools/text/GlyphList.h"
+
 #include "core/QuotedName.h"
+#include "tools/cli/ToolInput.h"
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 bool DecodeUtf8(const std::string& text, std::vector<char32_t>& out, size_t& badOffset) {
     static const char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
@@ -62,11 +65,11 @@ std::string DescribeChar(char32_t c) {
 bool CGlyphList::Load(const std::string& path, std::string& error) {
     m_glyphs.assign(1, 0);
     m_index.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = QuotedName(path) + ": cannot be read";
+    // A glyph list is a short text: at most 1 MiB.
+    std::string text;
+    if (!ToolInput::ReadBoundedText(path, 1 << 20, "a glyph list", text, error))
         return false;
-    }
+    std::istringstream file(text);
     std::string line;
     int lineNumber = 0;
     auto fail = [&](const std::string& reason) {

@@ -5,6 +5,7 @@
 #include "core/QuotedName.h"
 #include "core/StringInGame.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/text/GlyphList.h"
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,12 @@
 // for some ids; each of them must be empty in the source, and the fragment's text takes its place.
 
 static const char kUsage[] = "usage: lang [--glyphs GLYPHLIST] [--merge FRAGMENT.txt]... SOURCE.txt OUT.lang\n"
-                             "  without --glyphs the texts are stored as 8-bit UTF-8, with it as 16-bit glyph codes\n"
+                             "  without --glyphs the texts are stored as 8-bit UTF-8, with it as 16-bit glyph codes; each input\n"
+                             "  is text of at most 8 MiB\n"
                              "       lang --help | --version\n";
+
+// A text source (or fragment) is at most this long; the seven sources are a few hundred KiB.
+static constexpr size_t kLargestSource = 8 << 20;
 
 // The bitmap fonts map characters up to this code.
 static constexpr char32_t kLatinLastChar = 351;
@@ -40,11 +46,10 @@ struct Source {
 
 // Reads the source, or with fragment set merges a fragment into the source read before.
 static bool ReadSource(const std::string& path, Source& source, std::string& error, bool fragment = false) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = QuotedName(path) + ": cannot be read";
+    std::string text;
+    if (!ToolInput::ReadBoundedText(path, kLargestSource, "a text source", text, error))
         return false;
-    }
+    std::istringstream file(text);
     if (!fragment) {
         source.texts.assign(StringInGame::kTextCount, std::nullopt);
         source.lines.assign(StringInGame::kTextCount, 0);

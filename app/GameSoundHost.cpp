@@ -40,13 +40,13 @@ bool CGameSoundHost::GetMatch(SSoundMatch& out) {
     const uint32_t clock = teams->Status().clock;
     out.clock = clock > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(clock);
     out.homeTeamId = teams->GetTeam(0).m_teamId;
-    // The entrance step and the device's training state belong to parts of the match not built yet and
-    // keep their start values. The computer plays alone (fast-forward) while the career's hero is off
-    // the pitch.
+    out.entranceStep = teams->GetEntranceStep();
+    // The computer plays alone (fast-forward) while the career's hero is off the pitch.
     const CFootBall* ball = ai->GetBall();
     out.ballX = ball ? ball->GetPosition().x : 0;
     const CDevice* device = ai->GetDevice();
     out.fastForward = device && device->GetCareerStatus() == 2 ? 2 : 0;
+    out.trainingState = ai->Actors().TrainingState();
     out.cvcRatio = ai->GetCvCUpdateRatio();
     out.replay = ai->IsInReplay();
     out.highlight = ai->IsHighlightReplay();

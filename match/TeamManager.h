@@ -154,6 +154,9 @@ public:
     CRefereePool* GetRefereePool(int type) const {
         return type >= 0 && type < RP_COUNT ? m_refereePools[type].get() : nullptr;
     }
+    // The walk-out's step: the officials' entrance pool's, or on a joining device the host's last one
+    // (0 before the first).
+    int GetEntranceStep() const;
     void RefereeOnMatchStateChange();
     void RefereeOnPlacementStateChange();
     // The team's set-piece pool slot of a match state; -1 for none and outside 2-20.

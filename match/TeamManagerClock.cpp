@@ -134,9 +134,11 @@ void CTeamManager::ContinueMatch() {
     SetMatchState(MS_PERIODOVER, nullptr, -1, -1);
 }
 
-// The game's end-by-13 flag (one way of starting an exhibition match) is not kept yet: such a match
-// passes through the highlights like any other.
+// A two-device match and the stand-alone penalty shoot-out game (the way of starting an exhibition
+// match that ends straight at the period's end) skip the highlights.
 void CTeamManager::EndMatch() {
     const IMatchMultiplayer* mp = m_pAIManager ? m_pAIManager->Services().multiplayer : nullptr;
-    SetMatchState(mp && mp->Exists() ? MS_PERIODOVER : MS_HIGHLIGHTS, nullptr, -1, -1);
+    const IMatchGameCore* core = m_pAIManager ? m_pAIManager->Services().core : nullptr;
+    const bool straightToEnd = (mp && mp->Exists()) || (core && core->IsPenaltyShootOutGame());
+    SetMatchState(straightToEnd ? MS_PERIODOVER : MS_HIGHLIGHTS, nullptr, -1, -1);
 }

@@ -68,6 +68,13 @@ void CTeamManager::UpdateRefereePool() {
         current->Update();
 }
 
+int CTeamManager::GetEntranceStep() const {
+    if (m_clientEntranceStep >= 0)
+        return m_clientEntranceStep;
+    const CRefereePool* pool = GetRefereePool(RP_ENTRANCE);
+    return pool ? pool->GetEntranceStep() : 0;
+}
+
 void CTeamManager::RefereeOnMatchStateChange() {
     switch (m_status.matchState) {
     case MS_PLAY:

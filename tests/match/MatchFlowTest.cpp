@@ -254,7 +254,9 @@ public:
     IMatchRuler* GetCompetitionRuler() const override { return m_ruler; }
     int GetCompetitionType() const override { return 0; }
     int GetCameraPlayMode() const override { return -1; }
+    bool IsPenaltyShootOutGame() const override { return m_shootOutGame; }
     IMatchRuler* m_ruler = nullptr;
+    bool m_shootOutGame = false;
 };
 } // namespace
 
@@ -290,6 +292,27 @@ TEST_F(MatchFlowTest, ACompetitionsRulerDecidesWhetherAMatchIsLevel) {
         EXPECT_EQ(s->matchState, c.wantState) << c.type << " " << c.score0 << "-" << c.score1;
     }
     tournament.ExitTournament();
+    services.core = &core;
+    ai.SetServices(services);
+}
+
+// The stand-alone penalty shoot-out game ends straight at the period's end; any other match shows its
+// highlights first.
+TEST_F(MatchFlowTest, TheShootOutGameEndsWithoutTheHighlights) {
+    CCompetitionCore game;
+    MatchServices services = ai.Services();
+    services.core = &game;
+    ai.SetServices(services);
+    for (const bool shootOutGame : {false, true}) {
+        game.m_shootOutGame = shootOutGame;
+        Team(0)->m_score = 2;
+        Team(1)->m_score = 1;
+        s->matchState = MS_PERIODEND;
+        s->period = 2;
+        ASSERT_TRUE(teams->CanEndMatch());
+        teams->ContinueMatch();
+        EXPECT_EQ(s->matchState, shootOutGame ? MS_PERIODOVER : MS_HIGHLIGHTS) << shootOutGame;
+    }
     services.core = &core;
     ai.SetServices(services);
 }

@@ -38,6 +38,7 @@ bool CSimSound::GetMatch(SSoundMatch& out) {
     out.homeTeamId = tm->GetTeam(0).m_teamId + 1;
     out.ballX = m_ai.GetBall() ? m_ai.GetBall()->GetX() : 0;
     out.trainingState = m_ai.Actors().TrainingState();
+    out.entranceStep = tm->GetEntranceStep();
     return true;
 }
 

@@ -87,7 +87,7 @@ TEST(CamTraceTool, RefusesBadArgumentsAndBadPaths) {
         {"--style 2 --bogus " + good, 2, "usage"},
         {"--style 2", 2, "usage"},
         {"--style 2 " + good + " " + good, 2, "usage"},
-        {"--style 2 " + (dir / "missing"), 1, "cannot open"},
+        {"--style 2 " + (dir / "missing"), 1, "cannot be read"},
         {"--style 2 " + bad, 1, "line 3"},
         {"--style 2 " + junk, 1, "line 2"},
         {"--style 2 --entrance 42@0 " + good, 2, "usage"},

@@ -90,7 +90,6 @@ const char* const kUsage =
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
-    "  audio=FRAMES (the sound frames the output device has taken so far)\n"
     "  eye=X,Y,Z look=X,Y,Z (the camera in display units) vis=VISIBLE_PLAYERS faces=PLAYER_FACES\n"
     "  lod=22 DIGITS (levels of detail 0-4, side 0 slots 0-10 then side 1)\n"
     "  stadium=MESHES_LOADED fog=near|far|off\n"
@@ -1019,22 +1018,22 @@ struct KeeperKitColours {
     }
 };
 
-void PrintFrame(int frame, CGame* game, int ticks, unsigned long long audio, bool census) {
+void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
     CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
     CZQCamera* cam = game->GetZQCamera();
     if (!match || !tm) {
-        std::printf("frame=%d word=- state=- period=- clock=- cam=- ticks=%d audio=%llu eye=- look=- vis=- faces=- lod=- "
+        std::printf("frame=%d word=- state=- period=- clock=- cam=- ticks=%d eye=- look=- vis=- faces=- lod=- "
                     "stadium=- fog=-\n",
-                    frame, ticks, audio);
+                    frame, ticks);
         return;
     }
     // The camera's eye and look-at in display units, as its last frame update left them.
     const M3DXVector3 eye = cam ? cam->m_eye : M3DXVector3{0, 0, 0};
     const M3DXVector3 look = cam ? cam->m_lookAt : M3DXVector3{0, 0, 0};
-    std::printf("frame=%d word=%d state=%d period=%d clock=%u cam=%d ticks=%d audio=%llu eye=%d,%d,%d look=%d,%d,%d",
+    std::printf("frame=%d word=%d state=%d period=%d clock=%u cam=%d ticks=%d eye=%d,%d,%d look=%d,%d,%d",
                 frame, match->m_phase, tm->GetMatchState(), tm->GetPeriod(), tm->Status().clock,
-                cam ? cam->GetCameraMode() : 1, ticks, audio, eye.x, eye.y, eye.z, look.x, look.y, look.z);
+                cam ? cam->GetCameraMode() : 1, ticks, eye.x, eye.y, eye.z, look.x, look.y, look.z);
     // The scene's last sort: what the frame drew.
     static const char* const kFog[3] = {"off", "near", "far"};
     const int fog = static_cast<int>(match->m_PlayGround.LastFog());
@@ -1405,7 +1404,7 @@ int main(int argc, char** argv) {
             lastMatch = match;
             const int ticks = match ? match->m_nTicks - lastTicks : 0;
             lastTicks = match ? match->m_nTicks : 0;
-            PrintFrame(frame, game, ticks, audio.FramesTaken(), o.census);
+            PrintFrame(frame, game, ticks, o.census);
             const int menu = MenuAfterPeriod(game);
             if (menu != shownMenu && menu >= 0) {
                 std::printf("menu=%d frame=%d\n", menu, frame);

@@ -1,6 +1,7 @@
 // A whole match as a listener hears it: build/bin/matchplay plays a computer match from the walk-out
 // to the menus after it through SDL's disk audio driver, and the one recording is measured for clipping
 // and wrapping.
+#include "tests/matchplay/ToolPicture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/DiskRecording.h"
 #include "tests/support/GameRun.h"
@@ -15,18 +16,8 @@
 
 namespace {
 
-// The value of " key=" in a frame line; empty when the line has none.
-std::string Field(const std::string& line, const std::string& key) {
-    const size_t at = line.find(" " + key + "=");
-    if (at == std::string::npos)
-        return "";
-    const size_t from = at + key.size() + 2;
-    return line.substr(from, line.find(' ', from) - from);
-}
-
 struct Frame {
     int frame = 0, state = -1;
-    size_t audio = 0; // sound frames the device had taken by the end of the frame
 };
 
 TEST(MatchHeardTool, AWholeMatchHasNoClippingAndNoWrap) {
@@ -48,9 +39,8 @@ TEST(MatchHeardTool, AWholeMatchHasNoClippingAndNoWrap) {
         if (line.rfind("frame=", 0) == 0) {
             Frame f;
             f.frame = std::stoi(line.substr(6));
-            const std::string state = Field(line, "state"), audio = Field(line, "audio");
+            const std::string state = Field(line, "state");
             f.state = state.empty() || state == "-" ? -1 : std::stoi(state);
-            f.audio = audio.empty() ? 0 : std::stoull(audio);
             frames.push_back(f);
         } else if (line.rfind("menu=26 ", 0) == 0 && statistics < 0) {
             statistics = std::stoi(Field(" " + line, "frame"));

@@ -14,7 +14,20 @@ using namespace SaveLayout;
 
 namespace {
 
-class SaveDamage : public DataTest {};
+class SaveDamage : public DataTest {
+protected:
+    // A new save holding a language and a competition of type 19 (the test ruler's), as a player leaves it.
+    void SaveLanguageAndCareer() {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        t.SetLanguage(4);
+        ASSERT_TRUE(t.SaveSetting());
+        t.EnterTournament(19);
+        ASSERT_TRUE(t.NewTournament());
+        ASSERT_TRUE(t.SaveTournament());
+        t.ExitTournament();
+    }
+};
 
 void PutBE(std::vector<uint8_t>& f, size_t at, uint32_t v) {
     f[at] = static_cast<uint8_t>(v >> 24);
@@ -151,16 +164,7 @@ TEST_F(SaveDamage, ASavedCompetitionThatCannotBeReadIsDroppedAlone) {
 TEST_F(SaveDamage, ACareerCutShortIsReadWholeOrReportedWhenItsReaderRefusesIt) {
     RulerRegistry::Set(19, CTestRuler::Make);
     CTestRuler::s_blockSize = 513; // the last byte written is (512 + round) & 0xFF, a zero
-    {
-        CTournament t;
-        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
-        t.SetLanguage(4);
-        ASSERT_TRUE(t.SaveSetting());
-        t.EnterTournament(19);
-        ASSERT_TRUE(t.NewTournament());
-        ASSERT_TRUE(t.SaveTournament());
-        t.ExitTournament();
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveLanguageAndCareer());
     std::vector<uint8_t> cut = ReadFileBytes(SaveFile());
     ASSERT_EQ(cut.back(), 0);
     cut.pop_back();
@@ -598,16 +602,7 @@ TEST_F(SaveDamage, OnlyTheNewestTwoDamagedCopiesAreKept) {
 TEST_F(SaveDamage, WithoutGoodChecksumsEachBlockIsJudgedByItsReaderBeforeItIsBlessed) {
     namespace C = SaveChecksums;
     RulerRegistry::Set(19, CTestRuler::Make);
-    {
-        CTournament t;
-        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
-        t.SetLanguage(4);
-        ASSERT_TRUE(t.SaveSetting());
-        t.EnterTournament(19);
-        ASSERT_TRUE(t.NewTournament());
-        ASSERT_TRUE(t.SaveTournament());
-        t.ExitTournament();
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveLanguageAndCareer());
     const std::vector<uint8_t> good = ReadFileBytes(SaveFile());
     std::vector<uint8_t> damagedSums = ReadFileBytes(m_folder / "zqbsav.sum");
     damagedSums[30] ^= 1;

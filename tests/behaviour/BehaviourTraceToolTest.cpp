@@ -379,9 +379,14 @@ TEST(BehaviourTraceTool, TheSkillScenePlaysEachMoveItsKeysAskFor) {
 // The tackle table ends every case with the won and foul columns it expects; each line names the case.
 TEST(BehaviourTraceTool, TackleSceneMatchesItsTable) {
     // Each case's behaviour and its won, body and foul columns, with seed 1: every standing tackle takes
-    // the ball; of the slides only the one head on, which then takes the man too.
-    const int table[][4] = {{146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0},
-                            {147, 1, 1, 0}, {147, 0, 0, 0}, {147, 0, 0, 0}, {147, 0, 0, 0}, {147, 0, 0, 0}, {147, 0, 0, 0}};
+    // the ball; of the first slides only the one head on, which then takes the man too; the slides from the
+    // side and behind a stride late bring the man down without the ball, a foul (1) or a booking (2), but
+    // the last, which reaches the ball first, is no foul.
+    const int table[][4] = {{146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0},
+                            {146, 1, 0, 0}, {147, 1, 1, 0}, {147, 0, 0, 0}, {147, 0, 0, 0}, {147, 0, 0, 0},
+                            {147, 0, 0, 0}, {147, 0, 0, 0}, {147, 0, 1, 2}, {147, 0, 1, 2}, {147, 0, 1, 2},
+                            {147, 0, 1, 1}, {147, 0, 1, 2}, {147, 1, 1, 0}};
+    constexpr int kCases = static_cast<int>(sizeof(table) / sizeof(table[0]));
     std::string out;
     ASSERT_EQ(Trace("tackle --seed 1", out), 0) << out;
     const std::vector<std::string> lines = Lines(out);
@@ -391,7 +396,7 @@ TEST(BehaviourTraceTool, TackleSceneMatchesItsTable) {
         if (sscanf(line.c_str(), "case=%d beh=%d won=%d body=%d foul=%d", &n, &beh, &won, &body, &foul) != 5)
             continue;
         EXPECT_EQ(n, cases) << line;
-        ASSERT_LT(cases, 12) << line;
+        ASSERT_LT(cases, kCases) << line;
         const int* row = table[cases];
         EXPECT_EQ(beh, row[0]) << line;
         EXPECT_EQ(won, row[1]) << line;
@@ -399,9 +404,9 @@ TEST(BehaviourTraceTool, TackleSceneMatchesItsTable) {
         EXPECT_EQ(foul, row[3]) << line;
         ++cases;
     }
-    EXPECT_EQ(cases, 12);
+    EXPECT_EQ(cases, kCases);
     EXPECT_EQ(lines.back().rfind("end t=", 0), 0u);
-    EXPECT_NE(lines.back().find(" result=ok cases=12 won=7 fouls=0 matched=12"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(" result=ok cases=18 won=8 fouls=5 matched=18"), std::string::npos) << lines.back();
 }
 
 // Every emotion ends in place but the held pose and lying injured.

@@ -43,7 +43,8 @@ struct TackleCase {
     int foul;
 };
 // A standing tackle steps to its contact and meets the ball from any side and, from 9000 away, still
-// reaches it; a slide meets it only head on.
+// reaches it; a slide meets it only head on. Each case draws from its own seed (CRun::SeedCase) and
+// starts in open play, so a foul and its free kick in one case leave the next as it was.
 constexpr TackleCase kTackleCases[] = {
     {false, 0, 2600, 60, 1, 0, 0},        // standing, head on
     {false, 16384, 2600, 60, 1, 0, 0},    // standing, from his right
@@ -57,6 +58,14 @@ constexpr TackleCase kTackleCases[] = {
     {true, 32768, 4000, 100, 0, 0, 0},    // slide, from behind
     {true, 24576, 5000, 100, 0, 0, 0},    // slide, from behind and to the side: too late
     {true, 16384, 30000, 60, 0, 0, 0},    // slide, far too far: it slides on its own line and misses
+    // A slide from behind and to the side, a stride later, misses the ball and brings the man down: a
+    // foul, booked or not as the referee's draw falls; one that reaches the ball first is no foul.
+    {true, 24576, 3400, 0, 0, 1, 2},      // from behind his right, a weak defender: booked
+    {true, 24576, 3400, 30, 0, 1, 2},     // the same, a better defender: booked
+    {true, 16384, 3400, 0, 0, 1, 2},      // from his right: booked
+    {true, -16384, 3400, 0, 0, 1, 1},     // from his left: a free kick, no card
+    {true, -24576, 3400, 0, 0, 1, 2},     // from behind his left: booked
+    {true, -24576, 3400, 30, 1, 1, 0},    // the same, a better defender: the ball first, then the man
 };
 constexpr int kCarrierSlot = 7;
 constexpr int kTacklerSlot = 5;
@@ -151,6 +160,8 @@ bool TackleScene(MatchSim::CRun& run, const std::function<void()>& tick, int lim
     const int all = static_cast<int>(sizeof(kTackleCases) / sizeof(kTackleCases[0]));
     for (int n = 0; n < all; ++n) {
         const TackleCase& tc = kTackleCases[n];
+        run.SeedCase(n);
+        tm.SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
         SetDefend(p, tc.defend);
         StartCarrier(tm, c);
         for (int i = 0; i < 4; ++i) {

@@ -39,8 +39,10 @@ static std::string ContentFolder(const std::string& named) {
     std::filesystem::path found = FindContentFolder(candidates);
     if (found.empty()) {
         std::string looked;
-        for (const std::filesystem::path& folder : candidates)
-            looked += (looked.empty() ? "" : ", ") + QuotedName(folder.string());
+        for (const std::filesystem::path& folder : candidates) {
+            looked += looked.empty() ? "" : ", ";
+            looked += QuotedName(folder.string());
+        }
         fprintf(stderr, "eleven: no game content found (looked in %s): build it with ./play or give its folder with --assets DIR\n",
                 looked.c_str());
     }

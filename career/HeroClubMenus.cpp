@@ -304,7 +304,9 @@ void CBaLTransferInfoMenu::Describe(std::string& out) const {
            std::to_string(m_totals.rating) + "," + std::to_string(m_totals.redCards) + "," +
            std::to_string(m_totals.yellowCards) + "\n";
     out += "labels=";
-    for (int k = 0; k < kHistoryRows; ++k)
-        out += (k ? "," : "") + SeasonLabel(m_firstSeason + m_firstRow + k, 0, false);
+    for (int k = 0; k < kHistoryRows; ++k) {
+        out += k ? "," : "";
+        out += SeasonLabel(m_firstSeason + m_firstRow + k, 0, false);
+    }
     out += "\n";
 }

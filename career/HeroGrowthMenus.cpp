@@ -269,7 +269,8 @@ void CBALPlayerGrowthMenu::Describe(std::string& out) const {
     out += "rows=";
     for (int r = 0; r < kGrowthRows; ++r) {
         const size_t k = static_cast<size_t>(m_listTop + r);
-        out += (r ? "," : "") + std::to_string(m_sheet.values[k]) + "/" + std::to_string(m_sheet.progress[k]);
+        out += r ? "," : "";
+        out += std::to_string(m_sheet.values[k]) + "/" + std::to_string(m_sheet.progress[k]);
     }
     out += "\n";
 }
@@ -348,8 +349,10 @@ void CBaLGrowthPopupMenu::DrawItems(CGraphics* g) {
 void CBaLGrowthPopupMenu::Describe(std::string& out) const {
     out += "mode=" + std::to_string(m_mode) + "\n";
     out += "skills=";
-    for (size_t j = 0; j < m_skills.size(); ++j)
-        out += (j ? "," : "") + std::to_string(m_skills[j]);
+    for (size_t j = 0; j < m_skills.size(); ++j) {
+        out += j ? "," : "";
+        out += std::to_string(m_skills[j]);
+    }
     out += "\n";
 }
 

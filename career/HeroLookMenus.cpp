@@ -294,8 +294,10 @@ void CBALPlayerStyleMenu::Draw3D() {
 void CBALPlayerStyleMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
     std::string values;
-    for (int v : m_values)
-        values += (values.empty() ? "" : ",") + std::to_string(v);
+    for (int v : m_values) {
+        values += values.empty() ? "" : ",";
+        values += std::to_string(v);
+    }
     out += "values=" + values + "\nturn=" + std::to_string(m_turn) + "\nbody=" + (m_preview.HasBody() ? "1" : "0") +
            "\n";
 }
@@ -506,7 +508,9 @@ void CBALShowPlayerMenu::Describe(std::string& out) const {
     out += "scroll=" + std::to_string(m_listScroll) + "\nskills=" + std::to_string(m_skills.size()) + "\nbody=" +
            (m_preview.HasBody() ? "1" : "0") + "\ngrowth=";
     if (m_pCareer)
-        for (int i = 0; i < TECH_PARAM_TOTAL; ++i)
-            out += (i ? "," : "") + std::to_string(m_pCareer->GetHero().GrowthValues()[static_cast<size_t>(i)]);
+        for (int i = 0; i < TECH_PARAM_TOTAL; ++i) {
+            out += i ? "," : "";
+            out += std::to_string(m_pCareer->GetHero().GrowthValues()[static_cast<size_t>(i)]);
+        }
     out += "\n";
 }

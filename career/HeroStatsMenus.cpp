@@ -491,13 +491,17 @@ void CBaLAwardMenu::Describe(std::string& out) const {
     out += "rows=" + std::to_string(m_rows) + "\n";
     if (m_mode == kModePromising) {
         out += "promising=";
-        for (size_t i = 0; i < m_promising.size(); ++i)
-            out += (i ? "," : "") + std::to_string(m_promising[i].playerId);
+        for (size_t i = 0; i < m_promising.size(); ++i) {
+            out += i ? "," : "";
+            out += std::to_string(m_promising[i].playerId);
+        }
         out += "\n";
     } else if (m_mode == kModeBest11) {
         out += "eleven=";
-        for (size_t i = 0; i < m_best11.size(); ++i)
-            out += (i ? "," : "") + std::to_string(m_best11[i].playerId);
+        for (size_t i = 0; i < m_best11.size(); ++i) {
+            out += i ? "," : "";
+            out += std::to_string(m_best11[i].playerId);
+        }
         out += "\n";
     } else if (m_mode == kModeBestPlayer) {
         const bool shown = m_bestIndex >= 0 && m_bestIndex < static_cast<int>(m_best11.size());

@@ -307,8 +307,10 @@ void CUpDownGradeMenu::DrawItems(CGraphics* g) {
 void CUpDownGradeMenu::Describe(std::string& out) const {
     out += "season=" + std::to_string(m_shownSeason) + "\n";
     out += "rows=";
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        out += (i ? "," : "") + std::to_string(m_rows[i].teamId);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        out += i ? "," : "";
+        out += std::to_string(m_rows[i].teamId);
+    }
     out += "\nrefused=" + std::to_string(m_refused ? 1 : 0) + "\n";
 }
 

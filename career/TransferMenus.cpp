@@ -300,8 +300,10 @@ void CMLTransferBaseMenu::Describe(std::string& out) const {
     out += "cheat=" + std::to_string(m_cheat.Count()) + "\n";
     std::string queue;
     if (CMasterLeague* career = GetMasterLeague())
-        for (uint16_t id : career->GetTodoTransfers())
-            queue += (queue.empty() ? "" : ",") + std::to_string(id);
+        for (uint16_t id : career->GetTodoTransfers()) {
+            queue += queue.empty() ? "" : ",";
+            queue += std::to_string(id);
+        }
     out += "queue=" + queue + "\n";
 }
 

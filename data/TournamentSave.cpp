@@ -576,8 +576,10 @@ bool CTournament::LoadFile(std::string& problem) {
 void CTournament::ReportDropped(const std::vector<int>& dropped) {
     std::string path = SavePath();
     std::string names;
-    for (int block : dropped)
-        names += (names.empty() ? "" : ", ") + SaveChecksums::BlockName(block);
+    for (int block : dropped) {
+        names += names.empty() ? "" : ", ";
+        names += SaveChecksums::BlockName(block);
+    }
     std::string aside = CSaveJournal::KeepCopyAside(path);
     std::string kept = aside.empty() ? "no copy of it could be kept" : "a copy is kept as " + aside;
     LogSave("the save file is damaged in " + names + "; " + kept + ", and the rest is loaded");

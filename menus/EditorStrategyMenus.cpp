@@ -199,8 +199,10 @@ void CTransferStrategyMenu::Describe(std::string& out) const {
     CStrategyMenu::Describe(out);
     const CMenuFactory::SEditorChoice& e = m_pFactory->m_editor;
     out += "edit_formation=" + std::to_string(e.editFormation) + "\nedit_strategy=";
-    for (int r = 0; r < kRows; ++r)
-        out += (r ? "," : "") + std::to_string(e.editStrategy[r]);
+    for (int r = 0; r < kRows; ++r) {
+        out += r ? "," : "";
+        out += std::to_string(e.editStrategy[r]);
+    }
     out += "\nnotice=" + std::to_string(m_bNotice ? 1 : 0) + "\n";
 }
 

@@ -131,8 +131,10 @@ void COptionRowsMenu::ResetValues() {
 void COptionRowsMenu::Describe(std::string& out) const {
     TLobbyScreen<CMenu>::Describe(out);
     out += "values=";
-    for (int r = 0; r < m_iRowCount; ++r)
-        out += (r ? "," : "") + std::to_string(m_iOptionValue[r]);
+    for (int r = 0; r < m_iRowCount; ++r) {
+        out += r ? "," : "";
+        out += std::to_string(m_iOptionValue[r]);
+    }
     out += "\n";
 }
 
@@ -205,8 +207,10 @@ void CMPOnlineMainMenu::Describe(std::string& out) const {
     int lines[6];
     const int count = OnlineLobby::HubLines(m_eOLState, lines);
     out += "page=" + std::to_string(m_eOLState) + "\nlines=";
-    for (int i = 0; i < count; ++i)
-        out += (i ? "," : "") + std::to_string(lines[i]);
+    for (int i = 0; i < count; ++i) {
+        out += i ? "," : "";
+        out += std::to_string(lines[i]);
+    }
     out += "\n";
 }
 

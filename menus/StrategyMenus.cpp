@@ -715,8 +715,10 @@ void CStrategyMenu::Describe(std::string& out) const {
            "\nsub=" + std::to_string(m_nSub) + "\nformation=" + std::to_string(Formation()) + "\n";
     if (const int32_t* item = StrategyItem()) {
         out += "strategy=";
-        for (int w = 0; w < 44; ++w)
-            out += (w ? "," : "") + std::to_string(item[w]);
+        for (int w = 0; w < 44; ++w) {
+            out += w ? "," : "";
+            out += std::to_string(item[w]);
+        }
         out += "\n";
     }
 }
@@ -893,8 +895,10 @@ void CStrategyTacticsMenu::DrawItems(CGraphics* g) {
 void CStrategyTacticsMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
     out += "values=";
-    for (int r = 0; r < kRows; ++r)
-        out += (r ? "," : "") + std::to_string(m_values[r]);
+    for (int r = 0; r < kRows; ++r) {
+        out += r ? "," : "";
+        out += std::to_string(m_values[r]);
+    }
     out += "\n";
 }
 
@@ -1094,13 +1098,15 @@ void CStrategyTuningMenu::Describe(std::string& out) const {
     for (int s = 0; s < kOutfield; ++s) {
         const int x = team ? team->SlotFormation(s).strategyOffset[0] : 0;
         const int y = team ? team->SlotFormation(s).strategyOffset[1] : 0;
-        out += (s ? ";" : "") + std::to_string(x) + "," + std::to_string(y);
+        out += s ? ";" : "";
+        out += std::to_string(x) + "," + std::to_string(y);
     }
     out += "\ncells=";
     for (int s = 1; s < kOutfield; ++s) {
         int column = 0, row = 0;
         SlotCell(s, column, row);
-        out += (s > 1 ? ";" : "") + std::to_string(column) + "," + std::to_string(row);
+        out += s > 1 ? ";" : "";
+        out += std::to_string(column) + "," + std::to_string(row);
     }
     out += "\ndragged=" + std::to_string(m_nDragged) + "\n";
 }

@@ -75,7 +75,8 @@ std::string MatchLine(CAIManager& ai) {
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < ball->GetGoalCount(side) && i < CFootBall::kMaxGoals; ++i) {
             const GoalRecord& goal = ball->GetGoalRecord(side, i);
-            line += (any ? "," : "") + std::to_string(side) + ":" +
+            line += any ? "," : "";
+            line += std::to_string(side) + ":" +
                     std::to_string(goal.clock / CTeamManager::kClockPerMinute) + ":" + std::to_string(goal.scorer);
             any = true;
         }
@@ -91,8 +92,10 @@ std::string MatchLine(CAIManager& ai) {
     }
     line += " ratings=";
     for (int side = 0; side < 2; ++side)
-        for (int e = 0; e < kRated; ++e)
-            line += (e ? "," : side ? "-" : "") + std::to_string(RatingByte(tm->GetTeam(side).GetPlyTotalScoreInOneMatch(e)));
+        for (int e = 0; e < kRated; ++e) {
+            line += e ? "," : side ? "-" : "";
+            line += std::to_string(RatingByte(tm->GetTeam(side).GetPlyTotalScoreInOneMatch(e)));
+        }
     return line;
 }
 

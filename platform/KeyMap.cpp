@@ -254,8 +254,10 @@ std::string KeyMap::HelpText() const {
     for (int r = 0; r < static_cast<int>(KeyRole::Count); ++r) {
         std::string keys;
         for (const KeyBinding& binding : m_bindings)
-            if (static_cast<int>(binding.role) == r)
-                keys += (keys.empty() ? "" : ", ") + KeyText(binding);
+            if (static_cast<int>(binding.role) == r) {
+                keys += keys.empty() ? "" : ", ";
+                keys += KeyText(binding);
+            }
         if (keys.empty())
             continue;
         char line[200];

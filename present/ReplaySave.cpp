@@ -122,7 +122,8 @@ bool CReplaySave::SaveStartUpCheck() {
     for (int slot = 0; slot < kSlots; ++slot)
         if ((map >> slot & 1u) && size < SlotOffset(slot + 1)) {
             kept &= ~(1u << slot);
-            cut += (cut.empty() ? "" : " ") + std::to_string(slot);
+            cut += cut.empty() ? "" : " ";
+            cut += std::to_string(slot);
         }
     if (kept == map)
         return true;

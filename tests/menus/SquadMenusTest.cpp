@@ -288,8 +288,10 @@ protected:
     }
     std::string Order() const {
         std::string s;
-        for (int k = 0; k < 30; ++k)
-            s += (k ? "," : "") + std::to_string(m_factory->m_nSquadOrder[k]);
+        for (int k = 0; k < 30; ++k) {
+            s += k ? "," : "";
+            s += std::to_string(m_factory->m_nSquadOrder[k]);
+        }
         return s;
     }
 
@@ -336,8 +338,10 @@ TEST_F(SquadMenus, EditingTheLineUp) {
         EXPECT_EQ(m_factory->m_currentMenu, 5) << c.name;
         EXPECT_EQ(Order().rfind(c.order, 0), 0u) << c.name << ": " << Order();
         std::string device;
-        for (int k = 0; k < 30; ++k)
-            device += (k ? "," : "") + std::to_string(m_ai.GetDevice()->GetNewMatchInfo().squad[0][k].index);
+        for (int k = 0; k < 30; ++k) {
+            device += k ? "," : "";
+            device += std::to_string(m_ai.GetDevice()->GetNewMatchInfo().squad[0][k].index);
+        }
         EXPECT_EQ(device.rfind(c.device, 0), 0u) << c.name << ": " << device;
         if (!c.answer) {
             // The discard restores both line-up bytes exactly.

@@ -201,8 +201,10 @@ TEST(MplinkTool, OpenPlayCarriesTheHostsSceneAndTheGuestsKeys) {
     ASSERT_GE(host.m_port, 7635) << "the host could not listen on " << a;
     const std::vector<std::string> masks = {"1", "2", "40", "8000", "10001", "ffffffff", "3"};
     std::string keys;
-    for (const std::string& m : masks)
-        keys += (keys.empty() ? "" : ",") + m;
+    for (const std::string& m : masks) {
+        keys += keys.empty() ? "" : ",";
+        keys += m;
+    }
     CRun join = RunTool("join " + a + " --port " + std::to_string(host.m_port) + " --bind " + a +
                         " --playing --frames 100 --keys " + keys);
     CRun hosted = host.Finish();

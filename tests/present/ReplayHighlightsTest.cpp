@@ -21,8 +21,10 @@ std::string Describe(const char* saves, std::vector<int>* returned = nullptr) {
     }
     std::string out = "K" + std::to_string(h.Kept()) + " N" + std::to_string(h.Others()) + " C" +
                       std::to_string(h.Current()) + " [";
-    for (int i = 0; i < h.Count(); ++i)
-        out += (i ? " " : "") + std::to_string(h.BufferOf(i));
+    for (int i = 0; i < h.Count(); ++i) {
+        out += i ? " " : "";
+        out += std::to_string(h.BufferOf(i));
+    }
     return out + "]";
 }
 

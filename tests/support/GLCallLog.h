@@ -71,8 +71,10 @@ public:
         for (const GLCall& c : m_calls) {
             text += c.name;
             text += '(';
-            for (int i = 0; i < c.argc; ++i)
-                text += (i ? ", " : "") + std::to_string(c.args[i]);
+            for (int i = 0; i < c.argc; ++i) {
+                text += i ? ", " : "";
+                text += std::to_string(c.args[i]);
+            }
             text += ")\n";
         }
         return text;

@@ -328,8 +328,10 @@ TEST(BoundedInput, EveryVerbRefusesEndlessZerosWithOneLine) {
     };
     for (const auto& c : cases) {
         std::string what;
-        for (const std::string& a : c.args)
-            what += (what.empty() ? "" : " ") + a;
+        for (const std::string& a : c.args) {
+            what += what.empty() ? "" : " ";
+            what += a;
+        }
         SCOPED_TRACE(what);
         std::vector<std::string> argv = c.args;
         argv[0] = Tool(c.args[0].c_str());

@@ -178,13 +178,17 @@ std::string ChallengeTableDefinitions(const std::vector<SChallengeSituation>& si
     for (const SChallengeSituation& s : situations) {
         ChallengeRecord r = s.Record();
         text += "    {";
-        for (int i = 0; i < kChallengeRecordSize; ++i)
-            text += (i ? ", " : "") + std::to_string(r[static_cast<size_t>(i)]);
+        for (int i = 0; i < kChallengeRecordSize; ++i) {
+            text += i ? ", " : "";
+            text += std::to_string(r[static_cast<size_t>(i)]);
+        }
         text += "}, // " + std::to_string(s.index) + ": " + std::to_string(s.year) + " " + s.human + " v " + s.other +
                 "\n";
     }
     text += "};\nconst uint8_t kChallengeScorerRow[kChallengeCount] = {";
-    for (size_t i = 0; i < situations.size(); ++i)
-        text += (i ? ", " : "") + std::to_string(situations[i].scorer);
+    for (size_t i = 0; i < situations.size(); ++i) {
+        text += i ? ", " : "";
+        text += std::to_string(situations[i].scorer);
+    }
     return text + "};\n";
 }

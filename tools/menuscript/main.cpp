@@ -932,8 +932,10 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         CBecomeLegendPlayer& hero = career->GetHero();
         auto join = [](const auto& values) {
             std::string text;
-            for (size_t i = 0; i < values.size(); ++i)
-                text += (i ? "," : "") + std::to_string(+values[i]);
+            for (size_t i = 0; i < values.size(); ++i) {
+                text += i ? "," : "";
+                text += std::to_string(+values[i]);
+            }
             return text;
         };
         const bool joined = hero.GetClubTeamId() >= 0;

@@ -473,8 +473,10 @@ public:
             for (int side = 0; side < 2; ++side) {
                 const ResultWire::SStats st = ResultWire::TakeStats(tm->GetTeam(side));
                 line += side ? "-" : "";
-                for (int k = 0; k < MatchCounters::kCount; ++k)
-                    line += (k ? "/" : "") + std::to_string(st.counters[k]);
+                for (int k = 0; k < MatchCounters::kCount; ++k) {
+                    line += k ? "/" : "";
+                    line += std::to_string(st.counters[k]);
+                }
                 if (possession)
                     line += "/" + std::to_string(st.possession);
             }
@@ -504,8 +506,10 @@ public:
             add("goals", pair(tm->GetTeam(0).m_score, tm->GetTeam(1).m_score));
         if (state == MPM3_PENALTY) {
             std::string results;
-            for (int k = 0; k < 10; ++k)
-                results += (k ? "," : "") + std::to_string(s.shootoutResults[k]);
+            for (int k = 0; k < 10; ++k) {
+                results += k ? "," : "";
+                results += std::to_string(s.shootoutResults[k]);
+            }
             add("shootout", results);
         }
         if (state == MPM3_HALF_END || state == MPM3_RESULT)
@@ -985,15 +989,18 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
     // side made (carried out; a decision the computer took back is not one).
     std::string places = "lineups ";
     for (int side = 0; side < 2; ++side)
-        for (int k = 0; k < CTeam::kPlayers; ++k)
-            places += (k ? "," : side ? "-" : "") + std::to_string(tm->GetTeam(side).GetLineUpEntry(k).current);
+        for (int k = 0; k < CTeam::kPlayers; ++k) {
+            places += k ? "," : side ? "-" : "";
+            places += std::to_string(tm->GetTeam(side).GetLineUpEntry(k).current);
+        }
     printf("%s changes=%d-%d\n", places.c_str(), tm->GetSubstitutionCount(0), tm->GetSubstitutionCount(1));
     if (host) {
         std::string masks;
         for (unsigned mask : manager.m_fedMasks) {
             char hex[16];
             snprintf(hex, sizeof hex, "%x", mask);
-            masks += (masks.empty() ? "" : ",") + std::string(hex);
+            masks += masks.empty() ? "" : ",";
+            masks += std::string(hex);
         }
         printf("keys fed=%ld masks=%s\n", manager.m_iKeysFed, masks.empty() ? "-" : masks.c_str());
     }

@@ -27,6 +27,11 @@ namespace {
 
 bool IsLongBall(int bs) { return bs == FBS_LONGPASS || bs == FBS_CROSS; }
 
+// The ball states of a lofted track: the long balls and the other balls in the air.
+bool IsLoftedBall(int bs) {
+    return IsLongBall(bs) || bs == FBS_LONGTHROUGHPASS || bs == 9 || bs == FBS_REFLECT || bs == FBS_REFLECT_OVERHEAD;
+}
+
 M3DXVector3 Flat(const M3DXVector3& v) { return {v.x, 0, v.z}; }
 
 int GroundDistance(const M3DXVector3& a, const M3DXVector3& b) { return CVectorHelper::Distance(a.x - b.x, a.z - b.z); }
@@ -139,6 +144,22 @@ bool CPlayerCmd_GetBall::StopCommandWhenBallOutOfBound() {
     return true;
 }
 
+// A person steering the receiver who already owns the ball, and whose state is only a run, a turn or a
+// wait (not a touch of the ball under way): the reception is over, and his pad steers him from now
+// on. A run or turn that would carry him away from the ball is stopped.
+bool CPlayerCmd_GetBall::PersonHasTheBall() {
+    CPlayer& p = *m_pPlayer;
+    if (!p.GetInput() || p.GetControl() == CPlayer::kControlCpu || p.GetBallOwner() != &p)
+        return false;
+    const int id = p.GetStateId();
+    const bool moving = id == PS_RUN_ON || id == PS_RUN_TO || id == PS_TURN_ON;
+    if (!moving && id != PS_WAIT && !p.IsStateFinished())
+        return false;
+    if (CPlayerState* st = p.GetCurrentState(); moving && st && !st->IsComplete())
+        st->SetComplete(true);
+    return true;
+}
+
 bool CPlayerCmd_GetBall::HeldOrOut() { return (m_pBall && m_pBall->GetCapture()) || StopCommandWhenBallOutOfBound(); }
 
 int CPlayerCmd_GetBall::GroundStyleOf(const M3DXVector3& pt, int n) const {
@@ -241,7 +262,8 @@ void CPlayerCmd_GetBall::GetBallTrack(_BallTrack* t) {
     case FBS_CROSS: {
         t->m_iType = 1;
         M3DXVector3 start = B;
-        if (!CheckOpGetBallPlayerIsClose()) {
+        // A person with a kick charged meets the ball higher, as when an opponent is close to it.
+        if (!m_bGaugeKick && !CheckOpGetBallPlayerIsClose()) {
             M3DXVector3 T{0, 0, 0};
             ball.GetBallTargetPosition(&T, nullptr);
             const int L = GroundDistance(B, T);
@@ -782,8 +804,12 @@ void CPlayerCmd_GetBall::UpdateCommand() {
     UpdateHumanRunOn();
     if (TakeOverControl())
         return;
+    if (PersonHasTheBall()) {
+        End();
+        return;
+    }
     m_bGaugeKick = 0;
-    if (IsLongBall(m_pBall->GetBallState()) && p.GetInput() && ReceiveLinks::GaugeHoldsKick(p.GetInput()))
+    if (IsLoftedBall(m_pBall->GetBallState()) && p.GetInput() && ReceiveLinks::GaugeHoldsKick(p.GetInput()))
         m_bGaugeKick = 1;
     if (m_iStep != kStart) {
         CPlayer* op = OpReceiver();

@@ -85,6 +85,7 @@ public:
 private:
     CPlayer* OpReceiver() const;
     bool HeldOrOut();
+    bool PersonHasTheBall();
     bool StopCommandWhenBallOutOfBound();
     void End();
     int GroundStyleOf(const M3DXVector3& p, int n) const;

@@ -9,6 +9,7 @@
 #include "match/Ball.h"
 #include "match/Input.h"
 #include "match/TeamManager.h"
+#include "match/officials/RefereePool.h"
 
 #include "core/QuotedName.h"
 #include "core/ResFile.h"
@@ -123,6 +124,8 @@ int ownerX = 0, ownerZ = 0;
 // Controller 0 playing team 0 from a key script through a key pad.
 class CScriptedPlayer {
 public:
+    // The walk-out's ticks the person watches before he skips it.
+    static constexpr int kWalkOutSkipTicks = 60;
     CScriptedPlayer() : m_source(&m_pad) {}
     bool Load(const std::string& path) { return MatchSim::LoadKeyScript(path, "matchsim", m_lines); }
     void Bind(MatchSim::CRun& run) {
@@ -132,6 +135,11 @@ public:
     }
     // Before tick t: the lines due, then the pad's frame and the pad angle.
     void BeforeTick(MatchSim::CRun& run, int t) {
+        // The person does not sit through the walk-out: he skips it, as the screen's touch does.
+        CTeamManager* tm = run.AI().GetTeamManager();
+        if (tm->GetMatchState() == MS_WALKOUT && tm->Status().stepTimer == kWalkOutSkipTicks)
+            if (CRefereePool* entrance = tm->GetRefereePool(RP_ENTRANCE))
+                entrance->SkipByUser();
         while (m_next < m_lines.size() && m_lines[m_next].tick <= t)
             m_current = m_lines[m_next++];
         m_pad.SetPending(m_current.keys, true);

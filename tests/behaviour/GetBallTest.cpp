@@ -522,10 +522,11 @@ TEST_F(GetBallTest, AChargedGaugeMeetsALongBallHigher) {
         Analyse(p, &style, &n);
         const int start = Cmd(p).SampleOf(Cmd(p).GetTrack().m_vStart);
         const int height = Ball().m_vFrames[start].y;
-        if (charged)
+        if (charged) {
             EXPECT_GT(height, CPlayerCmd_GetBall::kHighestControl) << "sample " << start;
-        else
+        } else {
             EXPECT_LE(height, CPlayerCmd_GetBall::kHighestControl) << "sample " << start;
+        }
         human->GetPowerGuage().ClearPowerGuage();
         human->m_iKeyHold = 0;
         p.SetInputHandle(nullptr);

@@ -221,8 +221,9 @@ TEST_F(TurnOnStateTest, APersonsTurnEndsInTheRunHisPadAsksFor) {
         for (int t = 0; t < 80 && p.GetStateId() == PS_TURN_ON && State(p).GetTargetDir() == 8; ++t)
             p.UpdateState();
         EXPECT_EQ(p.GetStateId(), c.wantState);
-        if (c.wantState == PS_TURN_ON)
+        if (c.wantState == PS_TURN_ON) {
             EXPECT_EQ(State(p).GetTargetDir(), c.wantTurn);
+        }
         input.m_iKeyHold = 0;
         p.SetInputRaw(nullptr);
         p.SetControl(CPlayer::kControlCpu);

@@ -47,9 +47,12 @@ int CPlayerCmd_InputHandle::GetDirection() const {
         return -1;
     if (ms != MS_PLAY && p.GetPlacementState() <= 2)
         return -1;
-    if (m_pInput->GetHoldTime() < TuningValue(kHoldDirDelayVar) && HoldsBall())
+    const CInput* input = p.GetInput();
+    if (!input)
         return -1;
-    return m_pInput->GetHoldDirection();
+    if (input->GetHoldTime() < TuningValue(kHoldDirDelayVar) && HoldsBall())
+        return -1;
+    return input->GetHoldDirection();
 }
 
 void CPlayerCmd_InputHandle::UpdateCommand() {

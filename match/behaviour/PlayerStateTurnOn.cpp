@@ -351,6 +351,7 @@ void CPlayerState_TurnOn::EndForHuman() {
             _State_Param_RunOn run{};
             run.iDir = pad & 15;
             run.iDegree = CVectorHelper::DegreeFromDir(pad & 15);
+            run.vRun = CVectorHelper::Vec3FromDirAndLen(4096, pad & 15);
             run.bSprint = sprint ? 1 : 0;
             Orders::SetState<PS_RUN_ON>(p, run);
         } else {

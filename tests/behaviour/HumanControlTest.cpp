@@ -617,6 +617,8 @@ TEST_F(HumanControlTest, APresserRunsStraightOnWhileTheCarriersTurnOrPaceChangeI
         {"nothing marked", 0, 0, 100.0f, false},
         {"marked too early in the possession", 1, 1, 12.5f, false},
     };
+    // The direction delay: 12 frames.
+    VarsManager::m_Vars[CPlayerCmd_Press::kCpuDirectionDelayVar].value = 12;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CPlayer& h = Carrier(0, 9, M3DXVector3(0, 0, 0), 4, M3DXVector3(400, 0, 0));
@@ -645,6 +647,7 @@ TEST_F(HumanControlTest, APresserRunsStraightOnWhileTheCarriersTurnOrPaceChangeI
         p.CancelCurrentCommand();
     }
     Status().dirDelayState = Status().speedDelayState = 0;
+    VarsManager::resetAllVars();
 }
 
 // The career hero presses only while he touches a key: with none pressed or held his press ends; in

@@ -181,7 +181,7 @@ TEST_F(TurnOnStateTest, AtAnOpponentsSetPieceHeKeepsHisDistance) {
 }
 
 // A person's turn that resumes no run ends as his pad says: running on along a pad within a sector of
-// where the turn left him, a further turn to a pad elsewhere; with the pad let go he runs on out of a run
+// where the turn left him, a further turn to a pad farther off; with the pad let go he runs on out of a run
 // and waits after standing. The computer's player waits.
 TEST_F(TurnOnStateTest, APersonsTurnEndsInTheRunHisPadAsksFor) {
     Defending(-1);
@@ -193,7 +193,7 @@ TEST_F(TurnOnStateTest, APersonsTurnEndsInTheRunHisPadAsksFor) {
         int wantState, wantTurn;
     } const cases[] = {
         {"pad along the new facing runs on", true, KEY_DOWN, false, PS_RUN_ON, -1},
-        {"pad a sector off still runs on", true, KEY_DOWN_RIGHT, false, PS_RUN_ON, -1},
+        {"pad two sectors off turns again", true, KEY_DOWN_RIGHT, false, PS_TURN_ON, 6},
         {"pad elsewhere turns again", true, KEY_LEFT, false, PS_TURN_ON, 12},
         {"pad let go after a run runs on", true, 0, true, PS_RUN_ON, -1},
         {"pad let go after standing waits", true, 0, false, PS_WAIT, -1},

@@ -1,5 +1,6 @@
 // The clips' foot poses: the table's reader against damaged files, its frames between key poses, the leg
 // rule, and a footballer's leg choice read from the feet of the clip he shows.
+#include "match/Ball.h"
 #include "match/FootPoses.h"
 #include "match/KeyFrameInfo.h"
 #include "tests/match/PlayerFixture.h"

@@ -1,6 +1,7 @@
 // A person's side takes its restarts: the team-mate who takes the restart's pass is the person's to steer
 // from his first touch, with the ball kept at his feet. Runs whole headless matches from each restart.
 #include "match/AIManager.h"
+#include "match/Ball.h"
 #include "match/Input.h"
 #include "match/KeyBits.h"
 #include "match/Player.h"

@@ -166,8 +166,10 @@ TEST_F(TutorialTest, TheThroughPassLessonsScene) {
 // next drill once one is done, as the screen does.
 TEST(TrainingTool, AScriptedSeriesRunsToItsLastDrillInMatchsim) {
     const std::string script = ::testing::TempDir() + "matchsim_drill.txt";
-    // The run starts with a quarter turn from standing, a side shuffle and his turn out to the front.
-    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n40 4\n240 0\n" // the opening kick, then the run
+    // The run starts with a quarter turn from standing, a side shuffle and his turn out to the front. The
+    // receiver's trap leaves the ball rolling slowly back to him: the pad is held once it is at his feet
+    // (he is steered from the trap on, and a pad held earlier would run him away from it).
+    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n185 4\n240 0\n" // the opening kick, then the run
                           << "245 4\n247 5\n248 4\n252 0\n"         // short pass
                           << "285 4\n287 24\n300 4\n305 0\n"        // through pass (B held still)
                           << "445 200\n447 10200\n460 200\n465 0\n" // long pass (B across)

@@ -11,6 +11,7 @@
 #include "match/ShareStatus.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerHumanCommands.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/behaviour/PlayerStateTrap.h"
 #include "match/behaviour/ReceiveLinks.h"
@@ -144,20 +145,49 @@ bool CPlayerCmd_GetBall::StopCommandWhenBallOutOfBound() {
     return true;
 }
 
-// A person steering the receiver who already owns the ball, and whose state is only a run, a turn or a
-// wait (not a touch of the ball under way): the reception is over, and his pad steers him from now
-// on. A run or turn that would carry him away from the ball is stopped.
-bool CPlayerCmd_GetBall::PersonHasTheBall() {
-    CPlayer& p = *m_pPlayer;
+// A person steering the receiver who already owns the ball, with no touch of it under way (his state
+// is a run, a turn or a wait).
+bool CPlayerCmd_GetBall::PersonOwnsTheBall() const {
+    const CPlayer& p = *m_pPlayer;
     if (!p.GetInput() || p.GetControl() == CPlayer::kControlCpu || p.GetBallOwner() != &p)
         return false;
     const int id = p.GetStateId();
-    const bool moving = id == PS_RUN_ON || id == PS_RUN_TO || id == PS_TURN_ON;
-    if (!moving && id != PS_WAIT && !p.IsStateFinished())
-        return false;
-    if (CPlayerState* st = p.GetCurrentState(); moving && st && !st->IsComplete())
-        st->SetComplete(true);
-    return true;
+    return id == PS_RUN_ON || id == PS_RUN_TO || id == PS_TURN_ON || id == PS_WAIT || p.IsStateFinished();
+}
+
+// With the ball at his feet the reception is over: a run or turn of the reception is stopped, and his
+// pad steers him from now on. A touch that left the ball away from him (a trap it bounced off, a pass
+// he stopped short of) does not make it his to dribble yet: he runs to it first, whatever his pad says
+// (a dribble started with the ball behind him would run off without it). A ball that got away from him
+// altogether is lost, as under his pad.
+void CPlayerCmd_GetBall::PersonTakesTheBall() {
+    CPlayer& p = *m_pPlayer;
+    const M3DXVector3& b = m_pBall->GetPosition();
+    const int away = GroundDistance(b, p.m_vPos);
+    if (away > CPlayerCmd_InputHandle::kLostBall) {
+        p.LoseBall();
+        End();
+        return;
+    }
+    CPlayerState* st = p.GetCurrentState();
+    const int id = p.GetStateId();
+    if (away <= kAtFeet && b.y <= kAtFeetHeight) {
+        if (st && !st->IsComplete() && (id == PS_RUN_ON || id == PS_RUN_TO || id == PS_TURN_ON))
+            st->SetComplete(true);
+        End();
+        return;
+    }
+    // Where the ball will be in a few samples, so that a rolling ball is met rather than followed.
+    M3DXVector3 to = b;
+    if (m_pBall->IsBallMoving())
+        m_pBall->GetFutureFramePos(kMeetAhead, &to);
+    to = Flat(to);
+    m_iStep = kToOwnBall;
+    m_vGoDest = to;
+    if (id == PS_RUN_TO && st && !st->IsComplete())
+        ReceiveLinks::RedirectRun(p, to);
+    else if (id != PS_TURN_ON || (st && st->IsComplete()))
+        StartRun(0, 1, 1, to);
 }
 
 bool CPlayerCmd_GetBall::HeldOrOut() { return (m_pBall && m_pBall->GetCapture()) || StopCommandWhenBallOutOfBound(); }
@@ -804,8 +834,8 @@ void CPlayerCmd_GetBall::UpdateCommand() {
     UpdateHumanRunOn();
     if (TakeOverControl())
         return;
-    if (PersonHasTheBall()) {
-        End();
+    if (PersonOwnsTheBall()) {
+        PersonTakesTheBall();
         return;
     }
     m_bGaugeKick = 0;
@@ -852,6 +882,11 @@ void CPlayerCmd_GetBall::UpdateCommand() {
         if (HeldOrOut())
             End();
         else if (p.IsStateFinished() && p.GetStateId() == PS_RUN_TO)
+            End();
+        break;
+    case kToOwnBall:
+        // The ball he ran to is no longer his.
+        if (p.GetBallOwner() != &p)
             End();
         break;
     default: break;

@@ -173,12 +173,12 @@ TEST(TrainingTool, AScriptedSeriesRunsToItsLastDrillInMatchsim) {
                           << "245 4\n247 5\n248 4\n252 0\n"         // short pass
                           << "285 4\n287 24\n300 4\n305 0\n"        // through pass (B held still)
                           << "445 200\n447 10200\n460 200\n465 0\n" // long pass (B across)
-                          << "520 40\n590 0\n"                     // the received ball carried into the crossing zone
-                          << "625 4\n627 10004\n640 4\n645 0\n"     // cross, from the crossing zone
-                          << "816 800\n821 0\n";                     // shot, first time
+                          << "590 40\n660 0\n"                     // the received ball carried into the crossing zone
+                          << "695 4\n697 10004\n710 4\n715 0\n"     // cross, from the crossing zone
+                          << "886 800\n891 0\n";                     // shot, first time
     std::string out;
     ASSERT_EQ(
-        RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 7 --in-play --owner 0:9 --ticks 880 --every 10 --keys " + script, out),
+        RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 7 --in-play --owner 0:9 --ticks 950 --every 10 --keys " + script, out),
         0);
     std::remove(script.c_str());
     std::vector<int> seen;

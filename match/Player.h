@@ -391,6 +391,8 @@ public:
     int GetMarkTargetSlot() const;
     // His role in the support pool; 0 outside it.
     int GetSupportRole() const;
+    // The device's career match mode (0 none, 1 the career hero on the pitch); 0 without a device.
+    int GetCareerStatus() const;
     // The AI data's near-carrier distance in world units (0 until the AI data is loaded).
     int GetNearCarrierDistance() const;
     // Match state 1, the ball held by an opponent.
@@ -600,6 +602,11 @@ private:
     int BallState() const;
     M3DXVector3 BallPosition() const;
     void StartClipOfBehavior(PLAYER_BEHAVIOR b);
+    // The feet of the clip he shows now (the scene shows it at twice his animation time), on his body as
+    // drawn for his height; false without foot poses for that clip.
+    bool ShownFeet(struct FootPose& out) const;
+    // The midpoint of his feet in the body's frame (forward is -z), not yet turned by his facing; the
+    // body's origin without foot poses.
     M3DXVector3 FeetMidpoint() const;
 
 public:

@@ -413,6 +413,19 @@ bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 } // namespace
 
+bool CPlayer::ShownFeet(FootPose& out) const {
+    const CTeamManager* tm = Manager();
+    const CFootPoseTable* poses = tm && tm->m_pAIManager ? tm->m_pAIManager->GetFootPoses() : nullptr;
+    FootPose pose;
+    if (!poses || !poses->PoseAt(m_nAction, 2 * m_nAnimTime, pose))
+        return false;
+    const int height = m_pDataBase && m_pDataBase->height > 0 ? m_pDataBase->height : 180;
+    const float scale = GetPlayerScaleFromHeight(height);
+    auto scaled = [scale](int v) { return static_cast<int>(static_cast<float>(v) * scale); };
+    out = FootPose{scaled(pose.y0), scaled(pose.z0), scaled(pose.y1), scaled(pose.z1)};
+    return true;
+}
+
 int CPlayer::GetLegTypeToDoAction() const {
     const int ref = m_nAnimTime == 0 ? m_nPrevBehavior : m_nBehavior;
     const int a = GetPlayerActionFromBehavior(ref);
@@ -420,12 +433,8 @@ int CPlayer::GetLegTypeToDoAction() const {
     if ((secondHalf || m_nAnimTime == 0) &&
         (InRange(a, 13, 17) || a == 25 || a == 26 || InRange(a, 28, 41) || a == 124 || a == 125))
         return -1;
-    // The feet of the clip he shows now (the scene shows it at twice his animation time), on his body as
-    // drawn for his height.
-    const CTeamManager* tm = Manager();
-    const CFootPoseTable* poses = tm && tm->m_pAIManager ? tm->m_pAIManager->GetFootPoses() : nullptr;
-    FootPose pose;
-    if (!poses || !poses->PoseAt(m_nAction, 2 * m_nAnimTime, pose)) {
+    FootPose body;
+    if (!ShownFeet(body)) {
         static bool logged = false;
         if (!logged) {
             logged = true;
@@ -433,10 +442,6 @@ int CPlayer::GetLegTypeToDoAction() const {
         }
         return 0;
     }
-    const int height = m_pDataBase && m_pDataBase->height > 0 ? m_pDataBase->height : 180;
-    const float scale = GetPlayerScaleFromHeight(height);
-    auto scaled = [scale](int v) { return static_cast<int>(static_cast<float>(v) * scale); };
-    const FootPose body{scaled(pose.y0), scaled(pose.z0), scaled(pose.y1), scaled(pose.z1)};
     const int leg = FootRule::LegOfPose(body);
     return IsFlipBehavior(ref) ? -leg : leg;
 }

@@ -2,6 +2,8 @@
 // SetCurrentAction with blending, and the per-frame clip clock AdvanceFrame.
 #include "match/Player.h"
 
+#include "match/Ball.h"
+#include "match/FootPoses.h"
 #include "match/KeyFrameInfo.h"
 #include "match/MatchServices.h"
 #include "match/PlayerVars.h"
@@ -117,9 +119,14 @@ bool CPlayer::CanDoBikeBehavior() const {
     return m_vPos.x > limit || m_vPos.x < -limit;
 }
 
-// The feet of the posed skinned model belong to the scene; without them the midpoint is the body's
-// origin, so anchoring keeps the position (with y on the ground).
-M3DXVector3 CPlayer::FeetMidpoint() const { return M3DXVector3{}; }
+// The foot poses give each foot's height and place along the facing: the midpoint lies on the body's
+// centre line, ahead of the origin by the feet's mean forward place.
+M3DXVector3 CPlayer::FeetMidpoint() const {
+    FootPose feet;
+    if (!ShownFeet(feet))
+        return M3DXVector3{};
+    return M3DXVector3(0, (feet.y0 + feet.y1) / 2, -(feet.z0 + feet.z1) / 2);
+}
 
 void CPlayer::SetCurrentAction(PLAYER_ACTION a, signed char mirror, int start, signed char scaleStart) {
     if (VarsManager::isInited() && VarsManager::getCurrentPlayer() == this)
@@ -245,11 +252,14 @@ void CPlayer::SetBehavior(PLAYER_BEHAVIOR b, signed char anchor) {
         return;
 
     bool anchored = false;
+    bool handsOnBall = false;
     if (m_nSlot == 0 && anchor && (b == 164 || b == 138) && IsDifferentOrigBehavior(m_nBehavior)) {
-        // The hands-on-ball anchor of a keeper holding the ball needs the keeper's hand positions;
-        // until they exist he is anchored by his feet like the others.
+        // A keeper taking the ball in his hands (164) stands so that his hands meet it; otherwise his
+        // feet stay where they are.
+        const CFootBall* ball = GetBall();
+        handsOnBall = b == 164 && ball && ball->GetCapture() == this;
         m_vAnchor = m_vPos + RotateGround(FeetMidpoint(), m_nFacing);
-        anchored = true;
+        anchored = !handsOnBall;
     } else if (m_nBehavior >= 314 && m_nBehavior <= 342) {
         m_vAnchor = m_vPos + RotateGround(FeetMidpoint(), m_nFacing + kCutSceneRotation[m_nBehavior - 314]);
         anchored = true;
@@ -271,6 +281,10 @@ void CPlayer::SetBehavior(PLAYER_BEHAVIOR b, signed char anchor) {
 
     if (anchored) {
         m_vPos = m_vAnchor - RotateGround(FeetMidpoint(), m_nFacing);
+        m_vPos.y = 0;
+    } else if (handsOnBall) {
+        const M3DXVector3 hands = GKHandPoint(164, m_nFacing) - m_vPos;
+        m_vPos = GetBall()->GetPosition() - hands;
         m_vPos.y = 0;
     }
 }

@@ -1,6 +1,6 @@
 // What the movement states and commands ask of the team AI, the tackle code and the controller about a
-// footballer: his pool, formation type and mark target come from the team's pools; no support role is
-// read yet; the rest reads the share status, the ball and the device.
+// footballer: his pool, formation type, support role and mark target come from the team's pools; the rest
+// reads the share status, the ball and the device.
 #include "match/Player.h"
 
 #include "match/Input.h"
@@ -11,6 +11,7 @@
 #include "match/FormationPool.h"
 #include "match/KeyFrameInfo.h"
 #include "match/ShareStatus.h"
+#include "match/SupportPool.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
 
@@ -29,7 +30,16 @@ int CPlayer::GetMarkTargetSlot() const {
     const CMarkPool* mark = m_pTeam ? m_pTeam->GetMarkPool() : nullptr;
     return mark ? mark->GetPlayerMarkID(m_nSlot) : -1;
 }
-int CPlayer::GetSupportRole() const { return 0; }
+int CPlayer::GetSupportRole() const {
+    if (!m_pAIPool || m_pAIPool->GetType() != POOL_SUPPORT)
+        return SUPPORT_NONE;
+    return static_cast<const CSupportPool*>(m_pAIPool)->Record(m_nSlot).type;
+}
+
+int CPlayer::GetCareerStatus() const {
+    const CDevice* dev = Device();
+    return dev ? dev->GetCareerStatus() : 0;
+}
 
 int CPlayer::GetNearCarrierDistance() const {
     const CDevice* dev = Device();

@@ -11,6 +11,7 @@
 #include "match/ShareStatus.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerHumanCommands.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/behaviour/PlayerStateTrap.h"
 #include "match/behaviour/ReceiveLinks.h"
@@ -26,6 +27,11 @@ namespace RG = ReceivingGeometry;
 namespace {
 
 bool IsLongBall(int bs) { return bs == FBS_LONGPASS || bs == FBS_CROSS; }
+
+// The ball states of a lofted track: the long balls and the other balls in the air.
+bool IsLoftedBall(int bs) {
+    return IsLongBall(bs) || bs == FBS_LONGTHROUGHPASS || bs == 9 || bs == FBS_REFLECT || bs == FBS_REFLECT_OVERHEAD;
+}
 
 M3DXVector3 Flat(const M3DXVector3& v) { return {v.x, 0, v.z}; }
 
@@ -139,6 +145,51 @@ bool CPlayerCmd_GetBall::StopCommandWhenBallOutOfBound() {
     return true;
 }
 
+// A person steering the receiver who already owns the ball, with no touch of it under way (his state
+// is a run, a turn or a wait).
+bool CPlayerCmd_GetBall::PersonOwnsTheBall() const {
+    const CPlayer& p = *m_pPlayer;
+    if (!p.GetInput() || p.GetControl() == CPlayer::kControlCpu || p.GetBallOwner() != &p)
+        return false;
+    const int id = p.GetStateId();
+    return id == PS_RUN_ON || id == PS_RUN_TO || id == PS_TURN_ON || id == PS_WAIT || p.IsStateFinished();
+}
+
+// With the ball at his feet the reception is over: a run or turn of the reception is stopped, and his
+// pad steers him from now on. A touch that left the ball away from him (a trap it bounced off, a pass
+// he stopped short of) does not make it his to dribble yet: he runs to it first, whatever his pad says
+// (a dribble started with the ball behind him would run off without it). A ball that got away from him
+// altogether is lost, as under his pad.
+void CPlayerCmd_GetBall::PersonTakesTheBall() {
+    CPlayer& p = *m_pPlayer;
+    const M3DXVector3& b = m_pBall->GetPosition();
+    const int away = GroundDistance(b, p.m_vPos);
+    if (away > CPlayerCmd_InputHandle::kLostBall) {
+        p.LoseBall();
+        End();
+        return;
+    }
+    CPlayerState* st = p.GetCurrentState();
+    const int id = p.GetStateId();
+    if (away <= kAtFeet && b.y <= kAtFeetHeight) {
+        if (st && !st->IsComplete() && (id == PS_RUN_ON || id == PS_RUN_TO || id == PS_TURN_ON))
+            st->SetComplete(true);
+        End();
+        return;
+    }
+    // Where the ball will be in a few samples, so that a rolling ball is met rather than followed.
+    M3DXVector3 to = b;
+    if (m_pBall->IsBallMoving())
+        m_pBall->GetFutureFramePos(kMeetAhead, &to);
+    to = Flat(to);
+    m_iStep = kToOwnBall;
+    m_vGoDest = to;
+    if (id == PS_RUN_TO && st && !st->IsComplete())
+        ReceiveLinks::RedirectRun(p, to);
+    else if (id != PS_TURN_ON || (st && st->IsComplete()))
+        StartRun(0, 1, 1, to);
+}
+
 bool CPlayerCmd_GetBall::HeldOrOut() { return (m_pBall && m_pBall->GetCapture()) || StopCommandWhenBallOutOfBound(); }
 
 int CPlayerCmd_GetBall::GroundStyleOf(const M3DXVector3& pt, int n) const {
@@ -241,7 +292,8 @@ void CPlayerCmd_GetBall::GetBallTrack(_BallTrack* t) {
     case FBS_CROSS: {
         t->m_iType = 1;
         M3DXVector3 start = B;
-        if (!CheckOpGetBallPlayerIsClose()) {
+        // A person with a kick charged meets the ball higher, as when an opponent is close to it.
+        if (!m_bGaugeKick && !CheckOpGetBallPlayerIsClose()) {
             M3DXVector3 T{0, 0, 0};
             ball.GetBallTargetPosition(&T, nullptr);
             const int L = GroundDistance(B, T);
@@ -782,8 +834,12 @@ void CPlayerCmd_GetBall::UpdateCommand() {
     UpdateHumanRunOn();
     if (TakeOverControl())
         return;
+    if (PersonOwnsTheBall()) {
+        PersonTakesTheBall();
+        return;
+    }
     m_bGaugeKick = 0;
-    if (IsLongBall(m_pBall->GetBallState()) && p.GetInput() && ReceiveLinks::GaugeHoldsKick(p.GetInput()))
+    if (IsLoftedBall(m_pBall->GetBallState()) && p.GetInput() && ReceiveLinks::GaugeHoldsKick(p.GetInput()))
         m_bGaugeKick = 1;
     if (m_iStep != kStart) {
         CPlayer* op = OpReceiver();
@@ -826,6 +882,11 @@ void CPlayerCmd_GetBall::UpdateCommand() {
         if (HeldOrOut())
             End();
         else if (p.IsStateFinished() && p.GetStateId() == PS_RUN_TO)
+            End();
+        break;
+    case kToOwnBall:
+        // The ball he ran to is no longer his.
+        if (p.GetBallOwner() != &p)
             End();
         break;
     default: break;

@@ -47,9 +47,12 @@ int CPlayerCmd_InputHandle::GetDirection() const {
         return -1;
     if (ms != MS_PLAY && p.GetPlacementState() <= 2)
         return -1;
-    if (m_pInput->GetHoldTime() < TuningValue(kHoldDirDelayVar) && HoldsBall())
+    const CInput* input = p.GetInput();
+    if (!input)
         return -1;
-    return m_pInput->GetHoldDirection();
+    if (input->GetHoldTime() < TuningValue(kHoldDirDelayVar) && HoldsBall())
+        return -1;
+    return input->GetHoldDirection();
 }
 
 void CPlayerCmd_InputHandle::UpdateCommand() {
@@ -130,12 +133,28 @@ void CPlayerCmd_InputHandle::Update_WithBall_EveryFrame() {
         DoTurnOnWithBall();
 }
 
+// The career hero does not go after a ball he has just passed himself, nor one his side's chaser is
+// nearer to.
+bool CPlayerCmd_InputHandle::HeroLeavesTheBall() const {
+    const CPlayer& p = *m_pPlayer;
+    if (p.GetCareerStatus() != 1)
+        return false;
+    const TeamShareStatus* s = p.m_pShareStatus;
+    if (!s)
+        return false;
+    if (s->lastPasser == &p)
+        return true;
+    const CPlayer* chaser = s->getBallChoice[p.GetTeamID() & 1];
+    return chaser && chaser != &p && chaser->m_nDistToBall < p.m_nDistToBall;
+}
+
 void CPlayerCmd_InputHandle::Update_NoBall_EveryFrame() {
     CPlayer& p = *m_pPlayer;
     const CFootBall* ball = p.GetBall();
     if (p.GetMatchState() != MS_PLAY || (ball && ball->GetCapture()))
         return;
-    // The career hero's own-pass and ball-chaser exceptions wait for the career match mode.
+    if (HeroLeavesTheBall())
+        return;
     if (m_pInput->IsKeyHold(CInput::kKeyB)) {
         if (p.CanTackle()) {
             _Cmd_Param_Press press{};

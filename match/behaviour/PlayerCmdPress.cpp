@@ -45,6 +45,13 @@ CPlayer* CPlayerCmd_Press::Target() const {
     return &op->m_players[m_iTargetIndex];
 }
 
+bool CPlayerCmd_Press::CarrierMarked() const {
+    const TeamShareStatus* s = m_pPlayer->m_pShareStatus;
+    if (!s || s->possessionTicks < static_cast<float>(TuningValue(kCpuDirectionDelayVar) + 1))
+        return false;
+    return s->speedDelayState != 0 || s->dirDelayState != 0;
+}
+
 bool CPlayerCmd_Press::HumanWithoutB() const {
     const CInput* in = m_pPlayer->GetInput();
     return in && !in->IsKeyHold(CInput::kKeyB);
@@ -102,7 +109,11 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
         m_bGoDestSet = 1;
         return;
     }
-    // The human carrier's pace-change and turn marks are not kept yet: both read 0.
+    // Just after the human carrier changed pace or turned, a presser already under way runs straight on.
+    if (m_bGoDestSet && CarrierMarked()) {
+        m_vGoDest = p.m_vPos + CVectorHelper::Vec3FromDirAndLen(4096, p.m_nDir & 15);
+        return;
+    }
     m_bGoDestSet = 1;
 
     const M3DXVector3 B = m_pBall->GetPosition();
@@ -293,6 +304,10 @@ void CPlayerCmd_Press::UpdateCommand() {
     }
     if (p.GetStateId() == PS_TURN_ON_WITH_BALL && !p.IsStateFinished())
         return;
+    // The career hero presses only while a key is touched: letting go of every key ends his press.
+    if (const CInput* in = p.GetInput();
+        in && !in->IsAnyKeyPressed() && !in->IsAnyKeyHold() && p.GetCareerStatus() == 1)
+        SetComplete(true);
     if (const CInput* in = p.GetInput(); in && in->IsKeyHold(CInput::kKeySlide)) {
         SetComplete(true);
         p.SetCommand(PC_SLIDE_TACKLE, nullptr);
@@ -333,7 +348,7 @@ void CPlayerCmd_Press::UpdateCommand() {
         const int hb = h->GetBehavior();
         const bool turning = (hb >= 53 && hb <= 56) || hb == 59 || hb == 60;
         const int ddT = Abs(CVectorHelper::DirDiff(p.m_nDir & 15, CarrierDirForTackle(*h)));
-        if (p.CanTackle() && (ddT >= 4 || turning) && p.CheckForTackleAction()) {
+        if (p.CanTackle() && (ddT >= 4 || turning) && !CarrierMarked() && p.CheckForTackleAction()) {
             SetComplete(true);
             return;
         }

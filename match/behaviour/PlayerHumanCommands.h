@@ -30,14 +30,18 @@ public:
         return false;
     }
 
+    // The pad's direction as the command steers by it (dir16), -1 while none counts: outside open play,
+    // and for a carrier until the pad has been held for the hold delay.
+    int GetDirection() const;
     int GetPadDir() const { return m_iPadDir; }
     int GetPadDegree() const { return m_iPadDegree; }
     int GetStopTimer() const { return m_iStopTimer; }
 
 private:
-    int GetDirection() const;
     void Update_WithBall_EveryFrame();
     void Update_NoBall_EveryFrame();
+    // A career hero leaves the ball to others: just after his own pass, or with his side's chaser nearer.
+    bool HeroLeavesTheBall() const;
     void Update_WithBall();
     void Update_NoBall();
     void DoRunOn();
@@ -110,6 +114,9 @@ private:
     // direction that turn has reached.
     int CarrierDirForTackle(const CPlayer& h) const;
     bool HumanWithoutB() const;
+    // Whether the human carrier's pace change or turn is still marked; a mark read before the carrier has
+    // held the ball for the direction delay and one frame more does not count.
+    bool CarrierMarked() const;
 
     int8_t m_bGoDestSet = 0;
     int32_t m_nChaseTicks = 0;

@@ -10,6 +10,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/TeamPools.h"
+#include "match/behaviour/PlayerHumanCommands.h"
 #include "match/behaviour/PlayerParams.h"
 
 #include "engine/math/VectorHelper.h"
@@ -332,6 +333,45 @@ void CPlayerState_TurnOn::Update() {
     if (m_iResumeState == PS_RUN_TO || m_iResumeState == PS_RUN_TO_WITH_BALL)
         p.ResumeState(m_iResumeState);
     else
-        p.SetState(PS_WAIT, nullptr);
+        EndForHuman();
     CheckRunOnRange();
+}
+
+// A person's turn ends in the run his pad asks for: on along it when it points within a sector of where
+// he now faces, else a further turn to it; with the pad let go he runs on out of a run he was making.
+// Anyone else waits.
+void CPlayerState_TurnOn::EndForHuman() {
+    CPlayer& p = *m_pPlayer;
+    const CPlayerCommand* cmd = p.GetCurrentCommand();
+    const bool steered = IsHuman(p) && cmd && p.GetCommandId() == PC_INPUT_HANDLE;
+    const int pad = steered ? static_cast<const CPlayerCmd_InputHandle*>(cmd)->GetDirection() : -1;
+    const bool sprint = steered && p.GetInput()->IsKeyHold(CInput::kKeySprint);
+    if (pad >= 0) {
+        if (CVectorHelper::DirDiffAbsIn(1, pad & 15, p.m_nDir & 15)) {
+            _State_Param_RunOn run{};
+            run.iDir = pad & 15;
+            run.iDegree = CVectorHelper::DegreeFromDir(pad & 15);
+            run.vRun = CVectorHelper::Vec3FromDirAndLen(4096, pad & 15);
+            run.bSprint = sprint ? 1 : 0;
+            Orders::SetState<PS_RUN_ON>(p, run);
+        } else {
+            SetComplete(true);
+            _State_Param_TurnOn turn{};
+            turn.iDir = pad & 15;
+            turn.iDegree = CVectorHelper::DegreeFromDir(pad & 15);
+            Orders::SetState<PS_TURN_ON>(p, turn);
+        }
+        return;
+    }
+    const int before = p.GetPrevStateId();
+    if (steered && (before == PS_RUN_ON || before == PS_RUN_TO)) {
+        _State_Param_RunOn run{};
+        run.iDir = p.m_nDir & 15;
+        run.iDegree = CVectorHelper::DegreeFromDir(p.m_nDir & 15);
+        run.vRun = CVectorHelper::Vec3FromDirAndLen(4096, p.m_nDir & 15);
+        run.bSprint = sprint ? 1 : 0;
+        Orders::SetState<PS_RUN_ON>(p, run);
+        return;
+    }
+    p.SetState(PS_WAIT, nullptr);
 }

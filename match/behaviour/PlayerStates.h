@@ -211,6 +211,8 @@ private:
     int ChooseBehavior(int v, bool inStart, int targetDir) const;
     int EndFrameOf(int behavior) const;
     void Finish(int resume);
+    // What follows a turn that resumes no run: RunOn or another turn for a steered person, else Wait.
+    void EndForHuman();
 
     int8_t m_bAnimated = 0;
     int32_t m_iEndFrame = 0;

@@ -21,11 +21,14 @@ inline int CachedDirection(const CInput* input) { return input ? input->GetDirec
 // Whether the controller holds a key of mask (false without one).
 inline bool KeyHeld(const CInput* input, int mask) { return input && input->IsKeyHold(mask); }
 
-// Whether the controller's power gauge holds a result of kind 1, 2 or 4 (a pass or a shot charged). The
-// power gauge belongs to the match input, which is not built yet: it never holds one.
+// Whether the controller's power gauge holds a ready result of a long pass, a short pass or a shot
+// (false without a controller).
 inline bool GaugeHoldsKick(const CInput* input) {
-    (void)input;
-    return false;
+    _PowerGuageResult r;
+    if (!input || !input->GetPowerGuage().GetPowerGuageResult(&r))
+        return false;
+    return r.kind == CActionPowerGuage::kLongPass || r.kind == CActionPowerGuage::kShortPass ||
+           r.kind == CActionPowerGuage::kShoot;
 }
 
 // Empties the controller's power gauge.

@@ -601,3 +601,123 @@ TEST_F(HumanControlTest, ThePressersGoalSidePointIsLeftToTheAssistantWhenThereIs
     pool.Clean();
     Ball().SetBallState(FBS_REST);
 }
+
+// Just after a person's carrier has turned or changed pace, a presser already under way runs straight
+// on, 4096 ahead of him; a mark read before the carrier has held the ball for the direction delay and a
+// frame more does not count, nor does a presser who has no go point yet.
+TEST_F(HumanControlTest, APresserRunsStraightOnWhileTheCarriersTurnOrPaceChangeIsMarked) {
+    struct Case {
+        const char* name;
+        int dirMark, speedMark;
+        float held;
+        bool straight;
+    } const cases[] = {
+        {"turn marked", 1, 0, 100.0f, true},
+        {"pace change marked", 0, 2, 100.0f, true},
+        {"nothing marked", 0, 0, 100.0f, false},
+        {"marked too early in the possession", 1, 1, 12.5f, false},
+    };
+    // The direction delay: 12 frames.
+    VarsManager::m_Vars[CPlayerCmd_Press::kCpuDirectionDelayVar].value = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlayer& h = Carrier(0, 9, M3DXVector3(0, 0, 0), 4, M3DXVector3(400, 0, 0));
+        h.SetBallContact(nullptr);
+        CPlayer& p = Player(1, 6);
+        p.m_vPos = M3DXVector3(12000, 0, 6000);
+        p.SetRotation(12 * 4096);
+        p.m_nDistToBall = 12800;
+        h.m_nDistToBall = 400;
+        Status().possessionTicks = 100.0f;
+        Status().dirDelayState = Status().speedDelayState = 0;
+        p.SetState(PS_WAIT, nullptr);
+        p.SetCommand(PC_PRESS, nullptr);
+        ASSERT_EQ(p.GetCommandId(), PC_PRESS);
+        const M3DXVector3 unmarked = Press(p).GetGoDest();
+        Status().possessionTicks = c.held;
+        Status().dirDelayState = c.dirMark;
+        Status().speedDelayState = c.speedMark;
+        Press(p).UpdateGoDest(false, false);
+        const M3DXVector3 go = Press(p).GetGoDest();
+        const M3DXVector3 ahead = p.m_vPos + CVectorHelper::Vec3FromDirAndLen(4096, 12);
+        EXPECT_EQ(go.x == ahead.x && go.z == ahead.z, c.straight) << go.x << "," << go.z;
+        if (!c.straight) {
+            EXPECT_TRUE(go.x == unmarked.x && go.z == unmarked.z) << go.x << "," << go.z;
+        }
+        p.CancelCurrentCommand();
+    }
+    Status().dirDelayState = Status().speedDelayState = 0;
+    VarsManager::resetAllVars();
+}
+
+// The career hero presses only while he touches a key: with none pressed or held his press ends; in
+// another match, or with a key held, it goes on.
+TEST_F(HumanControlTest, TheCareerHerosPressEndsWhenHeLetsGoOfEveryKey) {
+    struct Case {
+        const char* name;
+        int career;
+        unsigned held;
+        bool ends;
+    } const cases[] = {
+        {"career hero, no key", 1, 0, true},
+        {"career hero holding B", 1, KEY_B_STILL, false},
+        {"an ordinary match, no key", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlayer& h = Carrier(1, 7, M3DXVector3(0, 0, 0), 4, M3DXVector3(400, 0, 0));
+        h.SetBallContact(nullptr);
+        h.m_nDistToBall = 400;
+        // Close to the carrier, on his line to the ball, heading his way (no tackle comes of it).
+        CPlayer& p = Human(M3DXVector3(200, 0, 300), 4);
+        p.m_nDistToBall = 360;
+        Status().possessionTicks = 100.0f;
+        device->GetNewMatchInfo().careerStatus = c.career;
+        keys.Clear();
+        keys.held = KEY_B_STILL;
+        p.SetCommand(PC_PRESS, nullptr);
+        ASSERT_EQ(p.GetCommandId(), PC_PRESS);
+        keys.held = c.held;
+        p.GetCurrentCommand()->UpdateCommand();
+        EXPECT_EQ(Press(p).IsComplete(), c.ends);
+        p.CancelCurrentCommand();
+    }
+    device->GetNewMatchInfo().careerStatus = 0;
+    keys.Clear();
+}
+
+// The career hero's B does not send him after a ball he has just passed himself, nor after one his
+// side's chaser is nearer to; in an ordinary match B sends him after it.
+TEST_F(HumanControlTest, TheCareerHeroLeavesHisOwnPassAndTheChasersBall) {
+    struct Case {
+        const char* name;
+        int career;
+        bool ownPass, nearerChaser;
+        int command;
+    } const cases[] = {
+        {"his own pass", 1, true, false, PC_INPUT_HANDLE},
+        {"the chaser is nearer", 1, false, true, PC_INPUT_HANDLE},
+        {"the chaser is farther", 1, false, false, PC_GET_BALL},
+        {"an ordinary match", 0, true, true, PC_GET_BALL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->GetNewMatchInfo().careerStatus = c.career;
+        CPlayer& p = Human(M3DXVector3(-3000, 0, 0), 4);
+        LooseBall(p, M3DXVector3(0, 0, 0));
+        CPlayer& chaser = Player(0, 5);
+        chaser.m_vPos = M3DXVector3(c.nearerChaser ? 1000 : 9000, 0, 0);
+        chaser.m_nDistToBall = c.nearerChaser ? 1000 : 9000;
+        Status().getBallChoice[0] = &chaser;
+        Status().lastPasser = c.ownPass ? &p : nullptr;
+        keys.Clear();
+        keys.held = KEY_B_TAP;
+        Tick(p);
+        EXPECT_EQ(p.GetCommandId(), c.command);
+        p.CancelCurrentCommand();
+    }
+    Status().getBallChoice[0] = nullptr;
+    Status().lastPasser = nullptr;
+    device->GetNewMatchInfo().careerStatus = 0;
+    keys.Clear();
+}

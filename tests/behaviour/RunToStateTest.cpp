@@ -3,6 +3,9 @@
 #include "BehaviourFixture.h"
 
 #include "match/Input.h"
+#include "match/ShareStatus.h"
+#include "match/SupportPool.h"
+#include "match/Team.h"
 
 #include "engine/math/VectorHelper.h"
 
@@ -247,4 +250,52 @@ TEST_F(RunToStateTest, ThePadBreaksTheRunOnlyInAnotherDirection) {
     EXPECT_TRUE(p.IsStateFinished());
     p.SetInputRaw(nullptr);
     p.SetControl(CPlayer::kControlCpu);
+}
+
+// A member of the support pool runs as his role says: the close supporter at the near class facing the
+// play, the arrived one as he was told, the others face their run and sprint ahead of the ball in the
+// opposing half; the runner into space asks for the ball from a team-mate who holds it (the side clip
+// when the ball is behind him).
+TEST_F(RunToStateTest, ASupporterRunsAndAsksForTheBallByHisRole) {
+    struct Case {
+        const char* name;
+        int role;
+        bool mateHolds;
+        int dirToBall;
+        int wantClass, wantFace, wantSpeed, wantBehavior;
+    } const cases[] = {
+        {"close support", SUPPORT_CLOSE, true, 0, CPlayerState_RunTo::kClassNear, 0, kRun, 2},
+        {"arrived keeps the run he was given", SUPPORT_ARRIVED, true, 0, CPlayerState_RunTo::kClassJog, 1, kJog, 1},
+        {"into space asks for the ball", SUPPORT_SEEK_SPACE, true, 0, CPlayerState_RunTo::kClassSprint, 1, kFast,
+         CPlayerState_RunTo::kAskBall},
+        {"into space, ball behind, asks sideways", SUPPORT_SEEK_SPACE, true, 8, CPlayerState_RunTo::kClassSprint, 1,
+         kFast, CPlayerState_RunTo::kAskBallSide},
+        {"into space, nobody holds the ball", SUPPORT_SEEK_SPACE, false, 0, CPlayerState_RunTo::kClassSprint, 1, kFast,
+         3},
+        {"forward run sprints without asking", SUPPORT_FORWARD_RUN, true, 0, CPlayerState_RunTo::kClassSprint, 1, kFast,
+         3},
+    };
+    CSupportPool* pool = teams->GetTeam(0).GetSupportPool();
+    ASSERT_NE(pool, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlayer& p = Runner();
+        // In the half his side attacks, 30000 short of his point.
+        p.m_vPos = p.m_vPrevPos = M3DXVector3(10000, 0, 0);
+        p.m_nDirToBall = static_cast<int16_t>(c.dirToBall);
+        pool->RecordOf(p.GetSlot()).type = c.role;
+        p.m_pAIPool = pool;
+        Status().ballOwner = c.mateHolds ? &Player(0, 9) : nullptr;
+        EXPECT_EQ(p.GetSupportRole(), c.role);
+        Run(p, 0, CPlayerState_RunTo::kClassJog, 1, M3DXVector3(40000, 0, 0));
+        ASSERT_EQ(p.GetStateId(), PS_RUN_TO);
+        EXPECT_EQ(State(p).GetSpeedClass(), c.wantClass);
+        EXPECT_EQ(State(p).GetFaceRun(), c.wantFace);
+        EXPECT_EQ(p.m_nSpeed, c.wantSpeed);
+        EXPECT_EQ(p.GetBehavior(), c.wantBehavior);
+        p.m_pAIPool = nullptr;
+        pool->RecordOf(p.GetSlot()).type = SUPPORT_NONE;
+        EXPECT_EQ(p.GetSupportRole(), SUPPORT_NONE) << "outside the pool";
+    }
+    Status().ballOwner = nullptr;
 }

@@ -179,3 +179,57 @@ TEST_F(TurnOnStateTest, AtAnOpponentsSetPieceHeKeepsHisDistance) {
         Status().placementState = 0;
     }
 }
+
+// A person's turn that resumes no run ends as his pad says: running on along a pad within a sector of
+// where the turn left him, a further turn to a pad farther off; with the pad let go he runs on out of a run
+// and waits after standing. The computer's player waits.
+TEST_F(TurnOnStateTest, APersonsTurnEndsInTheRunHisPadAsksFor) {
+    Defending(-1);
+    struct Case {
+        const char* name;
+        bool person;
+        int keys;
+        bool fromRun;
+        int wantState, wantTurn;
+    } const cases[] = {
+        {"pad along the new facing runs on", true, KEY_DOWN, false, PS_RUN_ON, -1},
+        {"pad two sectors off turns again", true, KEY_DOWN_RIGHT, false, PS_TURN_ON, 6},
+        {"pad elsewhere turns again", true, KEY_LEFT, false, PS_TURN_ON, 12},
+        {"pad let go after a run runs on", true, 0, true, PS_RUN_ON, -1},
+        {"pad let go after standing waits", true, 0, false, PS_WAIT, -1},
+        {"the computer waits", false, KEY_DOWN, true, PS_WAIT, -1},
+    };
+    CInput input;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlayer& p = Turner(400, 2);
+        p.SetCommand(PC_WAIT, nullptr);
+        // The ball rests far off where Turner says it is, nobody's: there is nothing to go for.
+        const M3DXVector3 far = CVectorHelper::Vec3FromDirAndLen(100000, 4);
+        Ball().PutDownFootball(far.x, far.z);
+        if (c.person) {
+            p.SetInputRaw(&input);
+            p.SetControl(CPlayer::kControlHuman);
+            p.SetCommand(PC_INPUT_HANDLE, nullptr);
+        } else {
+            p.SetCommand(PC_WAIT, nullptr);
+        }
+        input.m_iKeyHold = c.keys;
+        if (c.fromRun) {
+            _State_Param_RunTo run{};
+            run.vDest = CVectorHelper::Vec3FromDirAndLen(40000, 4);
+            Orders::SetState<PS_RUN_TO>(p, run);
+            ASSERT_EQ(p.GetStateId(), PS_RUN_TO);
+        }
+        Turn(p, 8);
+        for (int t = 0; t < 80 && p.GetStateId() == PS_TURN_ON && State(p).GetTargetDir() == 8; ++t)
+            p.UpdateState();
+        EXPECT_EQ(p.GetStateId(), c.wantState);
+        if (c.wantState == PS_TURN_ON) {
+            EXPECT_EQ(State(p).GetTargetDir(), c.wantTurn);
+        }
+        input.m_iKeyHold = 0;
+        p.SetInputRaw(nullptr);
+        p.SetControl(CPlayer::kControlCpu);
+    }
+}

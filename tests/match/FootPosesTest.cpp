@@ -1,5 +1,6 @@
 // The clips' foot poses: the table's reader against damaged files, its frames between key poses, the leg
 // rule, and a footballer's leg choice read from the feet of the clip he shows.
+#include "match/Ball.h"
 #include "match/FootPoses.h"
 #include "match/KeyFrameInfo.h"
 #include "tests/match/PlayerFixture.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -160,4 +163,93 @@ TEST_F(FootPoseLegChoice, TheLegChoiceReadsTheFeetOfTheClipShown) {
     // Without a table every pose frees both feet.
     ai.SetFootPoses(nullptr);
     EXPECT_EQ(Leg(83, 0, 50, 1 * f, &shortPlayer), 0);
+}
+
+namespace {
+
+// The keeper's clips for the anchoring: the dive he gets up from (behaviour 155) shows his feet 800 ahead
+// of his origin at its last frame; the getting-up clip (138) starts with them under it.
+class KeeperAnchor : public PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        diveClip = GetPlayerActionFromBehavior(155);
+        upClip = GetPlayerActionFromBehavior(138);
+        ASSERT_NE(diveClip, upClip);
+        std::vector<std::vector<FootPose>> clips((diveClip > upClip ? diveClip : upClip) + 1);
+        clips[diveClip] = {{0, 0, 0, 0}, {0, 700, 0, 900}};
+        clips[upClip] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+        const std::vector<uint8_t> bytes = CFootPoseTable::Encode(clips);
+        auto table = std::make_unique<CFootPoseTable>();
+        ASSERT_TRUE(table->Load(bytes.data(), bytes.size()));
+        ai.SetFootPoses(std::move(table));
+        std::memset(&body, 0, sizeof(body));
+        body.height = 141; // drawn at the body's own size
+    }
+    void TearDown() override { ai.SetFootPoses(nullptr); }
+    // The keeper lying at (x, z) at the end of his dive, facing `facing`.
+    CPlayer& Diver(int x, int z, int facing) {
+        CPlayer& k = Player(0, 0);
+        k.m_pDataBase = &body;
+        k.m_vPos = M3DXVector3(x, 0, z);
+        k.SetRotation(facing);
+        k.m_nBehavior = 155;
+        k.m_nAction = diveClip;
+        k.m_nAnimTime = kClipTimePerFrame / 2; // the scene shows frame 1
+        k.m_nAnimLength = 2 * kClipTimePerFrame;
+        return k;
+    }
+    int diveClip = 0, upClip = 0;
+    _PlayerDataBase body;
+};
+
+// Where a point `ahead` in front of p along his facing lies (ahead is (sin a, -cos a)).
+M3DXVector3 Ahead(const CPlayer& p, int ahead) {
+    const double a = p.GetFacing() * (6.283185307179586 / 65536.0);
+    return M3DXVector3(p.m_vPos.x + static_cast<int>(ahead * std::sin(a)), 0,
+                       p.m_vPos.z - static_cast<int>(ahead * std::cos(a)));
+}
+
+} // namespace
+
+// Getting up from a dive, the keeper's feet stay where the dive left them, whichever way he faces:
+// his body moves by the feet's place in the dive's last pose.
+TEST_F(KeeperAnchor, TheFeetStayInPlaceAcrossAChangeOfClip) {
+    for (const int facing : {0, 0x4000, 0x8000, 0xA000}) {
+        SCOPED_TRACE(facing);
+        CPlayer& k = Diver(-120000, 3000, facing);
+        const M3DXVector3 feet = Ahead(k, 800);
+        k.SetBehavior(138, 1);
+        ASSERT_EQ(k.GetBehavior(), 138);
+        EXPECT_NEAR(k.m_vPos.x, feet.x, 4);
+        EXPECT_NEAR(k.m_vPos.z, feet.z, 4);
+        EXPECT_EQ(k.m_vPos.y, 0);
+    }
+    // Without an anchor nothing moves him.
+    CPlayer& k = Diver(-120000, 3000, 0x4000);
+    k.SetBehavior(138, 0);
+    EXPECT_EQ(k.m_vPos.x, -120000);
+    EXPECT_EQ(k.m_vPos.z, 3000);
+}
+
+// Taking the ball into his hands (164), the keeper stands where his hands meet the ball.
+TEST_F(KeeperAnchor, TheKeeperTakingTheBallStandsWithHisHandsOnIt) {
+    keyFrames->records[164].reach = 1500;
+    keyFrames->records[164].side = 300;
+    keyFrames->records[164].minHeight = 600;
+    keyFrames->records[164].maxHeight = 1000;
+    for (const int facing : {0, 0x4000, 0xC000}) {
+        SCOPED_TRACE(facing);
+        CPlayer& k = Diver(-120000, 3000, facing);
+        ai.GetBall()->PutDownFootball(-118000, 4000);
+        ai.GetBall()->SetCapture(&k);
+        Status().ballOwner = &k;
+        k.SetBehavior(164, 1);
+        const M3DXVector3 hands = k.GKHandPoint(164, k.GetFacing());
+        EXPECT_NEAR(hands.x, -118000, 2);
+        EXPECT_NEAR(hands.z, 4000, 2);
+        EXPECT_EQ(k.m_vPos.y, 0);
+        ai.GetBall()->ReleaseCapture();
+        Status().ballOwner = nullptr;
+    }
 }

@@ -166,17 +166,19 @@ TEST_F(TutorialTest, TheThroughPassLessonsScene) {
 // next drill once one is done, as the screen does.
 TEST(TrainingTool, AScriptedSeriesRunsToItsLastDrillInMatchsim) {
     const std::string script = ::testing::TempDir() + "matchsim_drill.txt";
-    // The run starts with a quarter turn from standing, a side shuffle and his turn out to the front.
-    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n40 4\n240 0\n" // the opening kick, then the run
+    // The run starts with a quarter turn from standing, a side shuffle and his turn out to the front. The
+    // receiver's trap leaves the ball rolling slowly back to him: the pad is held once it is at his feet
+    // (he is steered from the trap on, and a pad held earlier would run him away from it).
+    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n185 4\n240 0\n" // the opening kick, then the run
                           << "245 4\n247 5\n248 4\n252 0\n"         // short pass
                           << "285 4\n287 24\n300 4\n305 0\n"        // through pass (B held still)
                           << "445 200\n447 10200\n460 200\n465 0\n" // long pass (B across)
-                          << "520 40\n590 0\n"                     // the received ball carried into the crossing zone
-                          << "625 4\n627 10004\n640 4\n645 0\n"     // cross, from the crossing zone
-                          << "816 800\n821 0\n";                     // shot, first time
+                          << "590 40\n660 0\n"                     // the received ball carried into the crossing zone
+                          << "695 4\n697 10004\n710 4\n715 0\n"     // cross, from the crossing zone
+                          << "886 800\n891 0\n";                     // shot, first time
     std::string out;
     ASSERT_EQ(
-        RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 7 --in-play --owner 0:9 --ticks 880 --every 10 --keys " + script, out),
+        RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 7 --in-play --owner 0:9 --ticks 950 --every 10 --keys " + script, out),
         0);
     std::remove(script.c_str());
     std::vector<int> seen;

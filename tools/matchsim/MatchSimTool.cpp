@@ -9,6 +9,7 @@
 #include "match/Ball.h"
 #include "match/Input.h"
 #include "match/TeamManager.h"
+#include "match/officials/RefereePool.h"
 
 #include "core/QuotedName.h"
 #include "core/ResFile.h"
@@ -33,7 +34,7 @@ static const char kUsage[] =
     "                [--timing] [--ball X,Z] [--hold-ball X,Z] [--kicker T:S]\n"
     "                [--kick TICK:STATE:P1,P2,P3,P4,P5,P6]... [--path] [--players]\n"
     "                [--full] [--match-type T] [--penalties] [--cutscenes 0|1] [--keys FILE]\n"
-    "                [--owner T:S[@X,Z]] [--sound-log]\n"
+    "                [--owner T:S[@X,Z]] [--side-view] [--sound-log]\n"
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
@@ -76,9 +77,10 @@ static const char kUsage[] =
     "  play lasts over 3000 ticks or the run passes 200000 ticks. --keys FILE plays a key script (lines\n"
     "  'TICK KEYBITS [ANGLE]': from TICK on the hexadecimal key bits are held, the optional angle is the\n"
     "  pad's; at most 8 MiB, 100000 lines and 256 characters a line, else status 1) through a key pad into controller 0, who plays for team 0 and is switched between its\n"
-    "  footballers as in the game; each line then ends with ctl=SLOT (the footballer he steers, '-' none)\n"
-    "  and gauge=KIND:POWER (the power gauge's kind, hexadecimal, and power, '-' while idle).\n"
-    "  A run with --keys ends with the closing lines too. --owner T:S[@X,Z] gives footballer T:S (moved to X,Z first) the ball at his feet before the first tick.\n"
+    "  footballers as in the game; each line then ends with ctl=SLOT cpos=X,Z (the footballer he steers and\n"
+    "  where he stands, '-' none) and gauge=KIND:POWER (the power gauge's kind, hexadecimal, and power, '-' while idle).\n"
+    "  --side-view turns the script's pad as the game's side camera turns the key pad: up is toward the\n"
+    "  goal team 0 attacks, in either half (outside penalties). A run with --keys ends with the closing lines too. --owner T:S[@X,Z] gives footballer T:S (moved to X,Z first) the ball at his feet before the first tick.\n"
     "  --sound-log gives the match a sound (the game's sound manager without an engine, so its filters\n"
     "  apply; the commentary then draws from the match's random source) and prints 'snd t=TICK KIND IDS...'\n"
     "  for each request that passes them (KIND sfx, stream or concat, IDS the cue ids in order; KIND noise\n"
@@ -116,6 +118,7 @@ static bool ParseKick(const std::string& value, MatchSim::Options& o) {
 
 namespace {
 std::string keys;
+bool sideView = false;
 int ownerTeam = -1, ownerSlot = -1;
 bool ownerMoved = false;
 int ownerX = 0, ownerZ = 0;
@@ -123,6 +126,8 @@ int ownerX = 0, ownerZ = 0;
 // Controller 0 playing team 0 from a key script through a key pad.
 class CScriptedPlayer {
 public:
+    // The walk-out's ticks the person watches before he skips it.
+    static constexpr int kWalkOutSkipTicks = 60;
     CScriptedPlayer() : m_source(&m_pad) {}
     bool Load(const std::string& path) { return MatchSim::LoadKeyScript(path, "matchsim", m_lines); }
     void Bind(MatchSim::CRun& run) {
@@ -132,10 +137,18 @@ public:
     }
     // Before tick t: the lines due, then the pad's frame and the pad angle.
     void BeforeTick(MatchSim::CRun& run, int t) {
+        // The person does not sit through the walk-out: he skips it, as the screen's touch does.
+        CTeamManager* tm = run.AI().GetTeamManager();
+        if (tm->GetMatchState() == MS_WALKOUT && tm->Status().stepTimer == kWalkOutSkipTicks)
+            if (CRefereePool* entrance = tm->GetRefereePool(RP_ENTRANCE))
+                entrance->SkipByUser();
         while (m_next < m_lines.size() && m_lines[m_next].tick <= t)
             m_current = m_lines[m_next++];
-        m_pad.SetPending(m_current.keys, true);
-        m_pad.SetPending(~m_current.keys, false);
+        unsigned held = m_current.keys;
+        if (sideView && tm->GetMatchState() != MS_PENALTY)
+            held = CKeypad::TurnKeys(held, tm->GetAttackDirection(0) ? 3 : 1);
+        m_pad.SetPending(held, true);
+        m_pad.SetPending(~held, false);
         m_pad.Update();
         CInput* input = run.AI().GetInputManager()->GetInput(0);
         input->m_iDegree = m_current.angle >= 0 ? m_current.angle / 1024 * 1024 : -1;
@@ -145,10 +158,10 @@ public:
         const CInput* input = run.AI().GetInputManager()->GetInput(0);
         const CPlayer* p = input->GetAssociatePlayer();
         const CActionPowerGuage& g = input->GetPowerGuage();
-        char text[96];
-        char ctl[16] = "-";
+        char text[128];
+        char ctl[48] = "- cpos=-";
         if (p)
-            snprintf(ctl, sizeof(ctl), "%d", p->GetSlot());
+            snprintf(ctl, sizeof(ctl), "%d cpos=%d,%d", p->GetSlot(), p->m_vPos.x, p->m_vPos.z);
         if (g.IsCharging() || g.IsReady())
             snprintf(text, sizeof(text), " ctl=%s gauge=%x:%d", ctl, g.Result().kind, static_cast<int>(g.Result().power));
         else
@@ -178,6 +191,10 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
         }
         if (option == "--players") {
             o.players = true;
+            continue;
+        }
+        if (option == "--side-view") {
+            sideView = true;
             continue;
         }
         if (option == "--path") {

@@ -62,14 +62,19 @@ std::string MakeEveryBlockSave(CTournament& t) {
     return "";
 }
 
+// MakeEveryBlockSave for a benchmark: false, the benchmark skipped with the reason, when it failed.
+bool Prepared(benchmark::State& state, CTournament& t) {
+    const std::string failed = MakeEveryBlockSave(t);
+    if (!failed.empty())
+        state.SkipWithError(failed.c_str());
+    return failed.empty();
+}
+
 // The whole save (settings and databases) of that file.
 void BM_WholeSaveWithEveryBlock(benchmark::State& state) {
     CTournament t;
-    const std::string failed = MakeEveryBlockSave(t);
-    if (!failed.empty()) {
-        state.SkipWithError(failed.c_str());
+    if (!Prepared(state, t))
         return;
-    }
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(Env().folder / "zqbsav")) / 1e6;
     for (auto _ : state)
         if (!t.Save())
@@ -80,11 +85,8 @@ BENCHMARK(BM_WholeSaveWithEveryBlock)->Unit(benchmark::kMillisecond);
 // A career's own save (its state and database copy) in that file, as the hub's auto-save writes it.
 void BM_CareerSaveWithEveryBlock(benchmark::State& state) {
     CTournament t;
-    const std::string failed = MakeEveryBlockSave(t);
-    if (!failed.empty()) {
-        state.SkipWithError(failed.c_str());
+    if (!Prepared(state, t))
         return;
-    }
     t.EnterTournament(CMasterLeague::kType);
     if (!t.LoadTournament()) {
         state.SkipWithError("the career did not load");

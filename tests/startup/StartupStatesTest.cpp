@@ -338,11 +338,11 @@ TEST_F(StartupStates, AGamepadAndTheKeysStepTheMenusAndConfirmWithoutATouch) {
     EXPECT_EQ(m_game->GetLanguageIndex(), 1);
     auto* splash = dynamic_cast<CGSSplash*>(m_game->GetCurrenState());
     ASSERT_NE(splash, nullptr);
-    // The splash waits for a touch; the title menu follows it with no item focused.
+    // The splash waits for a touch or A (no frames are drawn here, so the drawn-frame count is set as
+    // the screen would have it); the title menu follows it with no item focused.
     splash->m_drawnFrames = CGSSplash::kTouchAfterFrames;
-    Touch(true);
-    frame();
-    Touch(false);
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    button(SDL_CONTROLLER_BUTTON_A, false);
     ASSERT_TRUE(frameUntilMenu(0));
     menu = menus->GetCurrentMenu();
     EXPECT_EQ(menu->m_nFocus, -1);

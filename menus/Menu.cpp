@@ -422,7 +422,8 @@ void CMenu::UpdateSteps(unsigned steps) {
     bool hasItems = false;
     for (int i = 0; i < list.count && !hasItems; ++i) {
         const TouchRegion& r = list.regions[i];
-        hasItems = r.kind == 0 || r.kind == 9 || r.kind == 3 || r.kind == 4 || ((r.kind == 1 || r.kind == 2) && r.id != 255);
+        hasItems = r.kind == 0 || r.kind == 9 || r.kind == 3 || r.kind == 4 ||
+                   ((r.kind == 1 || r.kind == 2) && r.id != 255);
     }
     const int shown = m_pFactory->m_currentMenu;
     // The steps in a fixed order; a press, or a step that left the menu, ends them.

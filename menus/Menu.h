@@ -54,8 +54,9 @@ public:
     virtual void UpdateKeypad() {}
     // The key steps of this update (MenuStep bits), done as taps on the live touch list's boxes would
     // do them, so a step reaches only what a touch could: up and down walk the focus where the list
-    // has items (or arrows of an item), left and right take the focused item's arrows, confirm the focused item's box (else
-    // the next button), back the back button. Nothing while the on-screen keyboard is up.
+    // has items (or arrows of an item), left and right take the focused item's arrows, confirm the
+    // focused item's box (else the next button), back the back button. Nothing while the on-screen
+    // keyboard is up.
     void UpdateSteps(unsigned steps);
     // The touch pad's pointer against the live touch list: focus, pressed command, click sound.
     virtual void UpdateTouchpad();

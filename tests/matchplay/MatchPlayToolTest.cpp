@@ -242,7 +242,8 @@ TEST(MatchPlayTool, TwoRunsAtOnceBesideABusyNeighbourPrintTheSameWalkOut) {
             spin.fetch_add(1, std::memory_order_relaxed);
     }
     TempDir dir("matchplay-twice");
-    const std::string run = HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL + " --kind 0 --control 2 --speed 3 --seed 5 --frames 560";
+    const std::string run =
+        HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL + " --kind 0 --control 2 --speed 3 --seed 5 --frames 560";
     const std::string a = (dir.path() / "a.txt").string(), b = (dir.path() / "b.txt").string();
     std::string ignored;
     const int status = RunCommandLine(run + " >" + a + " 2>/dev/null & first=$!; " + run + " >" + b +

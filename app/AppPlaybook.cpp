@@ -71,6 +71,19 @@ void AppPlaybook::onAppInit(int, int) {
 void AppPlaybook::onAppUpdate() {
     if (m_onPause || !g_pGameApp)
         return;
+    TakeInput();
+    g_pGameApp->Update();
+    if (g_pGameApp->GetCurrenGameState() != CGameState::GameStateMenu) {
+        g_pGL->glClearColor(0, 0, 0, 1);
+        g_pGL->glClear(GL_COLOR_BUFFER_BIT);
+    }
+    g_pGameApp->Paint();
+    g_pGameApp->UpdateLastFrameTime();
+}
+
+void AppPlaybook::TakeInput() {
+    if (!g_pGameApp)
+        return;
     // The keys taken in this pass's events: the back key, and the tuning editor's key, which
     // opens the editor with its overlay.
     EventHandler& events = EventHandler::instance();
@@ -84,13 +97,6 @@ void AppPlaybook::onAppUpdate() {
     m_desktopControls.Apply(g_pGameApp, events.TakeMatchControls());
     if (events.TakeEditorPresses() > 0)
         VarsManager::openEditor();
-    g_pGameApp->Update();
-    if (g_pGameApp->GetCurrenGameState() != CGameState::GameStateMenu) {
-        g_pGL->glClearColor(0, 0, 0, 1);
-        g_pGL->glClear(GL_COLOR_BUFFER_BIT);
-    }
-    g_pGameApp->Paint();
-    g_pGameApp->UpdateLastFrameTime();
 }
 
 void AppPlaybook::onAppPause() {

@@ -29,6 +29,9 @@ public:
 
     void onAppInit(int width, int height) override;
     void onAppUpdate() override;
+    // The input of one pass, before the game's update: the back and pause presses, the keys' and
+    // gamepads' controls on the on-screen controls and the menus, the tuning editor's key.
+    void TakeInput();
     void onAppPause() override;
     void onAppResume() override;
     void onAppDestroy() override;

@@ -58,7 +58,8 @@ static void PrintKeys() {
            "here). A gamepad plays too: left stick and d-pad the pad, A (also the skip), B, X (sprint) and Y\n"
            "(free area) the buttons, right and left shoulder A forward and B back, right and left trigger A and B\n"
            "across, left stick click the free-area swipe, right stick the tilt and its click the shake, Start\n"
-           "pause, Back back.\n",
+           "pause, Back back. In the menus the directions step from item to item and to an item's arrows,\n"
+           "A and the skip keys choose the item (or go on with none chosen), B goes back; the mouse serves too.\n",
            path.empty() ? "keys.txt in the settings folder" : path.c_str());
     fputs(KeyMap::Active().HelpText().c_str(), stdout);
 }

@@ -52,6 +52,8 @@ constexpr int kDigitTens[] = {41, 32, 33, 34, 35, 36, 37, 38, 39, 40};
 constexpr int kStateMatch = 3;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr int kStateTrophy = 13;
+// A box of any item, in the key steps' search.
+constexpr int kAnyItem = -1;
 
 template <size_t N> bool In(const int (&list)[N], int v) { return std::find(list, list + N, v) != list + N; }
 
@@ -183,8 +185,13 @@ void CMenu::Update() {
     UpdateCountDown();
     if (m_nClickEffect < 0) {
         if (m_pFactory->GetMenuShadingCount() == 0) {
-            UpdateKeypad();
-            UpdateTouchpad();
+            const int shown = m_pFactory->m_currentMenu;
+            UpdateSteps(m_pFactory->TakeKeySteps());
+            // A step that left the menu leaves the new one's input to its own update.
+            if (m_pFactory->m_currentMenu == shown) {
+                UpdateKeypad();
+                UpdateTouchpad();
+            }
         }
     } else if (UpdateClickEffect()) {
         const int command = m_nPressedCommand;
@@ -320,73 +327,141 @@ void CMenu::UpdateTouchpad() {
             const TouchRegion& r = list.regions[i];
             if (!contains(r) || selfTested(i))
                 continue;
-            m_nPrevFocus = m_nFocus;
-            const int value = r.id;
-            bool sound = true;
-            switch (r.kind) {
-            case 0:
-                if (m_pFactory->m_currentMenu == 0 && value == 3 && menuCurMainPage == 0)
-                    return;
-                if (m_nFocus != value) {
-                    m_nFocus = value - 1;
-                    OnItemMoveDown();
-                }
-                StartClickEffect();
-                m_nPressedCommand = m_nFocus;
-                break;
-            case 1:
-                if (value != 255)
-                    m_nFocus = value;
-                OnItemMoveLeft();
-                break;
-            case 2:
-                if (value != 255)
-                    m_nFocus = value;
-                OnItemMoveRight();
-                break;
-            case 3:
-                OnItemMoveUp();
-                break;
-            case 4:
-                OnItemMoveDown();
-                break;
-            case 5:
-                sound = m_bShowNext;
-                if (m_bShowNext) {
-                    StartClickEffect();
-                    m_nPressedCommand = kCommandNext;
-                }
-                break;
-            case 6:
-                sound = m_bShowBack;
-                if (m_bShowBack) {
-                    StartClickEffect();
-                    m_nPressedCommand = kCommandBack;
-                }
-                break;
-            case 7:
-                OnItemPageUp();
-                break;
-            case 8:
-                OnItemPageDown();
-                break;
-            case 9:
-                m_nFocus = value - 1;
-                OnItemMoveDown();
-                break;
-            default:
-                sound = false;
-                break;
-            }
-            if (sound) {
-                const int id = ReleaseSound(r.kind);
-                if (id >= 0)
-                    m_pFactory->PlaySFX(id);
-            }
+            if (!ActOnRelease(r))
+                return;
             break;
         }
     }
     PollNews(lx, ly, down && !wasDown);
+}
+
+bool CMenu::ActOnRelease(const TouchRegion& r) {
+    m_nPrevFocus = m_nFocus;
+    const int value = r.id;
+    bool sound = true;
+    switch (r.kind) {
+    case 0:
+        if (m_pFactory->m_currentMenu == 0 && value == 3 && menuCurMainPage == 0)
+            return false;
+        if (m_nFocus != value) {
+            m_nFocus = value - 1;
+            OnItemMoveDown();
+        }
+        StartClickEffect();
+        m_nPressedCommand = m_nFocus;
+        break;
+    case 1:
+        if (value != 255)
+            m_nFocus = value;
+        OnItemMoveLeft();
+        break;
+    case 2:
+        if (value != 255)
+            m_nFocus = value;
+        OnItemMoveRight();
+        break;
+    case 3:
+        OnItemMoveUp();
+        break;
+    case 4:
+        OnItemMoveDown();
+        break;
+    case 5:
+        sound = m_bShowNext;
+        if (m_bShowNext) {
+            StartClickEffect();
+            m_nPressedCommand = kCommandNext;
+        }
+        break;
+    case 6:
+        sound = m_bShowBack;
+        if (m_bShowBack) {
+            StartClickEffect();
+            m_nPressedCommand = kCommandBack;
+        }
+        break;
+    case 7:
+        OnItemPageUp();
+        break;
+    case 8:
+        OnItemPageDown();
+        break;
+    case 9:
+        m_nFocus = value - 1;
+        OnItemMoveDown();
+        break;
+    default:
+        sound = false;
+        break;
+    }
+    if (sound) {
+        const int id = ReleaseSound(r.kind);
+        if (id >= 0)
+            m_pFactory->PlaySFX(id);
+    }
+    return true;
+}
+
+void CMenu::UpdateSteps(unsigned steps) {
+    if (!steps || CCustomControl::s_bIsEditMode)
+        return;
+    const TouchList list = m_pFactory->GetTouchList(m_pFactory->m_currentMenu, m_nTouchList);
+    // The last listed box of a kind (and item, unless any) that the menu does not test itself, as a
+    // release searches them.
+    auto find = [this, &list](int kind, int item) -> const TouchRegion* {
+        for (int i = list.count - 1; i >= 0; --i) {
+            const TouchRegion& r = list.regions[i];
+            if (i < 32 && (m_nSelfTestedRegions >> i & 1u) != 0)
+                continue;
+            if (r.kind == kind && (item == kAnyItem || r.id == item))
+                return &r;
+        }
+        return nullptr;
+    };
+    // The list has a focus order when it has items, steps, or arrows that belong to an item.
+    bool hasItems = false;
+    for (int i = 0; i < list.count && !hasItems; ++i) {
+        const TouchRegion& r = list.regions[i];
+        hasItems = r.kind == 0 || r.kind == 9 || r.kind == 3 || r.kind == 4 ||
+                   ((r.kind == 1 || r.kind == 2) && r.id != 255);
+    }
+    const int shown = m_pFactory->m_currentMenu;
+    // The steps in a fixed order; a press, or a step that left the menu, ends them.
+    const TouchRegion up{0, 0, 0, 0, 3, 255}, down{0, 0, 0, 0, 4, 255};
+    for (unsigned step = kStepUp; step <= kStepBack; step <<= 1) {
+        if (!(steps & step) || m_nClickEffect >= 0 || m_pFactory->m_currentMenu != shown)
+            continue;
+        const TouchRegion* box = nullptr;
+        switch (step) {
+        case kStepUp:
+            box = hasItems ? &up : nullptr;
+            break;
+        case kStepDown:
+            box = hasItems ? &down : nullptr;
+            break;
+        case kStepLeft:
+        case kStepRight: {
+            const int kind = step == kStepLeft ? 1 : 2;
+            box = find(kind, m_nFocus);
+            if (!box)
+                box = find(kind, 255);
+            break;
+        }
+        case kStepConfirm:
+            if (m_nFocus >= 0)
+                box = find(0, m_nFocus) ? find(0, m_nFocus) : find(9, m_nFocus);
+            if (!box && m_bShowNext)
+                box = find(5, kAnyItem);
+            break;
+        case kStepBack:
+            box = m_bShowBack ? find(6, kAnyItem) : nullptr;
+            break;
+        default:
+            break;
+        }
+        if (box)
+            ActOnRelease(*box);
+    }
 }
 
 void CMenu::PollNews(int lx, int ly, bool newPress) {
@@ -712,7 +787,7 @@ bool CMenu::UpdateNotice() {
     int lx = 0, ly = 0;
     bool down = false, wasDown = false;
     GetMenuPointer(lx, ly, down, wasDown);
-    if (wasDown && !down)
+    if ((wasDown && !down) || (m_pFactory->TakeKeySteps() & (kStepConfirm | kStepBack)) != 0)
         m_nNoticeText = 0;
     return true;
 }

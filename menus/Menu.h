@@ -25,6 +25,18 @@ inline int menuCurMainPage = 0;
 // Whether local multiplayer may be offered (the paged menus hide its entry otherwise).
 inline bool hasMultiPlayer = false;
 
+struct TouchRegion;
+
+// What a desktop's key or gamepad press asks of a menu, one bit each (several may come in one update).
+enum MenuStep : unsigned {
+    kStepUp = 1u << 0,      // the focus one item back
+    kStepDown = 1u << 1,    // the focus one item on
+    kStepLeft = 1u << 2,    // the focused item's left arrow
+    kStepRight = 1u << 3,   // the focused item's right arrow
+    kStepConfirm = 1u << 4, // the focused item pressed, or the next button with no item focused
+    kStepBack = 1u << 5,    // the back button
+};
+
 class CMenu {
 public:
     // Commands of m_nPressedCommand besides an item index.
@@ -40,6 +52,12 @@ public:
     // One frame: title shine, count-down, input (or the click effect and its action), command bar.
     virtual void Update();
     virtual void UpdateKeypad() {}
+    // The key steps of this update (MenuStep bits), done as taps on the live touch list's boxes would
+    // do them, so a step reaches only what a touch could: up and down walk the focus where the list
+    // has items (or arrows of an item), left and right take the focused item's arrows, confirm the
+    // focused item's box (else the next button), back the back button. Nothing while the on-screen
+    // keyboard is up.
+    void UpdateSteps(unsigned steps);
     // The touch pad's pointer against the live touch list: focus, pressed command, click sound.
     virtual void UpdateTouchpad();
     virtual void Paint(CGraphics* g);
@@ -90,7 +108,7 @@ public:
     // The framed box of DrawWaiting with a text in the middle of the screen.
     void DrawMessageBox(CGraphics* g, int textId);
     // A notice over the whole menu (m_nNoticeText, 0 when none), read on a darkened box: it takes the
-    // input until a tap lets go of it. UpdateNotice is true while it shows.
+    // input until a tap, or a confirm or back step, lets go of it. UpdateNotice is true while it shows.
     bool UpdateNotice();
     void DrawNotice(CGraphics* g);
     // 0 to 3 from the display's orientation flag (2 -> 1, 4 -> 2, 8 -> 3, else 0).
@@ -162,6 +180,9 @@ protected:
     bool BaseTouchpadKeepsMenu();
     // The click sound of a release on a box of kind at the current menu; -1 for none.
     int ReleaseSound(int kind) const;
+    // What a release on box r does (focus, press, click effect, sound); false when the release is
+    // ignored entirely (the title's locked item).
+    bool ActOnRelease(const TouchRegion& r);
     // Runs the news poll and the ticker's press test of the touch update.
     void PollNews(int lx, int ly, bool newPress);
     // The ticker's headlines (date, then title) from the head item on, at baseline y; false when the

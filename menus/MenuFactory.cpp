@@ -322,6 +322,7 @@ void CMenuFactory::BackMenu() {
 void CMenuFactory::UpdateMenu() {
     if (CMenu* menu = GetCurrentMenu())
         menu->Update();
+    m_nKeySteps = 0;
     if (m_nShadingCount > 0)
         --m_nShadingCount;
     m_bInterrupted = false;

@@ -142,7 +142,18 @@ public:
     void DoChangeMenu(int id, int focus, int shading);
     // The platform's back key.
     void BackMenu();
+    // One update of the current menu, with the key steps given for it (MenuStep bits of menus/Menu.h):
+    // what it does not take there is dropped, so a step never reaches a later update or menu.
     void UpdateMenu();
+    // The steps the desktop's keys and gamepads pressed since the last pass; the next UpdateMenu
+    // hands them to the current menu.
+    void SetKeySteps(unsigned steps) { m_nKeySteps = steps; }
+    // Takes the steps not yet taken (0 when none).
+    unsigned TakeKeySteps() {
+        const unsigned steps = m_nKeySteps;
+        m_nKeySteps = 0;
+        return steps;
+    }
     void PaintMenu();
     void PlayMusic(bool force);
     // Enters the current menu again (its OnEnter); the game calls it on coming back to the menus.
@@ -322,6 +333,7 @@ public:
     bool m_bMenuLocked = false;
     int m_nOnlineSubState = 0;
     int m_nShadingCount = 0;
+    unsigned m_nKeySteps = 0;
     int m_nSquadOrder[30] = {};
     // The start-match menu's came-from-elsewhere flag (set on entering 5 unless from 6, 7 or 9).
     bool m_bStartMatchFromElsewhere = false;

@@ -5,6 +5,8 @@
 #include "app/input/KeyBits.h"
 #include "app/input/Keypad.h"
 #include "engine/display/DisplayGlobals.h"
+#include "menus/Menu.h"
+#include "menus/MenuFactory.h"
 #include "platform/MatchControls.h"
 
 namespace {
@@ -31,6 +33,25 @@ constexpr Button kButtons[] = {
 
 } // namespace
 
+unsigned CDesktopControls::MenuSteps(unsigned pressed) {
+    struct Step {
+        unsigned controls;
+        unsigned step;
+    };
+    // A gamepad's A also holds the skip control, and the keyboard's Return and Space are skip keys:
+    // each confirms.
+    static constexpr Step kSteps[] = {
+        {kControlUp, kStepUp},       {kControlDown, kStepDown},
+        {kControlLeft, kStepLeft},   {kControlRight, kStepRight},
+        {kControlA | kControlSkip, kStepConfirm}, {kControlB, kStepBack},
+    };
+    unsigned steps = 0;
+    for (const Step& s : kSteps)
+        if (pressed & s.controls)
+            steps |= s.step;
+    return steps;
+}
+
 TouchPoint FromLandscape(int lx, int ly) {
     if (g_screenAngle == 270)
         return TouchPoint{static_cast<int16_t>(ly), static_cast<int16_t>(480 - lx)};
@@ -52,6 +73,9 @@ void CDesktopControls::Apply(CGame* game, unsigned held) {
         return;
     const unsigned pressed = held & ~m_previous;
     m_previous = held;
+    // The menus step on new presses only: a key held on through a menu change does nothing more.
+    if (CMenuFactory* menus = game->GetMenuFactory())
+        menus->SetKeySteps(MenuSteps(pressed));
     if (game->GetCurrenGameState() != CGameState::GameStateMatchPlaying) {
         Release(screen, TOUCH_PAD);
         for (const Button& button : kButtons)

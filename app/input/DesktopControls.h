@@ -1,7 +1,8 @@
-// The desktop's keys and gamepads on the on-screen match controls: each pass the match controls they
-// hold become touches without a pointer on the pad, A, B, the sprint button and the free area, held,
-// moved and let go as a finger would, so the key pad's bits come from the touch screen as ever.
-// The platform adapter owns one and applies it before each game update.
+// The desktop's keys and gamepads on the on-screen match controls and the menus: held controls become
+// touches on the pad and buttons, new presses menu steps. The platform adapter owns one per game.
+// In a match each pass's controls are touches without a pointer on the pad, A, B, the sprint button and
+// the free area, held, moved and let go as a finger would, so the key pad's bits come from the touch
+// screen as ever.
 #pragma once
 
 #include "app/input/TouchScreen.h"
@@ -21,7 +22,12 @@ public:
     // let go is released. A button the keys still hold after something else took or freed it (a
     // finger, a pause clearing the controls) waits for a new press; the pad is taken again once free.
     // The skip control holds the key pad's skip key. Outside the match state every key-made touch is let go.
+    // Each pass also hands the menus the steps of the controls newly pressed (MenuSteps), which the
+    // menu shown, if any, takes in this pass's update.
     void Apply(CGame* game, unsigned held);
+    // The menu steps (MenuStep bits) of newly pressed match controls: the directions step, A and the
+    // skip control confirm, B goes back.
+    static unsigned MenuSteps(unsigned pressed);
 
 private:
     bool Holds(const CTouchScreen& screen, int control) const;

@@ -11,6 +11,8 @@
 #include "engine/font/Font.h"
 #include "engine/image/GLImage.h"
 #include "engine/sprite/Sprite.h"
+#include "menus/Menu.h"
+#include "menus/MenuFactory.h"
 #include "online/NewsFeed.h"
 
 CGSSplash::CGSSplash(CGame* game) : CGameState(game) {}
@@ -71,8 +73,12 @@ void CGSSplash::Update() {
     if (m_drawnFrames < kTouchAfterFrames)
         return;
     CTouchpad* pad = m_pGame->GetTouchpad();
+    // A lifted touch, or a key or gamepad's confirm press (the menus' step, given for this pass).
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    const bool confirmed = menus && (menus->TakeKeySteps() & kStepConfirm) != 0;
+    const bool lifted = pad && pad->WasPressed() && !pad->IsPressed();
     // Leaving once is enough: the switch comes at the start of the next frame.
-    if (!pad || !pad->WasPressed() || pad->IsPressed() || m_pGame->GetPendingGameState() != GameStateNone)
+    if ((!lifted && !confirmed) || m_pGame->GetPendingGameState() != GameStateNone)
         return;
     if (m_pGame->m_bNewsFeed)
         m_pGame->GetNewsFeed()->Request(m_pGame->GetLanguageIndex());

@@ -1,5 +1,6 @@
-// The splash screen: the title picture with a blinking "touch to start" prompt; a lifted touch
-// after its first 31 frames opens the menus, fetching the news feed on the way when it is wanted.
+// The splash screen: the title picture with a blinking "touch to start" prompt; a lifted touch (or a
+// key's or gamepad's confirm) after its first 31 frames opens the menus, fetching the news feed on the
+// way when it is wanted.
 #pragma once
 
 #include "app/GameState.h"

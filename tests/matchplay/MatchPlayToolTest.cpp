@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -226,6 +228,49 @@ TEST(MatchPlayTool, SameArgumentsPrintTheSameBytes) {
     EXPECT_EQ(a, b);
     ASSERT_EQ(RunMatchPlay("--random --seed 4 --frames 30", c), 0);
     EXPECT_EQ(Lines(c).size(), 30u);
+}
+
+// The same arguments print the same bytes whatever else the machine does: two runs at once beside a
+// process that keeps a core busy, from the loading through the walk-out's camera steps to the play
+// after the kick-off (at speed three, eight ticks a frame, the walk-out ends by frame 500).
+TEST(MatchPlayTool, TwoRunsAtOnceBesideABusyNeighbourPrintTheSameWalkOut) {
+    const pid_t neighbour = fork();
+    ASSERT_GE(neighbour, 0);
+    if (neighbour == 0) {
+        std::atomic<unsigned long> spin{0};
+        for (;;)
+            spin.fetch_add(1, std::memory_order_relaxed);
+    }
+    TempDir dir("matchplay-twice");
+    const std::string run =
+        HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL + " --kind 0 --control 2 --speed 3 --seed 5 --frames 560";
+    const std::string a = (dir.path() / "a.txt").string(), b = (dir.path() / "b.txt").string();
+    std::string ignored;
+    const int status = RunCommandLine(run + " >" + a + " 2>/dev/null & first=$!; " + run + " >" + b +
+                                          " 2>/dev/null & second=$!; wait $first; one=$?; wait $second; "
+                                          "exit $((one | $?))",
+                                      ignored);
+    kill(neighbour, SIGKILL);
+    waitpid(neighbour, nullptr, 0);
+    ASSERT_EQ(status, 0);
+    auto read = [](const std::string& path) {
+        std::ostringstream text;
+        text << std::ifstream(path).rdbuf();
+        return text.str();
+    };
+    const std::string outA = read(a), outB = read(b);
+    const std::vector<Line> lines = Lines(outA);
+    ASSERT_EQ(lines.size(), 560u);
+    // The runs reached the play after the walk-out, through its steps.
+    int steps = 0, last = -1;
+    for (const Line& l : lines)
+        if (l.state == 15 && l.entrance != last) {
+            ++steps;
+            last = l.entrance;
+        }
+    EXPECT_GE(steps, 6) << outA;
+    EXPECT_EQ(lines.back().state, 1) << "play after the kick-off";
+    EXPECT_EQ(outA, outB);
 }
 
 // The white pixels (every channel above 200) of a box: their count and their leftmost and rightmost x.

@@ -6,6 +6,7 @@
 #include "app/input/TouchScreen.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/sprite/Sprite.h"
+#include "menus/EditBox.h"
 #include "menus/PlaceholderMenu.h"
 
 #include <gtest/gtest.h>
@@ -353,6 +354,106 @@ TEST_F(MenuFactoryTest, FramePointsHitTheBoxesOfTheReferenceFrame) {
         EXPECT_EQ(menu->m_nPressedCommand, 1) << p[0] << "," << p[1];
         menu->m_nPressedCommand = CMenu::kCommandNone;
     }
+}
+
+// The desktop's key steps do what taps on the live list's boxes would: up and down walk the focus
+// where the list has items, left and right take the focused item's arrow, confirm presses the
+// focused item (the next button with none focused), back the back button. A step is taken in the
+// update it is given for, or not at all.
+TEST_F(MenuFactoryTest, KeyStepsTapTheBoxesOfTheFocusOrder) {
+    ScopedMaker a(3, RecordingMenu::Make);
+    ScopedMaker b(4, RecordingMenu::Make);
+    Build();
+    auto table = std::make_unique<MenuFiles::TouchTable>();
+    MenuFiles::ClearTouch(*table);
+    // Menu 3: items 0-2, item 2's left arrow, a right arrow for any item, back and next.
+    const TouchRegion items[] = {{100, 100, 50, 20, 0, 0},    {100, 130, 50, 20, 0, 1}, {100, 160, 50, 20, 0, 2},
+                                 {60, 160, 20, 20, 1, 2},     {160, 160, 20, 20, 2, 255},
+                                 {0, 278, 80, 42, 6, 255},    {400, 278, 80, 42, 5, 255}};
+    // Menu 4: no items, only the back button.
+    const TouchRegion bare[] = {{0, 278, 80, 42, 6, 255}};
+    for (const TouchRegion& r : items)
+        table->lists[3][0].boxes[table->lists[3][0].count++] = r;
+    table->lists[4][0].boxes[table->lists[4][0].count++] = bare[0];
+    m_factory->SetTouchTable(*table);
+    m_factory->ChangeMenu(3, 0);
+    RecordingMenu* menu = Recording(3);
+    auto step = [this](unsigned steps) {
+        m_factory->SetKeySteps(steps);
+        m_factory->UpdateMenu();
+    };
+    auto settle = [this] {
+        for (int update = 0; update < 6; ++update)
+            m_factory->UpdateMenu();
+    };
+
+    // The focus walks the base's order (four items: down from the last leaves none focused).
+    SoundLog log;
+    struct Walk {
+        unsigned steps;
+        int focus;
+    } walk[] = {{kStepDown, 1}, {kStepUp, 0}, {kStepUp, 3}, {kStepDown, -1}, {kStepDown, 0}};
+    for (const Walk& w : walk) {
+        step(w.steps);
+        EXPECT_EQ(menu->m_nFocus, w.focus) << "steps " << w.steps;
+    }
+    EXPECT_EQ(log.m_lines.front(), "sfx 373") << "a step clicks as the tap on an arrow does";
+
+    // Left and right: item 2 has a left arrow of its own, and the right arrow serves any item;
+    // item 0 has no left arrow.
+    menu->m_calls.clear();
+    menu->m_nFocus = 2;
+    step(kStepLeft);
+    step(kStepRight);
+    menu->m_nFocus = 0;
+    step(kStepLeft);
+    EXPECT_EQ(menu->m_calls, (std::vector<std::string>{"left 2", "right 2"}));
+
+    // Confirm presses the focused item; steps given during the click effect are dropped, not kept.
+    menu->m_calls.clear();
+    menu->m_nFocus = 1;
+    step(kStepConfirm);
+    EXPECT_EQ(menu->m_nPressedCommand, 1);
+    step(kStepDown);
+    settle();
+    step(0);
+    EXPECT_EQ(menu->m_calls, (std::vector<std::string>{"next 1"}));
+    EXPECT_EQ(menu->m_nFocus, 1);
+
+    // With no item focused it is the next button; with that hidden, nothing. Back is the back button.
+    menu->m_calls.clear();
+    menu->m_nFocus = -1;
+    step(kStepConfirm);
+    settle();
+    menu->m_bShowNext = false;
+    menu->m_nPressedCommand = CMenu::kCommandNone;
+    step(kStepConfirm);
+    settle();
+    step(kStepBack);
+    settle();
+    EXPECT_EQ(menu->m_calls, (std::vector<std::string>{"next 128", "back"}));
+
+    // While the on-screen keyboard is up the keys are its own.
+    menu->m_calls.clear();
+    menu->m_nFocus = 0;
+    CCustomControl::s_bIsEditMode = true;
+    step(kStepDown | kStepConfirm);
+    CCustomControl::s_bIsEditMode = false;
+    EXPECT_EQ(menu->m_nFocus, 0);
+    EXPECT_EQ(menu->m_nClickEffect, -1);
+
+    // A menu without items has no focus order: only its back button answers.
+    m_factory->ChangeMenu(4, 0);
+    RecordingMenu* bareMenu = Recording(4);
+    bareMenu->m_calls.clear();
+    step(kStepDown);
+    step(kStepUp);
+    step(kStepConfirm);
+    EXPECT_EQ(bareMenu->m_nFocus, 0);
+    EXPECT_EQ(bareMenu->m_nClickEffect, -1);
+    step(kStepBack);
+    settle();
+    EXPECT_EQ(bareMenu->m_calls, (std::vector<std::string>{"back"}));
 }
 
 TEST(MenuBase, MovesWrapAsTheBaseSays) {

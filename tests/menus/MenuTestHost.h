@@ -181,6 +181,8 @@ public:
     }
     void OnExit() override { m_calls.push_back("exit"); }
     void OnItemPressed() override { m_calls.push_back("pressed"); }
+    void OnItemMoveLeft() override { m_calls.push_back("left " + std::to_string(m_nFocus)); }
+    void OnItemMoveRight() override { m_calls.push_back("right " + std::to_string(m_nFocus)); }
     void GoBack() override { m_calls.push_back("back"); }
     void GoNext() override { m_calls.push_back("next " + std::to_string(m_nPressedCommand)); }
     void DrawTitle(CGraphics*) override {}

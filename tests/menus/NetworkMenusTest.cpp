@@ -356,6 +356,27 @@ const char* const kToHostList = "tap 200 100\nwait menu 130 300\nframes 20\n"
 const char* const kToFullTime = "every 25 key 0x1\nevery 10 tap 512 300\n"
                                 "wait menu 50 9000\nevery off\nframes 20\nprint stats\nprint lineup\n";
 
+// A substitution made on this device's own screen: once the match runs here, a pause asked for (the
+// pause menu shows, and both devices enter the paused match's state 7 once the pause count-down has
+// run), the pause menu's third item (the line-up), the footballer in the line-up's last place (row 10,
+// tapped) swapped with the second of the bench (the cursor two rows down), the change kept at the
+// keep question, and the match resumed from the pause menu's first item (both devices back at the
+// kick-off). Each wait is for what the step shows, not for a number of frames; the frames between are
+// the menus' own slides.
+const char* const kSubstitute = "wait running 6000\nkey back\nwait menu 1 6000\nwait mp 7 6000\nframes 30\n"
+                                "key down\nkey down\nkey down\nkey ok\n"
+                                "wait menu 7 600\nframes 20\ntap 282 505\nframes 20\nkey down\nframes 20\n"
+                                "key down\nframes 20\nkey ok\nframes 20\nprint squad\nkey back\nframes 20\n"
+                                "tap 663 412\nwait menu 1 600\nframes 20\nkey down\nframes 5\nkey ok\n"
+                                "wait mp 11 6000\n";
+
+// A wanted change is carried out at the next stoppage: the host's user takes the kick-off, then
+// sprints up the screen with the ball (towards a touchline) until play stops, and the restart that
+// follows carries both changes out.
+const char* const kToStoppage = "wait running 6000\nevery 25 key 0x1\nwait mp 17 3000\nevery off\n"
+                                "every 1 key 0x1000004\nwait stoppage 6000\nevery off\n"
+                                "wait changes 1 1 6000\nprint lineup\n";
+
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 // An address of 127.0.0.16-29 (found in the sweep's second cycle, apart from the link tool's tests
@@ -380,10 +401,11 @@ std::string FreeAddress() {
 } // namespace
 
 // Two games on one machine, each on the same loopback address: the first creates a game from the
-// host list, the second finds it, joins, and both choose the home side and confirm; the host then
-// chooses both clubs, the stadium and the kits and kicks off, while the other device follows every
-// menu; both load the match and play it together to the statistics after it, each device discarding
-// every tenth datagram that arrives, as a lossy network would.
+// host list, the second finds it, joins, the first takes the home side and the second the away side;
+// each chooses its club and kit, the host the stadium, and the host kicks off while the other device
+// follows every menu; both load the match and play it together to the statistics after it, each
+// device discarding every tenth datagram that arrives, as a lossy network would. At the first
+// kick-off each user in turn pauses the match and brings on a substitute from his own screen.
 TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) {
     const std::string address = FreeAddress();
     ASSERT_FALSE(address.empty()) << "every address of 127.0.0.16-29 has its discovery port taken";
@@ -404,7 +426,11 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                                     // taker, a user's footballer, while both devices show it.
                                     "tap 512 300\nwait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n"
                                     // The other device, a little behind, shows the kick-off too.
-                                    "frames 200\nhalf-minutes 1\n" + kToFullTime +
+                                    // The host's user changes a player, then waits while the other
+                                    // device's user changes one; a stoppage carries both changes out.
+                                    "frames 200\n" +
+                                    kSubstitute + "wait mp 7 9000\nwait mp 11 9000\nframes 20\n" + kToStoppage +
+                                    "half-minutes 1\n" + kToFullTime +
                                     // The other device ends its run: the host is left alone.
                                     "wait menu 47 3000\n");
     Write(guestDir / "guest.txt", std::string(kToHostList) +
@@ -417,7 +443,7 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                                       "\ntexts on\n"
                                       "tap 512 283\n" // row 1: the host found
                                       "wait mp 2 600\nwait menu 46 300\nframes 20\n"
-                                      "tap 256 255\nframes 5\n" // own row (second): home
+                                      "tap 768 255\nframes 5\n" // own row (second): away
                                       "screenshot " +
                                       (guestDir / "lobby.png") +
                                       "\ntexts off\nframes 1\n"
@@ -425,16 +451,24 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                                       (guestDir / "lobby_bare.png") +
                                       "\ntexts on\n"
                                       "key ok\nframes 10\n"
-                                      "wait menu 48 3000\nwait menu 108 3000\nprint mp\nprint newmatch\n"
-                                      "wait menu 5 3000\nwait mp 8 3000\nprint mp\n"
+                                      // It leads the away side: its club, its kit, its overview.
+                                      "wait menu 48 3000\nframes 30\nkey ok\n"
+                                      "wait menu 108 3000\nprint mp\nprint newmatch\n"
+                                      "wait menu 2 3000\nframes 10\nkey ok\n"
+                                      "wait menu 5 3000\nframes 30\nkey ok\nwait mp 8 3000\nprint mp\n"
                                       // The host prints its frame 40 before this run ends.
                                       "wait match 3000\nframes 40\nprint mp\n"
-                                      "wait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n" +
-                                      kToFullTime +
-                                      "frames 100\n");
+                                      "wait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n"
+                                      // The host's pause and its end, then this user's change.
+                                      "wait mp 7 6000\nwait mp 11 6000\nframes 20\n" + kSubstitute +
+                                      "wait changes 1 1 12000\nprint lineup\n" + kToFullTime + "frames 100\n");
     // The games' own logs (state changes, a lost link) are kept for a failure's message.
+    // Each game runs on a frame clock of its own (33 ms a frame), so the link's silence limit counts the
+    // other device's silence in this device's frames: on a machine loaded far beyond its cores, a device
+    // kept waiting for the processor through a long frame (a menu's pictures loading) is not taken for
+    // gone by one that runs on meanwhile.
     const std::string tool =
-        NoLeakCheckPrefix() + MENU_SCRIPT + " --verbose --mp-drop-every 10 --net-ip " + address;
+        NoLeakCheckPrefix() + MENU_SCRIPT + " --verbose --frame-ms 33 --mp-drop-every 10 --net-ip " + address;
     FILE* host = popen((tool + " --net-name keeper --data-dir " + hostDir.path().string() + " " +
                         (hostDir / "host.txt") + " 2>" + (hostDir / "err.txt"))
                            .c_str(),
@@ -449,7 +483,18 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
     while (fgets(line, sizeof line, host))
         hostOut += line;
     const int hostStatus = pclose(host);
-    ASSERT_EQ(hostStatus, 0) << hostOut;
+    // A failed step of either script names itself on its standard error; the host's often follows the
+    // other device's.
+    auto failedSteps = [](const std::string& err) {
+        std::istringstream in(err);
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.rfind("menu-script:", 0) == 0 || line.find("ERROR: AddressSanitizer") != std::string::npos ||
+                line.find("runtime error:") != std::string::npos)
+                kept += line + "\n";
+        return kept;
+    };
+    ASSERT_EQ(hostStatus, 0) << hostOut << "other device:\n" << guestOut << failedSteps(guestErr);
     ASSERT_EQ(guestStatus, 0) << guestOut << guestErr;
 
     for (const char* step : {"menu 130 -> 51", "menu 51 -> 45", "menu 45 -> 46", "menu 46 -> 48", "menu 48 -> 108",
@@ -527,13 +572,20 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
     EXPECT_NE(hostStats.find("team1_possession="), std::string::npos) << hostOut << logs;
     EXPECT_NE(hostStats.find("lineup1="), std::string::npos) << hostOut << logs;
     EXPECT_EQ(stats(guestOut), hostStats) << logs;
+    // Each user brought the second substitute on for his tenth place on his own screen; both changes
+    // were carried out on both devices at the stoppage after the pauses, and still show after the match.
+    for (const std::string* out : {&hostOut, &guestOut})
+        EXPECT_NE(out->find("order=0,1,2,3,4,5,6,7,8,9,12,11,10,13,"), std::string::npos) << *out << logs;
+    const std::string changed = "lineup0=0,1,2,3,4,5,6,7,8,9,12\nlineup1=0,1,2,3,4,5,6,7,8,9,12\nchanges=1-1\n";
+    EXPECT_EQ(hostStats.find(changed), 0u) << hostOut << logs;
+    EXPECT_NE(hostStats.find(changed, hostStats.find("team1_possession=")), std::string::npos) << hostOut << logs;
     EXPECT_EQ(guestOut.find("-> 47"), std::string::npos) << guestOut << logs;
     EXPECT_GT(hostOut.find("-> 47"), hostOut.find("match 15")) << hostOut << logs;
     EXPECT_NE(guestOut.find("host 0 keeper " + address + "\n"), std::string::npos) << guestOut;
     EXPECT_NE(hostOut.find("state 2 aid 0 peers 1"), std::string::npos) << "the host waits alone first\n" << hostOut;
     EXPECT_NE(hostOut.find("state 4 aid 0 peers 2"), std::string::npos) << hostOut;
     EXPECT_NE(guestOut.find("state 4 aid 1 peers 2"), std::string::npos) << guestOut;
-    // Both devices hold the same match: the clubs the host chose.
+    // Both devices hold the same match: the clubs both chose.
     auto clubs = [](const std::string& out) {
         const size_t home = out.find("home_team="), away = out.find("away_team=");
         return home == std::string::npos || away == std::string::npos

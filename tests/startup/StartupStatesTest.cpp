@@ -1,8 +1,9 @@
 // The start-up states driven frame by frame by a game built over this build's assets (no window):
 // the maker-logo state's steps, the choice of the next state, the splash screen's touch and news
-// feed, the timed logo, and the factory's ids.
+// feed, the timed logo, the factory's ids, and the menus stepped with a gamepad and the keys.
 #include "tests/startup/StartupSupport.h"
 
+#include "app/AppPlaybook.h"
 #include "app/Game.h"
 #include "core/StringInGame.h"
 #include "data/MyAchievement.h"
@@ -16,11 +17,16 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "app/states/GSMenu.h"
+#include "menus/Menu.h"
 #include "menus/MenuFactory.h"
+#include "menus/OptionsMenu.h"
 #include "online/NewsFeed.h"
+#include "platform/EventHandler.h"
 #include "tests/support/Contract.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
 
 #include <memory>
 
@@ -253,4 +259,137 @@ TEST(StartupFactory, MakesTheStartUpStatesAndNothingForEmptyIds) {
         EXPECT_EQ(CGame::CreateGameState(&game, static_cast<CGameState::GameState>(id)), nullptr) << id;
     EXPECT_BROKEN_CONTRACT("game state id outside the list",
                            EXPECT_EQ(CGame::CreateGameState(&game, static_cast<CGameState::GameState>(14)), nullptr));
+}
+
+// The menus stepped with a gamepad and the arrow keys through the platform's whole input path: SDL's
+// virtual joystick and key events, the event pump, the adapter's controls and the menus' steps.
+TEST_F(StartupStates, AGamepadAndTheKeysStepTheMenusAndConfirmWithoutATouch) {
+    // The shell's window and touch calls play no part here: a listener that does nothing takes them.
+    IEventsListener shell;
+    EventHandler& events = EventHandler::instance();
+    events.m_listener = &shell;
+    events.init();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    Start(-1);
+    CGame* const previous = g_pGameApp;
+    g_pGameApp = m_game.get();
+    auto frame = [&] {
+        events.handleEvents();
+        AppPlaybook::instance().TakeInput();
+        m_game->Update();
+        ++m_frames;
+    };
+    auto button = [&](SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(pad, b, down ? 1 : 0);
+        frame();
+    };
+    auto key = [&](SDL_Keycode code) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.keysym.sym = code;
+            SDL_PushEvent(&event);
+            frame();
+        }
+    };
+    CMenuFactory* menus = nullptr;
+    // Frames until the menu state shows menu id (at most 300); whether it does.
+    auto frameUntilMenu = [&](int id) {
+        auto shown = [&] {
+            return m_game->GetCurrenGameState() == CGameState::GameStateMenu && menus->m_currentMenu == id;
+        };
+        for (int i = 0; i < 300 && !shown(); ++i)
+            frame();
+        return shown();
+    };
+    while (m_frames < 8)
+        frame();
+    menus = m_game->GetMenuFactory();
+    ASSERT_NE(menus, nullptr);
+    ASSERT_EQ(menus->m_currentMenu, CGSLanguage::kLanguageMenu);
+    CMenu* menu = menus->GetCurrentMenu();
+    ASSERT_EQ(menu->m_nFocus, -1);
+
+    // A notice over the language menu: A lets go of it and does nothing more.
+    menu->m_nNoticeText = 1514;
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(menu->m_nNoticeText, 0);
+    EXPECT_EQ(menu->m_nFocus, -1);
+    EXPECT_EQ(menu->m_nClickEffect, -1);
+
+    // Down twice reaches the second language; held on, the d-pad steps no further.
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(menu->m_nFocus, 1);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    // A chooses it, as a tap on it would: the splash follows.
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    button(SDL_CONTROLLER_BUTTON_A, false);
+    for (int i = 0; i < 10 && m_game->GetCurrenGameState() != CGameState::GameStateSplash; ++i)
+        frame();
+    EXPECT_EQ(m_game->GetLanguageIndex(), 1);
+    auto* splash = dynamic_cast<CGSSplash*>(m_game->GetCurrenState());
+    ASSERT_NE(splash, nullptr);
+    // The splash waits for a touch or A (no frames are drawn here, so the drawn-frame count is set as
+    // the screen would have it); the title menu follows it with no item focused.
+    splash->m_drawnFrames = CGSSplash::kTouchAfterFrames;
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    button(SDL_CONTROLLER_BUTTON_A, false);
+    ASSERT_TRUE(frameUntilMenu(0));
+    menu = menus->GetCurrentMenu();
+    EXPECT_EQ(menu->m_nFocus, -1);
+
+    // The arrow keys and the d-pad walk the title's items.
+    key(SDLK_DOWN);
+    key(SDLK_DOWN);
+    EXPECT_EQ(menu->m_nFocus, 1);
+    key(SDLK_UP);
+    EXPECT_EQ(menu->m_nFocus, 0);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    EXPECT_EQ(menu->m_nFocus, 1);
+    // A opens the second item, the options, with the d-pad and A held on through the change: neither
+    // steps nor presses anything there. (No frames are drawn here, and only drawing plays the title's
+    // picked animation, which the change waits for: the background sprite that plays it goes.)
+    menus->ReleaseMenuSprite(MENU_SPRITE_BG);
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    ASSERT_TRUE(frameUntilMenu(23));
+    menu = menus->GetCurrentMenu();
+    const int entered = menu->m_nFocus;
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(menu->m_nFocus, entered);
+    EXPECT_EQ(menu->m_nClickEffect, -1);
+    button(SDL_CONTROLLER_BUTTON_A, false);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    // The options' rows have arrows but no item boxes: a new press steps to the next row, and right
+    // is that row's right arrow.
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    const int row = menu->m_nFocus;
+    EXPECT_EQ(row, entered + 1);
+    auto* options = dynamic_cast<COptionsMenu*>(menu);
+    ASSERT_NE(options, nullptr);
+    const int value = options->GetItemValue(row);
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+    EXPECT_NE(options->GetItemValue(row), value);
+    // B is the back button: the options are left.
+    button(SDL_CONTROLLER_BUTTON_B, true);
+    for (int i = 0; i < 10 && menus->m_currentMenu == 23; ++i)
+        frame();
+    EXPECT_NE(menus->m_currentMenu, 23);
+
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    events.destroy();
+    events.m_listener = nullptr;
+    g_pGameApp = previous;
 }

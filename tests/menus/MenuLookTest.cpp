@@ -584,10 +584,21 @@ TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
         // The box darkens the menu under it to well under half, so that white words read on it.
         const double under = Brightness(bare, kX0, kY0, kX1, kY1), free = Brightness(after, kX0, kY0, kX1, kY1);
         EXPECT_LT(under, 0.45 * free) << "the notice's box leaves the menu under it at " << under << " of " << free;
+        // Nothing of the menu shows through the box: under the words, where the title menu's buttons
+        // and labels lie, it is one colour.
+        const uint8_t* plain = bare.At(kX0 + 10, 480);
+        int through = 0;
+        for (int y = 300; y < kY1; ++y)
+            for (int x = kX0; x < kX1; ++x)
+                through += Distance(bare.At(x, y), plain) > 12;
+        EXPECT_LT(through, 50) << through << " pixels of the menu show through the notice's box";
         // Its words: white where the menu without them is dark (on the title menu; the language menu's
         // font draws them in its own colour).
         if (c.menu != 0)
             continue;
+        // A lost competition is named by its name (the cup of type 2's, text 49), not by its number.
+        if (c.notice == 2769)
+            EXPECT_NE(out.find("notice=2769\nlost=49\n"), std::string::npos) << out;
         int white = 0;
         for (int y = kWordsY0; y < kWordsY1; ++y)
             for (int x = kX0; x < kX1; ++x) {

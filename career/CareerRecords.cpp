@@ -261,7 +261,9 @@ void CMasterLeagueTeamInfoMenu::DrawItems(CGraphics* g) {
     if (big) {
         big->SetFontColor(5);
         big->DrawString(g, 94, SX(61) - 10, SY(88), 17);
-        for (int i = 0; i < 7; ++i)
+        // The win share's head over its figure, narrowed to keep clear of its neighbours' heads.
+        m_pFactory->DrawStringWithin(g, big, StringInGame::GetText(kHeadText[0]), SX(105) - 10, SY(88), 17, SX(36));
+        for (int i = 1; i < 7; ++i)
             big->DrawString(g, kHeadText[i], SX(107 + 38 * i), SY(88), 17);
     }
     DrawCard(g, false, SX(367), SY(93));

@@ -280,9 +280,14 @@ void CUpDownGradeMenu::DrawItems(CGraphics* g) {
         if (ValidTeam(row.teamId)) {
             g->m_color = kWhite;
             m_pFactory->DrawFlagInBox(g, row.teamId, 298, y - 29, 76, 53);
-            m_pFactory->DrawScrollingName(g, CDataBase::GetTeamName(row.teamId), upper ? 511 - SX(60) : 19 + SX(171),
-                                          y - SY(10), SX(120), SY(20), 2, row.teamId == m_myTeam ? 0xFFFFD24Au : kWhite,
-                                          1, i % 2 == 1, 0);
+            // The whole name, shrunk when it is wider than its room between the flag and the mark.
+            const int nameX = upper ? 511 - SX(60) : 19 + SX(171);
+            g->m_color = row.teamId == m_myTeam ? 0xFFFFD24Au : kWhite;
+            if (font) {
+                m_pFactory->DrawStringWithin(g, font, CDataBase::GetTeamName(row.teamId), nameX + SX(60),
+                                             y - SY(10) + SY(2), 1, SX(116));
+            }
+            g->m_color = kWhite;
             if (font) {
                 font->SetFontColor(0);
                 font->DrawString(g, 87, upper ? 785 : 19 + SX(360), y, 3);

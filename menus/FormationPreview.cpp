@@ -120,6 +120,7 @@ void CFormationPreview::PaintFormation(CGraphics* g, int x, int y, int focus, bo
     if (sprite)
         sprite->PaintFrame(g, kPitchFrame, SX(x), SY(y), 0, 0, 0);
     CFont* font = m_pFactory->GetHost() ? m_pFactory->GetHost()->GetFont(1) : nullptr;
+    // The marks first, then the numbers under them, so that no neighbour's mark covers a number.
     for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
         int px = 0, py = 0;
         if (!MarkPoint(x, y, slot, raw, px, py))
@@ -128,7 +129,10 @@ void CFormationPreview::PaintFormation(CGraphics* g, int x, int y, int focus, bo
             continue;
         const int line = slot == 0 ? 0 : m_pTeam->SlotFormation(slot).line;
         PaintPlayer(g, px, py, line < 0 || line > 3 ? 2 : line, slot == focus, raw);
-        if (!font)
+    }
+    for (int slot = 0; slot < CTeam::kPlayers && font; ++slot) {
+        int px = 0, py = 0;
+        if (!MarkPoint(x, y, slot, raw, px, py) || (!raw && IsSlotUnavailable(slot, order)))
             continue;
         const int member = order && order[slot] >= 0 && order[slot] < 30 ? order[slot] : slot;
         char number[8];

@@ -228,8 +228,7 @@ void CMasterLeagueTeamInfoMenu::DrawItems(CGraphics* g) {
         py = 50;
     }
     g->m_color = kWhite;
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
-        ui->PaintFrame(g, 19, px, py, 0, 0, 0);
+    m_pFactory->DrawTitleBand(g, SX(240), SY(43));
     int ax = px, ay = py;
     m_pFactory->GetReferencePoint(kMenuTeamInfo, 2, ax, ay);
     if (ax == 0 && ay == 0) {
@@ -262,7 +261,9 @@ void CMasterLeagueTeamInfoMenu::DrawItems(CGraphics* g) {
     if (big) {
         big->SetFontColor(5);
         big->DrawString(g, 94, SX(61) - 10, SY(88), 17);
-        for (int i = 0; i < 7; ++i)
+        // The win share's head over its figure, narrowed to keep clear of its neighbours' heads.
+        m_pFactory->DrawStringWithin(g, big, StringInGame::GetText(kHeadText[0]), SX(105) - 10, SY(88), 17, SX(36));
+        for (int i = 1; i < 7; ++i)
             big->DrawString(g, kHeadText[i], SX(107 + 38 * i), SY(88), 17);
     }
     DrawCard(g, false, SX(367), SY(93));
@@ -441,11 +442,7 @@ void CMasterLeagueMyTeamInfoMenu::DrawBG(CGraphics* g) {
         py = 40;
     }
     g->m_color = kWhite;
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
-        const int w = ui->GetFrameWidth(19);
-        ui->PaintFrame(g, 19, px + static_cast<int>((460 * SCALE_LEVEL_BG_X - static_cast<float>(px + w + 768)) * 0.5f),
-                       50, 0, 0, 0);
-    }
+    m_pFactory->DrawTitleBand(g, px + SX(460) / 2, 50);
     g->m_color = kRuleColour;
     g->DrawRect(px, py, SX(460), SY(245));
     for (int y = 122; y <= 260; y += 23)

@@ -233,10 +233,8 @@ void CBaLTransferInfoMenu::DrawItems(CGraphics* g) {
     g->m_color = kRule;
     g->FillRect(SX(9), SY(66), SX(462), 1);
     g->m_color = kWhite;
+    m_pFactory->DrawTitleBand(g, SX(240), SY(40));
     ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
-    if (ui)
-        // The title plate's frame reaches 384 to the right of its point: centred on the panel.
-        ui->PaintFrame(g, 19, SX(240) - 768, SY(40), 0, 0, 0);
     CFont* heading = m_pFonts[2];
     CFont* font = m_pFonts[1];
     if (heading) {

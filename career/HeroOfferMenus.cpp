@@ -43,7 +43,7 @@ constexpr int kMenuChoice = 132, kMenuShow = 92, kMenuOffers = 94, kMenuSquad = 
 constexpr int kLeanText[5] = {1324, 1534, 1535, 1536, 1537};
 // The menus' value arrow of the shared frame sprite (pointing left), the grid's title plate of the
 // interface sprite (reaching 384 to 1152 pixels right of its point), the stars won and not won.
-constexpr int kArrowFrame = 24, kPlateFrame = 19, kStarFrame = 11, kNoStarFrame = 13;
+constexpr int kArrowFrame = 24, kStarFrame = 11, kNoStarFrame = 13;
 
 void Log(const std::string& text) { appDebugLog("Career", text.c_str()); }
 
@@ -174,9 +174,8 @@ void CBALLeagueSelectionMenu::DrawItems(CGraphics* g) {
     }
     // The league panel: its name and its clubs, seven to a line.
     const int y0 = SY(110);
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
-        // Centred between the two short lines that flank it.
-        ui->PaintFrame(g, kPlateFrame, SX(240) - 768, y0 + SY(2) - 18, 0, 0, 0);
+    // Centred between the two short lines that flank it.
+    m_pFactory->DrawTitleBand(g, SX(240), y0 + SY(2) - 18);
     g->m_color = kMenuLineColour;
     g->FillRect(SX(5), y0 + SY(23), SX(40), 1);
     g->FillRect(SX(441), y0 + SY(23), SX(34), 1);

@@ -239,9 +239,9 @@ void CBaLIndividualStatisticMenu::DrawItems(CGraphics* g) {
     for (int k = 0; k < 7; ++k)
         g->FillRect(SX(60), SY(110 + 25 * k), SX(360), 1);
     g->m_color = kWhite;
+    m_pFactory->DrawTitleBand(g, SX(240), SY(40));
     ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
     if (ui) {
-        ui->PaintFrame(g, 19, SX(240) - 768, SY(40), 0, 0, 0);
         if (m_nTouchList == 1) {
             ui->PaintFrame(g, kArrowFrame, SX(100), SY(40), 0, 0, 0);
             ui->PaintFrame(g, kArrowFrame, SX(380), SY(40), CGraphics::kFlipX, 0, 0);

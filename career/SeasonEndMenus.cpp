@@ -255,11 +255,8 @@ void CUpDownGradeMenu::DrawItems(CGraphics* g) {
     CFont* title = m_pFonts[4];
     CFont* font = m_pFonts[2];
     g->m_color = kWhite;
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
-        // The title band is 768 wide and drawn 384 right of its point: centred on the screen.
-        ui->PaintFrame(g, 19, cx - 768, 80 + SY(4), 0, 0, 0);
-        ui->PaintFrame(g, 19, cx - 768, 293 + SY(3), 0, 0, 0);
-    }
+    m_pFactory->DrawTitleBand(g, cx, 80 + SY(4));
+    m_pFactory->DrawTitleBand(g, cx, 293 + SY(3));
     if (title) {
         title->SetFontColor(0);
         title->DrawString(g, 2091, cx, 80 + SY(21), 3);
@@ -283,9 +280,14 @@ void CUpDownGradeMenu::DrawItems(CGraphics* g) {
         if (ValidTeam(row.teamId)) {
             g->m_color = kWhite;
             m_pFactory->DrawFlagInBox(g, row.teamId, 298, y - 29, 76, 53);
-            m_pFactory->DrawScrollingName(g, CDataBase::GetTeamName(row.teamId), upper ? 511 - SX(60) : 19 + SX(171),
-                                          y - SY(10), SX(120), SY(20), 2, row.teamId == m_myTeam ? 0xFFFFD24Au : kWhite,
-                                          1, i % 2 == 1, 0);
+            // The whole name, shrunk when it is wider than its room between the flag and the mark.
+            const int nameX = upper ? 511 - SX(60) : 19 + SX(171);
+            g->m_color = row.teamId == m_myTeam ? 0xFFFFD24Au : kWhite;
+            if (font) {
+                m_pFactory->DrawStringWithin(g, font, CDataBase::GetTeamName(row.teamId), nameX + SX(60),
+                                             y - SY(10) + SY(2), 1, SX(116));
+            }
+            g->m_color = kWhite;
             if (font) {
                 font->SetFontColor(0);
                 font->DrawString(g, 87, upper ? 785 : 19 + SX(360), y, 3);
@@ -297,8 +299,7 @@ void CUpDownGradeMenu::DrawItems(CGraphics* g) {
     }
     if (title) {
         title->SetFontColor(0);
-        // Right-aligned short of the title bar's ball, which sits at the screen's right edge.
-        title->DrawString(g, SeasonLabel(m_shownSeason, language).c_str(), SX(480) - SX(75), SY(15), 10);
+        title->DrawString(g, SeasonLabel(m_shownSeason, language).c_str(), TitleBarTextRight(), SY(15), 10);
     }
     if (m_refused)
         DrawMessageBox(g, kNoRoomText);
@@ -452,8 +453,7 @@ void CFinalSeasonResultMenu::DrawItems(CGraphics* g) {
     g->DrawRect(SX(9), SY(40), SX(462), SY(246));
     g->FillRect(SX(9), SY(66), SX(462), 1);
     g->m_color = kWhite;
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
-        ui->PaintFrame(g, 19, SX(240) - 768, SY(40), 0, 0, 0); // the season's band, centred
+    m_pFactory->DrawTitleBand(g, SX(240), SY(40));
     CFont* font = m_pFonts[2];
     DrawClub(m_pFactory, g, font, m_view.club, 340, 180, 0.8f, SX(220), SY(100));
     if (font) {
@@ -566,8 +566,7 @@ void CSeasonResultMenu::DrawItems(CGraphics* g) {
         return;
     const int language = m_pHost->GetLanguageIndex();
     g->m_color = kWhite;
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
-        ui->PaintFrame(g, 19, SX(240) - 768, SY(50), 0, 0, 0); // the season's band, centred
+    m_pFactory->DrawTitleBand(g, SX(240), SY(50));
     if (m_arrows)
         if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
             bg->PaintAndUpdateCurrentAnimation(g, 2, SX(135), SY(68), 0, 0, 0);

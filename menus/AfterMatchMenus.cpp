@@ -585,7 +585,7 @@ void CStatisticsMenu::DrawBG(CGraphics* g) {
         CMenu::DrawBG(g);
         Outline(g, kFrame, SX(9), SY(40), SX(462), SY(246));
         g->DrawLine(SX(9), SY(66), SX(471), SY(66));
-        PaintFrame(m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE), g, 19, SX(40), SY(43));
+        m_pFactory->DrawTitleBand(g, SX(240), SY(43));
         if (CFont* font = m_pFonts[2]) {
             font->SetFontColor(0);
             font->DrawString(g, 2390, SX(240), SY(61), 3);

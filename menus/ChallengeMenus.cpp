@@ -37,7 +37,6 @@ constexpr int kOkFrame = 8;
 constexpr int kOkPressedFrame = 9;
 // Frames of the interface sprite: the weather icons (fine, rain, snow) and the title plate.
 constexpr int kWeatherFrame[3] = {16, 18, 17};
-constexpr int kTitlePlateFrame = 19;
 // The pause sprite's sent-off mark.
 constexpr int kSentOffFrame = 71;
 // The page chevrons of the shared frame (slot 9).
@@ -117,10 +116,7 @@ void PaintAt(ASprite* sprite, CGraphics* g, int frame, int x, int y) {
 // The title plate and its heading, as the detail and line-up pages open.
 void DrawHeading(CMenuFactory* f, CFont* font, CGraphics* g, int textId, float below) {
     g->m_color = 0xFFFFFFFFu;
-    // The plate's picture lies 384 pixels right of its frame's origin: centred as the team grid's.
-    ASprite* ui = f->GetMenuSprite(MENU_SPRITE_INTERFACE);
-    const int plateW = ui ? ui->GetFrameWidth(kTitlePlateFrame) : 0;
-    PaintAt(ui, g, kTitlePlateFrame, ViewW() / 2 - (plateW + 768) / 2, SY(43));
+    f->DrawTitleBand(g, ViewW() / 2, SY(43));
     Text(font, g, textId, 0, ViewW() / 2, SY(43) + static_cast<int>(below * VS()), 1 | 16);
 }
 
@@ -320,7 +316,7 @@ void CHistoryChallengeMenu::DrawItems(CGraphics* g) {
     Text(m_pFonts[2], g, text, 5, W - SX(10), H - SY(40), 8 | 32);
     CTextLine completion;
     completion.Format("%t %d%%", 2460, GameModes::ChallengeCompletion(CTournament::GetTournament()));
-    Text(m_pFonts[2], g, completion, 0, W - 10, 10, 8 | 16);
+    Text(m_pFonts[2], g, completion, 0, TitleBarTextRight(), 10, 8 | 16);
 }
 
 void CHistoryChallengeMenu::Describe(std::string& out) const {

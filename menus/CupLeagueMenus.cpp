@@ -201,8 +201,7 @@ void CCupLeagueModeMenu::DrawBG(CGraphics* g) {
     Outline(g, SX(9), SY(40), SX(462), SY(246));
     g->DrawLine(SX(19), SY(160), 1004, SY(160));
     g->m_color = 0xFFFFFFFFu;
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
-        ui->PaintFrame(g, 19, SX(40), SY(50) - 12, 0, 0, 0);
+    m_pFactory->DrawTitleBand(g, SX(240), SY(50) - 12);
 }
 
 void CCupLeagueModeMenu::DrawTrophy(CGraphics* g, int type, int x, int y) {
@@ -584,8 +583,7 @@ void CNextMatchMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     Outline(g, SX(9), SY(40), SX(462), SY(246));
     g->m_color = 0xFFFFFFFFu;
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
-        ui->PaintFrame(g, 19, SX(40), SY(50), 0, 0, 0);
+    m_pFactory->DrawTitleBand(g, SX(240), SY(50));
     if (CFont* f = m_pFonts[4]) {
         f->SetFontColor(0);
         f->DrawString(g, 2066, SX(240), SY(61), 17);

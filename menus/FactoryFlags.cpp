@@ -4,6 +4,7 @@
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"
+#include "engine/gl/OpenGLESContext.h"
 #include "engine/image/GLImage.h"
 #include "engine/sprite/Sprite.h"
 #include "match/TeamData.h"
@@ -167,8 +168,7 @@ void CMenuFactory::DrawFlagPageGroup(CGraphics* g, int area, int focus, int cx, 
     }
     if (title) {
         const int width = ViewWidth();
-        if (ASprite* ui = GetMenuSprite(MENU_SPRITE_INTERFACE))
-            ui->PaintFrame(g, 19, width / 2 - (ui->GetFrameWidth(19) + 768) / 2, y - SY(35) - SY(4), 0, 0, 0);
+        DrawTitleBand(g, width / 2, y - SY(35) - SY(4));
         if (CFont* font = m_pHost->GetFont(4)) {
             const int text = matrix ? matrix->GetRowId() : area + 1347;
             font->SetFontColor(0);
@@ -244,6 +244,34 @@ void CMenuFactory::DrawPanel(CGraphics* g, int x, int y, int w, int h) {
     g->m_color = kMenuLineColour;
     g->DrawRect(x, y, w, h);
     g->m_color = 0xFFFFFFFFu;
+}
+
+void CMenuFactory::DrawTitleBand(CGraphics* g, int centreX, int y) const {
+    constexpr int kBandFrame = 19, kBandOffset = 384;
+    ASprite* ui = g ? GetMenuSprite(MENU_SPRITE_INTERFACE) : nullptr;
+    if (ui)
+        ui->PaintFrame(g, kBandFrame, centreX - ui->GetFrameWidth(kBandFrame) / 2 - kBandOffset, y, 0, 0, 0);
+}
+
+void CMenuFactory::DrawStringWithin(CGraphics* g, CFont* font, const char* text, int x, int y, int anchor,
+                                    int maxWidth) const {
+    if (!g || !font || !text)
+        return;
+    font->UpdateStringSize(text, CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
+    const int width = font->GetStringWidth();
+    if (width <= maxWidth || maxWidth <= 0 || !g_pGL) {
+        font->DrawString(g, text, x, y, anchor);
+        return;
+    }
+    // Scaled about (x, y), the text keeps the coordinates it has unscaled: the 2-D clip, which tests
+    // them before the matrix, passes it as it would pass the text at full size.
+    const float scale = static_cast<float>(maxWidth) / static_cast<float>(width);
+    g_pGL->glPushMatrix();
+    g_pGL->glTranslatex(static_cast<GLfixed>((1.0f - scale) * static_cast<float>(x) * 65536.0f),
+                        static_cast<GLfixed>((1.0f - scale) * static_cast<float>(y) * 65536.0f), 0);
+    g_pGL->glScalex(static_cast<GLfixed>(scale * 65536.0f), static_cast<GLfixed>(scale * 65536.0f), 65536);
+    font->DrawString(g, text, x, y, anchor);
+    g_pGL->glPopMatrix();
 }
 
 void CMenuFactory::DrawHubPanels(CGraphics* g, int px, int py, unsigned screenColour) {

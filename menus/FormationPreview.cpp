@@ -14,6 +14,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/StrategyRules.h"
 
 #include <cstdio>
 
@@ -39,6 +40,33 @@ void convFormationPos(const SCourt& court, int depth, int side, int& outX, int& 
 }
 
 CFormationPreview::CFormationPreview(CMenuFactory* factory) : m_pFactory(factory) {}
+
+void CFormationPreview::TacticShift(const int items[3], int line, int fromMiddle, int& dx, int& dy) {
+    dx = dy = 0;
+    if (line == 0) {
+        dy = 5;
+        return;
+    }
+    // Item 1, the line's depth: the attack 6 and the midfield 3 lower when it is back, as much higher
+    // when it is up.
+    const int depth = line == 3 ? 6 : line == 2 ? 3 : 0;
+    dy += items[0] == 0 ? depth : items[0] == 2 ? -depth : 0;
+    // Item 2, the width: a player off the middle 2 nearer to it when narrow, 2 further out when wide.
+    if (fromMiddle > 10 || fromMiddle < -10) {
+        const int out = fromMiddle > 0 ? 2 : -2;
+        dx += items[1] == 0 ? -out : items[1] == 2 ? out : 0;
+    }
+    // Item 3, the back line: 2 lower when it sits deep, 4 higher when it pushes up.
+    if (line == 1)
+        dy += items[2] == 0 ? 2 : items[2] == 2 ? -4 : 0;
+}
+
+bool CFormationPreview::IsSlotUnavailable(int slot, const int* order) const {
+    if (!m_pTeam || slot < 0 || slot >= CTeam::kPlayers)
+        return false;
+    const int member = order && order[slot] >= 0 && order[slot] < 30 ? order[slot] : slot;
+    return m_pTeam->IsMemberSentOff(member) || m_pTeam->IsInjured(member);
+}
 
 void CFormationPreview::SelectFormation(int n) {
     IMenuHost* host = m_pFactory->GetHost();
@@ -70,6 +98,16 @@ bool CFormationPreview::MarkPoint(int x, int y, int slot, bool raw, int& outX, i
     row = row < -10 ? -10 : row > 10 ? 10 : row;
     // The attacked goal at the top: the deepest column at the bottom of the picture.
     convFormationPos(court, 512 - ((column + 16) / 2) * 32 + 8, row * 32, outX, outY);
+    int items[3];
+    for (int i = 0; i < 3; ++i) {
+        const int value = m_pTeam->GetTeamTactic(StrategyRules::kTacticOfRow[i + 1]);
+        items[i] = value < 0 || value > 2 ? 1 : value;
+    }
+    const int line = slot == 0 ? 0 : f.line;
+    int dx = 0, dy = 0;
+    TacticShift(items, line < 0 || line > 3 ? 2 : line, outX - (court.x + court.w / 2), dx, dy);
+    outX += dx;
+    outY += dy;
     return true;
 }
 
@@ -82,13 +120,19 @@ void CFormationPreview::PaintFormation(CGraphics* g, int x, int y, int focus, bo
     if (sprite)
         sprite->PaintFrame(g, kPitchFrame, SX(x), SY(y), 0, 0, 0);
     CFont* font = m_pFactory->GetHost() ? m_pFactory->GetHost()->GetFont(1) : nullptr;
+    // The marks first, then the numbers under them, so that no neighbour's mark covers a number.
     for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
         int px = 0, py = 0;
         if (!MarkPoint(x, y, slot, raw, px, py))
             return;
+        if (!raw && IsSlotUnavailable(slot, order))
+            continue;
         const int line = slot == 0 ? 0 : m_pTeam->SlotFormation(slot).line;
         PaintPlayer(g, px, py, line < 0 || line > 3 ? 2 : line, slot == focus, raw);
-        if (!font)
+    }
+    for (int slot = 0; slot < CTeam::kPlayers && font; ++slot) {
+        int px = 0, py = 0;
+        if (!MarkPoint(x, y, slot, raw, px, py) || (!raw && IsSlotUnavailable(slot, order)))
             continue;
         const int member = order && order[slot] >= 0 && order[slot] < 30 ? order[slot] : slot;
         char number[8];

@@ -26,6 +26,15 @@ public:
 
     explicit CFormationPreview(CMenuFactory* factory);
 
+    // How the team's tactics move a mark, in menu units (down and right positive): items holds the
+    // tactics menu's items 1-3 (each 0, 1 or 2, 1 the middle), line the player's line (0 the keeper,
+    // 1 defence, 2 midfield, 3 attack), fromMiddle the mark's distance right of the pitch's middle.
+    // The keeper stands 5 lower whatever the tactics.
+    static void TacticShift(const int items[3], int line, int fromMiddle, int& dx, int& dy);
+    // Whether a line-up slot's footballer is out of the shown team's match (sent off or injured): the
+    // previews leave him out.
+    bool IsSlotUnavailable(int slot, const int* order) const;
+
     void SetControlTeam(CTeam* team) { m_pTeam = team; }
     CTeam* GetControlTeam() const { return m_pTeam; }
     // Without a team set, the shown team becomes the first of the match when the factory's mode word
@@ -38,8 +47,8 @@ public:
     // place + 1 is shown. Nothing without a shown team.
     void PaintFormation(CGraphics* g, int x, int y, int focus, bool raw, const _PlayerDataBase* squad,
                         const int* order);
-    // The point (menu units) of line-up slot 0-10's mark as PaintFormation places it at (x, y); false
-    // without a shown team.
+    // The point (menu units) of line-up slot 0-10's mark as PaintFormation places it at (x, y), moved
+    // by the shown team's tactics; false without a shown team.
     bool MarkPoint(int x, int y, int slot, bool raw, int& outX, int& outY) const;
     // One player mark at (x, y) in menu units: the frame of his line.
     void PaintPlayer(CGraphics* g, int x, int y, int line, bool focused, bool raw);

@@ -32,6 +32,9 @@ constexpr int kLabelNext = 1, kLabelSwap = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+
 bool IsTrainingMode(int playMode) { return playMode == 5 || playMode == 7 || playMode == 8; }
 
 } // namespace
@@ -86,6 +89,7 @@ void CFormationMenu::OnEnter() {
     m_nNextLabel = kLabelNext;
     m_bChanged = false;
     m_nConfirmState = kEditing;
+    m_cheat.Enter();
     m_bBanMessage = m_bSubLimitMessage = false;
     m_nItemCount = 2;
     m_nFocus = -1;
@@ -290,6 +294,7 @@ void CFormationMenu::Commit() {
 }
 
 void CFormationMenu::Update() {
+    m_cheat.Step();
     CSquadMenu::Update();
     UpdateDataFromMPManager();
 }
@@ -368,6 +373,23 @@ void CFormationMenu::GoBack() {
 }
 
 void CFormationMenu::UpdateTouchpad() {
+    // A lift that ends a drag armed on the list or the card feeds the row under the cursor, once the
+    // touch has had its effect, to the hidden sequence.
+    int u = 0, v = 0;
+    bool down = false, wasDown = false;
+    GetMenuPointer(u, v, down, wasDown);
+    const bool lift = m_nTouchList == 0 && wasDown && !down && (m_bListDrag || m_bCardDrag);
+    TouchList();
+    if (lift)
+        m_cheat.OnLift(m_pHost, m_nListTop + m_nCursor);
+}
+
+void CFormationMenu::Describe(std::string& out) const {
+    CSquadMenu::Describe(out);
+    out += "cursor=" + std::to_string(m_nListTop + m_nCursor) + "\ncheat=" + std::to_string(m_cheat.Count()) + "\n";
+}
+
+void CFormationMenu::TouchList() {
     const int item = m_nClickEffect < 0 ? ReleasedItem() : -1;
     if (item >= 0) {
         if (m_nTouchList == 0) {
@@ -409,6 +431,7 @@ void CFormationMenu::DrawItems(CGraphics* g) {
     DrawPanels(g, m_bFormationView ? 83 : 112);
     DrawPlayerList(g, kListX, kListY);
     DrawCardOrFormation(g, 296, 68, false);
+    m_cheat.Draw(g, m_pFonts[4], SX(170), SY(150));
 }
 
 void CFormationMenu::DrawOverlay(CGraphics* g) {

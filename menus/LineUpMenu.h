@@ -3,6 +3,7 @@
 // confirmation of the new order and the two message overlays.
 #pragma once
 
+#include "menus/CheatMode.h"
 #include "menus/SquadScreen.h"
 #include "menus/SquadRules.h"
 
@@ -30,6 +31,8 @@ public:
     void DrawTitle(CGraphics* g) override;
     void DrawItems(CGraphics* g) override;
     void DrawCommandBar(CGraphics* g) override;
+    // Adds "cursor=ROW", the list row under the cursor, and "cheat=N", the frames left of the hidden sequence's notice (-1 before it was found).
+    void Describe(std::string& out) const override;
 
     // True when any of rows 0-10 holds a suspended (or sent-off) player.
     bool IsBanPlayerInSeq() const;
@@ -45,6 +48,8 @@ public:
     // Whether this device may edit its team's line-up (always without a multiplayer game).
     bool IsTeamLeader() const;
     bool IsViewOnly() const;
+    // The touches of the list, the card and the buttons (UpdateTouchpad's work before the lift's feed).
+    void TouchList();
 
     int m_nPickedSlot = -1;
     int m_nPickIndex = -1;
@@ -57,6 +62,8 @@ public:
     bool m_bBanMessage = false;
     bool m_bSubLimitMessage = false;
     int m_nRefuseReason = -1;
+    // The hidden sequence fed from the rows lifted on, and its notice.
+    CCheatBanner m_cheat;
 
 protected:
     void MoveCursorUp() override { OnItemMoveUp(); }

@@ -11,6 +11,8 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 
+#include <algorithm>
+
 namespace {
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
@@ -133,7 +135,11 @@ void CPagedMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlight
         g->DrawRegion(m_pPageTexture, 0, 0, SX(100), 63, 0, SX(153), SY(126), 0);
         return;
     }
-    font->DrawString(g, StringInGame::GetText(*item), bx + kPagedLabelX, by + kPagedLabelY, 3);
+    // The label keeps between the button's ball, its first kPagedBallWidth pixels, and its right end.
+    ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG);
+    const int buttonW = bg ? bg->GetFrameWidth(4) : 2 * kPagedLabelX;
+    const int room = 2 * std::min(buttonW - kPagedLabelX, kPagedLabelX - kPagedBallWidth) - 12;
+    m_pFactory->DrawStringWithin(g, font, StringInGame::GetText(*item), bx + kPagedLabelX, by + kPagedLabelY, 3, room);
 }
 
 // ---- CTwoColumnsMenu ----

@@ -47,6 +47,7 @@ public:
     // badge (the button is 384 x 64, menu_2011\MenuBG frame 4).
     static constexpr int kPagedLabelX = 218;
     static constexpr int kPagedLabelY = 32;
+    static constexpr int kPagedBallWidth = 60; // the ball badge at the button's left end
     explicit CPagedMenu(CMenuFactory* factory);
     ~CPagedMenu() override;
     void OnEnter() override;

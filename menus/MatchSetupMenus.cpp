@@ -135,12 +135,12 @@ void DrawTeamPanel(CMenu* m, CGraphics* g, int x, int y, int team) {
     if (CFont* f = m->m_pFonts[2]) {
         f->SetFontColor(0);
         if (const char* name = CDataBase::GetTeamName(team))
-            f->DrawString(g, name, x, y + SY(38), 17);
+            m->m_pFactory->DrawStringWithin(g, f, name, x, y + SY(36), 17, SX(140));
     }
     if (ASprite* ui = m->m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
         const int stars = CDataBase::GetTeamStarRange(team);
         for (int k = 0; k < 5; ++k)
-            ui->PaintFrame(g, k < stars ? 11 : 13, x - (ui->GetFrameWidth(6) + 256) / 2 + SX(41 + 12 * k), y + SY(50),
+            ui->PaintFrame(g, k < stars ? 11 : 13, x - (ui->GetFrameWidth(6) + 256) / 2 + SX(41 + 12 * k), y + SY(57),
                            0, 0, 0);
     }
 }

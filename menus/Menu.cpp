@@ -43,8 +43,11 @@ constexpr int kNewStyleMenus[] = {0,   128, 130, 4,   108, 5,   2,   16,  106, 2
                                   // had no background of its own.
                                   29,
                                   // And the online lobby's screens.
-                                  53,  54,  55,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68};
-static_assert(sizeof(kNewStyleMenus) / sizeof(int) == 122);
+                                  53,  54,  55,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,
+                                  // And the match settings before a competition and the server address entry,
+                                  // which draw their own background whatever opened them.
+                                  15,  57};
+static_assert(sizeof(kNewStyleMenus) / sizeof(int) == 124);
 constexpr int kCheckMenuList[] = {7, 6, 9, 8, 109, 3, 10, 110, 23};
 constexpr int kNextLabels[] = {238, 1375, 194, 1508, 206, 1531, 2374, 1596};
 constexpr int kDigitUnits[] = {31, 22, 23, 24, 25, 26, 27, 28, 29, 30};
@@ -517,6 +520,8 @@ int CMenu::CountDownSeconds() const {
     return std::max(0, (m_nCountDownLimit - m_iCountDownCount) / fps);
 }
 
+int CMenu::TitleBarTextRight() { return static_cast<int>(405.0f * SCALE_LEVEL_BG_X); }
+
 void CMenu::SetupBackground() {
     m_nDisplayMode = m_pHost->GetDisplayMode();
     m_pHost->SetupMenuCamera();
@@ -795,8 +800,8 @@ bool CMenu::UpdateNotice() {
 void CMenu::DrawNotice(CGraphics* g) {
     if (m_nNoticeText == 0)
         return;
-    // The notice is read over the buttons: its box is darkened further than a message box's own.
-    g->m_color = 0x90000000u;
+    // The notice is read over the buttons: its box is opaque, so nothing of the menu shows through.
+    g->m_color = 0xFF0A1020u;
     g->FillRect(SX(28), SY(42), MenuWidth() - SX(56), SY(245));
     DrawMessageBox(g, m_nNoticeText);
 }

@@ -120,6 +120,8 @@ public:
     void SetFPSandRefreshCountDown(int fps);
     // Text id of a next-button label value (238 for an unknown one).
     static int NextLabelText(int label, bool newStyle);
+    // The right end of a text on the title bar: short of the ball at the bar's right end.
+    static int TitleBarTextRight();
     // Seconds left of the count-down, clamped at 0 (the digit tables' index).
     int CountDownSeconds() const;
 

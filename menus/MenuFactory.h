@@ -10,6 +10,7 @@
 class ASprite;
 class CFormationPreview;
 class CGLImage;
+class CFont;
 class CGraphics;
 class CM3DDevice2;
 class CMenu;
@@ -237,6 +238,12 @@ public:
     // The title strip across the top of a question box or overlay panel: navy under a gold line, as the
     // title bar. Drawn before the title's text.
     static void DrawPanelHeader(CGraphics* g, int x, int y, int w, int h);
+    // The interface sprite's title band (frame 19), its top at y, centred on centreX whatever the
+    // frame's width: its picture lies 384 pixels right of the frame's origin.
+    void DrawTitleBand(CGraphics* g, int centreX, int y) const;
+    // A text drawn as the font draws it at (x, y) by its anchor, shrunk about that point to maxWidth
+    // pixels wide when it is wider, so that no language's words leave their box.
+    void DrawStringWithin(CGraphics* g, CFont* font, const char* text, int x, int y, int anchor, int maxWidth) const;
     // A competition hub's two panels, the item column's and the information's, with (px, py) the
     // information panel's top left: its screen in screenColour, its title frame and its rule.
     static void DrawHubPanels(CGraphics* g, int px, int py, unsigned screenColour);

@@ -81,11 +81,12 @@ void CMPErrorMenu::DrawItems(CGraphics* g) {
     if (!font)
         return;
     const int w = MenuWidth();
-    font->DrawString(g, kTextPeerLeft, SX(242), SY(105), 3);
-    m_pFactory->DrawScrollingName(g, m_szPeerName, SX(30), SY(115), w - SX(60), SY(30), 2, 0xFFFFFFFFu, 1, false, 0);
+    m_pFactory->DrawStringWithin(g, font, StringInGame::GetText(kTextPeerLeft), SX(242), SY(95), 3, w - SX(80));
+    m_pFactory->DrawScrollingName(g, m_szPeerName, SX(30), SY(110), w - SX(60), SY(30), 2, 0xFFFFFFFFu, 1, false, 0);
+    // The instruction's lines run down from under the name, never up over it.
     if (const char* next = StringInGame::GetText(kTextPeerLeftNext)) {
-        font->InitPage(next, SX(240));
-        font->DrawPage(g, next, SX(242), SY(145), 3, 14);
+        font->InitPage(next, SX(300));
+        font->DrawPage(g, next, SX(242), SY(150), 1 | 16, 14);
     }
 }
 

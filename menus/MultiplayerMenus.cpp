@@ -863,7 +863,8 @@ void CMPIPAddrMenu::DrawItems(CGraphics* g) {
     }
     const int cx = MenuWidth() / 2;
     if (CFont* f = m_pFonts[2]) {
-        f->SetFontColor(1);
+        // White: the menu's own dark background is under it.
+        f->SetFontColor(0);
         f->DrawString(g, kServerAddressPromptText, cx, SY(50), 3);
     }
     CCustomEditBox* boxes[2] = {m_pAddressBox.get(), m_pPortBox.get()};

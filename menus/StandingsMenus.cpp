@@ -499,7 +499,8 @@ void CTeamTreeMenu::DrawBG(CGraphics* g) {
     g->m_color = kRuleColour;
     g->DrawRect(SX(9), SY(40), SX(462), SY(246));
     g->DrawLine(SX(9), SY(66), SX(471), SY(66));
-    PaintSprite(m_pFactory, g, MENU_SPRITE_INTERFACE, 19, SX(40), SY(43));
+    g->m_color = kWhite;
+    m_pFactory->DrawTitleBand(g, SX(240), SY(43));
     const int name = StandingsRules::CompetitionName(m_competitionIndex);
     if (CFont* font = m_pFonts[2]; font && name >= 0) {
         g->m_color = kWhite;
@@ -788,7 +789,8 @@ void CTopTenMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     g->m_color = kRuleColour;
     g->DrawRect(SX(9), SY(40), SX(462), SY(246));
-    PaintSprite(m_pFactory, g, MENU_SPRITE_INTERFACE, 19, SX(40), SY(45));
+    g->m_color = kWhite;
+    m_pFactory->DrawTitleBand(g, SX(240), SY(45));
 }
 
 void CTopTenMenu::DrawBestPlayerLine(CGraphics* g, int x, int y, const _OnePlayerScore& entry) {

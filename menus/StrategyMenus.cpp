@@ -1068,8 +1068,10 @@ void CStrategyTuningMenu::DrawItems(CGraphics* g) {
         return;
     CFont* font = m_pFonts[2];
     char number[12];
+    int points[kOutfield][2] = {};
     for (int slot = 1; slot < kOutfield; ++slot) {
-        int x = 0, y = 0;
+        int& x = points[slot][0];
+        int& y = points[slot][1];
         if (slot == m_nDragged) {
             x = m_nTouchX;
             y = m_nTouchY;
@@ -1080,8 +1082,10 @@ void CStrategyTuningMenu::DrawItems(CGraphics* g) {
         }
         const int line = team->SlotFormation(slot).line;
         m_pPreview->PaintPlayer(g, x, y, line < 0 || line > 3 ? 2 : line, false, true);
-        if (!font)
-            continue;
+    }
+    // The numbers after every mark, so that no neighbour's mark covers one.
+    for (int slot = 1; slot < kOutfield && font; ++slot) {
+        const int x = points[slot][0], y = points[slot][1];
         const int member = m_pFactory->m_nSquadOrder[slot];
         std::snprintf(number, sizeof(number), "%d",
                       member >= 0 && member < kSquad && m_players[member].shirtNumber ? m_players[member].shirtNumber

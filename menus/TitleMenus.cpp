@@ -4,15 +4,19 @@
 #include "audio/SoundManager.h"
 #include "core/PlatformServices.h"
 #include "core/StringInGame.h"
+#include "data/SaveChecksums.h"
 #include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"
+#include "engine/font/GLFont.h"
+#include "engine/gl/OpenGLESContext.h"
 #include "engine/image/GLImage.h"
 #include "engine/sprite/Sprite.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "menus/MenuFactory.h"
+#include "menus/EndRules.h"
 #include "menus/MenuHost.h"
 #include "menus/WebLinks.h"
 
@@ -124,8 +128,22 @@ void CLanguageMenu::DrawItem(CGraphics* g, int item, int x0, int y0, bool focuse
         font->SetFontColor(0);
         if (item == kLanguageChinese) {
             font->SetCSFontSize();
-            if (m_chineseName[0])
+            // The glyph font's largest style is smaller than the other names' letters: it is drawn
+            // scaled up about its anchor to their height.
+            const float scale = std::clamp(static_cast<float>(font->GetLineHeight()) /
+                                               static_cast<float>(std::max(1, CFont::s_font_cs.GetFontHeigth())),
+                                           1.0f, 3.0f);
+            if (m_chineseName[0] && g_pGL) {
+                g_pGL->glPushMatrix();
+                // About the name's point, which keeps its unscaled place for the 2-D clip's test.
+                g_pGL->glTranslatex(static_cast<GLfixed>((1.0f - scale) * static_cast<float>(nameX) * 65536.0f),
+                                    static_cast<GLfixed>((1.0f - scale) * static_cast<float>(y + 24) * 65536.0f), 0);
+                g_pGL->glScalex(static_cast<GLfixed>(scale * 65536.0f), static_cast<GLfixed>(scale * 65536.0f), 65536);
                 CFont::s_font_cs.DrawString(g, reinterpret_cast<const short*>(m_chineseName), nameX, y + 24, anchor);
+                g_pGL->glPopMatrix();
+            } else if (m_chineseName[0]) {
+                CFont::s_font_cs.DrawString(g, reinterpret_cast<const short*>(m_chineseName), nameX, y + 24, anchor);
+            }
         } else {
             font->DrawString(g, StringInGame::GetText(kNames[item]), nameX, y + 24, anchor);
         }
@@ -502,11 +520,33 @@ void CNewMainMenu::DrawItems(CGraphics* g) {
         bg->PaintFrame(g, arrowHeld ? 17 : 18, static_cast<int>(845 / SCALE_LEVEL_X), ay + 3, 0, 0, 0);
     }
     DrawNotice(g);
+    // A lost competition is named under the notice by its own name.
+    const int lost = m_nNoticeText == kLostCompetitionText ? LostCompetitionName() : -1;
+    if (CFont* font = m_pFonts[2]; font && lost >= 0) {
+        font->SetFontColor(0);
+        m_pFactory->DrawStringWithin(g, font, StringInGame::GetText(lost), MenuWidth() / 2, SY(175), 3,
+                                     MenuWidth() - SX(80));
+    }
+}
+
+int CNewMainMenu::LostCompetitionName() {
+    const CTournament* t = CTournament::GetTournament();
+    if (!t)
+        return -1;
+    for (const int block : t->DroppedAtLoad()) {
+        const int type = block >= SaveChecksums::kRulerBlock0 ? block - SaveChecksums::kRulerBlock0
+                                                               : block - SaveChecksums::kCopyBlock0;
+        if (block >= SaveChecksums::kCopyBlock0 && block < SaveChecksums::kBlockCount)
+            return EndRules::CompetitionNameText(type);
+    }
+    return -1;
 }
 
 void CNewMainMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
     out += "notice=" + std::to_string(m_nNoticeText) + "\n";
+    if (m_nNoticeText == kLostCompetitionText)
+        out += "lost=" + std::to_string(LostCompetitionName()) + "\n";
 }
 
 void CNewMainMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y) {

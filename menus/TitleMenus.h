@@ -116,6 +116,8 @@ public:
     // The notice of the start's save damage, taken by the first of the language and title menus to
     // show: its text id, 0 when there is none (or it was taken).
     static int TakeSaveDamageNotice();
+    // The name (text id) of the first competition the start's save damage lost, -1 when none.
+    static int LostCompetitionName();
 
 private:
     int m_nSavedFocus = -1;

@@ -409,9 +409,8 @@ void CZQLeagueCalendarMenu::DrawItems(CGraphics* g) {
     g->DrawRect(SX(9), SY(40), SX(462), SY(246));
     g->DrawLine(SX(9), SY(66), SX(471), SY(66));
     g->m_color = 0xFFFFFFFFu;
+    m_pFactory->DrawTitleBand(g, SX(240), SY(43));
     ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
-    if (ui)
-        ui->PaintFrame(g, 19, SX(40), SY(43), 0, 0, 0);
     if (CFont* f2 = m_pFonts[2]) {
         f2->SetFontColor(0);
         f2->DrawString(g, 1505, SX(240), SY(61) - (lang == 16 ? 5 : 0), 3);

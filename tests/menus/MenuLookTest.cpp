@@ -134,7 +134,7 @@ std::vector<Box> ItemBoxes(const std::string& menu) {
     std::vector<Box> boxes;
     if (menu == "title") {
         boxes = {{21, 37, 180, 34}, {31, 90, 180, 34}, {41, 143, 180, 34}};
-    } else if (menu == "play") {
+    } else if (menu == "play" || menu == "training") {
         for (int i = 0; i < 3; ++i)
             boxes.push_back({21 + 10 * i, 37 + 53 * i, 180, 34});
     } else if (menu == "modes") {
@@ -460,8 +460,18 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
                         "@settings\n"
                         "start 0 3\nframes 20\n"
                         "@cuphub\n"
+                        "menu 22\nframes 20\n"
+                        "@training\n"
+                        "menu 30\nframes 20\n"
+                        "@topten\n"
+                        "menu 31\nframes 20\n"
+                        "@tree\n"
+                        "menu 133\nframes 20\n"
+                        "@challenges\n"
                         "career 18 103\nframes 20\n"
                         "@career\n"
+                        "menu 116\nframes 20\n"
+                        "@teaminfo\n"
                         "career 19 103\nframes 20\n"
                         "@hero\n"
                         "menu 69\nframes 20\n"
@@ -482,6 +492,7 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
         {"title", "MenuBG_01", 5},          {"play", "MenuBG_Settings6", 5},    {"modes", "MenuBG_Settings4", 14},
         {"options", "MenuBG_Settings4", 14}, {"settings", "MenuBG_Settings2", 14}, {"cuphub", "MenuBG_01", 10},
         {"career", "MenuBG_01", 12},        {"hero", "MenuBG_01", 12},      {"tasks", "MenuBG_Settings6", 7},
+        {"training", "MenuBG_01", 3},
     };
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);
@@ -510,6 +521,43 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
                     << "row " << row << "'s value, x " << left << "-" << right << ", runs over its arrows";
             }
         }
+    }
+
+    // The title bands of the top-ten lists, the knockout tree and the team information stand centred
+    // in the frame (they ran off its right edge): the band's picture, away from the background, spans
+    // the same room left and right of the middle.
+    for (const char* menu : {"topten", "tree", "teaminfo"}) {
+        SCOPED_TRACE(menu);
+        const Picture bare = Read(dir / (std::string(menu) + "-bare.png"));
+        Picture background = Read(std::string(MENU_PICTURES_DIR) + "/MenuBG_01.png");
+        ASSERT_EQ(bare.width, 1024);
+        To565(background);
+        // The band's gold rule: its columns in the rows of the band.
+        int left = -1, right = -1;
+        for (int x = 0; x < 1024; ++x)
+            for (int y = 80; y < 150; ++y) {
+                const uint8_t* c = bare.At(x, y);
+                if (c[0] > 180 && c[1] > 130 && c[2] < 90 && Distance(c, background.At(x, y)) > 120) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                    break;
+                }
+            }
+        ASSERT_GE(left, 0) << "no title band";
+        EXPECT_GE(left, 20) << "the band starts at the frame's left edge";
+        EXPECT_LE(right, 1003) << "the band runs off the frame's right edge";
+        EXPECT_LE(std::abs(left + right - 1023), 40) << "the band from x " << left << " to " << right;
+    }
+    // The challenges' completion figure ends short of the title bar's ball (from x 870).
+    {
+        const Picture full = Read(dir / "challenges.png"), bare = Read(dir / "challenges-bare.png");
+        int right = -1;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 512; x < 1024; ++x)
+                if (Difference(full.At(x, y), bare.At(x, y)) > 48)
+                    right = std::max(right, x);
+        ASSERT_GE(right, 0) << "no completion figure";
+        EXPECT_LT(right, 870) << "the completion figure runs under the title bar's ball";
     }
 }
 
@@ -584,10 +632,22 @@ TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
         // The box darkens the menu under it to well under half, so that white words read on it.
         const double under = Brightness(bare, kX0, kY0, kX1, kY1), free = Brightness(after, kX0, kY0, kX1, kY1);
         EXPECT_LT(under, 0.45 * free) << "the notice's box leaves the menu under it at " << under << " of " << free;
+        // Nothing of the menu shows through the box: under the words, where the title menu's buttons
+        // and labels lie, it is one colour.
+        const uint8_t* plain = bare.At(kX0 + 10, 480);
+        int through = 0;
+        for (int y = 300; y < kY1; ++y)
+            for (int x = kX0; x < kX1; ++x)
+                through += Distance(bare.At(x, y), plain) > 12;
+        EXPECT_LT(through, 50) << through << " pixels of the menu show through the notice's box";
         // Its words: white where the menu without them is dark (on the title menu; the language menu's
         // font draws them in its own colour).
         if (c.menu != 0)
             continue;
+        // A lost competition is named by its name (the cup of type 2's, text 49), not by its number.
+        if (c.notice == 2769) {
+            EXPECT_NE(out.find("notice=2769\nlost=49\n"), std::string::npos) << out;
+        }
         int white = 0;
         for (int y = kWordsY0; y < kWordsY1; ++y)
             for (int x = kX0; x < kX1; ++x) {

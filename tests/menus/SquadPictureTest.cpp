@@ -163,6 +163,76 @@ TEST_F(SquadPictures, TheFormationPreviewDrawsTheElevenAtTheirPlaces) {
     EXPECT_LT(forwardY + 100, keeperY);
 }
 
+// The tactics move the marks: each item its lines the way it means, the keeper always 5 lower.
+TEST(FormationPreview, EachTacticMovesItsLines) {
+    const struct {
+        int items[3];
+        int line, fromMiddle;
+        int dx, dy;
+    } cases[] = {
+        {{1, 1, 1}, 0, 0, 0, 5},   {{0, 0, 0}, 0, 40, 0, 5},   // the keeper: 5 lower, whatever the tactics
+        {{1, 1, 1}, 3, 30, 0, 0},  {{1, 1, 1}, 1, -30, 0, 0},  // the middle values move nobody
+        {{0, 1, 1}, 3, 0, 0, 6},   {{2, 1, 1}, 3, 0, 0, -6},   // item 1: the attack back or up by 6
+        {{0, 1, 1}, 2, 0, 0, 3},   {{2, 1, 1}, 2, 0, 0, -3},   // the midfield by 3
+        {{0, 1, 1}, 1, 0, 0, 0},   {{2, 1, 1}, 1, 0, 0, 0},   // the back line keeps its place
+        {{1, 0, 1}, 2, 30, -2, 0}, {{1, 0, 1}, 2, -30, 2, 0},  // item 2 narrow: 2 nearer the middle
+        {{1, 2, 1}, 2, 30, 2, 0},  {{1, 2, 1}, 2, -30, -2, 0}, // wide: 2 further out
+        {{1, 0, 1}, 2, 10, 0, 0},  {{1, 2, 1}, 2, -10, 0, 0},  // within 10 of the middle: not at all
+        {{1, 1, 0}, 1, 0, 0, 2},   {{1, 1, 2}, 1, 0, 0, -4},   // item 3: the back line 2 deeper or 4 higher
+        {{1, 1, 2}, 3, 0, 0, 0},                               // the attack does not follow it
+        {{2, 2, 2}, 3, 30, 2, -6},                             // items add up
+    };
+    for (const auto& c : cases) {
+        int dx = 99, dy = 99;
+        CFormationPreview::TacticShift(c.items, c.line, c.fromMiddle, dx, dy);
+        EXPECT_EQ(dx, c.dx) << c.items[0] << c.items[1] << c.items[2] << " line " << c.line << " at " << c.fromMiddle;
+        EXPECT_EQ(dy, c.dy) << c.items[0] << c.items[1] << c.items[2] << " line " << c.line << " at " << c.fromMiddle;
+    }
+}
+
+// On the preview itself: pushing the lines up raises every forward's mark, and a footballer sent off
+// or injured leaves his place empty.
+TEST_F(SquadPictures, TheFormationPreviewFollowsTheTacticsAndLeavesOutTheUnavailable) {
+    m_menu->m_bFormationView = true;
+    CFormationPreview* preview = m_game->GetMenuFactory()->GetFormationPreview();
+    ASSERT_EQ(preview->GetControlTeam(), &Team());
+    int forward = -1;
+    for (int slot = 1; slot < 11 && forward < 0; ++slot)
+        if (Team().SlotFormation(slot).line == 3)
+            forward = slot;
+    ASSERT_GE(forward, 0) << "no forward in the formation";
+    int backX = 0, backY = 0, upX = 0, upY = 0;
+    Team().SetTeamTactic(11, 0);
+    ASSERT_TRUE(preview->MarkPoint(296, 68, forward, false, backX, backY));
+    Team().SetTeamTactic(11, 2);
+    ASSERT_TRUE(preview->MarkPoint(296, 68, forward, false, upX, upY));
+    EXPECT_EQ(backY - upY, 12) << "the forward's mark between the attack held back and pushed up";
+    EXPECT_EQ(backX, upX);
+    Team().SetTeamTactic(11, 1);
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(preview->MarkPoint(296, 68, forward, false, x, y));
+    const PixelRect mark{SX(x) - 3, SY(y) - 3, 6, 6};
+    const Rgb attack{230, 50, 50};
+    Frame();
+    ReadFrame();
+    ASSERT_GT(Coverage(mark, attack, 24), 0.8) << "the forward's mark before: " << Describe(Average(mark));
+    for (const bool injured : {true, false}) {
+        SCOPED_TRACE(injured ? "injured" : "sent off");
+        if (injured)
+            Team().SetInjured(forward, true);
+        else
+            Team().SetSentOff(forward, true);
+        EXPECT_TRUE(preview->IsSlotUnavailable(forward, nullptr));
+        Frame();
+        ReadFrame();
+        EXPECT_LT(Coverage(mark, attack, 24), 0.2) << "still drawn: " << Describe(Average(mark));
+        Team().SetInjured(forward, false);
+        Team().SetSentOff(forward, false);
+    }
+    EXPECT_FALSE(preview->IsSlotUnavailable(forward, nullptr));
+}
+
 // The game's host answers the pause menu with the taker the team manager keeps: none before a set
 // piece; then his team and line-up slot, driven by a user only while an input is bound to him.
 TEST_F(SquadPictures, TheGameOffersTheTakerItsTeamManagerKeeps) {

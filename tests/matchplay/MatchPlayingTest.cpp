@@ -503,8 +503,8 @@ TEST_F(MatchPlaying, ComputerAgainstComputerAtSpeedThreeRunsEightUpdatesAndOneDu
 }
 
 // A foul in a match on screen is judged by the fouled player's Foul state, as in the headless runner:
-// the referee's decision, then the card scene, then the restart at the foul point with the offender
-// sent off first.
+// the referee's decision, then the card scene, the referee's walk back (the profile's coach interaction
+// is on, as a new save's), then the restart at the foul point with the offender sent off first.
 TEST_F(MatchPlaying, AFoulOnScreenShowsTheCardSendsTheOffenderOffAndRestartsAtTheSpot) {
     CountingScene scene(1);
     CGSMatchPlaying::SetSceneLoader(&scene);
@@ -536,7 +536,7 @@ TEST_F(MatchPlaying, AFoulOnScreenShowsTheCardSendsTheOffenderOffAndRestartsAtTh
             ai->EndReplay();
     }
     states.push_back(tm->GetMatchState());
-    const std::vector<int> path{MS_PLAY, MS_DECISION, MS_CARD, MS_FOULFREEKICK};
+    const std::vector<int> path{MS_PLAY, MS_DECISION, MS_CARD, MS_REPOSITION, MS_FOULFREEKICK};
     EXPECT_EQ(states, path);
     EXPECT_EQ(tm->GetTeam(0).GetTeamRedCount(), 1);
     EXPECT_EQ(tm->GetTeam(0).m_foulCount, 1);

@@ -33,7 +33,6 @@ public:
     void UpdateLogicMTime() override { m_game->UpdateLogicMTime(); }
     void PauseLogicMTime() override { m_game->PauseLogicMTime(); }
     void ResumeLogicMTime() override { m_game->ResumeLogicMTime(); }
-    // Resuming a suspended match belongs to the match-playing state, which is not built yet.
     bool IsResumingMatch() const override { return m_game->m_bResumeMatch; }
     bool IsWatchingSavedReplay() const override { return m_game->m_bWatchingSavedReplay; }
     bool IsHistoryChallenge() const override { return m_game->m_bHistoryChallenge; }
@@ -43,12 +42,17 @@ public:
         if (auto* match = dynamic_cast<CGSMatchPlaying*>(m_game->GetCurrenState()))
             match->ShowHistoryChallengeInfo();
     }
-    // The options menu that switches the coach interaction is not built yet: off.
-    int GetCoachInteractionOption() const override { return 0; }
+    // The profile's settings keep the option.
+    int GetCoachInteractionOption() const override {
+        CTournament* t = m_game->GetTournament();
+        return t && t->GetMainSetting().IsCoachInteractionOn() ? 1 : 0;
+    }
     int GetGameMatchKind() const override { return m_game->m_specialMatchKind; }
     void SetGameMatchKind(int kind) override { m_game->m_specialMatchKind = kind; }
-    // The settings keep no first-match flag yet.
-    bool IsFirstMatchPending() const override { return false; }
+    bool IsFirstMatchPending() const override {
+        CTournament* t = m_game->GetTournament();
+        return t && t->GetMainSetting().IsFirstMatchPending();
+    }
     IMatchRuler* GetCompetitionRuler() const override {
         CTournament* t = m_game->GetTournament();
         return t && t->IsInTournament() ? CTournament::GetCurTournament() : nullptr;

@@ -50,8 +50,8 @@ bool CGameVarsHost::GetLayoutPointer(int* x, int* y) {
     return touchpad->IsPressed();
 }
 
-// Players do not move yet: the match simulation is not built.
-float CGameVarsHost::GetPlayerMoveSpeed(const CPlayer*) { return 0.0f; }
+// The followed footballer's speed as his acceleration has brought it.
+float CGameVarsHost::GetPlayerMoveSpeed(const CPlayer* player) { return player ? player->GetCurrentSpeed() : 0.0f; }
 
 IVarsCanvas* CGameVarsHost::GetVarsCanvas() {
     m_canvas.Set(m_pGame->GetGraphics(), m_pGame->GetFont(1));

@@ -355,6 +355,9 @@ SSaveHeader CTournament::RebuildHeader(const std::vector<uint8_t>& profile, cons
         s.Read(header.settings.b, MainSetting::kSize);
         header.settings.b[MainSetting::kSize - 1] = 0;
         s.Read(header.achievements.data(), kAchievementSize);
+    } else {
+        // Whoever made this save has played: the new settings do not offer the introduction again.
+        header.settings.Set(kSetFirstMatchIntro, 0);
     }
     s.SetPosition(kTrophyOffset);
     if (s.ReadIntBE() == kTrophyCount)
@@ -517,6 +520,9 @@ bool CTournament::LoadFile(std::string& problem) {
         LogSave("the saved language " + std::to_string(language) + " is none of the game's; none is set");
         m_header.settings.Set(kSetLanguage, -1);
     }
+    const bool olderForm = m_header.settings.UpgradeForm();
+    if (olderForm)
+        LogSave("the saved settings are of an older form; they are brought to the current one");
     const std::string reset = m_header.settings.ResetOutOfRange();
     if (!reset.empty())
         LogSave("saved settings outside their range start at their first value: " + reset);
@@ -569,6 +575,8 @@ bool CTournament::LoadFile(std::string& problem) {
         if (!saved)
             LogSave("what replaces the damaged blocks could not be saved");
     }
+    if (olderForm && !saved && !SaveSetting())
+        LogSave("the settings in their current form could not be saved");
     m_droppedAtLoad = std::move(dropped);
     return true;
 }

@@ -9,17 +9,26 @@ MainSetting::MainSetting() {
     memset(b, 0, sizeof b);
     b[kSetDifficulty] = -1;
     b[kSetLanguage] = -1;
-    b[3] = 2;
+    b[kSetCoachInteraction] = 2;
     b[kSetMusicLevel] = 2;
     b[kSetVoiceLevel] = 2;
     b[kSetEffectsLevel] = 2;
     b[kSetPadMode] = 1;
     b[kSetOrientationLock] = 1;
     b[kSetNewsFeed] = 1;
-    b[kSetTrainingOffered] = 1;
+    b[kSetFirstMatchIntro] = 1;
     b[kSetStadium] = 16;
     b[kSetSprintButton] = 1;
     b[kSetDayNight] = 2;
+    b[kSetForm] = kForm;
+}
+
+bool MainSetting::UpgradeForm() {
+    if (b[kSetForm] == kForm)
+        return false;
+    b[kSetFirstMatchIntro] = 0;
+    b[kSetForm] = kForm;
+    return true;
 }
 
 std::string MainSetting::ResetOutOfRange() {

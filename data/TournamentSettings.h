@@ -6,24 +6,59 @@
 #include <cstring>
 #include <string>
 
+// Setting byte indices by meaning.
+enum MainSettingByte {
+    kSetTimeType = 0,
+    kSetDifficulty = 1,
+    kSetLanguage = 2,
+    kSetCoachInteraction = 3,
+    kSetMusicLevel = 4,
+    kSetVoiceLevel = 5,
+    kSetEffectsLevel = 6,
+    kSetPadMode = 7,
+    kSetCameraPlayMode = 8,
+    kSetCameraMode = 9,
+    kSetOrientationLock = 10,
+    kSetNewsFeed = 11,
+    kSetFirstMatchIntro = 12,
+    kSetPlayerSwitch = 13,
+    kSetTiltSteering = 14,
+    kSetLargePad = 15,
+    kSetStadium = 16,
+    kSetSprintButton = 17,
+    kSetSquadsReset = 18,
+    kSetCareerCamera = 19,
+    kSetForm = 20,
+    kSetDayNight = 21,
+    kSetWeather = 22,
+};
+
 // The settings, 55 bytes saved as they stand; one signed byte an option.
 //   0  match length            1  difficulty (-1 none yet)   2  language (-1 none chosen yet)
-//   3  reserved (2)            4  music level 0-3            5  commentary level 0-3
+//   3  coach interaction (0 off, else on; 2 in every save)   4  music level 0-3   5  commentary level 0-3
 //   6  effects level 0-3       7  pad mode of the controls   8  camera play mode (career player's match)
 //   9  camera mode             10 orientation lock           11 show the news feed
-//   12 training offered at match start                       13 match player switch
+//   12 first-match introduction still to come                13 match player switch
 //   14 tilt steering           15 large pad                  16 stadium
 //   17 sprint button           18 cleared when the squads are reset to the pack
-//   19 career camera option    20 reserved                   21 day or night
+//   19 career camera option    20 the block's form (below)   21 day or night
 //   22 weather                 23-54 online user name, NUL-terminated, at most 31 characters
+// Blocks written before byte 12 meant the introduction hold 0 in byte 20 and 1 in byte 12 (nothing
+// ever cleared it): their player is past his first match. The current form holds kForm in byte 20.
 struct MainSetting {
     static constexpr int kSize = 55;
     static constexpr int kUserNameOffset = 23;
     static constexpr int kUserNameMax = 31;
+    static constexpr int kForm = 1;
     int8_t b[kSize];
 
-    // The defaults of a fresh profile; the unassigned bytes 14 and 20 start at 0.
+    // The defaults of a fresh profile; the unassigned byte 14 starts at 0.
     MainSetting();
+    // Brings a block of an older form to the current one (the introduction counts as played).
+    // Returns whether anything changed, so that the caller writes the block back.
+    bool UpgradeForm();
+    bool IsFirstMatchPending() const { return b[kSetFirstMatchIntro] != 0; }
+    bool IsCoachInteractionOn() const { return b[kSetCoachInteraction] != 0; }
 
     int Get(int index) const { return b[index]; }
     void Set(int index, int value) { b[index] = static_cast<int8_t>(value); }
@@ -40,30 +75,6 @@ static_assert(sizeof(MainSetting) == 55);
 // The game's languages are 0-6; the language byte holds -1 while none was chosen.
 constexpr int kLanguageCount = 7;
 
-// Setting byte indices by meaning.
-enum MainSettingByte {
-    kSetTimeType = 0,
-    kSetDifficulty = 1,
-    kSetLanguage = 2,
-    kSetMusicLevel = 4,
-    kSetVoiceLevel = 5,
-    kSetEffectsLevel = 6,
-    kSetPadMode = 7,
-    kSetCameraPlayMode = 8,
-    kSetCameraMode = 9,
-    kSetOrientationLock = 10,
-    kSetNewsFeed = 11,
-    kSetTrainingOffered = 12,
-    kSetPlayerSwitch = 13,
-    kSetTiltSteering = 14,
-    kSetLargePad = 15,
-    kSetStadium = 16,
-    kSetSprintButton = 17,
-    kSetSquadsReset = 18,
-    kSetCareerCamera = 19,
-    kSetDayNight = 21,
-    kSetWeather = 22,
-};
 
 // One trophy, 5 bytes saved as they stand:
 //   0 won (1) or not   1-2 uint16 little-endian team id   3 match length   4 difficulty

@@ -6,6 +6,7 @@
 #include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/Device.h"
+#include "match/IdlePools.h"
 #include "match/Player.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
@@ -23,6 +24,9 @@
 namespace {
 
 constexpr int kPitchEdgeX = 135168;
+constexpr int kWingSwitchTactic = 2;
+constexpr int kRoleWideMidNegative = 4;
+constexpr int kRoleWideMidPositive = 7;
 constexpr int kPitchEdgeZ = 86016;
 constexpr int kTargetLimitX = 130168;
 constexpr int kOffsideMargin = 1000;
@@ -154,7 +158,6 @@ bool CFormationPool::IsThePlayerThatNeedMoveBack(int mid, int hold, const CPlaye
     return m_pTeam->SlotFormation(p->m_nSlot).role == 5 || (hold == 0 && p->m_nSlot == mid);
 }
 
-// The tactic pool's tactic types are not built yet: no wide midfielders swap records.
 int CFormationPool::StandInSlot(const CPlayer* p) const {
     const int partner = p->m_nCoverPartner;
     if (partner >= 1 && partner < CTeam::kPlayers)
@@ -162,6 +165,17 @@ int CFormationPool::StandInSlot(const CPlayer* p) const {
     const int swap = m_pTeam->SlotFormation(p->m_nSlot).swapSlot;
     if (swap > 0 && swap < CTeam::kPlayers)
         return swap;
+    // The tactic of type 2 switches the wings: each wide midfielder takes the other's record.
+    const auto* tactic = static_cast<const CTacticPool*>(m_pTeam->GetPool(POOL_TACTIC));
+    if (!tactic || tactic->GetTacticPoolType() != kWingSwitchTactic)
+        return -1;
+    const int role = m_pTeam->SlotFormation(p->m_nSlot).role;
+    if (role != kRoleWideMidNegative && role != kRoleWideMidPositive)
+        return -1;
+    const int otherRole = role == kRoleWideMidNegative ? kRoleWideMidPositive : kRoleWideMidNegative;
+    for (int s = 1; s < CTeam::kPlayers; ++s)
+        if (m_pTeam->SlotFormation(s).role == otherRole)
+            return s;
     return -1;
 }
 

@@ -140,7 +140,7 @@ void CPlayer::SetInputHandle(CInput* input) {
     m_nControl = kControlHuman;
 }
 
-// The team's own tactic values arrive with the team's tactics; until then the team answers 0.
+// The player's own setting where he has one, else his team's; value 11 (his swap slot) is always his.
 int CPlayer::GetPlayerTactic(int i) const {
     if (i < 0 || i > 11)
         return 0;

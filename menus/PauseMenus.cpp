@@ -652,7 +652,7 @@ void CConfirmMenu::LeaveMatch() {
             tm->SetMatchState(15, &tm->GetTeam(0), -1, -1);
         }
         if (t) {
-            t->GetMainSetting().Set(kSetTrainingOffered, 0);
+            t->GetMainSetting().Set(kSetFirstMatchIntro, 0);
             t->SaveSetting();
         }
         IMatchPlayingState* match = m_pHost->GetMatchPlayingState();

@@ -128,8 +128,8 @@ public:
     virtual unsigned GetHeldKeys() const { return 0; }
 };
 
-// The match of an AI manager, read through its objects. The placements' and coaches' figures and facts
-// are not built yet: they are absent.
+// The match of an AI manager, read through its objects: the share status, the ball, the officials,
+// the placements' and coaches' figures.
 class CAIManagerCameraMatch final : public ICameraMatch {
 public:
     explicit CAIManagerCameraMatch(CAIManager* manager = nullptr) : m_pManager(manager) {}

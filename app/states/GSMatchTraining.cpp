@@ -136,7 +136,7 @@ void CGSMatchPlaying::EndGuidedTraining() {
     if (CTournament* t = m_pGame->GetTournament()) {
         Var& button = VarsManager::m_Vars[VAR_ACCEL_TEST_BUTTON];
         button.value = ClampToRange(t->GetMainSetting().Get(kSetSprintButton), button.min, button.max);
-        t->GetMainSetting().Set(kSetTrainingOffered, 0);
+        t->GetMainSetting().Set(kSetFirstMatchIntro, 0);
         if (!t->SaveSetting())
             appDebugLog("MatchPlaying", "the settings after guided training could not be saved");
     }

@@ -62,7 +62,7 @@ int InputCount(const CTeam* team) {
 
 void CPlayerCmd_GetBall::OnCancel() {
     CPlayerCommand::OnCancel();
-    // The coach preset belongs to the coach interaction, which keeps none yet.
+    m_pPlayer->ClearCoachPresetAction();
 }
 
 void CPlayerCmd_GetBall::OnCommand(void* param) {

@@ -440,6 +440,11 @@ TEST_F(GetBallTest, StartAndCompletion) {
     EXPECT_EQ(Status().expectedReceiver[0], nullptr);
     EXPECT_EQ(Status().expectedReceiver[1], &Player(1, 3));
     Status().expectedReceiver[1] = nullptr;
+    // Called off, he drops the kick a coach preset had given him.
+    q.SetCoachPresetAction(2, 100, &Player(0, 9), nullptr);
+    ASSERT_TRUE(q.HasCoachPresetAction());
+    Cmd(q).OnCancel();
+    EXPECT_FALSE(q.HasCoachPresetAction());
 }
 
 // A defending side with a human: the intercepting player takes the controller, unless he is near the

@@ -88,6 +88,9 @@ TEST_F(SaveFileFormat, FreshProfileDefaults) {
     EXPECT_EQ(t.GetDayNightType(), 2);
     EXPECT_EQ(t.GetWeatherType(), 0);
     EXPECT_STREQ(t.GetTQUserName(), "");
+    EXPECT_TRUE(t.GetMainSetting().IsFirstMatchPending());
+    EXPECT_TRUE(t.GetMainSetting().IsCoachInteractionOn());
+    EXPECT_EQ(t.GetMainSetting().Get(kSetForm), MainSetting::kForm);
     for (int type = 0; type < 28; ++type)
         EXPECT_FALSE(t.HasTrophy(type));
     for (int type = 0; type < 20; ++type)
@@ -134,6 +137,43 @@ TEST_F(SaveFileFormat, SettingsSaveRewritesTheHeaderOnly) {
     EXPECT_EQ(y, -5);
     EXPECT_EQ(again.GetAchievementBlock()[277], 9);
     EXPECT_TRUE(again.ReadMatchContinueFlag());
+}
+
+// Settings written before they kept the first-match introduction carry 1 in its byte, never cleared,
+// and 0 in the form byte: their player is past his first match. They load with the introduction
+// played and are written back in the current form; the coach interaction byte of every earlier save
+// (2) reads as on, 0 as off. Current-form settings load as they were saved.
+TEST_F(SaveFileFormat, OlderSettingsLoadWithTheIntroductionPlayedAndAreSavedBack) {
+    const struct {
+        const char* name;
+        int form, intro, coach;
+        bool pending, coachOn;
+    } cases[] = {
+        {"a new save", MainSetting::kForm, 1, 2, true, true},
+        {"the introduction played", MainSetting::kForm, 0, 0, false, false},
+        {"an older save", 0, 1, 2, false, true},
+        {"an older save, coach interaction off", 0, 1, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(SaveFile());
+        {
+            CTournament t;
+            ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated) << c.name;
+            t.GetMainSetting().Set(kSetForm, c.form);
+            t.GetMainSetting().Set(kSetFirstMatchIntro, c.intro);
+            t.GetMainSetting().Set(kSetCoachInteraction, c.coach);
+            ASSERT_TRUE(t.SaveSetting()) << c.name;
+        }
+        CTournament again;
+        ASSERT_EQ(again.SaveStartUpCheck(), CTournament::kSaveLoaded) << c.name;
+        EXPECT_EQ(again.GetMainSetting().IsFirstMatchPending(), c.pending) << c.name;
+        EXPECT_EQ(again.GetMainSetting().IsCoachInteractionOn(), c.coachOn) << c.name;
+        EXPECT_EQ(again.GetMainSetting().Get(kSetForm), MainSetting::kForm) << c.name;
+        const std::vector<uint8_t> file = SaveBytes(kSettingsOffset, MainSetting::kSize);
+        EXPECT_EQ(file[kSetForm], MainSetting::kForm) << "written back: " << c.name;
+        EXPECT_EQ(file[kSetFirstMatchIntro], c.pending ? 1 : 0) << "written back: " << c.name;
+        EXPECT_EQ(file[kSetCoachInteraction], c.coach) << "written back: " << c.name;
+    }
 }
 
 TEST_F(SaveFileFormat, SuspendedMatchBlocksAndTheirRooms) {

@@ -3,8 +3,11 @@
 #include "AIDataFixture.h"
 
 #include "match/Ball.h"
+#include "match/IdlePools.h"
 
 #include "tuning/VarsManager.h"
+
+#include <utility>
 
 namespace {
 
@@ -286,4 +289,42 @@ TEST_F(FormationTest, AnEmptyDefendBandMovesItsLine) {
         EXPECT_EQ(t.m_defendAreaLines[k], CTeam::kEmptyDefendLine) << k;
     EXPECT_NE(t.m_defendAreaLines[0], CTeam::kEmptyDefendLine);
     EXPECT_NE(t.m_defendAreaLines[4], CTeam::kEmptyDefendLine);
+}
+
+// Under the tactic pool's wing switch (type 2) the two wide midfielders trade formation records: each
+// is sent where the other would go. Nobody else moves, and with no tactic everyone keeps his own.
+TEST_F(FormationTest, TheWingSwitchTacticTradesTheWideMidfieldersPlaces) {
+    CTeam& t = Team(0);
+    int left = -1, right = -1, centre = -1;
+    for (int s = 1; s < CTeam::kPlayers; ++s) {
+        const int role = t.SlotFormation(s).role;
+        left = role == 4 ? s : left;
+        right = role == 7 ? s : right;
+        centre = role == 8 ? s : centre;
+        Player(0, s).m_nCoverPartner = -1;
+        t.SlotFormation(s).swapSlot = 0;
+    }
+    ASSERT_GT(left, 0);
+    ASSERT_GT(right, 0);
+    ASSERT_GT(centre, 0);
+    Status().matchState = MS_PLAY;
+    ai.GetBall()->PutDownFootball(-10000, 5000);
+    const M3DXVector3 ref{-10000, 0, 5000};
+    auto target = [&](int slot) {
+        int x = 0, z = 0;
+        Formation(0).GetMyPosition(&Player(0, slot), &x, &z, ref, nullptr, nullptr);
+        return std::make_pair(x, z);
+    };
+    auto& tactic = static_cast<CTacticPool&>(*t.GetPool(POOL_TACTIC));
+    const auto leftOwn = target(left), rightOwn = target(right), centreOwn = target(centre);
+    ASSERT_NE(leftOwn, rightOwn) << "the wings' own places differ, so a trade shows";
+    tactic.SetTacticPoolType(2);
+    EXPECT_EQ(target(left), rightOwn);
+    EXPECT_EQ(target(right), leftOwn);
+    EXPECT_EQ(target(centre), centreOwn);
+    for (int other : {0, 1, 3}) {
+        tactic.SetTacticPoolType(other);
+        EXPECT_EQ(target(left), leftOwn) << "tactic " << other;
+    }
+    tactic.SetTacticPoolType(CTacticPool::kNone);
 }

@@ -9,6 +9,7 @@
 #include "app/states/MatchHudRules.h"
 #include "audio/SoundManager.h"
 #include "data/Tournament.h"
+#include "data/TournamentSettings.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
@@ -24,6 +25,7 @@
 #include "match/behaviour/PlayerParams.h"
 #include "menus/AfterMatchMenus.h"
 #include "menus/Menu.h"
+#include "menus/MenuHost.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MPM3StateResult.h"
@@ -248,6 +250,79 @@ TEST_F(MatchPlaying, TheOptionsCutSceneSettingReachesTheMatchsDecisions) {
     }
 }
 
+// A new profile's first friendly is the first-match introduction (its guided training from the first
+// drill). Once the introduction has given way to the match the profile says so, and the next friendly
+// is an ordinary one.
+TEST_F(MatchPlaying, ANewProfilesFirstFriendlyIsTheIntroductionAndTheNextIsNot) {
+    CTournament* t = m_game->GetTournament();
+    t->GetMainSetting().Set(kSetFirstMatchIntro, 1); // as a new save holds it
+    for (int match = 1; match <= 2; ++match) {
+        CountingScene scene(1);
+        CGSMatchPlaying::SetSceneLoader(&scene);
+        // As the main menu leaves things on entry.
+        m_game->GetMenuHost()->ClearMatchModeFlags();
+        ASSERT_GT(StartMatch(), 0) << "match " << match;
+        CDevice* device = m_game->GetAIManager()->GetDevice();
+        const bool first = match == 1;
+        EXPECT_EQ(device->IsFirstMatchTraining(), first) << "match " << match;
+        EXPECT_EQ(m_game->m_specialMatchKind, first ? AI_TRAINING_7 : AI_NORMAL) << "match " << match;
+        EXPECT_EQ(State()->TrainingStep(), first ? 2 : -1) << "match " << match;
+        if (first) {
+            State()->EndGuidedTraining();
+            EXPECT_FALSE(t->GetMainSetting().IsFirstMatchPending());
+            EXPECT_EQ(Teams()->GetMatchState(), MS_WALKOUT) << "the introduction gives way to the match";
+        }
+        m_game->SetGameState(CGameState::GameStateMenu);
+        m_game->Update();
+        CGSMatchPlaying::SetSceneLoader(nullptr);
+    }
+}
+
+// The profile's coach-interaction setting reaches a person's match through the match set-up the main
+// menu makes: with it on an offside waits for the decision moment and a card's restart for the
+// referee's walk back; with it off the offside's free kick and the foul's restart follow at once.
+TEST_F(MatchPlaying, TheCoachInteractionSettingDecidesAnOffsideAndACardsRestart) {
+    for (bool on : {true, false}) {
+        m_game->GetTournament()->GetMainSetting().Set(kSetCoachInteraction, on ? 2 : 0);
+        CountingScene scene(1);
+        CGSMatchPlaying::SetSceneLoader(&scene);
+        m_game->GetAIManager()->GetDevice()->InitializeNewMatchInfo(nullptr); // the main menu's entry
+        ASSERT_GT(StartMatch(), 0);
+        CTeamManager* tm = Teams();
+        CTeam& attackers = tm->GetTeam(0);
+        CTeam& defenders = tm->GetTeam(1);
+        auto place = [&](CPlayer* p, int x, int z) {
+            const M3DXVector3 at{attackers.ConvertPos(x), 0, z};
+            p->SetPosition(&at);
+        };
+        for (int slot = 1; slot < CTeam::kPlayers; ++slot)
+            place(defenders.GetPlayer(slot), 50000 - slot * 100, slot * 3000 - 15000);
+        CPlayer* passer = attackers.GetPlayer(6);
+        CPlayer* forward = attackers.GetPlayer(10);
+        for (int slot = 1; slot < CTeam::kPlayers; ++slot)
+            place(attackers.GetPlayer(slot), 0, slot * 3000 - 15000);
+        place(passer, 20000, 0);
+        place(forward, 70000, 1000);
+        TeamShareStatus& s = tm->Status();
+        s.matchState = MS_PLAY;
+        s.matchStateAtPlacement = MS_PLAY;
+        s.ballOwner = passer;
+        tm->FindAllOffsidePlayer(&attackers);
+        ASSERT_TRUE(tm->IsInOffsidePlayerList(forward)) << on;
+        EXPECT_TRUE(tm->CallOffsideOnReceive(forward)) << on;
+        EXPECT_EQ(tm->GetMatchState(), on ? MS_DECISION : MS_FREEKICK) << "offside, setting " << on;
+
+        tm->SetMatchState(MS_CARD, &defenders, attackers.ConvertPos(30000), 0);
+        tm->SetPlacementState(5);
+        tm->UpdatePlacement();
+        EXPECT_EQ(tm->GetMatchState(), on ? MS_REPOSITION : MS_FOULFREEKICK) << "card, setting " << on;
+
+        m_game->SetGameState(CGameState::GameStateMenu);
+        m_game->Update();
+        CGSMatchPlaying::SetSceneLoader(nullptr);
+    }
+}
+
 TEST_F(MatchPlaying, ConstructionShowsLoadingMenuAndCreatesTheTuningTable) {
     if (VarsManager::m_pVarMngr) {
         delete VarsManager::m_pVarMngr;
@@ -428,8 +503,8 @@ TEST_F(MatchPlaying, ComputerAgainstComputerAtSpeedThreeRunsEightUpdatesAndOneDu
 }
 
 // A foul in a match on screen is judged by the fouled player's Foul state, as in the headless runner:
-// the referee's decision, then the card scene, then the restart at the foul point with the offender
-// sent off first.
+// the referee's decision, then the card scene, the referee's walk back (the profile's coach interaction
+// is on, as a new save's), then the restart at the foul point with the offender sent off first.
 TEST_F(MatchPlaying, AFoulOnScreenShowsTheCardSendsTheOffenderOffAndRestartsAtTheSpot) {
     CountingScene scene(1);
     CGSMatchPlaying::SetSceneLoader(&scene);
@@ -461,7 +536,7 @@ TEST_F(MatchPlaying, AFoulOnScreenShowsTheCardSendsTheOffenderOffAndRestartsAtTh
             ai->EndReplay();
     }
     states.push_back(tm->GetMatchState());
-    const std::vector<int> path{MS_PLAY, MS_DECISION, MS_CARD, MS_FOULFREEKICK};
+    const std::vector<int> path{MS_PLAY, MS_DECISION, MS_CARD, MS_REPOSITION, MS_FOULFREEKICK};
     EXPECT_EQ(states, path);
     EXPECT_EQ(tm->GetTeam(0).GetTeamRedCount(), 1);
     EXPECT_EQ(tm->GetTeam(0).m_foulCount, 1);

@@ -280,7 +280,7 @@ TEST_F(MatchTalk, GuidedTrainingGoesToLessonTwoThenToAMatch) {
     EXPECT_EQ(m_game->m_specialMatchKind, AI_TRAINING_8);
     EXPECT_EQ(State()->TrainingStep(), 11);
     Teams()->GetTeam(0).m_score = 2;
-    m_game->GetTournament()->GetMainSetting().Set(kSetTrainingOffered, 1);
+    m_game->GetTournament()->GetMainSetting().Set(kSetFirstMatchIntro, 1);
     for (int s = 12; s <= 18; ++s)
         State()->m_bTrainingTaskDone[s] = true;
     State()->SetTrainingStep(18);
@@ -289,7 +289,7 @@ TEST_F(MatchTalk, GuidedTrainingGoesToLessonTwoThenToAMatch) {
     EXPECT_EQ(Teams()->GetMatchState(), MS_WALKOUT);
     EXPECT_EQ(Teams()->GetTeam(0).m_score, 0);
     EXPECT_EQ(device->GetAIType(), AI_NORMAL);
-    EXPECT_EQ(m_game->GetTournament()->GetMainSetting().Get(kSetTrainingOffered), 0);
+    EXPECT_EQ(m_game->GetTournament()->GetMainSetting().Get(kSetFirstMatchIntro), 0);
 }
 
 // In the coach-interaction moment a swipe of 30 pixels is the coach's gesture (once); one of 29 is not;

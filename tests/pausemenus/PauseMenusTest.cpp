@@ -597,7 +597,7 @@ TEST_F(PauseMenus, QuitMatchGoesToTheCompetitionsMenu) {
 TEST_F(PauseMenus, QuittingTheTutorialPlaysTheRealMatch) {
     NewMatchInfo& info = m_ai.GetDevice()->GetNewMatchInfo();
     info.firstMatchTraining = 1;
-    m_tournament->GetMainSetting().Set(kSetTrainingOffered, 1);
+    m_tournament->GetMainSetting().Set(kSetFirstMatchIntro, 1);
     // Its "play the match" item: no tutorial-exit flag.
     OpenPause();
     Pause()->RunItem(3);
@@ -609,7 +609,7 @@ TEST_F(PauseMenus, QuittingTheTutorialPlaysTheRealMatch) {
     EXPECT_EQ(Status().matchState, 15);
     EXPECT_EQ(m_host.m_match.word, 1);
     EXPECT_FALSE(m_ai.IsPaused());
-    EXPECT_EQ(m_tournament->GetMainSetting().b[kSetTrainingOffered], 0);
+    EXPECT_EQ(m_tournament->GetMainSetting().b[kSetFirstMatchIntro], 0);
     EXPECT_EQ(m_host.m_log, (std::vector<std::string>{"tutorial ends", "clear saved"}));
     // Its quit item (tutorial-exit flag) leaves the match.
     info.firstMatchTraining = 1;

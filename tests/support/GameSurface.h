@@ -1,10 +1,11 @@
 // A pixel-test surface with a whole game on it: the game object built over this build's assets and
-// a fresh data folder, its fonts loaded and its global tables current; the screen globals are put
+// a fresh data folder (its profile past the first-match introduction), its fonts loaded and its global tables current; the screen globals are put
 // back afterwards. The suite defines ELEVEN_ASSETS_DIR.
 #pragma once
 
 #include "tests/support/BuildPaths.h"
 #include "tests/support/GLSurface.h"
+#include "tests/support/PlayedProfile.h"
 #include "tests/support/ScreenGlobals.h"
 #include "tests/support/TempDir.h"
 
@@ -20,6 +21,7 @@ protected:
         m_folders = std::make_unique<ScopedFolders>(ELEVEN_ASSETS_DIR, m_data.path().string());
         m_game = std::make_unique<CGame>();
         m_game->Initialize();
+        MarkFirstMatchPlayed(*m_game);
         m_game->InitFont();
         m_global = std::make_unique<CGlobal>(m_game.get());
         SetGlobal(m_global.get());

@@ -42,8 +42,8 @@ inline bool WriteFixtureSnapshot(CTournament& tournament) {
     return tournament.SuspendMatch(record.data(), MatchSnapshot::kSize, brief, sizeof brief);
 }
 
-// Writes a save holding language (and the news feed off), as a first start that chose it writes it;
-// with suspended, also a suspended match and the flag to continue it (WriteFixtureSnapshot). Reads
+// Writes a save holding language (and the news feed off), as a first start that chose it writes it,
+// past its first-match introduction (the tools' matches are ordinary ones); with suspended, also a suspended match and the flag to continue it (WriteFixtureSnapshot). Reads
 // res_db.pak from the current folder; false without it or when the save cannot be written. The
 // current resource manager is put back.
 inline bool WriteFixtureSave(bool suspended, int language) {
@@ -60,6 +60,7 @@ inline bool WriteFixtureSave(bool suspended, int language) {
         tournament.SaveStartUpCheck();
         tournament.SetLanguage(language);
         tournament.GetMainSetting().Set(kSetNewsFeed, 0);
+        tournament.GetMainSetting().Set(kSetFirstMatchIntro, 0);
         saved = tournament.SaveSetting() &&
                 (!suspended || WriteFixtureSnapshot(tournament));
     }

@@ -252,6 +252,10 @@ public:
         if (CSoundManager* s = m_game->GetSoundManager())
             s->StopAll();
     }
+    void StopAllButCrowd() override {
+        if (CSoundManager* s = m_game->GetSoundManager())
+            s->StopAllButCrowd();
+    }
     void Stop(int channel) override {
         if (CSoundManager* s = m_game->GetSoundManager())
             s->Stop(channel);

@@ -11,6 +11,9 @@ namespace {
 constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
 constexpr int kEmitterWalk = 10; // emitters looked at per cue by stop, resume and crowd checks
 constexpr float kCrowdTail = 0.5f;
+// How long a replaced crowd loop goes on fading past the end of its pass: a loop plays on into its next
+// pass, under the new one until that has reached the mixer, however late a loaded machine starts it.
+constexpr float kCrowdOverlap = 0.5f;
 } // namespace
 
 CSound::CSound(ISoundEngine* engine) : m_engine(engine) {
@@ -112,8 +115,9 @@ bool CSound::IsPlaying(int id) {
 bool CSound::IsChangeCrowd(int id) {
     if (id < 0 || id >= m_count || m_data[id] < 0)
         return false;
-    // A loop in its last half second fades out over what is left of it under the next one: stopped
-    // there, the crowd would fall silent until the next loop's first block reaches the mixer.
+    // A loop in its last half second fades out under the next one, over what is left of it and a
+    // moment more: stopped there, the crowd would fall silent until the next loop's first block reached
+    // the mixer.
     int64_t emitters[kEmitterWalk];
     const int n = m_engine->GetEmitterHandles(m_data[id], emitters, kEmitterWalk);
     const float duration = m_engine->GetDuration(m_data[id]);
@@ -123,7 +127,7 @@ bool CSound::IsChangeCrowd(int id) {
     for (int i = 0; i < n; ++i)
         if (m_engine->IsPlaying(emitters[i])) {
             const float left = duration - m_engine->GetPlayCursor(emitters[i]);
-            m_engine->Stop(emitters[i], left > 0.0f ? left : 0.0f);
+            m_engine->Stop(emitters[i], (left > 0.0f ? left : 0.0f) + kCrowdOverlap);
         }
     return true;
 }

@@ -341,11 +341,26 @@ void CSoundManager::Stop(int group) {
 void CSoundManager::StopAll() {
     if (m_pSound)
         m_pSound->SndStopAll();
+    ForgetSequences();
+}
+
+void CSoundManager::ForgetSequences() {
     m_bConcat = m_bConcatLoop = false;
     m_concatCount = 0;
     m_concatIndex = -1;
     m_relay.Clear();
     m_currentMusic = -1;
+}
+
+void CSoundManager::StopAllButCrowd() {
+    const int crowd = IsCrowdLoop(m_currentBank) && isPlaying(m_currentBank) ? m_currentBank : -1;
+    if (crowd < 0) {
+        StopAll();
+        return;
+    }
+    if (m_pSound)
+        m_pSound->SndStopExcept(crowd);
+    ForgetSequences();
 }
 
 void CSoundManager::stopExcept(int id) {
@@ -380,10 +395,11 @@ void CSoundManager::StartBankBGM() {
         StopSFX(m_crowdNoise);
     m_crowdNoise = SoundCue::kBusyLoop;
     m_noiseRequests.Clear();
-    const bool keepLooping = m_pHost && (m_pHost->IsHistoryChallenge() || m_pHost->IsResumedMatch());
-    if (!MatchRunning() && !keepLooping)
+    const bool evenLoading = m_pHost && (m_pHost->IsHistoryChallenge() || m_pHost->IsResumedMatch());
+    if (!MatchRunning() && !evenLoading)
         return;
-    PlaySFX(SoundCue::kBusyLoop, keepLooping ? 1 : 0, 0);
+    // Looped, as every crowd loop: a frame that takes long (a scene loading) does not let it run out.
+    PlaySFX(SoundCue::kBusyLoop, 1, 0);
     m_currentBank = SoundCue::kBusyLoop;
     m_busyHint = SoundCue::kBusyLoop;
     ResumeBankBGM();

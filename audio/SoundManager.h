@@ -68,6 +68,8 @@ public:
     void StopBGM();
     void Stop(int group);
     void StopAll();
+    // As StopAll, but the crowd loop that plays goes on: the crowd is not cut by a new scene's silence.
+    void StopAllButCrowd();
     void stopExcept(int id);
     // Stops the crowd loops and forgets the crowd noise and its requests.
     void CloseBGM();
@@ -142,6 +144,8 @@ private:
     int Draw(int n);
     // PlaySFX and PlayMusic after their own rules: the common filters, then the engine.
     void PlayCue(int id, int loop, int extra, bool music);
+    // What StopAll forgets besides the sounds: the commentary sequence, the relay and the music track.
+    void ForgetSequences();
 
     // A first-in first-out queue of cue ids that never allocates after construction.
     class CCueQueue {

@@ -278,6 +278,8 @@ public:
         return false;
     }
     virtual void StopAll() {}
+    // Every sound but the crowd loop that plays, which goes on under the next scene.
+    virtual void StopAllButCrowd() { StopAll(); }
     virtual void Stop(int channel) { (void)channel; }
     virtual void StopStream(int channel) { (void)channel; }
 };

@@ -38,6 +38,8 @@ constexpr int kTextAutomaticReplay = 1928;
 constexpr int kHighlightState = 14;
 constexpr int kMenuReplayList = 106, kModeReplayListFromMatch = 54, kPhasePausedByMenu = 2;
 constexpr int kFrameSaveButton = 5, kTextReplayLabel = 1503;
+// The save button's place in the top-left corner; its label follows it after a gap.
+constexpr int kSaveX = 10, kSaveY = 8, kSaveLabelGap = 8, kSaveLabelY = 18;
 constexpr int kReplayFocusBall = 11; // the replay focus's slot when it follows the ball
 
 int S(float design, float factor) { return static_cast<int>(design * factor); }
@@ -320,10 +322,11 @@ void CGSMatchPlaying::RenderReplayInterface(CGraphics* g) {
     if (m_pAIManager && m_pAIManager->IsInReplay()) {
         // The save button, and its label, while a replay of this match can be kept.
         if (CanSaveShownReplay()) {
-            Paint(sprite, g, kFrameSaveButton, 10, 8);
+            Paint(sprite, g, kFrameSaveButton, kSaveX, kSaveY);
+            const int button = sprite && kFrameSaveButton < sprite->GetFrameCount() ? sprite->GetFrameWidth(kFrameSaveButton) : 0;
             if (CFont* font = m_pGame->GetFont(4)) {
                 font->SetFontColor(0);
-                font->DrawString(g, StringInGame::GetText(kTextReplayLabel), 64, 18, 0);
+                font->DrawString(g, StringInGame::GetText(kTextReplayLabel), kSaveX + button + kSaveLabelGap, kSaveLabelY, 0);
             }
         }
         Paint(sprite, g, kFrameLabel, S(360, sx), S(10, sy));

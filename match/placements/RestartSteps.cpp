@@ -684,7 +684,9 @@ void CTeamManager::UpdatePlacement() {
 // Team sounds (the clubs' chants) and the free-kick counts join with the sound manager's team table.
 void CTeamManager::SilenceForKickOff(IMatchSound& sound) const {
     if (m_status.period == 1) {
-        sound.StopAll();
+        // The walk-out's music and voices end; the crowd goes on into the match (stopped and started
+        // again, it would fall silent until the new loop reached the mixer).
+        sound.StopAllButCrowd();
     } else {
         sound.Stop(1);
         sound.Stop(3);

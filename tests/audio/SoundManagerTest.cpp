@@ -365,6 +365,29 @@ TEST_F(SoundManagerTest, DecideNoiseFollowsTheMatchAndItsTransitions) {
     EXPECT_EQ(m_sound->GetCrowdNoise(), 81) << "ball in the far half, the late request gone";
 }
 
+// The first kick-off silences the walk-out: its music and voices stop, but the crowd loop that plays goes
+// on (stopped, it would be silent until a new loop reached the mixer); with no crowd playing all stops.
+TEST_F(SoundManagerTest, TheKickOffsSilenceKeepsThePlayingCrowd) {
+    for (const bool crowd : {true, false}) {
+        SCOPED_TRACE(crowd ? "a crowd plays" : "no crowd");
+        SetUp();
+        m_host.RunMatch();
+        if (crowd)
+            m_sound->StartBankBGM();
+        m_sound->PlayMusic(3, false);
+        m_sound->PlaySFX(4878, 0, 0);
+        ASSERT_EQ(Playing(SoundCue::kBusyLoop), crowd ? 1 : 0);
+        ASSERT_EQ(Playing(3), 1);
+        m_sound->StopAllButCrowd();
+        EXPECT_EQ(Playing(SoundCue::kBusyLoop), crowd ? 1 : 0) << "the crowd goes on";
+        EXPECT_EQ(Started(SoundCue::kBusyLoop), crowd ? 1 : 0) << "and is not started again";
+        EXPECT_EQ(Playing(3), 0) << "the music";
+        EXPECT_EQ(Playing(4878), 0) << "a voice";
+        m_sound->Update(0);
+        EXPECT_EQ(Started(SoundCue::kBusyLoop), crowd ? 1 : 0) << "the next frame's crowd keeps the loop";
+    }
+}
+
 TEST_F(SoundManagerTest, BankSoundStopsOnlyWhatDoesNotJoin) {
     struct SCase {
         int current, next;

@@ -56,7 +56,8 @@ TEST_F(SoundTest, CuesThatNeverPlay) {
 }
 
 // The crowd loop is replaced within half a second of its end, and the old one fades out over what is
-// left of it: stopped at once, it left the crowd silent until the new loop's first block was mixed.
+// left of it and half a second more (it plays on into its next pass): stopped at once or at the end of
+// its pass, it left the crowd silent until the new loop's first block was mixed.
 TEST_F(SoundTest, CrowdLoopIsReplacedWithinHalfASecondOfItsEndAndFadesOut) {
     m_engine.m_duration = 6.0f;
     EXPECT_FALSE(m_sound.IsChangeCrowd(49)) << "not loaded";
@@ -68,7 +69,7 @@ TEST_F(SoundTest, CrowdLoopIsReplacedWithinHalfASecondOfItsEndAndFadesOut) {
     m_engine.SetCursor(File(49), 5.6f);
     EXPECT_TRUE(m_sound.IsChangeCrowd(49));
     ASSERT_EQ(m_engine.m_fades.size(), 1u);
-    EXPECT_NEAR(m_engine.m_fades[0], 0.4f, 1e-4) << "faded over the rest of its pass";
+    EXPECT_NEAR(m_engine.m_fades[0], 0.9f, 1e-4) << "faded over the rest of its pass and half a second";
     m_sound.SndPlay(49, 2, 0, 0);
     EXPECT_FALSE(m_sound.IsChangeCrowd(49)) << "the new loop has its whole length to go";
     m_sound.SndStopEffect(49, false);

@@ -361,6 +361,7 @@ public:
     void StartBankBGM() override { m_log.Add("sound StartBankBGM"); }
     void StopBGM() override { m_log.Add("sound StopBGM"); }
     void StopAll() override { m_log.Add("sound StopAll"); }
+    void StopAllButCrowd() override { m_log.Add("sound StopAllButCrowd"); }
     void Stop(int channel) override { m_log.Add(CallLog::N("sound Stop", channel)); }
     void StopStream(int channel) override { m_log.Add(CallLog::N("sound StopStream", channel)); }
     void PlayBGM(int id, bool) override { m_log.Add(CallLog::N("sound PlayBGM", id)); }
@@ -506,7 +507,7 @@ TEST_F(MatchTest, TheJoiningDeviceFinishesEachPhaseAsTheHostDoes) {
         const struct {
             int period;
             std::vector<std::string> silence;
-        } kickOffs[] = {{1, {"sound StopAll"}}, {2, {"sound Stop 1", "sound Stop 3"}}};
+        } kickOffs[] = {{1, {"sound StopAllButCrowd"}}, {2, {"sound Stop 1", "sound Stop 3"}}};
         for (const auto& k : kickOffs) {
             std::vector<std::string> once = k.silence;
             once.push_back("sound SetBusyNoiseFlag 0");

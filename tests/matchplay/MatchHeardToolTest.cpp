@@ -1,6 +1,6 @@
 // A whole match as a listener hears it: build/bin/matchplay plays a computer match from the walk-out
-// to the menus after it through SDL's disk audio driver, and the one recording is measured for clipping
-// and wrapping.
+// to the menus after it through SDL's disk audio driver, and the one recording is measured for clipping,
+// wrapping and dropouts.
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/DiskRecording.h"
@@ -20,7 +20,7 @@ struct Frame {
     int frame = 0, state = -1;
 };
 
-TEST(MatchHeardTool, AWholeMatchHasNoClippingAndNoWrap) {
+TEST(MatchHeardTool, AWholeMatchHasNoClippingWrapOrDropout) {
     TempDir dir("matchplay-whole-match-heard");
     const std::string recording = (dir.path() / "match.raw").string();
     std::string out;
@@ -57,6 +57,12 @@ TEST(MatchHeardTool, AWholeMatchHasNoClippingAndNoWrap) {
                            << " s";
     at = 0;
     EXPECT_EQ(DiskRecording::Wraps(samples, &at), 0u) << "the first at " << at / double(DiskRecording::kRate) << " s";
+    // From the walk-out's first sound on, the crowd or the music plays to the end, through the kick-offs,
+    // the periods' ends and the menus: no stretch of exact silence longer than 100 ms.
+    at = 0;
+    const size_t dropout = DiskRecording::LongestDropout(samples, &at);
+    EXPECT_LE(dropout, size_t{DiskRecording::kRate / 10})
+        << "silent for " << dropout * 1000 / DiskRecording::kRate << " ms from " << at / double(DiskRecording::kRate) << " s";
 }
 
 } // namespace

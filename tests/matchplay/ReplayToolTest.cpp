@@ -139,6 +139,10 @@ TEST(ReplayTool, PauseItemReplaysTheRingThroughItsControlsAndASavedCopyShowsTheS
     ASSERT_EQ(c.width, 1024);
     EXPECT_EQ(WhitePixels(b, 298, 479, 90, 18), 0) << "no name while the camera follows the ball";
     EXPECT_GT(WhitePixels(c, 298, 479, 90, 18), 100) << "the followed footballer's name";
+    // The save button (a 48-pixel disc from 10, 8) and its label after it: nothing white in the gap
+    // between them, where a neighbouring button's sign once showed, and the label drawn beyond it.
+    EXPECT_EQ(WhitePixels(b, 52, 8, 12, 48), 0) << "the save button's right edge and the gap to its label";
+    EXPECT_GT(WhitePixels(b, 64, 8, 120, 48), 100) << "the save button's label";
     // The replay draws the same scene: grass and both kits as in the live frame.
     double greenLive = 0, greenReplay = 0;
     ASSERT_EQ(std::sscanf(Field(censusLive, "green").c_str(), "%lf", &greenLive), 1) << censusLive;

@@ -1,5 +1,5 @@
 // What SDL's disk audio driver recorded for a test: the file's 48000 Hz 16-bit stereo frames, their
-// level, how noise-like their spectrum is, and the faults a listener hears (clipping, wrapping).
+// level, how noise-like their spectrum is, and the faults a listener hears (clipping, wrapping, dropouts).
 #pragma once
 
 #include <cmath>
@@ -86,6 +86,30 @@ inline size_t LongestClippedRun(const std::vector<short>& samples, size_t* at = 
                     *at = i / 2 + 1 - run;
             }
         }
+    }
+    return longest;
+}
+
+// The longest run of frames at exact digital zero in both channels between the first and the last frame
+// that carry sound (the silence before is the loading's, the one after the program's end): a dropout of
+// the mix. Its first frame goes to at.
+inline size_t LongestDropout(const std::vector<short>& samples, size_t* at = nullptr) {
+    const size_t frames = samples.size() / 2;
+    size_t f = 0;
+    while (f < frames && samples[2 * f] == 0 && samples[2 * f + 1] == 0)
+        ++f;
+    size_t longest = 0, run = 0;
+    for (; f < frames; ++f) {
+        if (samples[2 * f] == 0 && samples[2 * f + 1] == 0) {
+            ++run;
+            continue;
+        }
+        if (run > longest) {
+            longest = run;
+            if (at)
+                *at = f - run;
+        }
+        run = 0;
     }
     return longest;
 }

@@ -11,6 +11,7 @@
 #include "data/rulers/FriendlyRuler.h"
 #include "data/rulers/LeagueCupRuler.h"
 #include "data/rulers/LeagueRuler.h"
+#include "data/ResultGoals.h"
 
 #include <algorithm>
 #include <string>
@@ -277,6 +278,7 @@ void CBecomeLegend::SetCurMatchRecord(const MatchResult& result) {
         return;
     const uint16_t mine = national ? m_nationalTeamId : m_clubTeamId;
     const bool home = result.home == mine;
+    // The stored figures decide the match (a shoot-out's winner has the larger); the goals are the match's own.
     const int ours = home ? result.homeGoals : result.awayGoals, theirs = home ? result.awayGoals : result.homeGoals;
     TeamSortItemEx& record = national ? NationalRecord() : ClubRecord();
     if (ours > theirs)
@@ -285,8 +287,8 @@ void CBecomeLegend::SetCurMatchRecord(const MatchResult& result) {
         ++record.row.drawn;
     else
         ++record.row.lost;
-    record.row.goalsFor = static_cast<uint16_t>(record.row.goalsFor + std::max(ours, 0));
-    record.row.goalsAgainst = static_cast<uint16_t>(record.row.goalsAgainst + std::max(theirs, 0));
+    record.row.goalsFor = static_cast<uint16_t>(record.row.goalsFor + std::max(ResultGoals::Goals(result, home ? 0 : 1), 0));
+    record.row.goalsAgainst = static_cast<uint16_t>(record.row.goalsAgainst + std::max(ResultGoals::Goals(result, home ? 1 : 0), 0));
     int yellow = 0, red = 0;
     const std::vector<int> rulers = national ? std::vector<int>{CCalendar::MATCH_NATIONAL_CUP, CCalendar::MATCH_FRIENDLY}
                                              : std::vector<int>{CCalendar::MATCH_LEAGUE, CCalendar::MATCH_LEAGUE_CUP,

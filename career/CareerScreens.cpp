@@ -13,6 +13,7 @@
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "data/ResultGoals.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -229,10 +230,13 @@ void CMasterLeagueCalendarMenu::DrawItems(CGraphics* g) {
             }
             if (m.homeGoals != -1 && m.awayGoals != -1) {
                 const char* colon = StringInGame::GetText(1502);
+                char home[16], away[16];
+                ResultGoals::Text(m, 0, home, sizeof home);
+                ResultGoals::Text(m, 1, away, sizeof away);
                 if (language < 6)
-                    std::snprintf(text, sizeof text, "%d%s%d", m.homeGoals, colon ? colon : ":", m.awayGoals);
+                    std::snprintf(text, sizeof text, "%s%s%s", home, colon ? colon : ":", away);
                 else
-                    std::snprintf(text, sizeof text, "%d%c%d", m.homeGoals, ':', m.awayGoals);
+                    std::snprintf(text, sizeof text, "%s%c%s", home, ':', away);
                 font->DrawString(g, text, SX(240), SY(128), 1);
             }
             const bool cup = m_selectedType == 1 || m_selectedType == 2 || m_selectedType == 4;

@@ -9,6 +9,7 @@
 #include "data/Tournament.h"
 #include "data/rulers/ChampionRuler.h"
 #include "data/rulers/LeagueCupRuler.h"
+#include "data/ResultGoals.h"
 
 #include <algorithm>
 
@@ -171,8 +172,10 @@ void CMasterLeague::SetCurMatchRecord(const MatchResult& result) {
         ++record.row.lost;
     }
     // A home match pays 100 a goal whatever the competition.
-    m_money += mine * (home ? 100 : r->GoalAward());
-    record.row.goalsFor = static_cast<uint16_t>(record.row.goalsFor + mine);
+    // A shoot-out's kicks are no goals: neither paid nor counted.
+    const int goals = std::max(ResultGoals::Goals(result, home ? 0 : 1), 0);
+    m_money += goals * (home ? 100 : r->GoalAward());
+    record.row.goalsFor = static_cast<uint16_t>(record.row.goalsFor + goals);
     record.row.goalsAgainst = static_cast<uint16_t>(record.row.goalsAgainst + theirs);
     const int played = record.row.won + record.row.drawn + record.row.lost;
     record.winRatio = static_cast<int32_t>(static_cast<float>(record.row.won) * 10000.0f / static_cast<float>(played));

@@ -18,6 +18,13 @@
 
 namespace Commentary {
 
+int NameClip(const IMatchSound& s, const CPlayer* p, int intonation) {
+    if (!p)
+        return -1;
+    const int offset = s.FindNameClip(p->GetSurname());
+    return offset < 0 ? -1 : kNameClipBase + offset + intonation;
+}
+
 namespace {
 
 // The four kinds of marks a kick leaves for its receiver.
@@ -118,13 +125,6 @@ private:
 
 IMatchSound* SoundOf(const CFootBall& ball) { return ball.m_pAIManager ? ball.m_pAIManager->Services().sound : nullptr; }
 
-int Name(const IMatchSound& s, const CPlayer* p, int intonation) {
-    if (!p)
-        return -1;
-    const int offset = s.FindNameClip(p->GetSurname());
-    return offset < 0 ? -1 : kNameClipBase + offset + intonation;
-}
-
 int TeamClip(const IMatchSound& s, const CTeam& t, int variant) {
     const int row = s.FindTeamClip(t.m_teamId, variant);
     return row < 0 ? -1 : kTeamClipBase + row;
@@ -210,7 +210,7 @@ bool RedCardLine(IMatchSound& s, const CTeam& carded, const CPlayer* booked, boo
     } else if (r < 26) {
         return false;
     }
-    return CLine{Name(s, booked, kFlat), kPlayerSentOff}.Say(s);
+    return CLine{NameClip(s, booked, kFlat), kPlayerSentOff}.Say(s);
 }
 
 int MinuteClip(const IMatchSound& sound, int m) {
@@ -256,7 +256,7 @@ void BallOut(CFootBall& ball, int state, int tx, int tz) {
         if (mate && opp) {
             goalKickLine = true;
             st.goalKickLineMark = 1;
-            if (CLine{Name(s, K, kRising), kGoalKickSeekOut, Name(s, mate, kFalling)}.Say(s))
+            if (CLine{NameClip(s, K, kRising), kGoalKickSeekOut, NameClip(s, mate, kFalling)}.Say(s))
                 return;
         }
     }
@@ -268,7 +268,7 @@ void BallOut(CFootBall& ball, int state, int tx, int tz) {
         if (K->GetStateId() == PS_LONG_PASS) {
             const auto* lp = static_cast<const CPlayerState_LongPass*>(K->GetPlayerState(PS_LONG_PASS));
             CPlayer* R = lp ? lp->GetReceiver() : nullptr;
-            if (R && CLine{Name(s, K, kFalling), kLongPassEnd1, Name(s, R, kFalling)}.Say(s))
+            if (R && CLine{NameClip(s, K, kFalling), kLongPassEnd1, NameClip(s, R, kFalling)}.Say(s))
                 return;
         }
     } else {
@@ -279,7 +279,7 @@ void BallOut(CFootBall& ball, int state, int tx, int tz) {
     if (team.SlotFormation(K->GetSlot()).line == 1 && team.InFormationArea(K, true) == 3 && d >= 2 && d <= 6 &&
         pass) {
         SetMark(st, kStartAttack, t);
-        if (Draw100() < 50 && CLine{Name(s, K, kFalling), kStartAttackClip}.Say(s))
+        if (Draw100() < 50 && CLine{NameClip(s, K, kFalling), kStartAttackClip}.Say(s))
             return;
     } else {
         ClearMark(st, kStartAttack);
@@ -297,9 +297,9 @@ void BallOut(CFootBall& ball, int state, int tx, int tz) {
     if (state == FBS_SHOOT || state == FBS_LOBSHOOT || state == 17) {
         if (!heading) {
             if (b.y > 400 && ball.Facts().Behavior(K) != 124 && Draw100() > 40 &&
-                CLine{kFirstTimeVolley, Name(s, K, kFalling)}.Say(s))
+                CLine{kFirstTimeVolley, NameClip(s, K, kFalling)}.Say(s))
                 return;
-        } else if (CLine{kHeader, Name(s, K, kFalling)}.Say(s)) {
+        } else if (CLine{kHeader, NameClip(s, K, kFalling)}.Say(s)) {
             return;
         }
     }
@@ -313,14 +313,14 @@ void BallOut(CFootBall& ball, int state, int tx, int tz) {
             if (ob != 31 && !(ob >= 93 && ob <= 99) && ob != 125)
                 continue;
             if (Draw100() >= 51)
-                CLine{Name(s, K, kRising), kFightInAir, Name(s, o, kFalling)}.Say(s);
+                CLine{NameClip(s, K, kRising), kFightInAir, NameClip(s, o, kFalling)}.Say(s);
             return;
         }
     }
     if (heading) {
         CPlayer* loser = st.lastBallLoser;
         if (loser && loser != K && OtherTeam(loser, K))
-            CLine{kHeaderIntercept, Name(s, K, kFalling)}.Say(s);
+            CLine{kHeaderIntercept, NameClip(s, K, kFalling)}.Say(s);
         return;
     }
     KickEffect(ball, s, state, tx, tz);
@@ -376,16 +376,16 @@ bool ReceiptLine(CPlayer& p) {
     CPlayer* passer = st.lastBallLoser;
     // 1, 2: a pass kept within the side.
     if (p.IsInForbiddenZone(1) && own && (bs == FBS_PASS || bs == FBS_THROUGHPASS) && Draw100() <= 24 &&
-        CLine{kReceivePass2, Name(s, &p, kFlat)}.Say(s))
+        CLine{kReceivePass2, NameClip(s, &p, kFlat)}.Say(s))
         return true;
     if (own) {
-        if ((bs == FBS_PASS || bs == FBS_THROUGHPASS) && r < 20 && CLine{kReceivePass1, Name(s, &p, kFlat)}.Say(s))
+        if ((bs == FBS_PASS || bs == FBS_THROUGHPASS) && r < 20 && CLine{kReceivePass1, NameClip(s, &p, kFlat)}.Say(s))
             return true;
         if (bs == FBS_LONGPASS && r <= 24 && passer && passer != &p && SameTeam(passer, &p) &&
-            CLine{kReceivePass3a, Name(s, passer, kRising), kReceivePass3b, Name(s, &p, kFalling)}.Say(s))
+            CLine{kReceivePass3a, NameClip(s, passer, kRising), kReceivePass3b, NameClip(s, &p, kFalling)}.Say(s))
             return true;
         if (bs >= FBS_PASS && bs <= FBS_THROUGHPASS && SameTeam(passer, &p) && r < 20)
-            CLine{kBallReceive, Name(s, &p, kFalling)}.Say(s);
+            CLine{kBallReceive, NameClip(s, &p, kFalling)}.Say(s);
     }
     // 3: taken from the other side: he waits for his name call.
     if (OtherTeam(passer, &p)) {
@@ -405,9 +405,9 @@ bool ReceiptLine(CPlayer& p) {
     }
     if (m[kOwnArea][t] && r <= 59) {
         if (Math::Random(2) >= 1)
-            CLine{kNearGoal2, Name(s, &p, kFalling)}.Say(s);
+            CLine{kNearGoal2, NameClip(s, &p, kFalling)}.Say(s);
         else
-            CLine{kNearGoal1a, Name(s, &p, kRising), kNearGoal1b}.Say(s);
+            CLine{kNearGoal1a, NameClip(s, &p, kRising), kNearGoal1b}.Say(s);
         ClearAllMarks(st);
         return true;
     }
@@ -425,7 +425,7 @@ bool ReceiptLine(CPlayer& p) {
         const int near = p.bHaveNearOpPlayer(12288);
         CPlayer* opp = near > 0 && p.GetOpTeam() ? p.GetOpTeam()->GetPlayer(near) : nullptr;
         if (opp && In(bs, {FBS_PASS, FBS_LONGPASS, FBS_THROUGHPASS, FBS_CROSS}) &&
-            CLine{Name(s, &p, kFalling), kDribblerPressed, Name(s, opp, kFalling)}.Say(s))
+            CLine{NameClip(s, &p, kFalling), kDribblerPressed, NameClip(s, opp, kFalling)}.Say(s))
             return true;
         if (bs == FBS_PASS && r < 10) {
             s.PlayStream(kGoodPass);
@@ -469,7 +469,7 @@ bool InterceptionLine(CPlayer& p) {
     CPlayer* receiver = st.expectedReceiver[t ^ 1];
     if (p.GetSlot() == 0 && In(bs, {FBS_PASS, FBS_LONGPASS, FBS_THROUGHPASS, FBS_CROSS}) && OtherTeam(passer, &p) &&
         receiver && Draw100() <= 79 &&
-        CLine{Name(s, passer, kRising), kKeeperStop1, Name(s, receiver, kFalling), kKeeperStop2, Name(s, &p, kFlat),
+        CLine{NameClip(s, passer, kRising), kKeeperStop1, NameClip(s, receiver, kFalling), kKeeperStop2, NameClip(s, &p, kFlat),
               kKeeperStop3}
             .Say(s))
         return true;
@@ -484,7 +484,7 @@ bool InterceptionLine(CPlayer& p) {
         if (Draw100() < 50)
             CLine{kInterception2, TeamClip(s, *team, 0)}.Say(s);
         else
-            CLine{kGreatDefending, Name(s, &p, kFalling)}.Say(s);
+            CLine{kGreatDefending, NameClip(s, &p, kFalling)}.Say(s);
         return true;
     }
     // 4: a defender there late in a half, once a match.
@@ -493,7 +493,7 @@ bool InterceptionLine(CPlayer& p) {
         minute -= 90;
     const bool late = (minute >= 36 && minute <= 44) || (minute >= 81 && minute <= 89);
     if (late && Draw100() > 90 && !st.lateDefenderLine && In(bs, {FBS_PASS, FBS_LONGPASS, FBS_THROUGHPASS}) &&
-        team->m_possessionState != 1 && moving && CLine{Name(s, &p, kFlat), kDefenderPresence}.Say(s)) {
+        team->m_possessionState != 1 && moving && CLine{NameClip(s, &p, kFlat), kDefenderPresence}.Say(s)) {
         st.lateDefenderLine = 1;
         return true;
     }
@@ -508,7 +508,7 @@ bool InterceptionLine(CPlayer& p) {
 
 bool BlockLine(CPlayer& blocker) {
     IMatchSound* s = blocker.GetSound();
-    return s && CLine{kBlockedShot, Name(*s, &blocker, kFalling)}.Say(*s);
+    return s && CLine{kBlockedShot, NameClip(*s, &blocker, kFalling)}.Say(*s);
 }
 
 void Reception(CPlayer& p) {
@@ -597,7 +597,7 @@ void OutOfPlay(CFootBall& ball, int restart, const CTeam& T, const CTeam& L, int
     const TeamShareStatus& st = ball.m_pTeamManager->Status();
     const CPlayer* loser = st.lastBallLoser;
     if (!st.ballOwner && loser && loser->GetSlot() == 0 && Draw100() > 60) {
-        CLine{kShotStop1, Name(s, loser, kRising), kShotStop2}.Say(s);
+        CLine{kShotStop1, NameClip(s, loser, kRising), kShotStop2}.Say(s);
         return;
     }
     if (Math::Random(3) != 0)
@@ -637,7 +637,7 @@ bool Goal(CFootBall& ball, CPlayer* scorer, int S, bool ownGoal) {
     const int a = ball.GetGoalCount(0), b = ball.GetGoalCount(1);
     if (a + b == 1 && !ownGoal) {
         const int minute = MinuteClip(s, static_cast<int>(st.clock / kClockPerMinute));
-        if (forS && Draw100() <= 79 && CLine{kFirstGoal1, Name(s, scorer, kRising), kFirstGoal2, minute}.Say(s))
+        if (forS && Draw100() <= 79 && CLine{kFirstGoal1, NameClip(s, scorer, kRising), kFirstGoal2, minute}.Say(s))
             return false;
         if (forS)
             s.PlayStream(kGoalCall + Math::Random(3));

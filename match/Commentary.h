@@ -21,6 +21,9 @@ constexpr int kFalling = 0;
 constexpr int kRising = 1;
 constexpr int kFlat = 2;
 
+// The name clip of footballer p in an intonation; -1 for nobody or a name without a clip.
+int NameClip(const IMatchSound& sound, const CPlayer* p, int intonation);
+
 // A line is at most this many clips.
 constexpr int kMaxLine = 6;
 

@@ -319,9 +319,7 @@ int CFormationPool::GetMyPosition(CPlayer* p, int* x, int* z, const _TeamFormati
             w = data->Value(kWidthByTactic + t.GetTeamTactic(13));
         Z = static_cast<int>(static_cast<int64_t>(Z) * w / 100);
     }
-    // The formation shift moves the whole formation up before the limits, so that no shifted target
-    // lands beyond the pitch or the offside line.
-    int fx = t.ConvertPos(X + m_nFormationShift);
+    int fx = t.ConvertPos(X);
     if (fx > kPitchEdgeX)
         fx = kTargetLimitX;
     const int offside = t.ConvertPos(t.m_offsideLine);
@@ -329,7 +327,9 @@ int CFormationPool::GetMyPosition(CPlayer* p, int* x, int* z, const _TeamFormati
         fx = offside - kOffsideMargin;
     if (t.m_duelState == 1 && fx > kBoxLimitX && std::abs(Z) < kBoxHalfWidth && std::abs(ballPos.z) > kBoxHalfWidth)
         fx = kBoxLimitX;
-    X = t.ConvertPos(fx);
+    // The formation shift moves the whole formation up after the limits (so a shifted target may stand
+    // beyond the offside line), though never off the pitch.
+    X = Clamp(t.ConvertPos(fx) + m_nFormationShift, -kTargetLimitX, kTargetLimitX);
     if (t.GetTeamTactic(18) == 0 && t.m_duelState == -1 && p->m_nSlot == 10) {
         if (state == MS_PLAY) {
             if (offside < kSweeperLine)

@@ -25,6 +25,7 @@ constexpr int kLastFoulNoCard = 1;
 constexpr int kOffPitchZ = 124416;
 constexpr int kOffPitchRenderZ = 7776;
 constexpr int kForfeitLimit = 6;
+constexpr int kShootOutPeriod = 5;
 constexpr int kForfeitGoals = 3;
 constexpr int kHeroPlays = 1;
 constexpr int kHeroOff = 2;
@@ -260,7 +261,9 @@ int CTeam::IncOnFieldPlyScoreInfo(int slot, int item) {
 
 void CTeam::CountShot(int slot, bool onTarget) {
     IncOnFieldPlyScoreInfo(slot, kItemShots);
-    ++m_stats[kStatShots];
+    // A shoot-out's kicks are no shots of the match.
+    if (!m_pStatus || m_pStatus->period != kShootOutPeriod)
+        ++m_stats[kStatShots];
     if (onTarget)
         ++m_stats[kStatShotsOnTarget];
 }

@@ -2,6 +2,7 @@
 // a formation change when behind or ahead late in the game, and the mentality. The restarts call it.
 #include "match/Team.h"
 
+#include "match/CareerHero.h"
 #include "match/Device.h"
 #include "match/ShareStatus.h"
 #include "match/TeamManager.h"
@@ -16,10 +17,7 @@ constexpr int kMaxPairs = 5;
 constexpr int kAbilityMargin = 5;
 constexpr int kDefaultChangeLimit = 3;
 
-struct Pair {
-    int off = -1;
-    int on = -1;
-};
+using Pair = CareerHero::Change;
 
 } // namespace
 
@@ -123,6 +121,8 @@ void CTeam::UpdateCPUTeamTactic(bool heroSide) {
     if (!heroSide) {
         add(injured);
         add(tired);
+    } else if (const Pair hero = CareerHero::HeroChange(*this, late); hero.off >= 0 && hero.on >= 0) {
+        pairs[n++] = hero;
     }
     add(booked);
     if (change.off >= 0 && change.on >= 0 && newFormation >= 0 && newFormation < CFormationTable::kCount) {

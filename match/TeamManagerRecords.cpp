@@ -4,6 +4,9 @@
 
 #include "match/Ball.h"
 #include "match/Device.h"
+#include "match/MatchGoals.h"
+
+#include "data/ResultGoals.h"
 
 #include "core/PlatformServices.h"
 
@@ -13,8 +16,9 @@
 void CTeamManager::GetMatchResult(MatchResult& out) const {
     out.home = static_cast<uint16_t>(m_teams[0].m_teamId);
     out.away = static_cast<uint16_t>(m_teams[1].m_teamId);
-    out.homeGoals = static_cast<int16_t>(m_teams[0].m_score);
-    out.awayGoals = static_cast<int16_t>(m_teams[1].m_score);
+    for (int side = 0; side < 2; ++side)
+        (side ? out.awayGoals : out.homeGoals) =
+            ResultGoals::Stored(MatchGoals::OfMatch(*this, side), MatchGoals::OfShootOut(*this, side));
 }
 
 void CTeamManager::GetMatchStatisticsInfo(MatchStatisticsInfo& out) const {
@@ -22,7 +26,8 @@ void CTeamManager::GetMatchStatisticsInfo(MatchStatisticsInfo& out) const {
         out.goals[t].clear();
         if (!m_pBall)
             continue;
-        const int n = m_pBall->GetGoalCount(t);
+        // The shoot-out's kicks are no goals of their takers.
+        const int n = MatchGoals::MatchGoalCount(*m_pBall, t);
         for (int i = 0; i < n; ++i) {
             const GoalRecord& r = m_pBall->GetGoalRecord(t, i);
             out.goals[t].push_back({static_cast<uint16_t>(r.scorer), static_cast<uint16_t>(r.assistant)});

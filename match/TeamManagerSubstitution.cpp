@@ -3,6 +3,7 @@
 #include "match/TeamManager.h"
 
 #include "match/AIManager.h"
+#include "match/CareerHero.h"
 #include "match/Device.h"
 #include "match/Input.h"
 
@@ -208,5 +209,7 @@ void CTeamManager::RealDoSubstitution(bool apply) {
                 t.LineUpEntry(j).current = t.GetLineUpEntry(j).wanted;
             }
         }
+    if (apply)
+        CareerHero::FollowHero(*this);
     m_status.substitutionWaiting = 0;
 }

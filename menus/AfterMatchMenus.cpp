@@ -28,6 +28,7 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "present/MatchPlayingState.h"
+#include "data/ResultGoals.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,7 +126,7 @@ void CStatisticsMenu::OnEnter() {
         m_pFactory->m_nMode != kModeLadder) {
         if (CMyAchievement* achievements = m_pHost->GetMyAchievement()) {
             const int own = GetTeamIDInCurrentState() & 1;
-            achievements->EndMatch(match->GetSide(own).goals, match->GetSide(1 - own).goals);
+            achievements->EndMatch(match->GetSide(own).Deciding(), match->GetSide(1 - own).Deciding());
         }
     }
     if (m_pFactory->m_nMode != kModeLadder)
@@ -442,8 +443,8 @@ bool CStatisticsMenu::AchievedChallengeGoal() {
     const int user = kHumanHomeAway[c] & 1;
     Challenges::GoalFacts facts;
     facts.challenge = c;
-    facts.goals = match->GetSide(user).goals;
-    facts.against = match->GetSide(1 - user).goals;
+    facts.goals = match->GetSide(user).Deciding();
+    facts.against = match->GetSide(1 - user).Deciding();
     facts.lost = match->IsHistoryChallengeLose();
     facts.againstBeforeShootOut = match->GetGoalsBeforeShootOut(1 - user);
     const int scorer = Challenges::RequiredScorer(c);
@@ -541,7 +542,7 @@ bool CStatisticsMenu::FindManOfMatch(uint64_t& marks, int positions[64][2], int&
             positions[count][1] = pos;
             ++count;
         }
-    marks = ChooseManOfMatch(entries, count, match->GetSide(0).goals, match->GetSide(1).goals,
+    marks = ChooseManOfMatch(entries, count, match->GetSide(0).Deciding(), match->GetSide(1).Deciding(),
                              CTRL_TEAM_GAMEPLAY() & 1);
     return marks != 0;
 }
@@ -620,12 +621,14 @@ void CStatisticsMenu::DrawItems(CGraphics* g) {
     const bool challenge = m_pHost->IsHistoryChallenge();
     int ids[2] = {match->GetSide(0).teamId, match->GetSide(1).teamId};
     int goals[2] = {match->GetSide(0).goals, match->GetSide(1).goals};
+    int shootOut[2] = {match->GetSide(0).shootOutGoals, match->GetSide(1).shootOutGoals};
     if (ladder) {
         if (CZQLeagueRuler* zq = CTournament::GetZQLeague()) {
             ids[0] = zq->GetLastMatch().myTeam;
             ids[1] = zq->GetLastMatch().opponent;
             goals[0] = zq->GetLastMatch().myGoals;
             goals[1] = zq->GetLastMatch().opponentGoals;
+            shootOut[0] = shootOut[1] = 0;
         }
     } else {
         ids[0] = ChallengeTeam(ids[0], challenge);
@@ -654,6 +657,13 @@ void CStatisticsMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, 1502, SX(240), scoreY, 1);
         font->DrawNumber(g, goals[0], SX(220), scoreY, 1);
         font->DrawNumber(g, goals[1], SX(260), scoreY, 1);
+        // A shoot-out's goals stand apart, under the match's.
+        if (shootOut[0] > 0 || shootOut[1] > 0)
+            for (int side = 0; side < 2; ++side) {
+                char kicks[16];
+                std::snprintf(kicks, sizeof kicks, "(%d)", shootOut[side]);
+                font->DrawString(g, kicks, SX(side ? 260 : 220), scoreY + SY(16), 1);
+            }
     }
     if (m_nPage == 1) {
         DrawPlayerScore(g, top);
@@ -814,6 +824,12 @@ void CAllMatchResultMenu::OnEnter() {
             line[1] = r.away;
             line[2] = static_cast<uint16_t>(r.homeGoals);
             line[3] = static_cast<uint16_t>(r.awayGoals);
+            line[4] = ResultGoals::HadShootOut(r) ? ResultGoals::ShootOutGoals(r, 0) : -1;
+            line[5] = ResultGoals::ShootOutGoals(r, 1);
+            if (r.homeGoals >= 0 && r.awayGoals >= 0) {
+                line[2] = ResultGoals::Goals(r, 0);
+                line[3] = ResultGoals::Goals(r, 1);
+            }
         }
     }
     m_nOffset = BoxHeight() - static_cast<int>(100 * SCALE_LEVEL_BG_X);
@@ -935,6 +951,11 @@ void CAllMatchResultMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, CDataBase::GetTeamAbbrName(line[1]), cx + f70 + f70, ty, 4);
         font->DrawNumber(g, line[3], cx + f70 - static_cast<int>(30 * sx), ty, 8);
         font->DrawString(g, 1502, SX(240), ty, 1);
+        if (line[4] >= 0) {
+            char kicks[24];
+            std::snprintf(kicks, sizeof kicks, "(%d-%d)", line[4], line[5]);
+            font->DrawString(g, kicks, SX(240), ty + static_cast<int>(16 * sy), 1);
+        }
     }
     g->ResetClip();
 }

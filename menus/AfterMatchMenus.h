@@ -24,9 +24,12 @@ public:
     // One side's figures of the statistics page.
     struct SideFigures {
         unsigned short teamId = 0;
-        int goals = 0;
+        int goals = 0;         // the match's own goals
+        int shootOutGoals = 0; // the shoot-out's, shown apart
         int shots = 0, onTarget = 0, penalties = 0, freeKicks = 0, corners = 0, fouls = 0, offsides = 0;
         int yellow = 0, red = 0, possession = 0;
+        // The figure that decides the winner: a shoot-out settles a drawn match.
+        int Deciding() const { return goals + shootOutGoals; }
     };
     // One squad member as the ratings page shows him.
     struct Member {
@@ -173,7 +176,8 @@ public:
     static int UpperBound();
     int BoxHeight() const;
 
-    int m_lines[kMaxLines][4] = {};
+    // home, away, the two goals, the two shoot-out goals (-1 at [4] without a shoot-out)
+    int m_lines[kMaxLines][6] = {};
     int m_nLines = 0;
     int m_nOffset = 0;
     bool m_bDragging = false;

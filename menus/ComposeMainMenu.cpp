@@ -19,6 +19,7 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/StrategyMenus.h"
+#include "data/ResultGoals.h"
 
 #include <cstdio>
 
@@ -411,10 +412,10 @@ bool CComposeMainMenu::DrawResultRows(CGraphics* g, std::vector<MatchResult>& re
         m_pFactory->DrawFlag(g, r.home, SX(220), y - SY(9));
         m_pFactory->DrawFlag(g, r.away, SX(395), y - SY(9));
         font->SetFontColor(0);
-        std::snprintf(text, sizeof text, "%d", r.homeGoals);
+        ResultGoals::Text(r, 0, text, sizeof text);
         font->DrawString(g, text, SX(298), y, 20);
         font->DrawString(g, 1502, SX(327), y, 20);
-        std::snprintf(text, sizeof text, "%d", r.awayGoals);
+        ResultGoals::Text(r, 1, text, sizeof text);
         font->DrawString(g, text, SX(352), y, 20);
     }
     if ((lastRow + 1) * 32 + m_infoScrollY <= kInfoWrapLine)

@@ -16,6 +16,7 @@
 #include "menus/CupLeagueMenus.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "data/ResultGoals.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -349,11 +350,11 @@ void CCupLeagueMainMenu::DrawFixtureRows(CGraphics* g, const std::vector<MatchRe
         m_pFactory->DrawFlag(g, m.away, SX(results ? 395 : 412), SY(top + 1));
         f->SetFontColor(0);
         if (results) {
-            char goals[8];
-            std::snprintf(goals, sizeof(goals), "%d", m.homeGoals);
+            char goals[16];
+            ResultGoals::Text(m, 0, goals, sizeof goals);
             f->DrawString(g, goals, SX(298), SY(top + 9), 20);
             f->DrawString(g, 1502, SX(327), SY(top + 9), 20);
-            std::snprintf(goals, sizeof(goals), "%d", m.awayGoals);
+            ResultGoals::Text(m, 1, goals, sizeof goals);
             f->DrawString(g, goals, SX(352), SY(top + 9), 20);
         } else {
             f->DrawString(g, CDataBase::GetTeamAbbrName(m.home), SX(280), SY(top + 10), 20);

@@ -26,6 +26,7 @@
 #include "menus/MenuHost.h"
 #include "menus/VersusBadge.h"
 #include "present/KitComposer.h"
+#include "data/ResultGoals.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -681,12 +682,12 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
             font->SetFontColor(0);
             g->m_color = kWhite;
             font->DrawString(g, CDataBase::GetTeamAbbrName(r.home), rowX + SX(55), y, 4);
-            std::snprintf(line, sizeof line, "%d", r.homeGoals);
+            ResultGoals::Text(r, 0, line, sizeof line);
             font->DrawString(g, line, rowX + SX(162), y, 1);
             // The pairing's badge between the two scores, on the line's middle.
             VersusBadge::DrawVS(m_pFactory, g, rowX + SX(184), y + font->GetLineHeight() / 2);
             g->m_color = kWhite;
-            std::snprintf(line, sizeof line, "%d", r.awayGoals);
+            ResultGoals::Text(r, 1, line, sizeof line);
             font->DrawString(g, line, rowX + SX(206), y, 1);
             font->DrawString(g, CDataBase::GetTeamAbbrName(r.away), rowX + SX(294), y, 4);
         }

@@ -10,6 +10,7 @@
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/MatchGoals.h"
 
 #include <algorithm>
 
@@ -34,7 +35,8 @@ public:
             return f;
         const CTeam& t = tm->GetTeam(side);
         f.teamId = t.m_teamId;
-        f.goals = t.m_score;
+        f.goals = MatchGoals::OfMatch(*tm, side);
+        f.shootOutGoals = MatchGoals::OfShootOut(*tm, side);
         f.corners = t.m_stats[CTeam::kStatCorners];
         f.penalties = t.m_stats[CTeam::kStatPenalties];
         f.possession = t.m_possessionTime;

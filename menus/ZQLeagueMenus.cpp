@@ -18,6 +18,7 @@
 #include "menus/OnlineLoginMenu.h"
 #include "menus/ZQLeagueDraw.h"
 #include "online/OnlineManager.h"
+#include "data/ResultGoals.h"
 
 #include <cstdio>
 
@@ -328,8 +329,8 @@ void CZQLeagueMainMenu::DrawNextMatchInfo(CGraphics* g) {
         f1->DrawString(g, "-", SX(340), ty, 20);
         f1->DrawString(g, CDataBase::GetTeamAbbrName(m.away), SX(400), ty, 24);
         if (m.homeGoals >= 0 && m.awayGoals >= 0) {
-            f1->DrawNumber(g, m.homeGoals, SX(330), ty, 24);
-            f1->DrawNumber(g, m.awayGoals, SX(355), ty, 20);
+            f1->DrawNumber(g, ResultGoals::Goals(m, 0), SX(330), ty, 24);
+            f1->DrawNumber(g, ResultGoals::Goals(m, 1), SX(355), ty, 20);
         }
         g->m_color = 0xFFFFFFFFu;
         m_pFactory->DrawFlag(g, m.home, SX(220), y + 1);
@@ -433,8 +434,8 @@ void CZQLeagueCalendarMenu::DrawItems(CGraphics* g) {
         f->DrawString(g, "-", SX(290), y, 20);
         f->DrawString(g, CDataBase::GetTeamAbbrName(m.away), SX(330), y, 20);
         if (m.homeGoals >= 0 && m.awayGoals >= 0) {
-            f->DrawNumber(g, m.homeGoals, SX(285), y, 24);
-            f->DrawNumber(g, m.awayGoals, SX(300), y, 20);
+            f->DrawNumber(g, ResultGoals::Goals(m, 0), SX(285), y, 24);
+            f->DrawNumber(g, ResultGoals::Goals(m, 1), SX(300), y, 20);
         }
         g->m_color = 0xFFFFFFFFu;
         const int fy = 5 + static_cast<int>(static_cast<float>(s + t + 15) * vs);

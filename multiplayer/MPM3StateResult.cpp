@@ -12,6 +12,7 @@
 #include "multiplayer/MPM3StateStoppages.h"
 #include "multiplayer/MPMessages.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "match/MatchGoals.h"
 
 #include <algorithm>
 
@@ -69,19 +70,31 @@ uint8_t RatingByte(int rating) { return static_cast<uint8_t>(std::clamp((rating 
 std::string MatchLine(CAIManager& ai) {
     CTeamManager* tm = ai.GetTeamManager();
     const CFootBall* ball = ai.GetBall();
-    std::string line = "result " + std::to_string(tm->GetTeam(0).m_score) + " " + std::to_string(tm->GetTeam(1).m_score);
-    line += " goals=";
-    bool any = false;
-    for (int side = 0; side < 2; ++side)
-        for (int i = 0; i < ball->GetGoalCount(side) && i < CFootBall::kMaxGoals; ++i) {
-            const GoalRecord& goal = ball->GetGoalRecord(side, i);
-            line += any ? "," : "";
-            line += std::to_string(side) + ":" +
-                    std::to_string(goal.clock / CTeamManager::kClockPerMinute) + ":" + std::to_string(goal.scorer);
-            any = true;
+    // The match's goals, and a shoot-out's apart: its kicks are no scorers' goals.
+    std::string line = "result " + std::to_string(MatchGoals::OfMatch(*tm, 0)) + " " + std::to_string(MatchGoals::OfMatch(*tm, 1));
+    const bool shootOut = MatchGoals::OfShootOut(*tm, 0) > 0 || MatchGoals::OfShootOut(*tm, 1) > 0;
+    if (shootOut)
+        line += " shootout=" + std::to_string(MatchGoals::OfShootOut(*tm, 0)) + "-" + std::to_string(MatchGoals::OfShootOut(*tm, 1));
+    // Each list: side:minute:scorer, the match's goals and then the shoot-out's scored kicks.
+    for (const bool kicks : {false, true}) {
+        if (kicks && !shootOut)
+            break;
+        line += kicks ? " kicks=" : " goals=";
+        bool any = false;
+        for (int side = 0; side < 2; ++side) {
+            const int from = kicks ? MatchGoals::MatchGoalCount(*ball, side) : 0;
+            const int to = kicks ? ball->GetGoalCount(side) : MatchGoals::MatchGoalCount(*ball, side);
+            for (int i = from; i < to && i < CFootBall::kMaxGoals; ++i) {
+                const GoalRecord& goal = ball->GetGoalRecord(side, i);
+                line += any ? "," : "";
+                line += std::to_string(side) + ":" +
+                        std::to_string(goal.clock / CTeamManager::kClockPerMinute) + ":" + std::to_string(goal.scorer);
+                any = true;
+            }
         }
-    if (!any)
-        line += "-";
+        if (!any)
+            line += "-";
+    }
     line += " stats=";
     for (int side = 0; side < 2; ++side) {
         const SStats stats = TakeStats(tm->GetTeam(side));

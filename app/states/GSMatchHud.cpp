@@ -35,6 +35,7 @@
 #include "present/ZQCamera.h"
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
+#include "match/MatchGoals.h"
 
 #include <cstdio>
 
@@ -347,7 +348,7 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
                 if (away)
                     font->DrawStringEN(g, away, ax, ty, 1, false, false);
                 CTextLine score;
-                score.Format("%d%t%d", tm->GetTeam(0).m_score % 1000, kTextScoreSeparator, tm->GetTeam(1).m_score % 1000);
+                score.Format("%d%t%d", MatchGoals::OfMatch(*tm, 0) % 1000, kTextScoreSeparator, MatchGoals::OfMatch(*tm, 1) % 1000);
                 font->DrawStringEN(g, score, (hx + ax) / 2, ty, 1, false);
             }
         }
@@ -794,8 +795,8 @@ void CGSMatchPlaying::RenderTagStat(CGraphics* g, CPlayer* p, int side, CTeamMan
         return;
     const int id = ball->Facts().DatabaseId(p);
     int goals = 0, assists = 0;
-    // A goal counts for his own side's records only: an own goal is no goal of his.
-    const int n = ball->GetGoalCount(side) < CFootBall::kMaxGoals ? ball->GetGoalCount(side) : CFootBall::kMaxGoals;
+    // A goal counts for his own side's records only: an own goal is no goal of his, nor a shoot-out kick.
+    const int n = std::min(MatchGoals::MatchGoalCount(*ball, side), CFootBall::kMaxGoals);
     for (int i = 0; i < n; ++i) {
         const GoalRecord& r = ball->GetGoalRecord(side, i);
         goals += r.scorer == id && r.scorerSide == side;
@@ -1019,7 +1020,7 @@ void CGSMatchPlaying::RenderPeriodEnd(CGraphics* g, CTeamManager* tm) {
         CFootBall* ball = m_pAIManager->GetBall();
         int count[2] = {};
         for (int side = 0; side < 2 && ball; ++side) {
-            const int goals = ball->GetGoalCount(side) < 50 ? ball->GetGoalCount(side) : 50;
+            const int goals = std::min(MatchGoals::MatchGoalCount(*ball, side), CFootBall::kMaxGoals);
             for (int i = 0; i < goals; ++i) {
                 const GoalRecord& r = ball->GetGoalRecord(side, i);
                 m_goalFacts[i] = MatchHud::GoalFact{r.clock, r.scorer, r.scorerSide};
@@ -1029,7 +1030,7 @@ void CGSMatchPlaying::RenderPeriodEnd(CGraphics* g, CTeamManager* tm) {
         const int rows = count[0] > count[1] ? count[0] : count[1];
         const int P = pause->GetFrameHeight(196), h197 = pause->GetFrameHeight(197), h198 = pause->GetFrameHeight(198);
         const int h187 = pause->GetFrameHeight(187);
-        if (tm->GetTeam(0).m_score > 0 || tm->GetTeam(1).m_score > 0) {
+        if (MatchGoals::OfMatch(*tm, 0) > 0 || MatchGoals::OfMatch(*tm, 1) > 0) {
             Paint(pause, g, 197, boardX, B - rows * P - h197 - 1);
             for (int i = rows; i >= 1; --i)
                 Paint(pause, g, 196, boardX, B - h198 - i * P);
@@ -1099,7 +1100,7 @@ void CGSMatchPlaying::RenderPeriodEnd(CGraphics* g, CTeamManager* tm) {
     }
     if (score) {
         CTextLine text;
-        text.Format("%d%t%d", tm->GetTeam(0).m_score % 1000, kTextScoreSeparator, tm->GetTeam(1).m_score % 1000);
+        text.Format("%d%t%d", MatchGoals::OfMatch(*tm, 0) % 1000, kTextScoreSeparator, MatchGoals::OfMatch(*tm, 1) % 1000);
         score->SetFontColor(0);
         score->DrawStringEN(g, text, 512, textY, 1, false);
     }

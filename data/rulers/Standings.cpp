@@ -1,6 +1,7 @@
 // The standings arithmetic of the rulers: rounds added to table rows and the league table order.
 // Used by the league, league cup, cup, champions' cup and American league rulers.
 #include "data/rulers/Standings.h"
+#include "data/ResultGoals.h"
 
 static TeamSortItem* RowOf(std::vector<TeamSortItem>& rows, uint16_t team) {
     for (TeamSortItem& row : rows)
@@ -15,11 +16,12 @@ void AddRoundToStandings(const std::vector<MatchResult>& round, std::vector<Team
         TeamSortItem* away = RowOf(rows, m.away);
         if (!home || !away || m.home == kNoTeam || m.away == kNoTeam || m.homeGoals < 0 || m.awayGoals < 0)
             continue;
+        // The stored figures decide the match (a shoot-out's winner has the larger); the goals are the match's own.
         uint16_t hg = static_cast<uint16_t>(m.homeGoals), ag = static_cast<uint16_t>(m.awayGoals);
-        home->goalsFor = static_cast<uint16_t>(home->goalsFor + hg);
-        home->goalsAgainst = static_cast<uint16_t>(home->goalsAgainst + ag);
-        away->goalsFor = static_cast<uint16_t>(away->goalsFor + ag);
-        away->goalsAgainst = static_cast<uint16_t>(away->goalsAgainst + hg);
+        home->goalsFor = static_cast<uint16_t>(home->goalsFor + ResultGoals::Goals(m, 0));
+        home->goalsAgainst = static_cast<uint16_t>(home->goalsAgainst + ResultGoals::Goals(m, 1));
+        away->goalsFor = static_cast<uint16_t>(away->goalsFor + ResultGoals::Goals(m, 1));
+        away->goalsAgainst = static_cast<uint16_t>(away->goalsAgainst + ResultGoals::Goals(m, 0));
         if (hg == ag) {
             if (drawsCount) {
                 home->points += 1;

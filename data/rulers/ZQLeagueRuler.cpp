@@ -7,6 +7,7 @@
 #include "data/DataBase.h"
 #include "data/PickRandom.h"
 #include "engine/math/Random.h"
+#include "data/ResultGoals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -140,9 +141,9 @@ void CZQLeagueRuler::SetCurMatchRecord(const MatchResult& result) {
         m_lastMatch.opponentGoals = m_report->GetSideGoals(1);
         m_report->GetSideStatistics(1, m_lastMatch.awayStatistics);
     } else {
-        m_lastMatch.myGoals = static_cast<uint16_t>(result.homeGoals);
+        m_lastMatch.myGoals = static_cast<uint16_t>(ResultGoals::Goals(result, 0));
         m_lastMatch.opponent = result.away;
-        m_lastMatch.opponentGoals = static_cast<uint16_t>(result.awayGoals);
+        m_lastMatch.opponentGoals = static_cast<uint16_t>(ResultGoals::Goals(result, 1));
     }
 }
 
@@ -155,7 +156,7 @@ void CZQLeagueRuler::CalcMatchScore(unsigned int) {
     if (m.homeGoals < 0 || m.awayGoals < 0)
         return;
     int bonus = m.homeGoals > m.awayGoals ? 5 : m.homeGoals == m.awayGoals ? 3 : 0;
-    m_score += bonus + m.homeGoals;
+    m_score += bonus + ResultGoals::Goals(m, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------

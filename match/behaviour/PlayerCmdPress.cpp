@@ -329,7 +329,7 @@ void CPlayerCmd_Press::UpdateCommand() {
 
     if (m_iStep == kStepPressing) {
         const int sid = p.GetStateId();
-        if (!p.GetInput() && (p.GetMatchDifficulty() > 0 || p.GetOpposingInputCount() < 1) &&
+        if (!p.GetInput() && p.GetMatchDifficulty() > 0 &&
             (p.IsStateFinished() || sid == PS_RUN_TO || sid == PS_RUN_ON) &&
             p.m_nShoveRole == 0 && dd <= TuningValue(kTackleMaxDirDiffVar) && d8 > TuningValue(kTackleMinDistVar) &&
             d8 < TuningValue(kTackleMaxDistVar) && p.m_nDistToBall < dPH && h->GetStateId() != PS_TURN_ON_WITH_BALL &&

@@ -3,6 +3,7 @@
 #include "match/behaviour/PlayerKickStates.h"
 
 #include "match/Ball.h"
+#include "match/Commentary.h"
 #include "match/Input.h"
 #include "match/MatchServices.h"
 #include "match/Player.h"
@@ -32,9 +33,9 @@ constexpr int kClipLongPassTeam = 4898;
 constexpr int kClipFarPost = 4926;
 constexpr int kClipNearPost = 4928;
 constexpr int kClipWonderful = 5047;
-constexpr int kNameClipBase = 462;
-constexpr int kFalling = 0;
-constexpr int kRising = 1;
+using Commentary::kFalling;
+using Commentary::NameClip;
+using Commentary::kRising;
 
 // An opponent this near the ball in the kicker's own area makes the long ball a clearance.
 constexpr int kClearanceNear = 15999;
@@ -44,13 +45,6 @@ constexpr int kCentreBand = 5120;
 constexpr int kGoalKickQuiet = 30;
 
 bool IsHeader(int b) { return b >= 93 && b <= 99; }
-
-int NameClip(const IMatchSound& sound, const CPlayer* p, int intonation) {
-    if (!p)
-        return -1;
-    const int offset = sound.FindNameClip(p->GetSurname());
-    return offset < 0 ? -1 : kNameClipBase + offset + intonation;
-}
 
 bool VarOn(int var) { return !VarsManager::isInited() || VarsManager::currentValue(var) != 0; }
 

@@ -3,6 +3,7 @@
 #include "match/behaviour/PlayerKickStates.h"
 
 #include "match/Ball.h"
+#include "match/Commentary.h"
 #include "match/GoalRating.h"
 #include "match/Input.h"
 #include "match/MatchServices.h"
@@ -11,6 +12,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
+#include "match/ShotDanger.h"
 
 #include "core/Assert.h"
 #include "engine/math/Random.h"
@@ -34,6 +36,7 @@ constexpr int kClipNiceCurve = 4909;
 constexpr int kClipNiceShot = 4911;
 constexpr int kClipPowerfulShot = 4934;
 constexpr int kClipWhatHeader = 5046;
+constexpr int kClipShotOnGoal = 5002;
 // The area the crowd and the commentary test the ball against reaches 136192 deep, not the goal line.
 constexpr int kAreaFrontX = 92160;
 constexpr int kAreaBackX = 136192;
@@ -167,13 +170,14 @@ void CPlayerState_Shoot::Shoot() {
         rating->NoteShot(p, m_iBehavior, instant);
     p.ClearInputCache(1, 0);
     if (CTeam* team = p.GetTeam()) {
-        team->CountShot(p.GetSlot(), ball.PathCrossesGoalMouth());
+        team->CountShot(p.GetSlot(), ShotDanger::Of(*team) == ShotDanger::kOnTarget);
         if (p.m_pShareStatus && p.m_pShareStatus->owner)
             p.m_pShareStatus->owner->FindAllOffsidePlayer(team);
     }
 
-    // The crowd rises for a shot from outside the area by an attacker.
-    if (p.GetMatchState() == MS_PLAY) {
+    // The crowd rises for a shot from outside the area by an attacker; a near miss has its own sound.
+    const CTeam* shooting = p.GetTeam();
+    if (p.GetMatchState() == MS_PLAY && !(shooting && ShotDanger::Of(*shooting) == ShotDanger::kNearMiss)) {
         if (IMatchSound* sound = p.GetSound()) {
             const CTeam* team = p.GetTeam();
             const bool fromDistance =
@@ -305,9 +309,16 @@ void CPlayerState_Shoot::PlayCommentary() {
         sound->PlayStream(kClipAcrobatic);
         return;
     }
-    // Whether the shot is on target is the goal-threat analysis's answer; until it lands no shot counts
-    // as on target, and the lines below are the ones for every other shot.
+    // A shot on target names its shooter now and then; that draw taken, nothing else is said.
     const CTeam* team = p.GetTeam();
+    if (team && ShotDanger::Of(*team) == ShotDanger::kOnTarget && Math::Random(100) > 60) {
+        const int name = Commentary::NameClip(*sound, &p, Commentary::kFalling);
+        if (name >= 0 && Math::Random(100) <= 19) {
+            const int line[2] = {kClipShotOnGoal, name};
+            sound->PlayConcat(line, 2);
+        }
+        return;
+    }
     if (BallOutsideArea(p, ball->GetPosition()) && team && team->IsPlayerInAttackArea(&p) && !p.IsInForbiddenZone(0)) {
         sound->PlayStream(kClipPowerfulShot);
     } else if (b == 125) {

@@ -13,6 +13,7 @@
 #include "match/officials/Coach.h"
 #include "match/officials/RefereePools.h"
 
+#include "data/TeamGroup.h"
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
 
@@ -109,8 +110,8 @@ void CPlacementEntrance::PlaceInFiles(int firstRow, int fileX, bool walk) {
 
 void CPlacementEntrance::LineUp() {
     const int s = SideSign();
-    // The national-team flag of the squad is not kept yet: every side strikes the club stands.
-    constexpr bool national = false;
+    // Stand pose 19 is a national side's: a club side strikes the first stand in its place.
+    const bool national = CTeamGroup::IsNationalTeam(m_pTeam->m_teamId);
     for (int i = 0; i < CTeam::kPlayers; ++i) {
         CPlayer* p = m_pTeam->GetPlayer(i);
         if (p->GetControl() == CPlayer::kControlOff)

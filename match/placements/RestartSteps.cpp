@@ -5,6 +5,7 @@
 
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/CareerHero.h"
 #include "match/Device.h"
 #include "match/KeyBits.h"
 #include "match/PVManager.h"
@@ -540,11 +541,13 @@ void CTeamManager::UpdatePlacement() {
         // this restart on both devices (not here only at the next stoppage, and there now).
         if (m_status.stepTimer == 1 && linked && mp->IsHost() && state != MS_PERIODEND)
             DoSubstitution(false);
-        if (m_status.stepTimer == 1 && (!linked || mp->IsHost()))
+        // In a career-hero match the hero's side decides by the hero, and only with no change waiting.
+        const bool career = CareerHero::Career() && m_pDevice && m_pDevice->GetCareerStatus() != 0;
+        if (m_status.stepTimer == 1 && (!linked || mp->IsHost()) && !(career && m_status.substitutionWaiting))
             for (CTeam& t : m_teams)
                 if (t.GetMyTeamInputCount() == 0 &&
                     !(linked && (mp->GetTeamOfPlayer(0) == t.GetTeamIndex() || mp->GetTeamOfPlayer(1) == t.GetTeamIndex())))
-                    t.UpdateCPUTeamTactic(false);
+                    t.UpdateCPUTeamTactic(career && CareerHero::FindHeroMember(t) >= 0);
         if (state == MS_PERIODEND) {
             m_status.substitutionWaiting = m_status.substitutionRequested = 0;
         } else if (m_status.substitutionRequested) {

@@ -66,7 +66,7 @@ const SPlayedLines kPlayedLines[] = {
       4922, 4932, 4933, 4937, 4938, 4939, 4940, 4947, 4989, 4990, 4991, 5005, 5006, 5011, 5022}},
     {"passes, crosses and clearances (PlayerStateShortPass, PlayerStateLongPass)",
      {4754, 4755, 4771, 4772, 4773, 4778, 4779, 4782, 4874, 4895, 4898, 4921, 4923, 4924, 4926, 4928, 5010, 5047}},
-    {"shots (PlayerStateShoot)", {4753, 4792, 4909, 4911, 4934, 5046}},
+    {"shots (PlayerStateShoot)", {4753, 4792, 4909, 4911, 4934, 5002, 5046}},
     {"tackles, dribbles and control (PlayerTackleStates, PlayerStateSpecialDribble, PlayerStateTrap)",
      {4763, 4780, 4788, 4789, 4795, 4883, 4900, 4912, 5019, 5041, 5042, 5045}},
     {"keepers (PlayerKeeperSave, PlayerKeeperDistribution, PlayerKeeper)",

@@ -454,13 +454,13 @@ TEST_F(HumanControlTest, PressSlideDecision) {
         VarsManager::m_Vars[v].value = 100;
     // The draw is 0-100: one value in 101 (100) does not slide, so the draws start from a known seed.
     srand(1);
-    // (difficulty, a human plays on the carrier's side, slides): the easiest level spares a human
-    // carrier only.
+    // (difficulty, a human plays on the carrier's side, slides): at the easiest level no computer
+    // presser slides, whoever carries the ball.
     struct Case {
         int difficulty;
         bool human;
         bool slides;
-    } cases[] = {{0, true, false}, {0, false, true}, {1, true, true}, {1, false, true}};
+    } cases[] = {{0, true, false}, {0, false, false}, {1, true, true}, {1, false, true}};
     for (const Case& c : cases) {
         const int difficulty = c.difficulty;
         device->GetNewMatchInfo().difficulty = difficulty;

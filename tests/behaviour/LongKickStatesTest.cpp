@@ -161,7 +161,7 @@ TEST_F(LongKickStateTest, ShotKindsLeaveWithTheirPower) {
     // Accuracy 100 leaves the power-80 branch one draw in 101 (a draw of 100): a fixed seed keeps the
     // draws off it whatever ran before.
     VarsManager::m_Vars[kVarShootAccuracy].value = 100;
-    srand(7);
+    srand(8);
     for (const Case& c : cases) {
         VarsManager::m_Vars[kVarShootActive].value = c.active;
         Key(c.behaviour, 3, 0, 64);

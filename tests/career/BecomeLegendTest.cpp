@@ -14,6 +14,7 @@
 #include "data/rulers/LeagueCupRuler.h"
 #include "data/rulers/LeagueRuler.h"
 #include "tools/competition/HeroRun.h"
+#include "data/ResultGoals.h"
 
 #include <algorithm>
 #include <fstream>
@@ -285,6 +286,14 @@ TEST_F(CareerTest, TheHooksBookTheHerosMatchesOnTheirSide) {
     c.SetCurMatchRecord(MatchResult{300, 301, 5, 0});
     EXPECT_EQ(+c.GetYearRecrods(0).row.won, 1);
     EXPECT_EQ(+c.GetYearRecrods(0).row.goalsFor, 2);
+
+    // A 1-1 draw the club wins on penalties 4-3 counts as won, with one goal each way: the shoot-out's
+    // kicks are no goals of the record.
+    c.SetCurMatchRecord(MatchResult{home, away, ResultGoals::Stored(1, clubHome ? 4 : 3),
+                                    ResultGoals::Stored(1, clubHome ? 3 : 4)});
+    EXPECT_EQ(+c.GetYearRecrods(0).row.won, 2);
+    EXPECT_EQ(+c.GetYearRecrods(0).row.goalsFor, 3);
+    EXPECT_EQ(+c.GetYearRecrods(0).row.goalsAgainst, 1);
 
     // Man of the match: trophy 24 once, with the club.
     ASSERT_FALSE(m_t.HasTrophy(24));

@@ -6,6 +6,9 @@
 #include "match/BallTuning.h"
 
 #include "tuning/VarsManager.h"
+#include "match/MatchGoals.h"
+#include "match/ShotDanger.h"
+#include "data/ResultGoals.h"
 
 #include <cmath>
 #include <cstring>
@@ -876,6 +879,78 @@ TEST_F(BallTest, SixtyGoalsKeepTheCountAtFortyNineAndOverwriteTheLastRecord) {
     EXPECT_EQ(teams->GetTeam(1).m_score, 49);
     EXPECT_EQ(ball->GetGoalRecord(1, 48).clock, 48000);
     EXPECT_EQ(ball->GetGoalRecord(1, 49).clock, 59000);
+}
+
+// A match drawn 1-1 whose shoot-out the home side wins 3-2: the score keeps all the goals (the shoot-out
+// decides on it), but the scorers and the competition's result hold the match's goals and the shoot-out
+// apart.
+TEST_F(BallTest, AShootOutsGoalsStayApartFromTheMatchsGoals) {
+    Kind(0);
+    teams->GetTeam(0).m_attackDirection = 1;
+    TeamShareStatus& s = teams->Status();
+    const auto score = [&](int side, int period, CPlayer* scorer) {
+        s.period = period;
+        s.ballOwner = scorer;
+        s.lastPasser = nullptr;
+        ball->SetPosition(M3DXVector3{side == 0 ? 137000 : -137000, 0, 0});
+        ball->Goal();
+        teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+    };
+    score(0, 1, P(0, 9));
+    score(1, 2, P(1, 10));
+    for (const int side : {0, 1, 0, 1, 0})
+        score(side, 5, P(side, side ? 8 : 7));
+    EXPECT_EQ(teams->GetTeam(0).m_score, 4);
+    EXPECT_EQ(teams->GetTeam(1).m_score, 3);
+    EXPECT_EQ(MatchGoals::MatchGoalCount(*ball, 0), 1);
+    EXPECT_EQ(MatchGoals::ShootOutGoalCount(*ball, 0), 3);
+    EXPECT_EQ(MatchGoals::OfMatch(*teams, 1), 1);
+    EXPECT_EQ(MatchGoals::OfShootOut(*teams, 1), 2);
+
+    MatchStatisticsInfo scorers;
+    teams->GetMatchStatisticsInfo(scorers);
+    ASSERT_EQ(scorers.goals[0].size(), 1u);
+    ASSERT_EQ(scorers.goals[1].size(), 1u);
+    EXPECT_EQ(scorers.goals[0][0].scorer, 109);
+    EXPECT_EQ(scorers.goals[1][0].scorer, 130);
+
+    MatchResult r;
+    teams->GetMatchResult(r);
+    EXPECT_EQ(ResultGoals::Goals(r, 0), 1);
+    EXPECT_EQ(ResultGoals::Goals(r, 1), 1);
+    EXPECT_TRUE(ResultGoals::HadShootOut(r));
+    EXPECT_EQ(ResultGoals::ShootOutGoals(r, 0), 3);
+    EXPECT_EQ(ResultGoals::ShootOutGoals(r, 1), 2);
+    EXPECT_GT(r.homeGoals, r.awayGoals) << "the shoot-out's winner goes through";
+}
+
+// The danger of a shot at the goal a side attacks: on target inside the frame, a near miss just wide,
+// nothing for the side that defends that goal, and nothing in a shoot-out.
+TEST_F(BallTest, AShotsDangerFollowsWhereItCrossesTheGoalLine) {
+    struct Case {
+        const char* what;
+        int targetZ, period, want0, want1;
+    } cases[] = {
+        {"at the middle of the goal", 0, 1, ShotDanger::kOnTarget, ShotDanger::kHarmless},
+        {"inside the post", -8000, 2, ShotDanger::kOnTarget, ShotDanger::kHarmless},
+        {"just wide of the post", 12000, 1, ShotDanger::kNearMiss, ShotDanger::kHarmless},
+        {"a shoot-out kick at the middle", 0, 5, ShotDanger::kHarmless, ShotDanger::kHarmless},
+    };
+    for (const Case& c : cases) {
+        Kind(0);
+        teams->GetTeam(0).m_attackDirection = 1;
+        teams->GetTeam(1).m_attackDirection = 0;
+        teams->Status().period = c.period;
+        Place(110000, 0, 0);
+        KickAs(0, 9, FBS_SHOOT, 140000, c.targetZ, 70);
+        ASSERT_EQ(ball->GetBallState(), FBS_SHOOT) << c.what;
+        EXPECT_EQ(ShotDanger::Of(teams->GetTeam(0)), c.want0) << c.what;
+        EXPECT_EQ(ShotDanger::Of(teams->GetTeam(1)), c.want1) << c.what;
+    }
+    // A ball at rest crosses nothing.
+    Kind(0);
+    Place(110000, 0, 0);
+    EXPECT_EQ(ShotDanger::Of(teams->GetTeam(0)), ShotDanger::kHarmless);
 }
 
 TEST_F(BallTest, AShootOutMissRecordsMinusOne) {

@@ -110,23 +110,16 @@ TEST(FormationRun, OutfieldPlayersReachTheirCellsWithTheBallInEachZone) {
                 // running may stand up to one tick's step beyond it.
                 const int sign = t == 0 ? 1 : -1;
                 int m = 0;
-                bool running = false;
                 for (int s = 1; s < 11; ++s) {
                     const int v = sign * slots[1 - t][s].x;
-                    if (v <= 135167 && v > m) {
+                    if (v <= 135167 && v > m)
                         m = v;
-                        running = slots[1 - t][s].command == kRunTo || slots[1 - t][s].command == kGetBall;
-                    }
                 }
-                if (sign * ball[0] > m) {
+                if (sign * ball[0] > m)
                     m = sign * ball[0];
-                    running = false;
-                }
-                if (running) {
-                    EXPECT_LE(std::abs(off[t] - sign * m), kTickStep) << spot << " team " << t;
-                } else {
-                    EXPECT_EQ(off[t], sign * m) << spot << " team " << t;
-                }
+                // The deepest opponent, whatever his command, may have stepped since (a shove, a step up
+                // of his formation): at most a tick's step.
+                EXPECT_LE(std::abs(off[t] - sign * m), kTickStep) << spot << " team " << t;
             }
         }
 }

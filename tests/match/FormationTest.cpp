@@ -7,6 +7,8 @@
 
 #include "tuning/VarsManager.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -209,8 +211,9 @@ TEST_F(FormationTest, CrowdedTargetCellsAreReplaced) {
     }
 }
 
-// Team 1 attacks towards -x with the ball: none of its formation targets lies beyond its offside line.
-TEST_F(FormationTest, NoTargetBeyondTheOffsideLineAttackingTowardsMinusX) {
+// Team 1 attacks towards -x with the ball: its formation targets lie no further than its offside line
+// moved by the formation shift (which comes after the limits), and never off the pitch.
+TEST_F(FormationTest, NoTargetBeyondTheShiftedOffsideLineAttackingTowardsMinusX) {
     CTeam& t = Team(1);
     for (int s = 1; s < 11; ++s)
         Place(Player(0, s), -40000 - 2000 * s, 3000 * s - 15000);
@@ -224,10 +227,46 @@ TEST_F(FormationTest, NoTargetBeyondTheOffsideLineAttackingTowardsMinusX) {
         ASSERT_EQ(t.m_duelState, 1);
         t.ComputeOffsidePos();
         t.SetDefaultPosition(ballX >> 8, 10000 >> 8);
-        for (int s = 1; s < 11; ++s)
-            EXPECT_LE(t.ConvertPos(t.SlotCell(s).targetX), t.ConvertPos(t.m_offsideLine))
+        const int shift = t.ConvertPos(Formation(1).GetFormationShift());
+        for (int s = 1; s < 11; ++s) {
+            EXPECT_LE(t.ConvertPos(t.SlotCell(s).targetX), t.ConvertPos(t.m_offsideLine) + std::max(shift, 0))
                 << "ball " << ballX << " slot " << s;
+            EXPECT_LE(std::abs(t.SlotCell(s).targetX), 130168) << "ball " << ballX << " slot " << s;
+        }
     }
+}
+
+// The formation shift is added after the limits: a forward's target moved up by it stands beyond the
+// offside line by the shift, but a shift that would take it off the pitch leaves it at the pitch's edge.
+TEST_F(FormationTest, TheFormationShiftComesAfterTheLimitsAndKeepsThePitch) {
+    CTeam& t = Team(0);
+    ai.GetBall()->PutDownFootball(0, 0);
+    Status().ballOwner = &Player(0, 6);
+    Place(Player(0, 6), 0, 0);
+    for (int k = 0; k < 12; ++k)
+        teams->UpdateInfo();
+    t.ComputeOffsidePos();
+    const int offside = t.ConvertPos(t.m_offsideLine);
+    int unshifted[11] = {};
+    for (int s = 1; s < 11; ++s) {
+        int x = 0, z = 0;
+        Formation(0).SetFormationShift(0);
+        Formation(0).GetMyPosition(&Player(0, s), &x, &z, M3DXVector3{0, 0, 0}, nullptr, nullptr);
+        unshifted[s] = t.ConvertPos(x);
+    }
+    const int best = *std::max_element(unshifted + 1, unshifted + 11);
+    ASSERT_LE(best, offside) << "the limits hold before the shift";
+    for (const int shift : {20000, 400000}) {
+        Formation(0).SetFormationShift(t.ConvertPos(shift));
+        for (int s = 1; s < 11; ++s) {
+            if (s == 10 && t.GetTeamTactic(18) == 0)
+                continue; // the sweeper's own line
+            int x = 0, z = 0;
+            Formation(0).GetMyPosition(&Player(0, s), &x, &z, M3DXVector3{0, 0, 0}, nullptr, nullptr);
+            EXPECT_EQ(t.ConvertPos(x), std::min(unshifted[s] + shift, 130168)) << "shift " << shift << " slot " << s;
+        }
+    }
+    Formation(0).SetFormationShift(0);
 }
 
 TEST_F(FormationTest, OwnerTeamAndPossession) {

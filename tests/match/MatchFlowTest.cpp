@@ -877,12 +877,12 @@ TEST(MatchFlowKickOff, EveryFormationStartsInItsOwnHalfAndNobodyOfTheOtherSideIn
 TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGoldenLines) {
     std::string all;
     int shootOuts = 0;
-    // Every match walks out first. Seed 8 ends level after 90 minutes, so the extra time and the
+    // Every match walks out first. Seed 1 ends level after 90 minutes, so the extra time and the
     // shoot-out are played; the stoppages go through their cut-scenes, and without them in the last two.
     for (int run = 0; run < 10; ++run) {
         const int type = run < 8 ? run / 2 : 0;
         const int penalties = run % 2;
-        const std::string args = "--kind 0 --full --seed 8 --every 100000000 --match-type " +
+        const std::string args = "--kind 0 --full --seed 1 --every 100000000 --match-type " +
                                  std::to_string(type) + (penalties ? " --penalties" : "") +
                                  (run >= 8 ? " --cutscenes 0" : "");
         std::string out;
@@ -895,6 +895,17 @@ TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGolden
         EXPECT_TRUE(lines[0].find(" state=14 ") != std::string::npos) << lines[0];
         if (!shootOut) {
             EXPECT_NE(lines[0].find(" pk=- "), std::string::npos) << lines[0];
+        } else {
+            // A shoot-out follows a draw: the result holds the level goals and the shoot-out's apart.
+            int home = -1, away = -2, homeKicks = -1, awayKicks = -1;
+            const size_t at = lines[2].find(" goals=");
+            ASSERT_NE(at, std::string::npos) << lines[2];
+            ASSERT_EQ(sscanf(lines[2].c_str() + at, " goals=%d-%d shootout=%d-%d", &home, &away, &homeKicks, &awayKicks), 4)
+                << lines[2];
+            EXPECT_EQ(home, away) << lines[2];
+            EXPECT_NE(homeKicks, awayKicks) << lines[2];
+            EXPECT_NE(lines[1].find(" goals=" + std::to_string(home) + "-" + std::to_string(away) + " "), std::string::npos)
+                << lines[1];
         }
         all += "# " + args + "\n" + out;
     }

@@ -4,11 +4,13 @@
 #include "TeamFixtures.h"
 
 #include "match/Ball.h"
+#include "match/CareerHero.h"
 #include "match/Input.h"
 #include "engine/math/VectorHelper.h"
 #include "tests/behaviour/ScriptedKeys.h"
 
 #include <cstdlib>
+#include <string>
 
 #include <set>
 
@@ -629,4 +631,112 @@ TEST_F(MatchRulesTest, TheComputerChangesOnlyTheInjuredBeforeMinute61AndWithinIt
             EXPECT_GT(changedFormation, 0) << c.name;
         }
     }
+}
+
+namespace {
+
+// The career as the computer's changes for the hero's side read it.
+class CHeroCareer final : public IMatchCareerHero {
+public:
+    int HeroStanding() const override { return standing; }
+    bool HeroSubstitutionsStopped() const override { return stopped; }
+    int HeroUpSlot() const override { return upSlot; }
+    int standing = 50;
+    bool stopped = false;
+    int upSlot = 9;
+};
+
+} // namespace
+
+// The hero's side (team 0, the hero its member 7 with a forward's positions; bench 11-17, member 14 a
+// forward too) in the second half: below a standing of 62 the hero comes on from the bench for the slot
+// the career names, at 62-64 from minute 61 he goes off for the first bench forward. Over seeds, whatever
+// the draws of injured, tired and booked players, that change is asked for; a hero injured, sent off or
+// not in the squad is never named, and neither is he in the first half, after the career stopped it, or
+// with a standing of 65.
+TEST_F(MatchRulesTest, TheComputerBringsTheCareerHeroOnOrTakesHimOffByHisStanding) {
+    CHeroCareer career;
+    CareerHero::SetCareer(&career);
+    constexpr int kHero = 7, kBenchForward = 14;
+    struct Case {
+        const char* name;
+        int standing, minute, period;
+        bool heroOnBench;
+        const char* bad; // "", "injured", "sent off", "missing", "stopped"
+        int wantOff, wantOn; // slot off and entry on of the hero's change; -1 none
+    } cases[] = {
+        {"low standing: on from the bench", 50, 55, 2, true, "", 9, 11},
+        {"low standing, late: on from the bench", 61, 80, 2, true, "", 9, 11},
+        {"standing 63 from minute 61: off", 63, 70, 2, false, "", kHero, kBenchForward},
+        {"standing 63 before minute 61: stays on", 63, 55, 2, false, "", -1, -1},
+        {"standing 65: stays on", 65, 80, 2, false, "", -1, -1},
+        {"first half: stays on the bench", 50, 30, 1, true, "", -1, -1},
+        {"stopped by the career", 50, 55, 2, true, "stopped", -1, -1},
+        {"injured on the bench", 50, 55, 2, true, "injured", -1, -1},
+        {"sent off", 63, 70, 2, false, "sent off", -1, -1},
+        {"not in the squad", 50, 55, 2, true, "missing", -1, -1},
+    };
+    for (const Case& c : cases) {
+        int asked = 0;
+        for (unsigned seed = 1; seed <= 30; ++seed) {
+            Fresh();
+            srand(seed);
+            CTeam& t = Team(0);
+            _PlayerDataBase squad[18];
+            for (int m = 0; m < 18; ++m)
+                squad[m] = TeamFixtures::Player(100 + m, m == 0 ? 1 : m == kHero || m == kBenchForward ? 0x0400 : 0x0200, 60);
+            if (std::string(c.bad) != "missing")
+                squad[c.heroOnBench ? 11 : kHero].playerId = CareerHero::kHeroPlayerId;
+            if (c.heroOnBench)
+                squad[kHero].playerId = 107;
+            t.SetSquad(squad, 18);
+            t.ResetLineUp();
+            t.ResetCardsAndRatings();
+            const int heroMember = c.heroOnBench ? 11 : kHero;
+            if (std::string(c.bad) == "injured")
+                t.SetInjured(heroMember, true);
+            if (std::string(c.bad) == "sent off")
+                t.SetSentOff(heroMember, true);
+            career.standing = c.standing;
+            career.stopped = std::string(c.bad) == "stopped";
+            s->period = c.period;
+            s->clock = static_cast<uint32_t>(c.minute * CTeamManager::kClockPerMinute);
+            // Draws for the other candidates: a booked player and a tired one may be picked too.
+            ASSERT_TRUE(t.SetYellowCard(3));
+            t.UpdateCPUTeamTactic(true);
+            if (c.wantOff >= 0) {
+                EXPECT_EQ(t.GetLineUpEntry(c.wantOff).wanted, t.GetLineUpEntry(c.wantOn).current) << c.name << " seed " << seed;
+                EXPECT_EQ(t.GetLineUpEntry(c.wantOn).wanted, t.GetLineUpEntry(c.wantOff).current) << c.name << " seed " << seed;
+                asked += t.GetLineUpEntry(c.wantOff).wanted != t.GetLineUpEntry(c.wantOff).current;
+            }
+            // Nobody asks for the hero when he may not be changed.
+            for (int k = 0; k < 18 && c.wantOff < 0; ++k) {
+                const STeamLineUpEntry& e = t.GetLineUpEntry(k);
+                if (e.wanted != e.current) {
+                    EXPECT_NE(t.GetSquadRecord(e.wanted).playerId, CareerHero::kHeroPlayerId) << c.name << " entry " << k;
+                    EXPECT_NE(t.GetSquadRecord(e.current).playerId, CareerHero::kHeroPlayerId) << c.name << " entry " << k;
+                }
+            }
+        }
+        if (c.wantOff >= 0) {
+            EXPECT_EQ(asked, 30) << c.name;
+        }
+    }
+    // Carried out, the change takes the human's input with the hero: off he watches, on he plays.
+    Fresh();
+    device->GetNewMatchInfo().careerStatus = 2;
+    device->GetNewMatchInfo().heroMatchIndex = -1;
+    _PlayerDataBase squad[18];
+    for (int m = 0; m < 18; ++m)
+        squad[m] = TeamFixtures::Player(m == 11 ? CareerHero::kHeroPlayerId : 100 + m, m == 0 ? 1 : 0x0200, 60);
+    Team(0).SetSquad(squad, 18);
+    Team(0).ResetLineUp();
+    s->period = 2;
+    career.standing = 50;
+    Team(0).UpdateCPUTeamTactic(true);
+    ASSERT_TRUE(teams->DoSubstitution(false));
+    teams->RealDoSubstitution(true);
+    EXPECT_EQ(device->GetNewMatchInfo().careerStatus, 1);
+    EXPECT_EQ(device->GetNewMatchInfo().heroMatchIndex, 9);
+    CareerHero::SetCareer(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "match/Player.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerStateEmotion.h"
+#include "match/behaviour/PlayerTakerStates.h"
 #include "match/officials/Coach.h"
 #include "match/officials/CoachInteraction.h"
 #include "match/officials/Referee.h"
@@ -616,4 +617,36 @@ TEST_F(SceneMatch, AHelpPageOfTheCoachsMomentHoldsTheCoaches) {
     }
     tm->SetCoachInteraction(nullptr, -1);
     EXPECT_FALSE(run->AI().GameActors().IsCoachHelpShown()) << "no moment, no help page";
+}
+
+// The line-up of the walk-out: each player strikes a stand pose of 18-22; 19 is a national side's only.
+// A national side (home, team 3) strikes it over the line-up's draws and a club side (away, 200) never does.
+TEST_F(SceneMatch, OnlyANationalSideStrikesTheNationalStandPose) {
+    MatchSim::Options o;
+    o.inPlay = false;
+    o.home = 3;
+    o.away = 200;
+    run = std::make_unique<MatchSim::CRun>(o);
+    tm = run->AI().GetTeamManager();
+    ASSERT_EQ(S().matchState, MS_WALKOUT);
+    int poses[2] = {}, national[2] = {};
+    for (int ticks = 0; S().matchState == MS_WALKOUT && ticks < 2000; ++ticks) {
+        run->Tick();
+        if (!In(Entrance().GetEntranceStep(), 28, 31))
+            continue;
+        for (int t = 0; t < 2; ++t)
+            for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+                CPlayer* p = Team(t).GetPlayer(slot);
+                if (p->GetCommandId() != PC_EMOTION)
+                    continue;
+                const auto* cmd = static_cast<const CPlayerCmd_Emotion*>(p->GetPlayerCommand(PC_EMOTION));
+                EXPECT_TRUE(In(cmd->GetEmotion(), 18, 22)) << t << ":" << slot << " pose " << cmd->GetEmotion();
+                ++poses[t];
+                national[t] += cmd->GetEmotion() == 19;
+            }
+    }
+    ASSERT_GT(poses[0], 0);
+    ASSERT_GT(poses[1], 0);
+    EXPECT_GT(national[0], 0) << "the national side never struck its stand";
+    EXPECT_EQ(national[1], 0) << "a club side struck the national stand";
 }

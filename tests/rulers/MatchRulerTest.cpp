@@ -7,6 +7,9 @@
 #include "core/MemoryStream.h"
 #include "data/MyAchievement.h"
 #include "data/SaveFileLayout.h"
+#include "data/rulers/KnockoutRules.h"
+#include "data/rulers/Standings.h"
+#include "data/ResultGoals.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -513,4 +516,46 @@ TEST_F(Rulers, EndingARoundMovesMoraleOneStepAndTheGroupEndClearsCards) {
     }
     EXPECT_EQ(+r.m_myCardsInjury[0].yellow, 0);
     EXPECT_EQ(r.GetCurRound(), 2);
+}
+
+// A result settled by a shoot-out keeps its place in the fixture list: the standings, the cup draw and a
+// result line read the match's goals and the shoot-out apart, and the shoot-out's winner goes through.
+TEST(MatchResultShootOut, TheMatchsGoalsAndTheShootOutReadApart) {
+    struct Case {
+        const char* what;
+        int home, away, homeKicks, awayKicks;
+        const char* homeText;
+        const char* awayText;
+        bool homeThrough;
+    } cases[] = {
+        {"an ordinary win", 2, 1, 0, 0, "2", "1", true},
+        {"a draw settled away", 1, 1, 3, 4, "1 (3)", "1 (4)", false},
+        {"a goalless draw settled at home", 0, 0, 5, 4, "0 (5)", "0 (4)", true},
+        {"a shoot-out of one kick each", 2, 2, 1, 0, "2 (1)", "2 (0)", true},
+    };
+    for (const Case& c : cases) {
+        MatchResult m{10, 20, ResultGoals::Stored(c.home, c.homeKicks), ResultGoals::Stored(c.away, c.awayKicks)};
+        EXPECT_EQ(ResultGoals::Goals(m, 0), c.home) << c.what;
+        EXPECT_EQ(ResultGoals::Goals(m, 1), c.away) << c.what;
+        EXPECT_EQ(ResultGoals::ShootOutGoals(m, 0), c.homeKicks) << c.what;
+        EXPECT_EQ(ResultGoals::ShootOutGoals(m, 1), c.awayKicks) << c.what;
+        char text[16];
+        ResultGoals::Text(m, 0, text, sizeof text);
+        EXPECT_STREQ(text, c.homeText) << c.what;
+        ResultGoals::Text(m, 1, text, sizeof text);
+        EXPECT_STREQ(text, c.awayText) << c.what;
+        EXPECT_EQ(FixtureWinner(m), c.homeThrough ? 10 : 20) << c.what;
+
+        std::vector<TeamSortItem> rows = {Row(10, 0, 0, 0, 0, 0, 0), Row(20, 0, 0, 0, 0, 0, 0)};
+        AddRoundToStandings({m}, rows);
+        EXPECT_EQ(rows[0].goalsFor, c.home) << c.what;
+        EXPECT_EQ(rows[0].goalsAgainst, c.away) << c.what;
+        EXPECT_EQ(rows[1].goalsFor, c.away) << c.what;
+        EXPECT_EQ(rows[c.homeThrough ? 0 : 1].won, 1) << c.what;
+    }
+    // Unplayed: no goals to show, no shoot-out.
+    const MatchResult unplayed{10, 20, -1, -1};
+    EXPECT_EQ(ResultGoals::Goals(unplayed, 0), -1);
+    EXPECT_EQ(ResultGoals::ShootOutGoals(unplayed, 1), 0);
+    EXPECT_FALSE(ResultGoals::HadShootOut(unplayed));
 }

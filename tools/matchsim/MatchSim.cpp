@@ -21,9 +21,13 @@
 #include "present/ActionNames.h"
 #include "present/AnimationManager.h"
 #include "tuning/VarsManager.h"
+#include "match/MatchGoals.h"
+#include "match/ShotDanger.h"
+#include "data/ResultGoals.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace MatchSim {
 
@@ -43,6 +47,22 @@ int ClipPeriod(const char* path) {
     delete[] sets;
     return period;
 }
+
+// Saves of shots on target per side, counted beside a run's own figures: the keeper's save count rising
+// while his side faces such a shot (from the shot until the next kick or the end of play), his save
+// count at the last tick, and the ticks of open play in the periods (not the shoot-out). Each run's
+// entry is made with it and dropped with it; a tick only finds it.
+struct ShotCounts {
+    int saves[2] = {};
+    bool facingShot[2] = {};
+    int keeperSaves[2] = {};
+    int playTicks = 0;
+};
+std::unordered_map<const CRun*, ShotCounts>& AllShotCounts() {
+    static std::unordered_map<const CRun*, ShotCounts> counts;
+    return counts;
+}
+ShotCounts& ShotCountsOf(const CRun* run) { return AllShotCounts()[run]; }
 
 } // namespace
 
@@ -90,6 +110,7 @@ static std::unique_ptr<PlayerKeyFrameTable> ReadKeyFrames() {
 CRun::CRun(const Options& options)
     : m_options(options), m_keyFrames(ReadKeyFrames()), m_core(options.tickMs), m_ai(m_keyFrames.get()) {
     srand(options.seed);
+    ShotCountsOf(this) = ShotCounts{};
     if (CResourceManager::GetCurrent())
         m_scene.LoadClips(szActName, kActNameAction, kActNameCount);
     if (CResourceManager::GetCurrent())
@@ -162,6 +183,7 @@ CRun::~CRun() {
     m_ai.SetServices(services);
     if (m_bOwnsRating)
         CGoalRatingManager::Destory();
+    AllShotCounts().erase(this);
 }
 
 namespace {
@@ -195,6 +217,7 @@ void CRun::StartNextPeriod() {
 // A kick of a pass kind counts for the kicker's side; it is received when a team-mate of the kicker
 // owns the ball next, before an opponent does or the ball leaves play.
 void CRun::CountPasses(const TeamShareStatus& s) {
+    ShotCounts& shots = ShotCountsOf(this);
     const CFootBall* ball = m_ai.GetBall();
     CTeamManager* tm = m_ai.GetTeamManager();
     const int bs = ball->GetBallState();
@@ -205,13 +228,16 @@ void CRun::CountPasses(const TeamShareStatus& s) {
         const CPlayer* kicker = s.lastPasser ? s.lastPasser : s.lastBallLoser;
         int team = 0, slot = 0;
         ++m_counts.kicks;
+        shots.facingShot[0] = shots.facingShot[1] = false;
         // Shoot-out kicks are not shots of the match.
         const bool shot = (bs == FBS_SHOOT || bs == FBS_LOBSHOOT) && s.period != 5;
         const CPlayer* shooter = s.lastBallLoser ? s.lastBallLoser : s.lastShooter;
         if (shot && shooter && tm->FindPlayer(shooter, team, slot)) {
             ++m_counts.shots[team];
-            if (ball->PathCrossesGoalMouth())
+            if (ShotDanger::Of(tm->GetTeam(team)) == ShotDanger::kOnTarget) {
                 ++m_counts.onTarget[team];
+                shots.facingShot[1 - team] = true;
+            }
         }
         if (passKind && kicker && !s.ballOwner && tm->FindPlayer(kicker, team, slot)) {
             ++m_counts.passes[team];
@@ -260,6 +286,7 @@ void CRun::CountDefending(const TeamShareStatus& s) {
 }
 
 void CRun::Count() {
+    ShotCounts& shots = ShotCountsOf(this);
     CTeamManager* tm = m_ai.GetTeamManager();
     const TeamShareStatus& s = tm->Status();
     if (s.matchState != m_counts.lastState) {
@@ -270,6 +297,21 @@ void CRun::Count() {
             ++m_counts.goalKicks[team];
         m_counts.lastState = s.matchState;
         m_counts.stateSince = m_tick;
+    }
+    if (s.matchState == MS_PLAY && s.period >= 1 && s.period <= 4)
+        ++shots.playTicks;
+    // A save counts when it meets a shot on target, before this tick's kicks end the shot.
+    for (int side = 0; side < 2; ++side) {
+        int n = 0;
+        for (int m = 0; m < CTeam::kSquad; ++m)
+            n += tm->GetTeam(side).GetMatchScoreItem(m, CTeam::kItemSaves);
+        if (n > shots.keeperSaves[side] && shots.facingShot[side]) {
+            ++shots.saves[side];
+            shots.facingShot[side] = false;
+        }
+        shots.keeperSaves[side] = n;
+        if (s.matchState != MS_PLAY)
+            shots.facingShot[side] = false;
     }
     CountPasses(s);
     CountDefending(s);
@@ -525,9 +567,14 @@ std::string CRun::RecordLines(const CTeamManager& tm) {
     tm.GetMatchStatisticsInfo(goals);
     std::vector<unsigned short> ratings;
     tm.GetPlayerScore(ratings);
-    char item[64];
-    snprintf(item, sizeof(item), "result home=%u away=%u goals=%d-%d\ngoals", r.home, r.away, r.homeGoals, r.awayGoals);
+    char item[96];
+    snprintf(item, sizeof(item), "result home=%u away=%u goals=%d-%d", r.home, r.away, ResultGoals::Goals(r, 0), ResultGoals::Goals(r, 1));
     std::string out = item;
+    if (ResultGoals::HadShootOut(r)) {
+        snprintf(item, sizeof(item), " shootout=%d-%d", ResultGoals::ShootOutGoals(r, 0), ResultGoals::ShootOutGoals(r, 1));
+        out += item;
+    }
+    out += "\ngoals";
     for (int side = 0; side < 2; ++side) {
         out += side ? " 1=" : " 0=";
         if (goals.goals[side].empty())
@@ -565,22 +612,18 @@ std::string CRun::FinalLines() const {
     const CTeam& a = tm->GetTeam(1);
     const int64_t possession = static_cast<int64_t>(h.m_possessionTime) + a.m_possessionTime;
     const int home = possession > 0 ? static_cast<int>((100 * static_cast<int64_t>(h.m_possessionTime)) / possession) : 50;
-    // The keepers' saves; a shot on target is one that scored or that the other side's keeper saved.
-    const auto saves = [](const CTeam& t) {
-        int n = 0;
-        for (int m = 0; m < CTeam::kSquad; ++m)
-            n += t.GetMatchScoreItem(m, 6);
-        return n;
-    };
-    const int hs = saves(h), as = saves(a);
+    // The keepers' saves of shots on target (a save of any other ball is not counted).
+    const ShotCounts& shots = ShotCountsOf(this);
+    const int hs = shots.saves[0], as = shots.saves[1];
+    const int openPlaySeconds = static_cast<int>(static_cast<int64_t>(shots.playTicks) * m_options.tickMs / 1000);
     const int kicksPer1000 = m_tick > 0 ? static_cast<int>(static_cast<int64_t>(m_counts.kicks) * 1000 / m_tick) : 0;
     char line[768];
     snprintf(line, sizeof(line),
              "stats ticks=%d clock=%u goals=%d-%d shots=%d-%d on_target=%d-%d passes=%d/%d-%d/%d fouls=%d-%d "
              "yellow=%d-%d red=%d-%d corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=%d-%d penalties=%d-%d "
              "offsides=%d-%d possession=%d%%-%d%% saves=%d-%d tackles=%d-%d won_back=%d-%d cut_outs=%d-%d kicks_per_1000=%d "
-             "watchdog=%d\n",
-             m_tick, tm->Status().clock, h.m_score, a.m_score, m_counts.shots[0],
+             "open_play_s=%d watchdog=%d\n",
+             m_tick, tm->Status().clock, MatchGoals::OfMatch(*tm, 0), MatchGoals::OfMatch(*tm, 1), m_counts.shots[0],
              m_counts.shots[1], m_counts.onTarget[0], m_counts.onTarget[1], m_counts.passesReceived[0],
              m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1], h.m_foulCount, a.m_foulCount,
              h.GetTeamYellowCount(), a.GetTeamYellowCount(), h.GetTeamRedCount(), a.GetTeamRedCount(),
@@ -588,7 +631,8 @@ std::string CRun::FinalLines() const {
              m_counts.goalKicks[0], m_counts.goalKicks[1], h.m_stats[CTeam::kStatFreeKicks], a.m_stats[CTeam::kStatFreeKicks],
              h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties], h.m_stats[CTeam::kStatOffsides],
              a.m_stats[CTeam::kStatOffsides], home, 100 - home, hs, as, m_counts.tackles[0], m_counts.tackles[1],
-             m_counts.wonBack[0], m_counts.wonBack[1], m_counts.cutOuts[0], m_counts.cutOuts[1], kicksPer1000, m_counts.watchdog ? 1 : 0);
+             m_counts.wonBack[0], m_counts.wonBack[1], m_counts.cutOuts[0], m_counts.cutOuts[1], kicksPer1000, openPlaySeconds,
+             m_counts.watchdog ? 1 : 0);
     return line + RecordLines(*tm);
 }
 

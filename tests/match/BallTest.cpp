@@ -933,7 +933,7 @@ TEST_F(BallTest, AShotsDangerFollowsWhereItCrossesTheGoalLine) {
     } cases[] = {
         {"at the middle of the goal", 0, 1, ShotDanger::kOnTarget, ShotDanger::kHarmless},
         {"inside the post", -8000, 2, ShotDanger::kOnTarget, ShotDanger::kHarmless},
-        {"just wide of the post", 12000, 1, ShotDanger::kNearMiss, ShotDanger::kHarmless},
+        {"just wide of the post", 14000, 1, ShotDanger::kNearMiss, ShotDanger::kHarmless},
         {"a shoot-out kick at the middle", 0, 5, ShotDanger::kHarmless, ShotDanger::kHarmless},
     };
     for (const Case& c : cases) {

@@ -19,15 +19,6 @@ std::string WriteScript(const std::string& name, const std::string& text) {
     return path;
 }
 
-// The value of field key= on line, "" when absent.
-std::string Field(const std::string& line, const std::string& key) {
-    const size_t at = line.find(" " + key + "=");
-    if (at == std::string::npos)
-        return "";
-    const size_t from = at + key.size() + 2;
-    return line.substr(from, line.find(' ', from) - from);
-}
-
 std::vector<std::string> Lines(const std::string& out) {
     std::vector<std::string> lines;
     std::istringstream in(out);
@@ -54,15 +45,15 @@ TEST(MatchSimKeys, ATappedPassReachesTheTeamMateThePadPointsAt) {
         if (sscanf(line.c_str(), "t=%d ", &t) != 1)
             continue;
         if (t == 3)
-            decided = Field(line, "gauge") == "2:100";
+            decided = LineField(line, "gauge") == "2:100";
         // p0.9=X,Z:COMMAND:STATE:...
-        const std::string p9 = Field(line, "p0.9");
+        const std::string p9 = LineField(line, "p0.9");
         int x = 0, z = 0, command = 0, state = 0;
         if (shortPassTick < 0 && sscanf(p9.c_str(), "%d,%d:%d:%d:", &x, &z, &command, &state) == 4 && state == 11)
             shortPassTick = t;
-        if (switchedTick < 0 && Field(line, "ctl") == "10")
+        if (switchedTick < 0 && LineField(line, "ctl") == "10")
             switchedTick = t;
-        if (receivedTick < 0 && Field(line, "owner") == "0:10")
+        if (receivedTick < 0 && LineField(line, "owner") == "0:10")
             receivedTick = t;
     }
     EXPECT_TRUE(decided) << "the tap decides a short pass at full power\n" << out.substr(0, 2000);
@@ -82,7 +73,7 @@ TEST(MatchSimKeys, AHeldShotChargesTheGaugeAndIsRecorded) {
     int lastPower = -1;
     bool rising = true;
     for (const std::string& line : Lines(out)) {
-        const std::string gauge = Field(line, "gauge");
+        const std::string gauge = LineField(line, "gauge");
         int kind = 0, power = 0;
         if (sscanf(gauge.c_str(), "%x:%d", &kind, &power) == 2 && kind == 4) {
             rising = rising && power >= lastPower;
@@ -96,7 +87,7 @@ TEST(MatchSimKeys, AHeldShotChargesTheGaugeAndIsRecorded) {
         if (line.rfind("stats ", 0) == 0)
             stats = line;
     ASSERT_FALSE(stats.empty()) << out;
-    EXPECT_EQ(Field(stats, "shots"), "1-0") << stats;
+    EXPECT_EQ(LineField(stats, "shots"), "1-0") << stats;
 }
 
 TEST(MatchSimKeys, BrokenScriptsAndOwnersAreRefused) {

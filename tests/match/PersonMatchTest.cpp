@@ -24,15 +24,6 @@ constexpr int kStandLimitTicks = 61;
 constexpr int kStandRadius = 512;
 constexpr int kPlay = 1;
 
-// The value of field key= on line, "" when absent.
-std::string Field(const std::string& line, const std::string& key) {
-    const size_t at = line.find(" " + key + "=");
-    if (at == std::string::npos)
-        return "";
-    const size_t from = at + key.size() + 2;
-    return line.substr(from, line.find(' ', from) - from);
-}
-
 // The script's lines (tick, keys), in order.
 std::vector<std::pair<int, unsigned>> ReadScript(const std::string& path) {
     std::vector<std::pair<int, unsigned>> lines;
@@ -68,10 +59,10 @@ Figures Play(unsigned seed, const std::vector<std::pair<int, unsigned>>& script)
     int standFrom = -1, fromX = 0, fromZ = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("stats ", 0) == 0) {
-            std::sscanf(Field(line, "goals").c_str(), "%d", &f.goals);
-            std::sscanf(Field(line, "shots").c_str(), "%d", &f.shots);
-            std::sscanf(Field(line, "passes").c_str(), "%d/%d", &f.passesCompleted, &f.passes);
-            f.watchdog = Field(line, "watchdog") != "0";
+            std::sscanf(LineField(line, "goals").c_str(), "%d", &f.goals);
+            std::sscanf(LineField(line, "shots").c_str(), "%d", &f.shots);
+            std::sscanf(LineField(line, "passes").c_str(), "%d/%d", &f.passesCompleted, &f.passes);
+            f.watchdog = LineField(line, "watchdog") != "0";
             continue;
         }
         if (line.rfind("t=", 0) != 0)
@@ -80,11 +71,11 @@ Figures Play(unsigned seed, const std::vector<std::pair<int, unsigned>>& script)
         // The keys of tick t are those the script holds from its last line due by then.
         while (next < script.size() && script[next].first <= t)
             held = script[next++].second;
-        const std::string ctl = Field(line, "ctl");
+        const std::string ctl = LineField(line, "ctl");
         int x = 0, z = 0;
-        const bool carrying = std::atoi(Field(line, "state").c_str()) == kPlay && ctl != "-" &&
-                              Field(line, "owner") == "0:" + ctl && (held & kDirectionKeys) != 0 &&
-                              std::sscanf(Field(line, "cpos").c_str(), "%d,%d", &x, &z) == 2;
+        const bool carrying = std::atoi(LineField(line, "state").c_str()) == kPlay && ctl != "-" &&
+                              LineField(line, "owner") == "0:" + ctl && (held & kDirectionKeys) != 0 &&
+                              std::sscanf(LineField(line, "cpos").c_str(), "%d,%d", &x, &z) == 2;
         if (!carrying) {
             standFrom = -1;
             continue;

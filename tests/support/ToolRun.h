@@ -69,3 +69,12 @@ inline std::vector<std::string> OutputLines(const std::string& text) {
         lines.push_back(line);
     return lines;
 }
+
+// The value of the field " key=" on a tool's output line, up to the next space; "" when absent.
+inline std::string LineField(const std::string& line, const std::string& key) {
+    const size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + key.size() + 2;
+    return line.substr(from, line.find(' ', from) - from);
+}

@@ -418,9 +418,7 @@ void CGame::RunCurrentState() {
         break;
     default:
         if (state->Initialize()) {
-            appDebugLog("Update in ---", "m_pGameState->Update();1111 ***************************");
             state->Update();
-            appDebugLog("Update in ---", "m_pGameState->Update();2222  ***************************");
         }
         break;
     }

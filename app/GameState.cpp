@@ -34,7 +34,6 @@ bool CGameState::RunLoaderStep(int step) {
 }
 
 bool CGameState::Initialize() {
-    appDebugLog("gamestate", "Initialize");
     while (m_loaderStep >= 0 && m_loaderStep < 6) {
         if (!RunLoaderStep(m_loaderStep))
             return false;

@@ -43,7 +43,6 @@ CGameState* CGame::CreateGameState(CGame* game, CGameState::GameState id) {
     case CGameState::GameStateTrophy:
         return new CGSTrophy(game);
     case CGameState::GameStateIGP:
-        appDebugLog("IGPPPPPPPPPp", "11111111111111111111111");
         return nullptr;
     case CGameState::GameStateTrevanikLive: {
         int times = g_from_and_interrupt ? 3 : 1;

@@ -800,6 +800,11 @@ void CGSMatchPlaying::UpdateRunning() {
                 mp->m_iPauseRequester = m_nPauseRequester;
                 mp->SendPauseMessage(m_nPauseRequester, 1);
             }
+        } else if (m_nPauseCountDown == 0 && !mp->m_bParent && m_nPauseRequester == mp->m_iAID && !IsShowingPause()) {
+            // This device's count-down request is one datagram: had it been lost, the host would never
+            // pause and this device could not ask again. At the count-down's end it asks for the pause
+            // itself, again every update until the host's paused state names it.
+            mp->SetPauseByChild(1);
         }
     }
     if ((mp && mp->IsCurrentMPState(MPM3_SUB_MAIN)) || (m_pAIManager && m_pAIManager->IsPaused()))
@@ -815,6 +820,7 @@ void CGSMatchPlaying::UpdateRunning() {
                 m_nPauseRequester = mp->m_iAID;
                 mp->SendPauseMessage(mp->m_iAID, 2);
             } else {
+                m_nPauseRequester = mp->m_iAID;
                 mp->SendPauseReq(false);
             }
         } else {

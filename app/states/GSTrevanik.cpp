@@ -42,7 +42,6 @@ void CGSTrevanik::Update() {
         InterruptManager();
         g_from_and_interrupt = false;
     }
-    appDebugLog("Update in ---", "CGSTrevanik  ***************************");
     ++m_step;
     if (m_step == kStepMenus)
         InitMenus();

@@ -6,6 +6,6 @@ file(MAKE_DIRECTORY ${ai_out_dir})
 set(ai_outputs "")
 eleven_pack_add_made(res ${ai_out_dir} ai_outputs form.bin formationtactic.bin ai.bin difficulty.bin)
 add_custom_command(OUTPUT ${ai_outputs}
-  COMMAND aidata build ${ai_source} ${ai_out_dir}
-  DEPENDS aidata ${ai_source}
+  COMMAND ${ELEVEN_TOOL_aidata} build ${ai_source} ${ai_out_dir}
+  DEPENDS ${ELEVEN_TOOL_aidata} ${ai_source}
   COMMENT "Building the match's AI data" VERBATIM)

@@ -4,8 +4,8 @@ set(icon_clip ${CMAKE_CURRENT_SOURCE_DIR}/desktop/icon.clip)
 set(icon_png ${ELEVEN_CONTENT_DIR}/desktop/eleven.png)
 add_custom_command(OUTPUT ${icon_png}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ELEVEN_CONTENT_DIR}/desktop
-  COMMAND eleven-video --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${icon_clip} ${icon_png}
-  DEPENDS eleven-video ${icon_clip} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
+  COMMAND ${ELEVEN_TOOL_eleven-video} --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${icon_clip} ${icon_png}
+  DEPENDS ${ELEVEN_TOOL_eleven-video} ${icon_clip} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
   COMMENT "Drawing the desktop icon" VERBATIM)
 add_custom_target(desktop_icon ALL DEPENDS ${icon_png})
 

@@ -7,8 +7,8 @@ set(flags_out_dir ${ELEVEN_CONTENT_DIR}/flags)
 file(MAKE_DIRECTORY ${flags_out_dir})
 add_custom_command(OUTPUT ${flags_out_dir}/flag_allbig.gtx ${flags_out_dir}/cup_all1.gtx ${flags_out_dir}/flag_all.gtx
          ${flags_out_dir}/cup_all.gtx
-  COMMAND flagatlas ${CMAKE_CURRENT_SOURCE_DIR} ${flags_out_dir}
-  DEPENDS flagatlas ${flag_sources} ${db_sources}
+  COMMAND ${ELEVEN_TOOL_flagatlas} ${CMAKE_CURRENT_SOURCE_DIR} ${flags_out_dir}
+  DEPENDS ${ELEVEN_TOOL_flagatlas} ${flag_sources} ${db_sources}
   COMMENT "Drawing the team flag atlases" VERBATIM)
 eleven_pack_add(res "flag_allbig.gtx" ${flags_out_dir}/flag_allbig.gtx)
 eleven_pack_add(res "cup_all1.gtx" ${flags_out_dir}/cup_all1.gtx)

@@ -11,8 +11,8 @@ file(MAKE_DIRECTORY ${ELEVEN_CONTENT_DIR}/fonts/menu_2011)
 function(eleven_latin_font name ttf size colour)
   set(base ${ELEVEN_CONTENT_DIR}/fonts/${name})
   add_custom_command(OUTPUT ${base}.bsprite ${base}.gtx
-    COMMAND font latin ${ttf} ${size} ${colour} ${base}
-    DEPENDS font ${ttf}
+    COMMAND ${ELEVEN_TOOL_font} latin ${ttf} ${size} ${colour} ${base}
+    DEPENDS ${ELEVEN_TOOL_font} ${ttf}
     COMMENT "Drawing the font ${name}" VERBATIM)
   eleven_pack_add(res "${name}.bsprite" ${base}.bsprite)
   eleven_pack_add(res "${name}.gtx" ${base}.gtx)
@@ -39,8 +39,8 @@ eleven_latin_font(menu_2011/font_11_BS ${ELEVEN_FONT_MONO_BOLD} 23 FFFFFF)
 function(eleven_cn_font name size cellW cellH)
   set(base ${ELEVEN_CONTENT_DIR}/fonts/${name})
   add_custom_command(OUTPUT ${base}.gtx ${base}.bin
-    COMMAND font glyphs ${ELEVEN_FONT_CJK} ${CMAKE_CURRENT_SOURCE_DIR}/fonts/cn_glyphs.txt ${size} ${cellW} ${cellH} ${base}
-    DEPENDS font ${ELEVEN_FONT_CJK} ${CMAKE_CURRENT_SOURCE_DIR}/fonts/cn_glyphs.txt
+    COMMAND ${ELEVEN_TOOL_font} glyphs ${ELEVEN_FONT_CJK} ${CMAKE_CURRENT_SOURCE_DIR}/fonts/cn_glyphs.txt ${size} ${cellW} ${cellH} ${base}
+    DEPENDS ${ELEVEN_TOOL_font} ${ELEVEN_FONT_CJK} ${CMAKE_CURRENT_SOURCE_DIR}/fonts/cn_glyphs.txt
     COMMENT "Drawing the Chinese glyph font ${name}" VERBATIM)
   eleven_pack_add(res "${name}.gtx" ${base}.gtx)
   eleven_pack_add(res "${name}.bin" ${base}.bin)

@@ -28,16 +28,16 @@ foreach(line IN LISTS image_lines)
       set(TARGET_DRAWN_${clip_name} 1)
       file(MAKE_DIRECTORY ${ELEVEN_CONTENT_DIR}/images/drawn)
       add_custom_command(OUTPUT ${png}
-        COMMAND eleven-video --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${source} ${png}
-        DEPENDS eleven-video ${source} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
+        COMMAND ${ELEVEN_TOOL_eleven-video} --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${source} ${png}
+        DEPENDS ${ELEVEN_TOOL_eleven-video} ${source} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
         COMMENT "Drawing the image picture ${clip_name}" VERBATIM)
     endif()
     set(source ${png})
   endif()
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
-    COMMAND image ${format} ${rows} ${source} ${output}
-    DEPENDS image ${source} ${image_list}
+    COMMAND ${ELEVEN_TOOL_image} ${format} ${rows} ${source} ${output}
+    DEPENDS ${ELEVEN_TOOL_image} ${source} ${image_list}
     COMMENT "Building image ${name}" VERBATIM)
   eleven_pack_add(res "${name}" ${output})
 endforeach()

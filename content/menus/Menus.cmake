@@ -8,8 +8,8 @@ set(menus_sources ${menus_source_dir}/layout_480_320.txt ${menus_source_dir}/lay
     ${menus_source_dir}/touch.txt)
 add_custom_command(OUTPUT ${menus_out_dir}/MenuLayout_480_320.bin ${menus_out_dir}/MenuLayout_480_360.bin
                           ${menus_out_dir}/touch_320_480.db
-  COMMAND menulayout build ${menus_source_dir} ${menus_out_dir}
-  DEPENDS menulayout ${menus_sources}
+  COMMAND ${ELEVEN_TOOL_menulayout} build ${menus_source_dir} ${menus_out_dir}
+  DEPENDS ${ELEVEN_TOOL_menulayout} ${menus_sources}
   COMMENT "Building the menu layout and touch regions" VERBATIM)
 eleven_pack_add(res "MenuLayout_480_320.bin" ${menus_out_dir}/MenuLayout_480_320.bin)
 eleven_pack_add(res "MenuLayout_480_360.bin" ${menus_out_dir}/MenuLayout_480_360.bin)

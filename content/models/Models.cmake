@@ -5,15 +5,15 @@ set(model_out ${ELEVEN_CONTENT_DIR}/models)
 file(MAKE_DIRECTORY ${model_out} ${model_out}/act)
 
 add_custom_command(OUTPUT ${model_out}/Player4.smesh
-  COMMAND model smesh ${model_dir}/footballer.txt ${model_out}/Player4.smesh
-  DEPENDS model ${model_dir}/footballer.txt ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt
+  COMMAND ${ELEVEN_TOOL_model} smesh ${model_dir}/footballer.txt ${model_out}/Player4.smesh
+  DEPENDS ${ELEVEN_TOOL_model} ${model_dir}/footballer.txt ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt
   COMMENT "Building model Player4.smesh" VERBATIM)
 eleven_pack_add(res "Player4.smesh" ${model_out}/Player4.smesh)
 
 foreach(name hair_0 hair_1 hair_2 ball)
   add_custom_command(OUTPUT ${model_out}/${name}.mesh
-    COMMAND model mesh ${model_dir}/${name}.txt ${model_out}/${name}.mesh
-    DEPENDS model ${model_dir}/${name}.txt ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt
+    COMMAND ${ELEVEN_TOOL_model} mesh ${model_dir}/${name}.txt ${model_out}/${name}.mesh
+    DEPENDS ${ELEVEN_TOOL_model} ${model_dir}/${name}.txt ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt
     COMMENT "Building model ${name}.mesh" VERBATIM)
   eleven_pack_add(res "${name}.mesh" ${model_out}/${name}.mesh)
 endforeach()
@@ -23,8 +23,8 @@ foreach(pair "strip;Strip" "strip_new;Strip_New")
   list(GET pair 0 src)
   list(GET pair 1 name)
   add_custom_command(OUTPUT ${model_out}/${name}.mesh
-    COMMAND model mesh ${model_dir}/${src}.txt ${model_out}/${name}.mesh
-    DEPENDS model ${model_dir}/${src}.txt ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt
+    COMMAND ${ELEVEN_TOOL_model} mesh ${model_dir}/${src}.txt ${model_out}/${name}.mesh
+    DEPENDS ${ELEVEN_TOOL_model} ${model_dir}/${src}.txt ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt
     COMMENT "Building model ${name}.mesh" VERBATIM)
   eleven_pack_add(res "${name}.mesh" ${model_out}/${name}.mesh)
 endforeach()
@@ -36,8 +36,8 @@ foreach(n RANGE 0 25)
     set(n "0${n}")
   endif()
   add_custom_command(OUTPUT ${model_out}/${n}.mesh
-    COMMAND model mesh ${model_dir}/cups/${n}.txt ${model_out}/${n}.mesh
-    DEPENDS model ${model_dir}/cups/${n}.txt
+    COMMAND ${ELEVEN_TOOL_model} mesh ${model_dir}/cups/${n}.txt ${model_out}/${n}.mesh
+    DEPENDS ${ELEVEN_TOOL_model} ${model_dir}/cups/${n}.txt
     COMMENT "Building model ${n}.mesh" VERBATIM)
   eleven_pack_add(res "${n}.mesh" ${model_out}/${n}.mesh)
 endforeach()
@@ -51,21 +51,21 @@ foreach(line IN LISTS clip_lines)
   string(REGEX REPLACE "^clip +([^ ]+).*" "\\1" clip "${line}")
   list(APPEND clip_files ${model_out}/act/${clip})
   add_custom_command(OUTPUT ${model_out}/act/${clip}
-    COMMAND model anim ${model_dir}/footballer.txt ${model_dir}/clips.txt ${clip} ${model_out}/act/${clip}
-    DEPENDS model ${model_dir}/footballer.txt ${model_dir}/clips.txt COMMENT "Building clip ${clip}" VERBATIM)
+    COMMAND ${ELEVEN_TOOL_model} anim ${model_dir}/footballer.txt ${model_dir}/clips.txt ${clip} ${model_out}/act/${clip}
+    DEPENDS ${ELEVEN_TOOL_model} ${model_dir}/footballer.txt ${model_dir}/clips.txt COMMENT "Building clip ${clip}" VERBATIM)
   eleven_pack_add(res "act/${clip}" ${model_out}/act/${clip})
 endforeach()
 
 add_custom_command(OUTPUT ${model_out}/act/KeyFrameInfo.dat
-  COMMAND keyframes build ${model_dir}/keyframes.txt ${model_dir}/clips.txt ${model_out}/Player4.smesh
+  COMMAND ${ELEVEN_TOOL_keyframes} build ${model_dir}/keyframes.txt ${model_dir}/clips.txt ${model_out}/Player4.smesh
           ${model_out}/act ${model_out}/act/KeyFrameInfo.dat
-  DEPENDS keyframes ${model_dir}/keyframes.txt ${model_dir}/clips.txt ${model_out}/Player4.smesh ${clip_files}
+  DEPENDS ${ELEVEN_TOOL_keyframes} ${model_dir}/keyframes.txt ${model_dir}/clips.txt ${model_out}/Player4.smesh ${clip_files}
   COMMENT "Building KeyFrameInfo.dat" VERBATIM)
 eleven_pack_add(res "act/KeyFrameInfo.dat" ${model_out}/act/KeyFrameInfo.dat)
 
 # Both feet of every clip frame, which the leg choice of the footballers reads.
 add_custom_command(OUTPUT ${model_out}/act/FootPoses.dat
-  COMMAND keyframes feet ${model_dir}/clips.txt ${model_out}/Player4.smesh ${model_out}/act ${model_out}/act/FootPoses.dat
-  DEPENDS keyframes ${model_dir}/clips.txt ${model_out}/Player4.smesh ${clip_files}
+  COMMAND ${ELEVEN_TOOL_keyframes} feet ${model_dir}/clips.txt ${model_out}/Player4.smesh ${model_out}/act ${model_out}/act/FootPoses.dat
+  DEPENDS ${ELEVEN_TOOL_keyframes} ${model_dir}/clips.txt ${model_out}/Player4.smesh ${clip_files}
   COMMENT "Building FootPoses.dat" VERBATIM)
 eleven_pack_add(res "act/FootPoses.dat" ${model_out}/act/FootPoses.dat)

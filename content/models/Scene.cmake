@@ -13,8 +13,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${footballer} ${a
 # scene_model(KIND SOURCE NAME [ARGS...]): model KIND SOURCE into NAME of res.pak.
 function(scene_model kind source name)
   add_custom_command(OUTPUT ${model_out}/${name}
-    COMMAND model ${kind} ${source} ${model_out}/${name} ${ARGN}
-    DEPENDS model ${source} ${kit_layout} COMMENT "Building model ${name}" VERBATIM)
+    COMMAND ${ELEVEN_TOOL_model} ${kind} ${source} ${model_out}/${name} ${ARGN}
+    DEPENDS ${ELEVEN_TOOL_model} ${source} ${kit_layout} COMMENT "Building model ${name}" VERBATIM)
   eleven_pack_add(res "${name}" ${model_out}/${name})
 endfunction()
 
@@ -37,8 +37,8 @@ foreach(pair "model_low_as_re.smesh;1" "refee_line_high_mesh.smesh;4")
   list(GET pair 0 name)
   list(GET pair 1 detail)
   add_custom_command(OUTPUT ${model_out}/${name}
-    COMMAND model smesh ${model_dir}/assistant.txt ${model_out}/${name} --detail ${detail}
-    DEPENDS model ${model_dir}/assistant.txt ${footballer} ${kit_layout} COMMENT "Building model ${name}" VERBATIM)
+    COMMAND ${ELEVEN_TOOL_model} smesh ${model_dir}/assistant.txt ${model_out}/${name} --detail ${detail}
+    DEPENDS ${ELEVEN_TOOL_model} ${model_dir}/assistant.txt ${footballer} ${kit_layout} COMMENT "Building model ${name}" VERBATIM)
   eleven_pack_add(res "${name}" ${model_out}/${name})
 endforeach()
 
@@ -71,8 +71,8 @@ foreach(pair "corner_flag.txt;CornerFlag_0.anim" "team_flag.txt;TeamFlag.anim" "
   list(GET pair 0 skeleton)
   list(GET pair 1 clip)
   add_custom_command(OUTPUT ${model_out}/${clip}
-    COMMAND model anim ${model_dir}/${skeleton} ${model_dir}/small_clips.txt ${clip} ${model_out}/${clip}
-    DEPENDS model ${model_dir}/${skeleton} ${model_dir}/small_clips.txt COMMENT "Building clip ${clip}" VERBATIM)
+    COMMAND ${ELEVEN_TOOL_model} anim ${model_dir}/${skeleton} ${model_dir}/small_clips.txt ${clip} ${model_out}/${clip}
+    DEPENDS ${ELEVEN_TOOL_model} ${model_dir}/${skeleton} ${model_dir}/small_clips.txt COMMENT "Building clip ${clip}" VERBATIM)
   eleven_pack_add(res "${clip}" ${model_out}/${clip})
 endforeach()
 
@@ -153,8 +153,8 @@ file(CONFIGURE OUTPUT ${scene_clips_source} CONTENT "${scene_source}" @ONLY)
 foreach(path IN LISTS scene_clip_names)
   string(REPLACE " " "_" key "${path}")
   add_custom_command(OUTPUT "${model_out}/${path}"
-    COMMAND model anim ${footballer} ${scene_clips_source} "${key}" "${model_out}/${path}"
-    DEPENDS model ${footballer} ${scene_clips_source} COMMENT "Building clip ${path}" VERBATIM)
+    COMMAND ${ELEVEN_TOOL_model} anim ${footballer} ${scene_clips_source} "${key}" "${model_out}/${path}"
+    DEPENDS ${ELEVEN_TOOL_model} ${footballer} ${scene_clips_source} COMMENT "Building clip ${path}" VERBATIM)
   eleven_pack_add(res "${path}" "${model_out}/${path}")
 endforeach()
 
@@ -172,8 +172,8 @@ endforeach()
 clip_names(${coach_clips} coach_clip_keys)
 foreach(key IN LISTS coach_clip_keys)
   add_custom_command(OUTPUT "${model_out}/${key}"
-    COMMAND model anim ${coach_source} ${coach_clips} "${key}" "${model_out}/${key}"
-    DEPENDS model ${coach_source} ${coach_clips} COMMENT "Building clip ${key}" VERBATIM)
+    COMMAND ${ELEVEN_TOOL_model} anim ${coach_source} ${coach_clips} "${key}" "${model_out}/${key}"
+    DEPENDS ${ELEVEN_TOOL_model} ${coach_source} ${coach_clips} COMMENT "Building clip ${key}" VERBATIM)
   eleven_pack_add(res "${key}" "${model_out}/${key}")
 endforeach()
 
@@ -188,8 +188,8 @@ foreach(pair "fan_man.txt;andience_high_mesh_man.smesh" "fan_man_horn.txt;andien
   list(GET pair 0 source)
   list(GET pair 1 name)
   add_custom_command(OUTPUT ${model_out}/audiences/${name}
-    COMMAND model smesh ${model_dir}/${source} ${model_out}/audiences/${name} --detail 4
-    DEPENDS model ${model_dir}/${source} ${model_dir}/fan_man.txt ${model_dir}/fan_woman.txt
+    COMMAND ${ELEVEN_TOOL_model} smesh ${model_dir}/${source} ${model_out}/audiences/${name} --detail 4
+    DEPENDS ${ELEVEN_TOOL_model} ${model_dir}/${source} ${model_dir}/fan_man.txt ${model_dir}/fan_woman.txt
     COMMENT "Building model audiences/${name}" VERBATIM)
   eleven_pack_add(res "audiences/${name}" ${model_out}/audiences/${name})
 endforeach()
@@ -210,7 +210,7 @@ foreach(key IN LISTS fan_clip_keys)
     set(skeleton ${model_dir}/fan_man.txt)
   endif()
   add_custom_command(OUTPUT "${model_out}/${key}"
-    COMMAND model anim ${skeleton} ${fan_clips} "${key}" "${model_out}/${key}"
-    DEPENDS model ${skeleton} ${fan_clips} COMMENT "Building clip ${key}" VERBATIM)
+    COMMAND ${ELEVEN_TOOL_model} anim ${skeleton} ${fan_clips} "${key}" "${model_out}/${key}"
+    DEPENDS ${ELEVEN_TOOL_model} ${skeleton} ${fan_clips} COMMENT "Building clip ${key}" VERBATIM)
   eleven_pack_add(res "${key}" "${model_out}/${key}")
 endforeach()

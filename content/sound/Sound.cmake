@@ -6,8 +6,8 @@
 set(sound_tables ${CMAKE_BINARY_DIR}/generated/audio/SoundTables.inc)
 add_custom_command(OUTPUT ${sound_tables}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/audio
-  COMMAND soundtable --quiet ${CMAKE_CURRENT_SOURCE_DIR}/sound ${CMAKE_CURRENT_SOURCE_DIR}/db ${sound_tables}
-  DEPENDS soundtable ${CMAKE_CURRENT_SOURCE_DIR}/sound/cues.txt ${db_sources}
+  COMMAND ${ELEVEN_TOOL_soundtable} --quiet ${CMAKE_CURRENT_SOURCE_DIR}/sound ${CMAKE_CURRENT_SOURCE_DIR}/db ${sound_tables}
+  DEPENDS ${ELEVEN_TOOL_soundtable} ${CMAKE_CURRENT_SOURCE_DIR}/sound/cues.txt ${db_sources}
   COMMENT "Making the sound cue and name-clip tables" VERBATIM)
 add_custom_target(sound_tables DEPENDS ${sound_tables})
 
@@ -22,11 +22,19 @@ endif()
 # writer, the database reader, the tool's build command), not whenever soundpak is relinked: soundpak
 # also links the sound engine, whose pack reader and decoders it checks packs with, and a change there
 # does not change a byte of the pack.
+# With the tools of another build, their soundpak stands for what makes the pack.
+if(ELEVEN_CONTENT_TOOLS_BUILD)
+  set(sound_pack_code ${ELEVEN_TOOL_soundpak})
+else()
+  set(sound_pack_code $<TARGET_FILE:eleven_soundsrc> $<TARGET_FILE:eleven_dbgen>)
+endif()
 add_custom_command(OUTPUT ${sound_pack}
-  COMMAND soundpak --quiet build ${sound_pack} ${CMAKE_CURRENT_SOURCE_DIR}/sound --db ${CMAKE_CURRENT_SOURCE_DIR}/db
+  COMMAND ${ELEVEN_TOOL_soundpak} --quiet build ${sound_pack} ${CMAKE_CURRENT_SOURCE_DIR}/sound --db ${CMAKE_CURRENT_SOURCE_DIR}/db
           --jobs 2 ${sound_options}
   DEPENDS ${sound_sources} ${db_sources} ${sound_tables} ${CMAKE_SOURCE_DIR}/tools/soundpak/SoundPakTool.cpp
-          $<TARGET_FILE:eleven_soundsrc> $<TARGET_FILE:eleven_dbgen>
+          ${sound_pack_code}
   COMMENT "Building the sound pack" VERBATIM)
 add_custom_target(sound_pack ALL DEPENDS ${sound_pack})
-add_dependencies(sound_pack soundpak)
+if(NOT ELEVEN_CONTENT_TOOLS_BUILD)
+  add_dependencies(sound_pack soundpak)
+endif()

@@ -30,8 +30,8 @@ foreach(description ${sprite_descriptions})
     if(picture MATCHES "\\.clip$")
       string(REGEX REPLACE "\\.clip$" ".png" png "${base_dir}/${picture}")
       add_custom_command(OUTPUT ${png}
-        COMMAND eleven-video --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${source_dir}/${picture} ${png}
-        DEPENDS eleven-video ${source_dir}/${picture} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
+        COMMAND ${ELEVEN_TOOL_eleven-video} --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${source_dir}/${picture} ${png}
+        DEPENDS ${ELEVEN_TOOL_eleven-video} ${source_dir}/${picture} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
         COMMENT "Drawing the picture of the sprite ${name}" VERBATIM)
       list(APPEND pictures ${png})
       math(EXPR drawn "${drawn} + 1")
@@ -58,8 +58,8 @@ foreach(description ${sprite_descriptions})
     file(GENERATE OUTPUT ${read} CONTENT "${text}")
   endif()
   add_custom_command(OUTPUT ${outputs}
-    COMMAND sprite ${read} ${base}
-    DEPENDS sprite ${source} ${read} ${pictures}
+    COMMAND ${ELEVEN_TOOL_sprite} ${read} ${base}
+    DEPENDS ${ELEVEN_TOOL_sprite} ${source} ${read} ${pictures}
     COMMENT "Building the sprite ${name}" VERBATIM)
   eleven_pack_add(res "${name}.bsprite" ${base}.bsprite)
 endforeach()

@@ -48,6 +48,6 @@ list(APPEND stadium_files pvr/Stadium_Day_sky.pvr pvr/Stadium_Cloud_sky.pvr pvr/
 set(stadium_outputs "")
 eleven_pack_add_made(res ${stadium_out} stadium_outputs ${stadium_files})
 add_custom_command(OUTPUT ${stadium_outputs}
-  COMMAND stadium --quiet ${stadium_src} ${stadium_out}
-  DEPENDS stadium ${stadium_sources}
+  COMMAND ${ELEVEN_TOOL_stadium} --quiet ${stadium_src} ${stadium_out}
+  DEPENDS ${ELEVEN_TOOL_stadium} ${stadium_sources}
   COMMENT "Generating the stadiums" VERBATIM)

@@ -6,8 +6,8 @@ set(splash_png ${ELEVEN_CONTENT_DIR}/images/splash_noe.png)
 set(splash_gtx ${ELEVEN_CONTENT_DIR}/images/splash_noe.gtx)
 add_custom_command(OUTPUT ${splash_gtx}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ELEVEN_CONTENT_DIR}/images
-  COMMAND eleven-video --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${splash_clip} ${splash_png}
-  COMMAND image rgb565 top-down ${splash_png} ${splash_gtx}
-  DEPENDS eleven-video image ${splash_clip} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
+  COMMAND ${ELEVEN_TOOL_eleven-video} --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${splash_clip} ${splash_png}
+  COMMAND ${ELEVEN_TOOL_image} rgb565 top-down ${splash_png} ${splash_gtx}
+  DEPENDS ${ELEVEN_TOOL_eleven-video} ${ELEVEN_TOOL_image} ${splash_clip} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
   COMMENT "Drawing the splash picture" VERBATIM)
 eleven_pack_add(res "splash_noe.gtx" ${splash_gtx})

@@ -67,9 +67,13 @@ TEST(MatchTalkTool, TheHalfTimeCaptionFliesInAndSpeaksAtFortyFive) {
     TempDir dir("matchtalk");
     const std::string first = (dir.path() / "first.png").string(), resting = (dir.path() / "resting.png").string();
     std::string out;
-    ASSERT_EQ(RunMatchPlay("--kind 0 --frames 270 --trace-sound --set-state 10@222 --screenshot 222:" + first +
-                               " --screenshot 262:" + resting,
-                           out),
+    // Without an audio device the game's sound is silent and every clip ends at once: a commentary line
+    // still talking from the walk-out (how long depends on how fast this machine runs the frames against
+    // the audio device's own clock) then cannot refuse the caption's line.
+    ASSERT_EQ(RunToolAt(HeadlessPrefix() + "SDL_AUDIODRIVER=none " + ELEVEN_MATCHPLAY_TOOL,
+                        "--kind 0 --frames 270 --trace-sound --set-state 10@222 --screenshot 222:" + first +
+                            " --screenshot 262:" + resting,
+                        out),
               0);
     EXPECT_EQ(Field(LineOf(out, 222), "caption"), "0:1");
     EXPECT_EQ(Field(LineOf(out, 262), "caption"), "0:41");

@@ -494,8 +494,6 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                 kept += line + "\n";
         return kept;
     };
-    ASSERT_EQ(hostStatus, 0) << hostOut << "other device:\n" << guestOut << failedSteps(guestErr);
-    ASSERT_EQ(guestStatus, 0) << guestOut << guestErr;
 
     for (const char* step : {"menu 130 -> 51", "menu 51 -> 45", "menu 45 -> 46", "menu 46 -> 48", "menu 48 -> 108",
                              "menu 108 -> 2", "menu 2 -> 5", "gamestate 3"}) {
@@ -518,6 +516,8 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
     std::ifstream hostErrFile(hostDir / "err.txt");
     const std::string hostErr((std::istreambuf_iterator<char>(hostErrFile)), std::istreambuf_iterator<char>());
     const std::string logs = "host's log:\n" + linkLog(hostErr) + "other device's log:\n" + linkLog(guestErr);
+    ASSERT_EQ(hostStatus, 0) << hostOut << "other device:\n" << guestOut << failedSteps(guestErr) << logs;
+    ASSERT_EQ(guestStatus, 0) << guestOut << guestErr;
     for (const std::string* out : {&hostOut, &guestOut}) {
         const size_t walkOut = out->find("match 15\n");
         ASSERT_NE(walkOut, std::string::npos) << *out << logs;

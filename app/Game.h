@@ -214,6 +214,8 @@ public:
     // The platform's back key (Escape and Backspace here), the menu and in-game-menu keys, a
     // lost multiplayer link and telephone-style interruptions.
     void handleBack();
+    // Pauses the running match, or in a two-device match asks for the pause after its count-down.
+    void PauseRunningMatch();
     void handleIGM();
     void handleMenu();
     void MPPause();
@@ -315,7 +317,6 @@ public:
     bool m_bMPDataHandledThisFrame = false;
 
 private:
-    void PauseRunningMatch();
     void ApplyPendingState();
     bool CanSaveMatch() const;
     void RunCurrentState();

@@ -145,13 +145,17 @@ void CGame::PauseRunningMatch() {
         match->DoPause();
         return;
     }
+    // A pause already asked for runs its count-down; asking again would only start it over.
+    if (match->IsPauseCountDownRunning())
+        return;
+    // Either device's pause comes after a count-down both show; the device that asked knows it is its
+    // own, so that the joining device can ask again at its end should its request have been lost.
     match->BeginPauseCountDown();
-    if (mp->m_bParent) {
+    match->SetPauseId(mp->m_iAID);
+    if (mp->m_bParent)
         mp->SendPauseMessage(mp->m_iAID, 2);
-        match->SetPauseId(mp->m_iAID);
-    } else {
+    else
         mp->SendPauseReq(false);
-    }
 }
 
 void CGame::handleBack() {

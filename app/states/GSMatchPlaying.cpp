@@ -814,19 +814,9 @@ void CGSMatchPlaying::UpdateRunning() {
         if (m_phase != PhaseRunning || !m_bTrainingMode)
             return;
     } else if (!m_pGame->m_bRandomMatch && pausePressed && mayPause) {
-        if (mp) {
-            BeginPauseCountDown();
-            if (mp->m_bParent) {
-                m_nPauseRequester = mp->m_iAID;
-                mp->SendPauseMessage(mp->m_iAID, 2);
-            } else {
-                m_nPauseRequester = mp->m_iAID;
-                mp->SendPauseReq(false);
-            }
-        } else {
-            DoPause();
+        m_pGame->PauseRunningMatch();
+        if (!mp)
             return;
-        }
     } else if (state != MS_COACHINTERACTION && state != MS_DECISION) {
         m_bCoachGestureDone = false;
     }

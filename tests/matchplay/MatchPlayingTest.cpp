@@ -642,9 +642,9 @@ TEST_F(MatchPlaying, TheHostsPauseCountDownPausesTheMatchForTheDeviceThatAskedFo
 }
 
 // A joining device's count-down request is one datagram; lost, the host never starts its count-down.
-// At the end of its own count-down the device asks for the pause itself (a request sent again every
-// update until the host's paused state names it); the end of a count-down the host asked for leaves
-// it to the host.
+// At the end of its own count-down (asked for with the back key, after a count-down of the host's
+// earlier pause) the device asks for the pause itself, a request sent again every update until the
+// host's paused state names it; the end of a count-down the host asked for leaves it to the host.
 TEST_F(MatchPlaying, AJoiningDevicesCountDownEndsInARequestTheHostCannotMiss) {
     ASSERT_GT(StartMatch(), 0);
     CGSMatchPlaying* s = State();
@@ -653,21 +653,28 @@ TEST_F(MatchPlaying, AJoiningDevicesCountDownEndsInARequestTheHostCannotMiss) {
     mp.m_iAID = 1;
     mp.m_pAIManager = m_game->GetAIManager();
     ASSERT_TRUE(mp.EnterMPState(MPM3_PLAYING));
-    for (const int requester : {0, 1}) {
-        SCOPED_TRACE(requester);
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own);
         s->m_phase = CGameState::PhaseRunning;
         m_game->GetMenuFactory()->m_currentMenu = -1;
         Teams()->Status().matchState = MS_PLAY;
         mp.m_iPendingPause = 0;
-        s->SetPauseId(requester);
-        s->BeginPauseCountDown();
+        s->CancelPauseCountDown();
+        s->SetPauseId(0); // the host's pause before
+        if (own) {
+            m_game->handleBack();
+            ASSERT_TRUE(s->IsPauseCountDownRunning());
+            m_game->handleBack(); // a second press while it runs starts nothing new
+        } else {
+            s->BeginPauseCountDown();
+        }
         s->m_nPauseCountDown = 2;
         for (int frame = 0; frame < 4; ++frame)
             m_game->Update();
-        EXPECT_EQ(mp.m_iPendingPause, requester == 1 ? 2 : 0);
+        EXPECT_EQ(mp.m_iPendingPause, own ? 2 : 0);
         EXPECT_FALSE(m_game->GetAIManager()->IsPaused()) << "only the host pauses the match";
-        s->CancelPauseCountDown();
     }
+    s->CancelPauseCountDown();
     mp.m_iPendingPause = 0;
 }
 

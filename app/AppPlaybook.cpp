@@ -72,6 +72,10 @@ void AppPlaybook::onAppUpdate() {
     if (m_onPause || !g_pGameApp)
         return;
     TakeInput();
+    UpdateAndPaint();
+}
+
+void AppPlaybook::UpdateAndPaint() {
     g_pGameApp->Update();
     if (g_pGameApp->GetCurrenGameState() != CGameState::GameStateMenu) {
         g_pGL->glClearColor(0, 0, 0, 1);

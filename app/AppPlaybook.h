@@ -32,6 +32,8 @@ public:
     // The input of one pass, before the game's update: the back and pause presses, the keys' and
     // gamepads' controls on the on-screen controls and the menus, the tuning editor's key.
     void TakeInput();
+    // The rest of a pass: the game's update and its paint. Call with the game made.
+    void UpdateAndPaint();
     void onAppPause() override;
     void onAppResume() override;
     void onAppDestroy() override;

@@ -4,6 +4,7 @@
 
 #include "app/input/DesktopControls.h"
 #include "platform/MatchControls.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -145,4 +146,41 @@ TEST_F(DesktopControlsTest, NothingStaysHeldAcrossAPauseAMenuOrAFinger) {
     controls.Apply(&game, kControlB | kControlLeft);
     EXPECT_FALSE(screen->m_status[TOUCH_B].pressed);
     EXPECT_TRUE(screen->m_status[TOUCH_PAD].pressed);
+}
+
+TEST_F(DesktopControlsTest, APassAllocatesNothing) {
+    // Every way a pass moves the key-made touches: the pad taken, turned and let go; each button
+    // pressed, held, swiped and let go; the skip key; and the touches let go outside the match state.
+    const unsigned sequence[] = {
+        kControlRight,
+        kControlRight | kControlUp,
+        kControlLeft | kControlRight,
+        kControlA | kControlDown,
+        kControlA | kControlASwipeForward,
+        kControlASwipeAcross,
+        kControlB,
+        kControlBSwipeBack | kControlSprint,
+        kControlBSwipeAcross | kControlFree,
+        kControlFreeSwipe,
+        kControlSkip,
+        0,
+    };
+    size_t allocations = 0;
+    for (int round = 0; round < 2; ++round)
+        for (unsigned held : sequence)
+            for (int i = 0; i < 3; ++i) {
+                AllocationCounter::Arm();
+                controls.Apply(&game, held);
+                allocations += AllocationCounter::Disarm();
+                Frame();
+                ASSERT_EQ(screen->m_status[TOUCH_PAD].pressed, (held & kControlDirections) != 0) << held;
+            }
+    Passes(kControlB | kControlLeft, 3);
+    game.SetGameState(CGameState::GameStateMenu);
+    game.Update();
+    AllocationCounter::Arm();
+    controls.Apply(&game, kControlB | kControlLeft);
+    allocations += AllocationCounter::Disarm();
+    EXPECT_FALSE(screen->m_status[TOUCH_PAD].pressed);
+    EXPECT_EQ(allocations, 0u);
 }

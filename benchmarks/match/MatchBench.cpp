@@ -58,9 +58,9 @@ template <class Before> void TimeTicks(benchmark::State& state, MatchSim::CRun& 
 }
 
 // Whole matches, as `matchsim --in-play --full` plays them: seeds 1-10 in turn from the kick-off to the
-// end (with the runner's stand-ins for the parts not built), every tick timed on its own. Counters: the
-// median, 90th and 99th percentile and mean of a tick, the ticks and matches played, and how many times
-// faster than real time (a tick stands for 33 ms of match) the mean tick runs.
+// end, every tick timed on its own. Counters: the median, 90th and 99th percentile and mean of a tick, the
+// ticks and matches played, and how many times faster than real time (a tick stands for 33 ms of match)
+// the mean tick runs.
 static void BM_HostTick(benchmark::State& state) {
     // The team AI plays from the build's AI data, as in the game.
     if (!OpenBuildResPak(ELEVEN_ASSETS_DIR)) {
@@ -76,7 +76,6 @@ static void BM_HostTick(benchmark::State& state) {
             MatchSim::Options o = InPlayOptions();
             o.seed = seed;
             o.full = true;
-            o.standIns = true;
             MatchSim::CRun run(o);
             while (!run.Ended() && !run.WatchdogFired()) {
                 const auto start = std::chrono::steady_clock::now();

@@ -224,6 +224,8 @@ TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {
         {"82 9 12 0 0 0 rfoot walk", 1},    // an unknown mark
         {"82 9 12 0 0 0 rfoot run run", 1}, // a word too many
         {"82 0 0 0 0 0 none run", 1},       // no contact to run into
+        {"165 5 8 0 5 0 rhand save", 0},
+        {"82 9 12 0 0 0 rfoot save", 1},    // a save is made with the hands
         {"82 9 18 0 0 0 rfoot", 1},  // end beyond the 18 frames
         {"82 9 8 0 0 0 rfoot", 1},   // key after end
         {"82 3 12 4 0 0 rfoot", 1},  // start after key

@@ -39,6 +39,9 @@ constexpr int kVarLatSpeedCoef = 439;
 constexpr int kVarMaxFlyTime = 440;
 constexpr int kStatReaction = 4;
 constexpr int kStatDefend = 5;
+// The same two skills in the footballer's database record.
+constexpr int kRecordDefend = 1;
+constexpr int kRecordReaction = 6;
 
 int Tuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
 
@@ -347,8 +350,10 @@ void CPlayerState_GK_GuardMove::ComputeCatchType() {
     if (m_bCatchTypeSet)
         return;
     m_bCatchTypeSet = 1;
-    const int defend = p.GetAbility(kStatDefend);
-    const int fumble = Rate(Handling(defend, p.GetAbility(kStatReaction)), Tuning(kVarHandlingMin),
+    // The rates come from the keeper's record in the database, not from his working values.
+    const int defend = p.m_pDataBase ? p.m_pDataBase->ability[kRecordDefend] : p.GetAbility(kStatDefend);
+    const int reaction = p.m_pDataBase ? p.m_pDataBase->ability[kRecordReaction] : p.GetAbility(kStatReaction);
+    const int fumble = Rate(Handling(defend, reaction), Tuning(kVarHandlingMin),
                             Tuning(kVarHandlingMax), Tuning(kVarHandfaultRate));
     const int parry = Rate(defend, Tuning(kVarDefenseMin), Tuning(kVarDefenseMax), Tuning(kVarReflectRate));
     const int r1 = Math::Random(0, 100);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -433,28 +434,52 @@ TEST(BehaviourTraceTool, EmotionSceneEndsEveryTypeButTheEndlessOnes) {
     EXPECT_NE(lines.back().find(" result=ok types=107 endless=2"), std::string::npos) << lines.back();
 }
 
-// The keeper's shot table: every case ends as the table says, each save a keeper behaviour, and at least
-// three shots kept out; the distribution releases each kind with the kind its case sets up.
-TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {
-    std::string out;
-    ASSERT_EQ(Trace("keeper --seed 1", out), 0) << out;
-    std::vector<std::string> lines = Lines(out);
-    int cases = 0, kept = 0;
+namespace {
+
+// Each case of a keeper shot table: the save is a keeper behaviour, the catch type one of the three, and
+// the keeper holds the ball only where the drawn type (2, a catch) or the save itself (the ground save
+// 154, the chest catch 165, the upward save 166) gives a catch: the table's shots are all too fast to be
+// held whatever the draw. Returns the cases' results by name.
+std::map<std::string, int> CheckKeeperCases(const std::vector<std::string>& lines, const std::string& where) {
+    std::map<std::string, int> results;
+    int cases = 0;
     for (const std::string& line : lines) {
         int n = 0, save = 0, type = 0;
         char result[16] = {};
         if (sscanf(line.c_str(), "case=%d save=%d catch=%d result=%15s", &n, &save, &type, result) != 4)
             continue;
-        EXPECT_EQ(n, cases) << line;
-        EXPECT_TRUE(save == -1 || (save >= 151 && save <= 189)) << line;
-        EXPECT_TRUE(type >= -1 && type <= 2) << line;
-        kept += std::string(result) == "held" || std::string(result) == "parried" ? 1 : 0;
+        EXPECT_EQ(n, cases) << where << ": " << line;
+        EXPECT_TRUE(save == -1 || (save >= 151 && save <= 189)) << where << ": " << line;
+        EXPECT_TRUE(type >= -1 && type <= 2) << where << ": " << line;
+        const std::string r = result;
+        if (r == "held") {
+            EXPECT_TRUE(type == 2 || save == 154 || save == 165 || save == 166) << where << ": " << line;
+        }
+        ++results[r];
         ++cases;
     }
-    EXPECT_EQ(cases, 10);
-    // Three are knocked away: one over the bar, two by the upward save.
-    EXPECT_GE(kept, 3);
+    EXPECT_EQ(cases, 10) << where;
+    return results;
+}
+
+} // namespace
+
+// The keeper's shot table: every case ends as the table says, and at least three shots are kept out:
+// one tipped over the bar, one knocked away, one caught at the chest. On other seeds each save holds or
+// drops the ball only as its catch type gives it. The distribution releases each kind with the kind its
+// case sets up.
+TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {
+    std::string out;
+    ASSERT_EQ(Trace("keeper --seed 1", out), 0) << out;
+    std::vector<std::string> lines = Lines(out);
+    std::map<std::string, int> results = CheckKeeperCases(lines, "seed 1");
+    EXPECT_GE(results["held"], 1);
+    EXPECT_GE(results["held"] + results["parried"], 3);
     EXPECT_NE(lines.back().find(" result=ok shots=10 "), std::string::npos) << lines.back();
+    for (int seed = 11; seed <= 14; ++seed) {
+        ASSERT_LE(Trace("keeper --seed " + std::to_string(seed), out), 1) << out;
+        CheckKeeperCases(Lines(out), "seed " + std::to_string(seed));
+    }
 
     ASSERT_EQ(Trace("distribute", out), 0) << out;
     lines = Lines(out);

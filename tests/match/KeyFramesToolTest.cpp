@@ -171,19 +171,32 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
         EXPECT_LE(r.start, r.key) << lines[b];
         EXPECT_LE(r.key, r.end) << lines[b];
     }
-    // The dives reach out to the side, the pair's first form to the other side; the hands meet the
-    // ball on the grass for the ground dive, higher for the low dive, higher still for the jumping
-    // dive, and over the head for the upward and backward high saves.
+    // The dives reach out to the side, the pair's first form to the other side; the hands (the middle of
+    // a save's contact heights) meet the ball on the grass for the ground dive, higher for the low dive,
+    // higher still for the jumping dive, and over the head for the upward and backward high saves.
     for (int b : {155, 157, 159, 180, 182, 184}) {
         EXPECT_GT(std::abs(records[b].side), 1000) << lines[b];
         EXPECT_EQ(records[b + 1].side, -records[b].side) << lines[b];
     }
-    EXPECT_LT(records[159].hmin, 1000) << lines[159];
-    EXPECT_LT(records[159].hmax, records[157].hmax);
-    EXPECT_LT(records[157].hmax, records[155].hmin);
-    EXPECT_GT(records[166].hmin, 4000) << lines[166];
-    EXPECT_GT(records[176].hmin, 4000) << lines[176];
-    EXPECT_LT(records[178].hmin, 1000) << lines[178];
+    const auto hands = [&](int b) { return (records[b].hmin + records[b].hmax) / 2; };
+    EXPECT_LT(hands(159), 1000) << lines[159];
+    EXPECT_LT(hands(159), hands(157));
+    EXPECT_LT(hands(157) + 1000, hands(155));
+    EXPECT_GT(hands(166), 4000) << lines[166];
+    EXPECT_GT(hands(176), 4000) << lines[176];
+    EXPECT_LT(hands(178), 1000) << lines[178];
+    // A save takes the ball within the catch range (1500) of its hands, above and below them: its
+    // contact heights reach that far either side, so that the save finder picks a save for every ball its
+    // hands will meet (less the file's rounding to hundreds at either end). The throws out of the hands
+    // (169-172) keep their hands' own heights.
+    for (int b : keeper) {
+        const bool throwOut = b >= 169 && b <= 172;
+        if (b == 153 || b == 174 || b == 175)
+            continue; // the drop kick's boot and the throw-in's hands
+        EXPECT_EQ(records[b].hmax - records[b].hmin >= 2 * 1500 - 200, !throwOut) << lines[b];
+    }
+    EXPECT_LT(records[159].hmin, 0) << lines[159]; // a ball on the grass is well inside the ground dive's band
+    EXPECT_GT(records[176].hmax, 6246) << lines[176]; // the backward high save reaches over the bar
     // The throw-in lets the ball go from both hands above the head, higher than a header of a standing or
     // running footballer meets it.
     const Record& throwIn = records[175];
@@ -211,6 +224,8 @@ TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {
         {"82 9 12 0 0 0 rfoot walk", 1},    // an unknown mark
         {"82 9 12 0 0 0 rfoot run run", 1}, // a word too many
         {"82 0 0 0 0 0 none run", 1},       // no contact to run into
+        {"165 5 8 0 5 0 rhand save", 0},
+        {"82 9 12 0 0 0 rfoot save", 1},    // a save is made with the hands
         {"82 9 18 0 0 0 rfoot", 1},  // end beyond the 18 frames
         {"82 9 8 0 0 0 rfoot", 1},   // key after end
         {"82 3 12 4 0 0 rfoot", 1},  // start after key

@@ -212,23 +212,23 @@ void CheckRecords(int seed, const std::vector<std::string>& lines, const MatchSt
 
 // The bands of the open-play run (--kind 0 --in-play --full), measured on seeds 101-160.
 constexpr Band kOpenPlayBands[] = {
-    // matchsim --kind 0 --in-play --full --seed 101..160 (difficulty 0): 60 matches, 5.15 minutes of open
-    // play a match. Means a match: goals 2.30, shots 13.38, on target 6.45, passes received 54.0,
-    // tackles 16.2, fouls 0.52, free kicks 1.20, corners 1.67, throw-ins 2.45, goal kicks 5.28,
-    // offsides 0.68, saves 2.70.
-    {"goals", 1.17, 3.43, 0.226, 0.667, 0.05},
-    {"shots", 10.66, 16.10, 2.069, 3.126, 0.45},
-    {"on_target", 4.41, 8.49, 0.855, 1.649, -1},
-    {"passes_received", 47.86, 60.17, 9.277, 11.691, -1},
-    {"possession", 44.45, 53.52, -1, -1, -1},
-    {"tackles", 11.37, 21.03, 2.208, 4.081, -1},
-    {"fouls", 0.00, 1.10, 0.000, 0.213, 0.40},
-    {"free_kicks", 0.29, 2.11, 0.056, 0.410, -1},
-    {"corners", 0.48, 2.85, 0.096, 0.551, 0.18},
-    {"throw_ins", 0.80, 4.10, 0.158, 0.793, 0.70},
-    {"goal_kicks", 3.28, 7.29, 0.637, 1.414, -1},
-    {"offsides", 0.00, 1.37, 0.000, 0.266, 0.07},
-    {"saves", 1.36, 4.04, 0.265, 0.783, -1},
+    // matchsim --kind 0 --in-play --full --seed 101..160 (difficulty 0): 60 matches, 5.14 minutes of open
+    // play a match, the keepers holding what their saves meet. Means a match: goals 1.68, shots 13.23,
+    // on target 6.58, passes received 51.5, tackles 17.3, fouls 0.57, free kicks 1.15, corners 1.93,
+    // throw-ins 2.68, goal kicks 5.07, offsides 0.58, saves 3.58.
+    {"goals", 0.51, 2.85, 0.099, 0.556, 0.05},
+    {"shots", 10.52, 15.95, 2.043, 3.108, 0.45},
+    {"on_target", 4.39, 8.78, 0.854, 1.709, -1},
+    {"passes_received", 45.27, 57.79, 8.797, 11.264, -1},
+    {"possession", 42.91, 54.42, -1, -1, -1},
+    {"tackles", 12.18, 22.42, 2.386, 4.348, -1},
+    {"fouls", 0.00, 1.25, 0.000, 0.244, 0.40},
+    {"free_kicks", 0.28, 2.02, 0.055, 0.393, -1},
+    {"corners", 0.67, 3.20, 0.132, 0.621, 0.18},
+    {"throw_ins", 0.85, 4.52, 0.166, 0.879, 0.70},
+    {"goal_kicks", 3.19, 6.94, 0.621, 1.351, -1},
+    {"offsides", 0.06, 1.11, 0.011, 0.217, 0.07},
+    {"saves", 1.98, 5.19, 0.386, 1.009, -1},
 };
 
 // The bars of a football match over twenty seeds. Every miss names its bar, the seed and the match's line;
@@ -293,10 +293,12 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
 }
 
 // What a match's printed lines show beyond its stats line: whether it reached full time, each side's
-// mean spread in x while attacking and while defending, and the substitutions.
+// mean spread across the pitch (z) and length along it (x) while attacking and while defending, and the
+// substitutions.
 struct MatchCourse {
     bool fullTime = false;
-    double spreadSum[2] = {}; // [0] the side with the ball, [1] the other
+    double spreadSum[2] = {}; // across, [0] the side with the ball, [1] the other
+    double lengthSum[2] = {}; // along, the same
     int spreadLines = 0;
     int subs[2] = {};
     int subsBefore61 = 0; // changes first seen on a line before the 61st minute
@@ -308,8 +310,9 @@ bool Field(const std::string& line, const char* name, int& value) {
     return p != std::string::npos && sscanf(line.c_str() + p + strlen(name) + 2, "%d", &value) == 1;
 }
 
-// The outfield players' extent in x of one side on a --players line; -1 when none is on the pitch.
-int SpreadX(const std::string& line, int side) {
+// The outfield players' extent of one side along the pitch (x) or across it (z) on a --players line; -1
+// when none is on the pitch.
+int Spread(const std::string& line, int side, bool across) {
     int lo = 1 << 30, hi = -(1 << 30);
     for (int slot = 1; slot <= 10; ++slot) {
         const std::string key = " p" + std::to_string(side) + "." + std::to_string(slot) + "=";
@@ -319,8 +322,8 @@ int SpreadX(const std::string& line, int side) {
             continue;
         if (std::abs(x) > 140000 || std::abs(z) > 90000) // off the pitch: sent off or not playing
             continue;
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
+        lo = std::min(lo, across ? z : x);
+        hi = std::max(hi, across ? z : x);
     }
     return hi >= lo ? hi - lo : -1;
 }
@@ -348,11 +351,13 @@ MatchCourse ReadCourse(const std::vector<std::string>& lines) {
         if (state != 1 || op == std::string::npos || sscanf(l.c_str() + op, " owner=%d:%d", &team, &slot) != 2 ||
             team < 0 || team > 1)
             continue;
-        const int attack = SpreadX(l, team), defend = SpreadX(l, 1 - team);
+        const int attack = Spread(l, team, true), defend = Spread(l, 1 - team, true);
         if (attack < 0 || defend < 0)
             continue;
         c.spreadSum[0] += attack;
         c.spreadSum[1] += defend;
+        c.lengthSum[0] += Spread(l, team, false);
+        c.lengthSum[1] += Spread(l, 1 - team, false);
         ++c.spreadLines;
     }
     int state = 0, period = 0, clock = 0;
@@ -363,23 +368,23 @@ MatchCourse ReadCourse(const std::vector<std::string>& lines) {
 
 // The bands of the walk-out run (--kind 0 --full --home 0 --away 0), measured on seeds 101-160.
 constexpr Band kWalkOutBands[] = {
-    // matchsim --kind 0 --full --home 0 --away 0 --seed 101..160 (difficulty 0): 60 matches, 5.13 minutes
-    // of open play a match. Means a match: goals 2.95, shots 13.22, on target 7.02, passes received 55.4,
-    // tackles 16.5, fouls 0.52, free kicks 1.03, corners 1.40, throw-ins 2.40, goal kicks 4.77,
-    // offsides 0.52, saves 2.75.
-    {"goals", 1.69, 4.21, 0.330, 0.820, 0.05},
-    {"shots", 10.78, 15.65, 2.106, 3.044, 0.45},
-    {"on_target", 4.85, 9.19, 0.949, 1.785, -1},
-    {"passes_received", 49.16, 61.54, 9.570, 11.996, -1},
-    {"possession", 43.15, 54.65, -1, -1, -1},
-    {"tackles", 11.66, 21.30, 2.277, 4.145, -1},
-    {"fouls", 0.00, 1.16, 0.000, 0.227, 0.40},
-    {"free_kicks", 0.00, 2.10, 0.000, 0.409, -1},
-    {"corners", 0.34, 2.46, 0.066, 0.479, 0.18},
-    {"throw_ins", 0.82, 3.98, 0.160, 0.776, 0.70},
-    {"goal_kicks", 2.99, 6.54, 0.583, 1.274, -1},
-    {"offsides", 0.00, 1.14, 0.000, 0.223, 0.07},
-    {"saves", 1.24, 4.26, 0.242, 0.830, -1},
+    // matchsim --kind 0 --full --home 0 --away 0 --seed 101..160 (difficulty 0): 60 matches, 5.12 minutes
+    // of open play a match, the keepers holding what their saves meet. Means a match: goals 1.85, shots
+    // 12.45, on target 6.12, passes received 52.3, tackles 17.5, fouls 0.48, free kicks 1.22, corners
+    // 1.62, throw-ins 2.32, goal kicks 5.17, offsides 0.73, saves 3.27.
+    {"goals", 0.88, 2.82, 0.173, 0.550, 0.05},
+    {"shots", 10.12, 14.78, 1.989, 2.878, 0.45},
+    {"on_target", 4.69, 7.54, 0.919, 1.472, -1},
+    {"passes_received", 45.53, 59.14, 8.892, 11.566, -1},
+    {"possession", 42.80, 55.73, -1, -1, -1},
+    {"tackles", 13.26, 21.71, 2.590, 4.245, -1},
+    {"fouls", 0.00, 1.15, 0.000, 0.225, 0.40},
+    {"free_kicks", 0.39, 2.04, 0.077, 0.398, -1},
+    {"corners", 0.56, 2.67, 0.111, 0.521, 0.18},
+    {"throw_ins", 0.63, 4.01, 0.122, 0.783, 0.70},
+    {"goal_kicks", 3.08, 7.26, 0.604, 1.415, -1},
+    {"offsides", 0.06, 1.41, 0.011, 0.276, 0.07},
+    {"saves", 2.05, 4.49, 0.400, 0.878, -1},
 };
 
 // The same squad on both sides (so of equal strength), each match from its walk-out to the final whistle:
@@ -399,7 +404,7 @@ TEST(MatchLikeness, TheSameSquadOnBothSidesPlaysWholeMatchesInsideTheBars) {
     }
     // Sums over the seeds, and the matches (or sides) that miss a bar of every match.
     std::map<std::string, int> sum, misses;
-    double spread[2] = {};
+    double spread[2] = {}, length[2] = {};
     int spreadLines = 0;
     for (size_t i = 0; i < matches.size(); ++i) {
         const MatchStats& m = matches[i];
@@ -424,6 +429,8 @@ TEST(MatchLikeness, TheSameSquadOnBothSidesPlaysWholeMatchesInsideTheBars) {
                    c.subsBefore61);
         spread[0] += c.spreadSum[0];
         spread[1] += c.spreadSum[1];
+        length[0] += c.lengthSum[0];
+        length[1] += c.lengthSum[1];
         spreadLines += c.spreadLines;
     }
     const int n = static_cast<int>(matches.size());
@@ -445,7 +452,10 @@ TEST(MatchLikeness, TheSameSquadOnBothSidesPlaysWholeMatchesInsideTheBars) {
         {"passes received 60-95 % for each side", percent(0) >= 60 && percent(0) <= 95 && percent(1) >= 60 &&
                                                        percent(1) <= 95},
         {"possession 30-70 % in every match", misses["possession 30-70 % in every match"] == 0},
-        {"the attacking side spreads wider in x", spreadLines > 0 && spread[0] > spread[1]},
+        // Across the pitch: along it the two sides' lengths differ by a few tenths of a percent either way
+        // from one set of seeds to another (148085 against 148273 on these), across it the side with the
+        // ball is about 1.4 % wider on every set measured.
+        {"the attacking side spreads wider across the pitch", spreadLines > 0 && spread[0] > spread[1]},
         {"substitutions within the limit", misses["substitutions within the limit"] == 0},
         {"3 goal kicks a match", sum["goal_kicks"] >= 3 * n},
     };
@@ -455,7 +465,9 @@ TEST(MatchLikeness, TheSameSquadOnBothSidesPlaysWholeMatchesInsideTheBars) {
     figures += " passes%=" + std::to_string(percent(0)) + "-" + std::to_string(percent(1));
     if (spreadLines > 0)
         figures += " spread=" + std::to_string(static_cast<int>(spread[0] / spreadLines)) + "-" +
-                   std::to_string(static_cast<int>(spread[1] / spreadLines));
+                   std::to_string(static_cast<int>(spread[1] / spreadLines)) +
+                   " length=" + std::to_string(static_cast<int>(length[0] / spreadLines)) + "-" +
+                   std::to_string(static_cast<int>(length[1] / spreadLines));
     printf("figures:%s\n", figures.c_str());
     for (const Bar& b : bars)
         EXPECT_TRUE(b.met) << "bar " << b.name << " missed over " << n << " matches:" << figures;

@@ -34,8 +34,9 @@ static const char kUsage[] =
     "       keyframes dump-feet FILE\n"
     "       keyframes --help | --version\n"
     "  build: writes OUT, one record for each of the 346 behaviours. TABLE gives per behaviour\n"
-    "  'BEHAVIOUR KEY END START EXTRA DIR CONTACT [run]' (CONTACT: none, lfoot, rfoot, lhand, rhand,\n"
-    "  head; 'run' marks a kick played from a run, whose move is at least the run over its lead-in);\n"
+    "  'BEHAVIOUR KEY END START EXTRA DIR CONTACT [run|save]' (CONTACT: none, lfoot, rfoot, lhand, rhand,\n"
+    "  head; 'run' marks a kick played from a run, whose move is at least the run over its lead-in;\n"
+    "  'save' a keeper's save by hand, whose contact heights reach the catch range above and below it);\n"
     "  reach, side, move and the contact heights are measured on the clip of the behaviour (the 'clip'\n"
     "  entries of CLIPS, read from ACTDIR) posed on the model SMESH. Behaviours whose clip is not built,\n"
     "  and behaviours the table leaves out, get zero records. A contact whose frames do not satisfy\n"
@@ -53,6 +54,7 @@ struct Row {
     int key = 0, end = 0, start = 0, extra = 0, dir = 0;
     int contact = -1; // BONE_PATCH_FRAME, -1 none
     bool fromRun = false;
+    bool save = false;
 };
 
 // The slowest run, in world units per 50-ms frame (the default of the tuning's lowest run speed): a kick
@@ -73,6 +75,11 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 constexpr int kBallRadius = 320;
 // How far above the foot bone the shin and knee still meet the ball.
 constexpr int kShinLength = 1280;
+// How far from his hands' point a keeper's save still takes the ball on each axis: the save state's
+// touch test ("GK Can Catch Range", the same at every difficulty for the computer's sides). A save is
+// chosen for a ball at a height its hands will meet, so its band is the hands' own widened by it both
+// ways, below the grass too: the keeper finds the hands' point at the band's middle.
+constexpr int kCatchRange = 1500;
 
 int ClipShown(int b) {
     if (b <= 251)
@@ -120,11 +127,13 @@ bool ReadTable(const std::string& path, std::map<int, Row>& rows) {
         }
         if (std::string mark; words >> mark) {
             std::string more;
-            if (mark != "run" || r.contact < 0 || (words >> more)) {
+            const bool hand = r.contact == 2 || r.contact == 3;
+            if ((mark != "run" && !(mark == "save" && hand)) || r.contact < 0 || (words >> more)) {
                 fprintf(stderr, "keyframes: %s:%d: bad row\n", path.c_str(), n);
                 return false;
             }
-            r.fromRun = true;
+            r.fromRun = mark == "run";
+            r.save = mark == "save";
         }
         if (rows.count(b)) {
             fprintf(stderr, "keyframes: %s:%d: behaviour %d given twice\n", path.c_str(), n, b);
@@ -295,11 +304,12 @@ int Build(const std::string& table, const std::string& clipsPath, const std::str
             }
             // For a foot or the head the band is the ball's height (its lowest point) at which the body
             // can meet it: from the ball lying a ball's height under the bone to the ball's foot at the
-            // bone, and for a foot up the shin to the knee. The hands' band is the bone's own.
+            // bone, and for a foot up the shin to the knee. The hands' band is the bone's own, and a save's
+            // reaches the catch range either side of it.
             const bool foot = r.contact == 0 || r.contact == 1; // lfoot, rfoot
             const bool hand = r.contact == 2 || r.contact == 3; // lhand, rhand
-            info.minHeight = Clamp100(hand ? lo : std::max(0, lo - 2 * kBallRadius));
-            info.maxHeight = Clamp100(hi + (foot ? kShinLength : 0));
+            info.minHeight = Clamp100(r.save ? lo - kCatchRange : hand ? lo : std::max(0, lo - 2 * kBallRadius));
+            info.maxHeight = Clamp100(hi + (foot ? kShinLength : r.save ? kCatchRange : 0));
         }
         KeyFrameFile::EncodeRecord(info, out.data() + 4 + KeyFrameFile::kRecordSize * b);
     }

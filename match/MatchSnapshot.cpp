@@ -36,6 +36,10 @@ constexpr int kSubstitutions = 552;
 constexpr int kRatings = 788;
 static_assert(kRatings + STeamMatchBlock::kSquad * STeamMatchBlock::kScoreItems * 4 <= kTeamBlockSize);
 static_assert(kTeamOffset[1] + kTeamBlockSize == kBallOffset && kBallOffset + 12 == kSize);
+static_assert(kOfficialsOffset >= kTeamOffset[0] + kSubstitutions + 4 &&
+              kOfficialsOffset + 1 + kOfficials <= kTeamOffset[0] + kGoalsInBlock);
+constexpr uint8_t kOfficialsMark = 1;
+constexpr int kOfficialsValues = 3; // looks and kit colours are 0-2
 static_assert(kStatusOffset == NewMatchInfo::kSize && kTeamOffset[0] == kStatusOffset + TeamShareStatus::kSize);
 
 // Stoppage and the hold at a period's end never run this long past it.
@@ -183,6 +187,15 @@ void Take(const NewMatchInfo& setUp, const CTeamManager& tm, const int32_t ball[
         LE::Put32(out + kBallOffset + 4 * i, ball[i]);
 }
 
+void KeepOfficials(const int16_t officials[kOfficials], uint8_t* record) {
+    for (int i = 0; i < kOfficials; ++i)
+        if (officials[i] < 0 || officials[i] >= kOfficialsValues)
+            return;
+    LE::Put8(record + kOfficialsOffset, kOfficialsMark);
+    for (int i = 0; i < kOfficials; ++i)
+        LE::Put8(record + kOfficialsOffset + 1 + i, static_cast<int8_t>(officials[i]));
+}
+
 void BriefOf(const uint8_t* record, uint8_t* out) {
     LE::Put32(out, LE::Get32(record + kClockOffset));
     LE::Put32(out + 4, static_cast<uint16_t>(LE::Get16(record + kSetUpOffset + 50)));
@@ -216,6 +229,17 @@ void TakeOlderShots(STeamMatchBlock& b) {
     word = static_cast<int32_t>(std::min<int64_t>(shots, INT32_MAX));
 }
 
+// The officials a record kept; a mark or value out of range keeps none (the match draws them anew).
+void ReadOfficials(const uint8_t* in, Record& out) {
+    const uint8_t mark = static_cast<uint8_t>(LE::Get8(in + kOfficialsOffset));
+    out.officialsKept = mark == 0 ? OfficialsKept::No : mark == kOfficialsMark ? OfficialsKept::Yes : OfficialsKept::Damaged;
+    for (int i = 0; i < kOfficials; ++i) {
+        out.officials[i] = LE::Get8(in + kOfficialsOffset + 1 + i);
+        if (out.officialsKept == OfficialsKept::Yes && (out.officials[i] < 0 || out.officials[i] >= kOfficialsValues))
+            out.officialsKept = OfficialsKept::Damaged;
+    }
+}
+
 } // namespace
 
 const char* Read(const uint8_t* in, int size, const IShareStatusLinks& links, Record& out) {
@@ -239,6 +263,7 @@ const char* Read(const uint8_t* in, int size, const IShareStatusLinks& links, Re
     }
     for (int i = 0; i < 3; ++i)
         out.ball[i] = LE::Get32(in + kBallOffset + 4 * i);
+    ReadOfficials(in, out);
     return nullptr;
 }
 

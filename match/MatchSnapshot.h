@@ -56,6 +56,9 @@ namespace MatchSnapshot {
 //                flags | 326 30 sent-off flags | 448 line-up changes | 456 int16 team yellows | 460
 //                team reds | 464 last card red | 468 20 tactic values | 548 mentality | 552
 //                substitutions made | 784 goals | 788 30 x 7 rating items | the rest 0
+// 2456    6      in bytes team 0's block leaves 0: the officials as the match showed them: 1, then
+//                the four officials' looks and their kit colour, each 0-2 (all 0 in a record kept
+//                before the officials were: they are drawn anew)
 // 3608    1708   team 1's block, same layout
 // 5316    12     the ball's x, y, z in world units
 constexpr int kSize = 5328;
@@ -68,6 +71,11 @@ constexpr int kGoalsInBlock = 784;
 constexpr int kBallOffset = 5316;
 constexpr int kClockOffset = kStatusOffset + 552;
 constexpr int kMaxGoals = 99;
+constexpr int kOfficialsOffset = kTeamOffset[0] + 556;
+constexpr int kOfficials = 5;
+
+// What a record says of its officials: none kept (an older record), kept, or bytes out of range.
+enum class OfficialsKept { No, Yes, Damaged };
 
 // What a record holds, decoded.
 struct Record {
@@ -75,6 +83,9 @@ struct Record {
     TeamShareStatus status;
     STeamMatchBlock teams[2];
     int32_t ball[3] = {};
+    // The four officials' looks, then their kit colour; read only when kept.
+    OfficialsKept officialsKept = OfficialsKept::No;
+    int16_t officials[kOfficials] = {};
 };
 
 // The five values of the brief: clock, home id, away id, home goals, away goals.
@@ -90,6 +101,9 @@ void DecodeTeamBlock(const uint8_t* in, STeamMatchBlock& block);
 
 // The record of the live match: its set-up, the manager's status and teams, the ball at ball.
 void Take(const NewMatchInfo& setUp, const CTeamManager& tm, const int32_t ball[3], uint8_t* out);
+// Keeps the officials (four looks, then the kit colour, each 0-2) in an encoded record; values out of
+// range keep none.
+void KeepOfficials(const int16_t officials[kOfficials], uint8_t* record);
 // The brief of an encoded record (kSize bytes) into out (kBriefSize bytes).
 void BriefOf(const uint8_t* record, uint8_t* out);
 bool DecodeBrief(const uint8_t* in, int size, Brief& brief);

@@ -157,6 +157,7 @@ void CAnimationManager::LoadPlayerClip(int a) {
 int CAnimationManager::Initialize(CM3DDevice2* device, int) {
     if (device)
         m_pDevice = device;
+    m_bRefereeChosen = false;
     // Each match loads the clips afresh: the previous match's sets go first, or every load would add
     // another copy of them to the controller (and to each later binding of the bodies).
     DeleteAllSets(m_PlayerAnimController);

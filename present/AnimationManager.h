@@ -367,6 +367,9 @@ public:
     void SetRefereeAppearance();
     void GetRefereeAppearance(short* five) const;
     void ApplyRefereeAppearance(const short* five);
+    // A continued match's officials as it was saved with them: this match's build of the officials
+    // takes them instead of drawing anew.
+    void KeepRefereeAppearance(const short* five);
     // The four officials' textures composed from their colour's cloth and their looks' faces.
     void BuildRefereeTexture();
     int RefereeKitColour() const { return m_nRefereeKitColour; }
@@ -660,6 +663,9 @@ private:
     int m_GoalkeeperKit[2] = {0xFFFF, 0xFFFF};
     int m_nRefereeKitColour = 0;
     int m_RefereeLook[4] = {};
+    // The officials are chosen for the match being played (a new match's first loading part clears
+    // it): a reload after an interruption builds them again as they were.
+    bool m_bRefereeChosen = false;
     // One place's texture composed over its side's kit pictures (kits: side kit, goalkeeper kit).
     CM3DTexture2* ComposeKit(int team, int slot, CPlayer* player, const CKitComposer& composer, const KitLayer* kits,
                              uint16_t* canvas);

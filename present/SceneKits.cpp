@@ -312,6 +312,11 @@ void CAnimationManager::ApplyRefereeAppearance(const short* five) {
     }
 }
 
+void CAnimationManager::KeepRefereeAppearance(const short* five) {
+    ApplyRefereeAppearance(five);
+    m_bRefereeChosen = true;
+}
+
 void CAnimationManager::BuildRefereeTexture() {
     const auto canvas = std::make_unique<uint16_t[]>(KitCompose::kSize * KitCompose::kSize);
     char name[48];
@@ -330,7 +335,8 @@ void CAnimationManager::BuildRefereeTexture() {
 
 void CAnimationManager::InitializeReferee() {
     const bool joining = IsMultiplayer() && m_pAI && m_pAI->Services().multiplayer && !m_pAI->Services().multiplayer->IsHost();
-    if (!joining)
+    if (!joining && !m_bRefereeChosen)
         SetRefereeAppearance();
+    m_bRefereeChosen = true;
     BuildRefereeTexture();
 }

@@ -13,6 +13,7 @@
 #include "match/PlayerIds.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "present/AnimationManager.h"
 
 #include <cstdio>
 #include <vector>
@@ -40,6 +41,11 @@ bool CGSMatchPlaying::SaveMatch() {
     const int32_t place[3] = {at.x, at.y, at.z};
     std::vector<uint8_t> record(MatchSnapshot::kSize);
     MatchSnapshot::Take(*info, *tm, place, record.data());
+    if (const CAnimationManager* scene = ReplayScene()) {
+        short officials[MatchSnapshot::kOfficials];
+        scene->GetRefereeAppearance(officials);
+        MatchSnapshot::KeepOfficials(officials, record.data());
+    }
     uint8_t brief[MatchSnapshot::kBriefSize];
     MatchSnapshot::BriefOf(record.data(), brief);
     if (!t->SuspendMatch(record.data(), MatchSnapshot::kSize, brief, sizeof brief)) {
@@ -72,6 +78,13 @@ bool CGSMatchPlaying::LoadMatch() {
         return false;
     }
     MatchSnapshot::Restore(record, *info, *tm);
+    // The officials as the match was saved with them; an older record's are drawn anew.
+    if (CAnimationManager* scene = ReplayScene()) {
+        if (record.officialsKept == MatchSnapshot::OfficialsKept::Yes)
+            scene->KeepRefereeAppearance(record.officials);
+        else if (record.officialsKept == MatchSnapshot::OfficialsKept::Damaged)
+            Log("the suspended match's officials are out of range; they are drawn anew");
+    }
     for (int i = 0; i < 3; ++i)
         m_savedBall[i] = record.ball[i];
     return true;

@@ -402,12 +402,14 @@ void CPlayerState_Placement::Start(void* param) {
         M3DXVector3 off = Turned(M3DXVector3(0, 0, 4096), RightFooted(p, refZ) ? -kOneTakerTurn : kCornerLeftTurn);
         off.Normalize();
         off = off + off;
-        const int x = attacksPositive ? kGoalLineX : -kGoalLineX;
+        // He stands at the corner the ball lies in, on its goal line, whichever way his side attacks.
+        const bool positiveLine = m_vSpot.x > 0;
+        const int x = positiveLine ? kGoalLineX : -kGoalLineX;
         if (m_bCornerSide) {
-            m_iAim = attacksPositive ? 0x9000 : 0x7000;
+            m_iAim = positiveLine ? 0x9000 : 0x7000;
             m_vStand = M3DXVector3(x, 0, -86016) - off;
         } else {
-            m_iAim = attacksPositive ? 0xF000 : 0x1000;
+            m_iAim = positiveLine ? 0xF000 : 0x1000;
             m_vStand = M3DXVector3(x, 0, 86016) + off;
         }
         m_vAim = CVectorHelper::Vec3FromDegreeAndLen(4096, m_iAim);

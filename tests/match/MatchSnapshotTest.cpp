@@ -125,6 +125,46 @@ TEST_F(MatchSnapshotTest, AnOlderRecordsShotsComeFromItsFootballers) {
     EXPECT_EQ(teams->GetTeam(1).m_stats[CTeam::kStatShots], 0);
 }
 
+// The officials kept in a record read back as kept; a record without them (an older game's, or a
+// scene's values out of range) reads as none kept, and damaged bytes as damaged: both are drawn anew,
+// and the record itself still continues.
+TEST_F(MatchSnapshotTest, TheOfficialsKeptInARecordReadBackAsKept) {
+    const std::vector<uint8_t> plain = TakeRecord();
+    using Kept = MatchSnapshot::OfficialsKept;
+    MatchSnapshot::Record base;
+    ASSERT_EQ(MatchSnapshot::Read(plain.data(), MatchSnapshot::kSize, *teams, base), nullptr);
+    EXPECT_EQ(base.officialsKept, Kept::No) << "a record taken without its officials";
+    constexpr int kAt = 1900 + 556; // the officials' mark, then their five values
+    struct Case {
+        const char* name;
+        int16_t officials[5];
+        int damage; // a byte after the mark written as 7, -1 none
+        Kept kept;
+    } cases[] = {
+        {"kept: looks 2 0 1 2, yellow", {2, 0, 1, 2, 2}, -1, Kept::Yes},
+        {"kept: all black, look 0", {0, 0, 0, 0, 0}, -1, Kept::Yes},
+        {"a scene's colour out of range keeps none", {1, 1, 1, 1, 3}, -1, Kept::No},
+        {"a scene's negative look keeps none", {-1, 0, 0, 0, 1}, -1, Kept::No},
+        {"a damaged colour byte", {1, 2, 0, 1, 1}, 5, Kept::Damaged},
+        {"a damaged mark", {1, 2, 0, 1, 1}, 0, Kept::Damaged},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> record = plain;
+        MatchSnapshot::KeepOfficials(c.officials, record.data());
+        if (c.damage >= 0)
+            record[static_cast<size_t>(kAt + c.damage)] = 7;
+        MatchSnapshot::Record read;
+        ASSERT_EQ(MatchSnapshot::Read(record.data(), MatchSnapshot::kSize, *teams, read), nullptr) << c.name;
+        EXPECT_EQ(read.officialsKept, c.kept) << c.name;
+        if (c.kept == Kept::Yes) {
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(read.officials[i], c.officials[i]) << c.name << " value " << i;
+        }
+        // Team 0's block, whose spare bytes hold them, reads as without them.
+        EXPECT_EQ(read.teams[0], base.teams[0]) << c.name;
+    }
+}
+
 TEST_F(MatchSnapshotTest, DamagedOrForeignRecordsAreRefused) {
     const std::vector<uint8_t> good = TakeRecord();
     MatchSnapshot::Record read;

@@ -735,3 +735,33 @@ TEST_F(StoppagePlacementTest, ARestartsTakerHasHisCloseUpWhenTheStoppageFoundOne
 }
 
 } // namespace
+
+// The corner's taker stands by the ball from the corner's set-up to his kick, at each of the four
+// corners, for either side and either way it attacks (the ball's goal line decides where he stands).
+TEST_F(StoppagePlacementTest, TheCornersTakerStandsByTheBallFromSetUpToKick) {
+    constexpr int kNear = 12000;
+    for (int team : {0, 1})
+        for (int attack : {1, 0})
+            for (int x : {135168, -135168})
+                for (int z : {86016, -86016}) {
+                    SCOPED_TRACE("team " + std::to_string(team) + " attacks " + std::to_string(attack) + " corner " +
+                                 std::to_string(x) + "," + std::to_string(z));
+                    Start(true);
+                    Team(team).SetAttackDirection(attack);
+                    Team(1 - team).SetAttackDirection(1 - attack);
+                    tm->SetMatchState(MS_CORNER, &Team(team), x, z);
+                    auto& corner = Pool<CPlacementCornerKick>(team, POOL_CORNER_KICK);
+                    ASSERT_GE(TickUntil([&] { return corner.GetKicker() != nullptr; }, 400), 0) << "set up";
+                    CPlayer* taker = corner.GetKicker();
+                    int far = 0, ticks = 0;
+                    for (; ticks < 400 && tm->GetMatchState() == MS_CORNER && taker->GetCommandId() == PC_PLACEMENT;
+                         ++ticks) {
+                        const M3DXVector3 b = run->AI().GetBall()->GetPosition();
+                        const int64_t dx = taker->m_vPos.x - b.x, dz = taker->m_vPos.z - b.z;
+                        far += dx * dx + dz * dz > int64_t{kNear} * kNear;
+                        run->Tick();
+                    }
+                    EXPECT_GT(ticks, 0);
+                    EXPECT_EQ(far, 0) << "ticks the taker stood away from the ball";
+                }
+}

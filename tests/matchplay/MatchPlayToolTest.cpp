@@ -185,6 +185,21 @@ TEST(MatchPlayTool, PrintsALineAFrameAndLoadsInFrame220) {
         << "moved on in the first running frame";
 }
 
+// The NAME= field of a frame's line; "" when absent.
+std::string FrameField(const std::string& out, int frame, const std::string& name) {
+    std::istringstream in(out);
+    const std::string prefix = "frame=" + std::to_string(frame) + " ";
+    const std::string key = " " + name + "=";
+    for (std::string text; std::getline(in, text);) {
+        const size_t at = text.find(key);
+        if (text.rfind(prefix, 0) == 0 && at != std::string::npos) {
+            const size_t from = at + key.size();
+            return text.substr(from, text.find(' ', from) - from);
+        }
+    }
+    return "";
+}
+
 // The score a frame line shows, "" when it has none.
 std::string ScoreOf(const std::string& out, int frame) {
     std::istringstream in(out);
@@ -201,13 +216,14 @@ TEST(MatchPlayTool, AMatchLeftAtExitContinuesFromTheKeptDataFolder) {
     TempDir data("matchplay-continue");
     const std::string folder = " --data-dir " + data.path().string();
     std::string first, second;
-    ASSERT_EQ(RunMatchPlay("--kind 0 --frames 400 --exit-at 226 --set-clock 40:00@222" + folder, first), 0);
+    // Seed 3's officials wear yellow, which a continued match's new draw would not give them.
+    ASSERT_EQ(RunMatchPlay("--seed 3 --kind 0 --frames 400 --exit-at 226 --set-clock 40:00@222" + folder, first), 0);
     const std::vector<Line> left = Lines(first);
     ASSERT_EQ(left.size(), 226u) << "the run ends at the exit frame";
     ASSERT_EQ(left.back().clock, 40 * 12000);
 
     // Other teams asked for are ignored: the kept match continues.
-    ASSERT_EQ(RunMatchPlay("--home 20 --away 30 --continue --frames 222" + folder, second), 0);
+    ASSERT_EQ(RunMatchPlay("--seed 3 --home 20 --away 30 --continue --frames 222" + folder, second), 0);
     const std::vector<Line> lines = Lines(second);
     auto running = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.ticks > 0; });
     ASSERT_NE(running, lines.end());
@@ -217,7 +233,9 @@ TEST(MatchPlayTool, AMatchLeftAtExitContinuesFromTheKeptDataFolder) {
     EXPECT_EQ(running->side, 1) << "for the away side";
     EXPECT_EQ(ScoreOf(second, running->frame), ScoreOf(first, left.back().frame));
     EXPECT_FALSE(ScoreOf(second, running->frame).empty());
-
+    // The officials in the kit they wore when the match was left.
+    EXPECT_EQ(FrameField(first, left.back().frame, "ref"), "2");
+    EXPECT_EQ(FrameField(second, running->frame, "ref"), "2");
 }
 
 TEST(MatchPlayTool, SameArgumentsPrintTheSameBytes) {
@@ -365,6 +383,8 @@ TEST(MatchPlayTool, CornerKeyPausesIntoTheLabelledMenuAndInterruptionReloads) {
     // Fifteen reload frames; the walk-out forbids the pause, so the match runs on.
     EXPECT_EQ(lines[244].word, 1);
     EXPECT_EQ(lines[245].ticks, 1);
+    // The reload builds the officials again in the kit they wore (a new draw gives another here).
+    EXPECT_EQ(FrameField(out, 250, "ref"), FrameField(out, 229, "ref"));
     // After a kick-off it ends paused.
     ASSERT_EQ(RunMatchPlay("--kind 1 --frames 250 --interrupt 230", out), 0);
     lines = Lines(out);
@@ -373,6 +393,7 @@ TEST(MatchPlayTool, CornerKeyPausesIntoTheLabelledMenuAndInterruptionReloads) {
     EXPECT_EQ(lines[241].word, 1);
     EXPECT_EQ(lines[242].word, 2);
     EXPECT_EQ(lines[249].word, 2);
+    EXPECT_EQ(FrameField(out, 250, "ref"), FrameField(out, 229, "ref"));
 }
 
 // The scene= field of a frame's line; "" when absent.
@@ -387,20 +408,6 @@ std::string SceneField(const std::string& out, int frame) {
     return "";
 }
 
-// The NAME= field of a frame's line; "" when absent.
-std::string FrameField(const std::string& out, int frame, const std::string& name) {
-    std::istringstream in(out);
-    const std::string prefix = "frame=" + std::to_string(frame) + " ";
-    const std::string key = " " + name + "=";
-    for (std::string text; std::getline(in, text);) {
-        const size_t at = text.find(key);
-        if (text.rfind(prefix, 0) == 0 && at != std::string::npos) {
-            const size_t from = at + key.size();
-            return text.substr(from, text.find(' ', from) - from);
-        }
-    }
-    return "";
-}
 
 std::string CoachField(const std::string& out, int frame) { return FrameField(out, frame, "coach"); }
 

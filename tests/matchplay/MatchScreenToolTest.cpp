@@ -212,3 +212,36 @@ TEST(MatchScreenTool, PeriodEndShowsTheBoardWithTitleFlagsAndScore) {
         EXPECT_GE(coloured, 30) << x;
     }
 }
+
+// The quit question over the paused match: outside its box the match shows as it is, and inside the
+// box's translucent glass, between the message and the buttons, the match shows dimmed, with nothing
+// drawn over it.
+TEST(MatchScreenTool, QuitQuestionLeavesThePausedMatchClear) {
+    TempDir dir("matchquit");
+    const std::string with = (dir.path() / "with.png").string(), without = (dir.path() / "without.png").string();
+    // The pause key at the kick-off, then the pause menu's quit item (right column, third row).
+    const std::string quit = "--kind 1 --frames 250 --key 0x100000@225 --tap 850,456@240 ";
+    std::string out;
+    // The last frame before the pause, drawn without the interface: the match the pause keeps.
+    ASSERT_EQ(RunMatchPlay(quit + "--screenshot 250:" + with + " --screenshot-bare 225:" + without, out), 0);
+    const Shot a = Read(with), b = Read(without);
+    // The question's box spans 239-787 by 172-467 pixels; its buttons reach 4 pixels beyond its left.
+    const Box clear[] = {{"left of the box", 0, 0, 228, 600},
+                         {"right of the box", 796, 0, 228, 600},
+                         {"above the box", 228, 0, 568, 165},
+                         {"below the box", 228, 475, 568, 125}};
+    for (const Box& box : clear)
+        EXPECT_LT(ChangedShare(a, b, box), 0.001) << box.what;
+    // Between the message and the buttons: the match under the glass at about half its light.
+    int off = 0, all = 0;
+    for (int y = 290; y < 370; ++y)
+        for (int x = 245; x < 780; ++x, ++all) {
+            const uint8_t *p = a.At(x, y), *q = b.At(x, y);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(p[c] - q[c] / 2) > 8) {
+                    ++off;
+                    break;
+                }
+        }
+    EXPECT_LT(off, all / 200) << "pixels under the glass that are not the dimmed match";
+}

@@ -224,9 +224,7 @@ TEST_F(MatchFlowTest, ACompetitionsRulerDecidesWhetherAMatchIsLevel) {
     CTieRuler ruler;
     CCompetitionCore competition;
     competition.m_ruler = &ruler;
-    MatchServices services = ai.Services();
-    services.core = &competition;
-    ai.SetServices(services);
+    UseCore(&competition);
     struct Case {
         int type, score0, score1;
         bool rulerDrawn, canEnd;
@@ -249,17 +247,14 @@ TEST_F(MatchFlowTest, ACompetitionsRulerDecidesWhetherAMatchIsLevel) {
         EXPECT_EQ(s->matchState, c.wantState) << c.type << " " << c.score0 << "-" << c.score1;
     }
     tournament.ExitTournament();
-    services.core = &core;
-    ai.SetServices(services);
+    UseCore(&core);
 }
 
 // The stand-alone penalty shoot-out game ends straight at the period's end; any other match shows its
 // highlights first.
 TEST_F(MatchFlowTest, TheShootOutGameEndsWithoutTheHighlights) {
     CCompetitionCore game;
-    MatchServices services = ai.Services();
-    services.core = &game;
-    ai.SetServices(services);
+    UseCore(&game);
     for (const bool shootOutGame : {false, true}) {
         game.m_shootOutGame = shootOutGame;
         Team(0)->m_score = 2;
@@ -270,8 +265,7 @@ TEST_F(MatchFlowTest, TheShootOutGameEndsWithoutTheHighlights) {
         teams->ContinueMatch();
         EXPECT_EQ(s->matchState, shootOutGame ? MS_PERIODOVER : MS_HIGHLIGHTS) << shootOutGame;
     }
-    services.core = &core;
-    ai.SetServices(services);
+    UseCore(&core);
 }
 
 TEST_F(MatchFlowTest, ShootOutEndsWhenOneSideCannotCatchUpAndInSuddenDeathOnlyAfterBothKicked) {

@@ -762,9 +762,7 @@ TEST_F(MatchRulesTest, ACareerMatchStartsWithItsHeroOnThePitchOrWatchingFromTheB
     CTieRuler ruler;
     CCompetitionCore competition;
     competition.m_ruler = &ruler;
-    MatchServices services = ai.Services();
-    services.core = &competition;
-    ai.SetServices(services);
+    UseCore(&competition);
     constexpr int kCareer = 19, kLeague = 0;
     struct Case {
         const char* name;
@@ -802,8 +800,7 @@ TEST_F(MatchRulesTest, ACareerMatchStartsWithItsHeroOnThePitchOrWatchingFromTheB
         EXPECT_EQ(career.begun, c.bound && c.type == kCareer ? 1 : 0) << c.name;
     }
     CareerHero::SetCareer(nullptr);
-    services.core = &core;
-    ai.SetServices(services);
+    UseCore(&core);
 }
 
 // A whole career match whose hero (the first on the home side's bench; the computer plays that side for

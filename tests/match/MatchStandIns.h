@@ -217,6 +217,12 @@ protected:
         log.calls.clear();
         device->NewMatch(kind, false);
     }
+    // The match reads c as the game (a competition's core, say) until UseCore(&core) gives back the runner's.
+    void UseCore(IMatchGameCore* c) {
+        MatchServices s = ai.Services();
+        s.core = c;
+        ai.SetServices(s);
+    }
     void WithMultiplayer() {
         MatchServices s = ai.Services();
         s.multiplayer = &multiplayer;

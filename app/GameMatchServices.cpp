@@ -65,6 +65,7 @@ public:
         CTournament* t = m_game->GetTournament();
         return t ? t->GetMainSetting().Get(kSetCameraPlayMode) : -1;
     }
+    CMyAchievement* GetAchievements() const override { return m_game->GetMyAchievement(); }
     void SetFpsModify(int fps) override { m_game->SetFpsModify(fps); }
     int GetCurMTime() const override { return CGame::GetCurMTime(); }
     int GetMeasuredFps() const override { return m_game->GetMeasuredFps(); }

@@ -9,6 +9,7 @@
 #include "data/CareerSeason.h"
 #include "data/CreatedPlayer.h"
 #include "data/rulers/ComposeMatchRuler.h"
+#include "match/CareerHero.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,7 +63,8 @@ class CBecomeLegend : public CComposeMatchRuler,
                       public ICreatedPlayerPlaces,
                       public ICreatedPlayerCareer,
                       public ICreatedPlayerHonours,
-                      public ICreatedPlayerSeason {
+                      public ICreatedPlayerSeason,
+                      public IMatchCareerHero {
 public:
     static constexpr int kType = 19;
     static constexpr int kKeptSeasons = CareerCommon::kKeptSeasons;
@@ -268,6 +270,18 @@ public:
     static std::vector<PlayerGoalAssist> SeasonSlotList(const std::vector<PlayerGoalAssist>& list);
     const std::vector<PlayerGoalAssist>& GetNationalPlayers() const { return m_nationalPlayers; }
     int GetRatedMatchCount(bool national) const { return national ? m_nationalRated : m_clubRated; }
+
+    // --- the hero in the match being played (the club's or the national side's by the match's kind) ---
+    // His season rating in tenths.
+    int HeroStanding() const override;
+    // A ban keeps him off the pitch for the whole match.
+    bool HeroSubstitutionsStopped() const override { return IsHeroBenched(); }
+    // The starting slot of his side's formation that his position takes.
+    int HeroUpSlot() const override;
+    bool HeroStarts() const override;
+    int HeroSquadMember() const override;
+    void BeginHeroMatch(bool starts) override;
+    void CountHeroAppearance() override;
 
     // --- debug menu ---
     bool GetFastGrowth() const { return m_fastGrowth != 0; }

@@ -12,6 +12,7 @@
 #include "data/rulers/LeagueCupRuler.h"
 #include "data/rulers/LeagueRuler.h"
 #include "data/ResultGoals.h"
+#include "data/SquadOperations.h"
 
 #include <algorithm>
 #include <string>
@@ -392,6 +393,36 @@ TeamSortItemEx& CBecomeLegend::NationalRecord() {
     if (m_nationalRecords.empty())
         m_nationalRecords.push_back(TeamSortItemEx::Fresh(m_nationalTeamId));
     return m_nationalRecords.back();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The hero in the match being played
+
+int CBecomeLegend::HeroStanding() const { return m_hero.GetSeasonRating(NationalType(GetCurMatchType())); }
+
+int CBecomeLegend::HeroUpSlot() const {
+    CTournament* t = CTournament::GetTournament();
+    const bool national = NationalType(GetCurMatchType());
+    const int team = national ? m_hero.GetNationalTeamId() : GetMyClubTeamId();
+    if (!t || team < 0)
+        return -1;
+    return CSquadOperations::ForTournament(*t).BaLFindSubHeroUpPlayerDown(m_hero.GetPosition(), team);
+}
+
+bool CBecomeLegend::HeroStarts() const { return m_hero.IsStarter(NationalType(GetCurMatchType())) && !IsHeroBenched(); }
+
+int CBecomeLegend::HeroSquadMember() const { return m_hero.GetSquadSlot(NationalType(GetCurMatchType())); }
+
+void CBecomeLegend::BeginHeroMatch(bool starts) {
+    m_comment = MatchCommentData{};
+    m_comment.benched = starts ? 0 : 1;
+    if (starts)
+        CountHeroAppearance();
+}
+
+void CBecomeLegend::CountHeroAppearance() {
+    IncMatchCount();
+    ++CurrentHeroRecord(NationalType(GetCurMatchType())).appearances;
 }
 
 BaLHeroStatistic& CBecomeLegend::CurrentHeroRecord(bool national) {

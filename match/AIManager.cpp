@@ -67,7 +67,7 @@ int CAIManager::InitializeAIManagerByStep(void*) {
         break;
     case 5:
         m_pBall = std::make_unique<CFootBall>();
-        m_pBallPresentation = std::make_unique<CSceneBallPresentation>(m_services.scene);
+        m_pBallPresentation = std::make_unique<CSceneBallPresentation>(m_services);
         m_pBall->SetNeighbours(nullptr, m_pBallPresentation.get());
         break;
     case 6:

@@ -12,6 +12,7 @@
 
 class CPlayer;
 class CTeam;
+class CGoalRatingManager;
 
 // FOOTBALLSTATE: the values that occur. The ball moves exactly when the state is not 0.
 enum FOOTBALLSTATE : int {
@@ -326,6 +327,8 @@ private:
     static M3DXVector3 Along(const M3DXVector3& p, long long s, int dx, int dz, int len, int y);
     void DefaultDestination();
     void RestartDecision(int restart, CTeam* T, CTeam* L, int x, int z);
+    // The rating's bonuses for a goal of side (team id), at the match's difficulty toward its end.
+    void RateGoal(CGoalRatingManager& rating, int side) const;
     static bool Outside(const M3DXVector3& p) {
         return p.x > kGoalLineX || p.x < -kGoalLineX || p.z > kTouchLineZ || p.z < -kTouchLineZ;
     }

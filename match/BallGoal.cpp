@@ -258,8 +258,7 @@ void CFootBall::Goal() {
             rating->Reset();
             m_fLastGoalRating = -1;
         } else {
-            rating->Calcuate(m_pDevice ? m_pDevice->GetDifficulty() : 0,
-                             m_pTeamManager->GetTeam(S).GetAttackDirection() != 0);
+            RateGoal(*rating, S);
             m_fLastGoalRating = rating->GetTotalScore();
         }
     }
@@ -287,12 +286,17 @@ void CFootBall::Goal() {
     Commentary::Goal(*this, scorer, S, ownGoal);
 }
 
+void CFootBall::RateGoal(CGoalRatingManager& rating, int side) const {
+    rating.Calcuate(m_pDevice ? m_pDevice->GetDifficulty() : 0,
+                    m_pTeamManager->GetTeam(side & 1).GetAttackDirection() != 0);
+}
+
 void CFootBall::CalcuateGoalRating() {
     CGoalRatingManager* rating = CGoalRatingManager::GetInstance();
     const int owner = rating ? rating->GetBallOwnerTeamID() : -1;
     if (!rating || !m_pTeamManager || (owner != 0 && owner != 1))
         return;
-    rating->Calcuate(m_pDevice ? m_pDevice->GetDifficulty() : 0, m_pTeamManager->GetTeam(owner).GetAttackDirection() != 0);
+    RateGoal(*rating, owner);
 }
 
 void CFootBall::ForfeitGoals(int team, int goals) {
@@ -324,21 +328,64 @@ void CFootBall::FindGoalPlayer(int state, int teamId) {
         m_pGoalPlayer = s.lastBallLoser;
 }
 
-// The marks that name how a goal came about belong to taking and losing the ball, which are not
-// built yet: only the goalkeeper's goal is reported.
-void CFootBall::CheckGoalRelatedAchievement(int, CPlayer* scorer, CPlayer* passer) {
+// How a goal of the user's side came about, for the achievements: its rating, a header or an acrobatic
+// finish, a keeper's goal, and the free kick, corner or keeper's long kick that opened the move (the
+// marks taking and losing the ball keep). In the created footballer's career only his goals count, and
+// the moves he set up from a free kick or a corner.
+void CFootBall::CheckGoalRelatedAchievement(int n, CPlayer* scorer, CPlayer* passer) {
     CMyAchievement* achievements = m_pPresentation->Achievements();
-    if (!achievements || !scorer || scorer->GetTeamID() != kUserSide)
+    if (!achievements || !scorer || !m_pTeamManager)
         return;
     const IMatchGameCore* core = m_pAIManager ? m_pAIManager->Services().core : nullptr;
     const bool career = core && core->GetCompetitionType() == kCreatedPlayerCompetition;
     const bool hero = !career || m_pFacts->DatabaseId(scorer) == kHeroPlayerId;
     const bool assist = career && passer && m_pFacts->DatabaseId(passer) == kHeroPlayerId;
-    if (!hero && !assist)
+    if ((!hero && !assist) || (scorer->GetTeamID() & 1) != (CTRL_TEAM_GAMEPLAY() & 1))
         return;
+    TeamShareStatus& s = m_pTeamManager->Status();
+    CGoalRatingManager* rating = CGoalRatingManager::GetInstance();
+    if (rating)
+        RateGoal(*rating, scorer->GetTeamID());
+    const auto bonus = [rating](int i) { return rating ? rating->GetBonus(i) : 0.0f; };
+    CPlayer* const freeKickTaker = s.freeKickReceiver;
     unsigned mask = 0;
+    if (hero && rating && rating->GetTotalScore() > 9.5f)
+        mask |= 0x1;
+    if (hero && n == 0 && bonus(CGoalRatingManager::kPosts) > 0)
+        mask |= 0x2;
+    if (s.airKickLoser[0]) {
+        if (hero) {
+            mask |= 0x4;
+            s.airKickLoser[0] = nullptr;
+        }
+    } else if (s.airKickLoser[1] && hero) {
+        mask |= 0x10;
+        s.airKickLoser[1] = nullptr;
+    }
     if (!career && PlayerIndex(scorer) == 0)
         mask |= 0x20;
+    if (freeKickTaker) {
+        if (freeKickTaker != scorer) {
+            mask |= 0x80;
+            s.freeKickReceiver = nullptr;
+        }
+        const float carried = bonus(CGoalRatingManager::kDistanceWithBall);
+        if (hero && carried > 0.4f)
+            mask |= 0x100;
+        else if (hero && carried > 0.3f)
+            mask |= 0x200;
+        if (hero && freeKickTaker == scorer && n == 0 && !(m_pDevice && m_pDevice->IsFirstMatchTraining()))
+            mask |= 0x400;
+    }
+    if (s.cornerTaker) {
+        mask |= 0x8;
+        s.cornerTaker = s.firstCornerReceiver = nullptr;
+    }
+    if (s.longKickFlag && hero && n == 0) {
+        mask |= 0x40;
+        s.longKickFlag = 0;
+        s.longKickReceiver = nullptr;
+    }
     if (career && !hero && !(mask & (0x80 | 0x8)))
         return;
     achievements->Goal(static_cast<unsigned short>(m_pFacts->DatabaseId(scorer)), mask);

@@ -167,6 +167,10 @@ bool CPlayerBallFacts::GKHandOffset(const CPlayer* p, M3DXVector3& offset) const
 }
 
 void CSceneBallPresentation::SetNetHitPos(int end, int face, int a, int b, int c) {
-    if (m_pScene)
-        m_pScene->SetNetHitPos(end, face, a, b, c);
+    if (m_services.scene)
+        m_services.scene->SetNetHitPos(end, face, a, b, c);
+}
+
+CMyAchievement* CSceneBallPresentation::Achievements() {
+    return m_services.core ? m_services.core->GetAchievements() : nullptr;
 }

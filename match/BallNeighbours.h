@@ -7,6 +7,7 @@
 class CPlayer;
 class CMyAchievement;
 class IMatchScene;
+struct MatchServices;
 
 // The facts about a footballer the ball's kicks, holding and goals read. CPlayerBallFacts answers
 // them from CPlayer; tests and matchsim place their footballers through their own.
@@ -77,16 +78,17 @@ public:
     void AddMatchScore(CPlayer* p, int item) override;
 };
 
-// Hands the ball's net hits to the match scene (none: ignored); no achievements, no event hooks.
+// Hands the ball's net hits to the match's scene and its goals to the game's achievements, reading both
+// from the match's services as they stand (none: ignored); no event hooks.
 class CSceneBallPresentation final : public IBallPresentation {
 public:
-    explicit CSceneBallPresentation(IMatchScene* scene) : m_pScene(scene) {}
+    explicit CSceneBallPresentation(const MatchServices& services) : m_services(services) {}
     void SetNetHitPos(int end, int face, int a, int b, int c) override;
-    CMyAchievement* Achievements() override { return nullptr; }
+    CMyAchievement* Achievements() override;
     void BallEvent(int) override {}
 
 private:
-    IMatchScene* m_pScene;
+    const MatchServices& m_services;
 };
 
 class CIdleBallPresentation final : public IBallPresentation {

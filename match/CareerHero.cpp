@@ -10,6 +10,7 @@
 #include "match/TeamManager.h"
 
 #include "data/PositionGroups.h"
+#include "data/Tournament.h"
 
 #include <algorithm>
 
@@ -113,12 +114,32 @@ void FollowHero(CTeamManager& tm) {
         CInputManager* inputs = tm.m_pInputManager;
         if (!input && inputs && inputs->GetInputCount() > 0)
             input = inputs->GetInput(0);
+        if (slot >= 0 && info.careerStatus != kHeroOnPitch && g_career)
+            g_career->CountHeroAppearance();
         info.careerStatus = slot >= 0 ? kHeroOnPitch : kHeroOffPitch;
         info.heroMatchIndex = static_cast<int16_t>(slot);
         if (slot >= 0 && input)
             t.GetPlayer(slot)->SetInputHandle(input);
         return;
     }
+}
+
+void StartMatch(NewMatchInfo& info) {
+    if (!g_career)
+        return;
+    const int member = g_career->HeroSquadMember();
+    // His place in the user's line-up as the start-match screen left it (a banned starter went to the
+    // bench there).
+    const int side = CTRL_TEAM_GAMEPLAY() & 1;
+    int slot = -1;
+    for (int i = 0; i < NewMatchInfo::kStarters && member >= 0; ++i)
+        if (info.squad[side][i].index == member)
+            slot = i;
+    const bool starts = g_career->HeroStarts() && slot >= 0;
+    info.heroDbIndex = static_cast<int16_t>(member);
+    info.careerStatus = starts ? kHeroOnPitch : kHeroOffPitch;
+    info.heroMatchIndex = static_cast<int16_t>(starts ? slot : -1);
+    g_career->BeginHeroMatch(starts);
 }
 
 } // namespace CareerHero

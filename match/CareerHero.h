@@ -5,6 +5,7 @@
 
 class CTeam;
 class CTeamManager;
+struct NewMatchInfo;
 
 // The career whose hero plays for the user's side, as the computer's changes for that side read it.
 class IMatchCareerHero {
@@ -17,6 +18,15 @@ public:
     virtual bool HeroSubstitutionsStopped() const = 0;
     // The pitch slot (1-10) of the side whose player makes way for the hero; -1 none.
     virtual int HeroUpSlot() const = 0;
+    // Whether the hero starts this match: his side's line-up holds him and no ban keeps him out.
+    virtual bool HeroStarts() const = 0;
+    // His squad member in the side he plays for in this match.
+    virtual int HeroSquadMember() const = 0;
+    // The match starts: the career's note of it begins afresh (benched when he does not start), and a
+    // hero who starts plays one more match.
+    virtual void BeginHeroMatch(bool starts) = 0;
+    // He plays one more match: the career's match count and his season's appearances for that side.
+    virtual void CountHeroAppearance() = 0;
 };
 
 namespace CareerHero {
@@ -42,7 +52,12 @@ struct Change {
 };
 Change HeroChange(const CTeam& team, bool late);
 
-// After committed changes: the career status, the hero's slot and the human's input follow him on or off.
+// After committed changes: the career status, the hero's slot and the human's input follow him on or off;
+// coming on counts him one more match.
 void FollowHero(CTeamManager& tm);
+
+// A career match's start: the hero starts it (status 1, his place in the user's line-up the slot the
+// human plays) or watches from the bench (status 2, no slot). Without a career nothing changes.
+void StartMatch(NewMatchInfo& info);
 
 } // namespace CareerHero

@@ -5,6 +5,7 @@
 
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/CareerHero.h"
 #include "match/MatchActors.h"
 #include "match/TeamManager.h"
 
@@ -83,9 +84,9 @@ bool CDevice::ReceiveNewMatchInfo(const uint8_t* bytes, int size, const char* so
     return true;
 }
 
-// The career's InitBaLMatch, the teams' rosters and conditions, the officials'
-// switches, the challenge's sent-off starters on the pitch and the user's tactic words wait for the
-// objects that own them; the actors receive the calls the teams and players will answer.
+// The teams' rosters and conditions, the officials' switches, the challenge's sent-off starters on the
+// pitch and the user's tactic words wait for the objects that own them; the actors receive the calls the
+// teams and players will answer. A career match asks the career whether its hero starts.
 void CDevice::NewMatch(int kind, bool client) {
     CAIManager* ai = m_pAIManager;
     CTeamManager* tm = m_pTeamManager;
@@ -166,6 +167,8 @@ void CDevice::NewMatch(int kind, bool client) {
     if (ruler) {
         if (core->GetCompetitionType() != kCareerCompetition)
             m_info.careerStatus = 0;
+        else if (!resuming)
+            CareerHero::StartMatch(m_info);
         tm->Status().clearedPerCompetition = 0;
     }
     ai->ResetCvCSpeed();

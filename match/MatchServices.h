@@ -8,6 +8,7 @@ struct M3DXVector3;
 class CM3DXAnimationSet;
 class CPlayer;
 class IMatchRuler;
+class CMyAchievement;
 
 // One action's clip as the scene keeps it: the set (null while not loaded), its period in model time
 // (1024 a key frame) and its frame count. Holders keep the action, not the set: the scene may unload
@@ -51,6 +52,8 @@ public:
     virtual int GetCompetitionType() const = 0;
     // The play-camera style the settings choose; -1 when there is no tournament object.
     virtual int GetCameraPlayMode() const = 0;
+    // The game's achievements, which the user's goals count toward; null for a game without them.
+    virtual CMyAchievement* GetAchievements() const { return nullptr; }
     // The nominal frame rate match durations count in, and the game's clock in milliseconds. The
     // defaults stand for a game without either.
     virtual void SetFpsModify(int fps) { (void)fps; }

@@ -491,7 +491,8 @@ public:
     // --- the computer's own changes (TeamCpuTactic.cpp) ---
     // At a restart, for a side no human plays: replaces injured players (from minute 61 also a tired
     // or a booked one), changes formation when behind or ahead late on, and sets the mentality. The
-    // flag marks the career hero's side, whose changes follow the hero (not built: as false).
+    // flag marks the career hero's side, whose changes in the second half follow the hero's standing
+    // (CareerHero::HeroChange).
     void UpdateCPUTeamTactic(bool heroSide);
     // The group offsets by formation group (formation id / 3): behind taking off a defender, behind
     // taking off a midfielder, ahead bringing on a defender, ahead bringing on a midfielder.

@@ -15,6 +15,7 @@
 #include "data/DataBase.h"
 #include "data/HistoryChallenges.h"
 #include "data/MyAchievement.h"
+#include "data/MatchRuler.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "engine/camera/GL3DCamera.h"
@@ -29,6 +30,7 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
+#include "match/CareerHero.h"
 #include "match/Device.h"
 #include "match/GoalRating.h"
 #include "match/TeamManager.h"
@@ -98,6 +100,14 @@ int CGSMatchPlaying::PausePlayerAnimation(int player) {
 
 namespace {
 
+// The match about to start reads the running career's hero (none outside the created footballer's career):
+// whether he starts, and the computer's changes that bring him on or take him off.
+void BindCareerHero(CGame* game) {
+    CTournament* t = game->GetTournament();
+    IMatchRuler* ruler = t && t->IsInTournament() ? CTournament::GetCurTournament() : nullptr;
+    CareerHero::SetCareer(dynamic_cast<IMatchCareerHero*>(ruler));
+}
+
 // A sprite of the content; a missing file (logged once by the loader) leaves it drawing nothing.
 ASprite* LoadOptionalSprite(const char* name) { return new ASprite(name, 1.0f, 1, false); }
 
@@ -125,6 +135,7 @@ CGSMatchPlaying::CGSMatchPlaying(CGame* game)
 
 CGSMatchPlaying::~CGSMatchPlaying() {
     CGoalRatingManager::Destory();
+    CareerHero::SetCareer(nullptr);
     if (s_pSceneLoader)
         s_pSceneLoader->ReleaseMeshAndTex();
     if (CTournament* t = m_pGame->GetTournament())
@@ -308,6 +319,7 @@ bool CGSMatchPlaying::InitiaState() {
     }
     CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
     const bool joining = mp && !mp->m_bParent;
+    BindCareerHero(m_pGame);
     if (CDevice* device = m_pAIManager ? m_pAIManager->GetDevice() : nullptr)
         device->NewMatch(m_pGame->m_specialMatchKind, joining);
     // The options' cut-scene setting: off, the stoppages go straight to their restarts.
@@ -339,6 +351,7 @@ void CGSMatchPlaying::InitRandomMatch() {
         info->squad[1][i].index = static_cast<int8_t>(i);
     info->teamId[0] = static_cast<int16_t>(Math::Random(0, 207));
     info->teamId[1] = static_cast<int16_t>(Math::Random(0, 207));
+    BindCareerHero(m_pGame);
     if (CDevice* device = m_pAIManager->GetDevice())
         device->NewMatch(m_pGame->m_specialMatchKind, false);
     if (CTeamManager* tm = m_pAIManager->GetTeamManager())

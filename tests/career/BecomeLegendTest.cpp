@@ -231,6 +231,62 @@ TEST_F(CareerTest, CalendarRowsAndNationalDaysFollowTheCallUp) {
     EXPECT_EQ(+c.GetRatedMatchCount(false), 0);
 }
 
+// The match reads the hero of the day's side: his club's rating, place and line-up on a club day, his
+// national side's on a national day. A ban keeps him out and stops the computer's changes for him. The
+// match's start begins the career's note of it afresh and counts a match for a hero who starts; coming on
+// later counts it then.
+TEST_F(CareerTest, TheMatchReadsTheHeroOfTheDaysSide) {
+    CTestableHero c;
+    StartCareer(c, kNation, 6, kClub);
+    c.GetHero().JoinNationalTeam();
+    c.SetSeasonRating(false, 58);
+    c.SetSeasonRating(true, 70);
+    c.SetHeroSquadSlot(false, 12);
+    c.SetHeroSquadSlot(true, 4);
+    c.SetInLineup(false, false);
+    c.SetInLineup(true, true);
+    const struct {
+        CCalendar::MATCH_TYPE type;
+        bool national;
+        int standing, member;
+        bool starts;
+    } days[] = {
+        {CCalendar::MATCH_LEAGUE, false, 58, 12, false},
+        {CCalendar::MATCH_CHAMPIONS_CUP, false, 58, 12, false},
+        {CCalendar::MATCH_FRIENDLY, true, 70, 4, true},
+    };
+    for (const auto& d : days) {
+        SCOPED_TRACE(d.type);
+        c.SetDate(FirstDateOf(c, d.type));
+        ASSERT_EQ(c.GetCurMatchType(), d.type);
+        IMatchCareerHero& hero = c;
+        EXPECT_EQ(hero.HeroStanding(), d.standing);
+        EXPECT_EQ(hero.HeroSquadMember(), d.member);
+        EXPECT_EQ(hero.HeroStarts(), d.starts);
+        EXPECT_FALSE(hero.HeroSubstitutionsStopped());
+        const int up = hero.HeroUpSlot();
+        EXPECT_TRUE(up >= 1 && up <= 10) << up;
+        c.SetHeroBenched(true);
+        EXPECT_FALSE(hero.HeroStarts()) << "banned";
+        EXPECT_TRUE(hero.HeroSubstitutionsStopped()) << "banned";
+        c.SetHeroBenched(false);
+
+        const int matches = c.MatchTimeCount();
+        const int own = +c.CurrentHeroRecord(d.national).appearances;
+        const int other = +c.CurrentHeroRecord(!d.national).appearances;
+        c.GetMatchCommentData().goals = 2;
+        hero.BeginHeroMatch(hero.HeroStarts());
+        EXPECT_EQ(+c.GetMatchCommentData().goals, 0);
+        EXPECT_EQ(+c.GetMatchCommentData().benched, d.starts ? 0 : 1);
+        EXPECT_EQ(c.MatchTimeCount(), matches + (d.starts ? 1 : 0));
+        EXPECT_EQ(+c.CurrentHeroRecord(d.national).appearances, own + (d.starts ? 1 : 0));
+        hero.CountHeroAppearance();
+        EXPECT_EQ(c.MatchTimeCount(), matches + (d.starts ? 2 : 1));
+        EXPECT_EQ(+c.CurrentHeroRecord(d.national).appearances, own + (d.starts ? 2 : 1));
+        EXPECT_EQ(+c.CurrentHeroRecord(!d.national).appearances, other);
+    }
+}
+
 TEST_F(CareerTest, TheHooksBookTheHerosMatchesOnTheirSide) {
     CTestableHero c;
     StartCareer(c, kNation, 6, kClub);

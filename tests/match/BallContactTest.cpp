@@ -3,12 +3,14 @@
 // choosers' order, and what taking, losing and deflecting the ball change in the share status.
 #include "tests/support/BuildPaths.h"
 #include "tests/match/PlayerFixture.h"
+#include "tests/match/MatchStandIns.h"
 #include "tests/behaviour/ScriptedKeys.h"
 
 #include "match/AIData.h"
 #include "match/Ball.h"
 #include "match/BallContact.h"
 #include "match/GetBallChoosers.h"
+#include "match/GoalRating.h"
 #include "match/KeyFrameInfo.h"
 #include "match/Device.h"
 #include "match/Input.h"
@@ -17,6 +19,7 @@
 #include "match/behaviour/PlayerTackleStates.h"
 
 #include "data/DataBaseRecords.h"
+#include "data/MyAchievement.h"
 #include "engine/math/VectorHelper.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +70,25 @@ protected:
         Ball().SetPosition(M3DXVector3(x, y, z));
     }
     void SetRecord(const _PlayerKeyFrameInfo& r) { keyFrames->records[r.behavior] = r; }
+    // (team, slot) takes the free ball in match state `state`.
+    void Take(int team, int slot, int state) {
+        TeamShareStatus& s = Status();
+        s.matchState = state;
+        s.placementState = 2;
+        s.ballOwner = nullptr;
+        Player(team, slot).TakeBall(true);
+        s.ballOwner = nullptr;
+    }
+    // (team, slot) owns the ball and lets it go in state stateId with behaviour `behaviour`.
+    void Lose(int team, int slot, int stateId, int behaviour) {
+        CPlayer& p = Player(team, slot);
+        Status().ballOwner = &p;
+        p.m_nState = stateId;
+        p.m_nBehavior = behaviour;
+        p.LoseBall();
+        p.m_nState = PS_WAIT;
+        p.m_nBehavior = 0;
+    }
 };
 
 } // namespace
@@ -544,22 +566,8 @@ TEST_F(BallContactTest, TheUsersSetPieceCreditsFollowTheReceptions) {
     TeamShareStatus& s = Status();
     s = TeamShareStatus{s.owner, s.ball, s.scene, s.camera};
     BallAt(0, 0, 0);
-    auto take = [&](int team, int slot, int state) {
-        s.matchState = state;
-        s.placementState = 2;
-        s.ballOwner = nullptr;
-        Player(team, slot).TakeBall(true);
-        s.ballOwner = nullptr;
-    };
-    auto lose = [&](int team, int slot, int stateId, int behaviour) {
-        CPlayer& p = Player(team, slot);
-        s.ballOwner = &p;
-        p.m_nState = stateId;
-        p.m_nBehavior = behaviour;
-        p.LoseBall();
-        p.m_nState = PS_WAIT;
-        p.m_nBehavior = 0;
-    };
+    const auto take = [this](int team, int slot, int state) { Take(team, slot, state); };
+    const auto lose = [this](int team, int slot, int stateId, int behaviour) { Lose(team, slot, stateId, behaviour); };
     CPlayer* const none = nullptr;
     CPlayer* h5 = &Player(0, 5);
     CPlayer* h6 = &Player(0, 6);
@@ -618,6 +626,142 @@ TEST_F(BallContactTest, TheUsersSetPieceCreditsFollowTheReceptions) {
     EXPECT_EQ(s.airKickLoser[0], h5) << "an ordinary kick leaves the air kick's loser";
     take(1, 2, MS_PLAY);
     EXPECT_EQ(s.airKickLoser[0], none);
+}
+
+namespace {
+
+// The achievement each goal kind wins.
+enum GoalKindAchievement {
+    kRated = 37, kOffThePost = 46, kHeader = 38, kFromACorner = 43, kAcrobatic = 39, kKeepersGoal = 40,
+    kFromTheKeepersKick = 47, kFromAFreeKick = 44, kFreeKickCarriedFar = 41, kFreeKickCarried = 42,
+    kOwnFreeKick = 1,
+};
+
+} // namespace
+
+// Each row is a move of the user's side (home) from the kick-off on, its goal by `scorer` from `passer`
+// with `before` goals already scored, and the goal kinds the achievements count: the way the move
+// began (free kick, corner, the keeper's long kick) until the other side has the ball, the finish (a
+// header, the acrobatic kick, the keeper), and the goal's rating. In the created footballer's career
+// (hero: slot 9) only his goals count, and the moves he began from a set piece.
+TEST_F(BallContactTest, AGoalOfTheUsersSideCountsTheKindsOfItsMove) {
+    CGoalRatingManager::Create();
+    CCompetitionCore gameCore;
+    MatchServices services = ai.Services();
+    services.core = &gameCore;
+    ai.SetServices(services);
+    constexpr int kCareer = 19;
+    constexpr int F = MS_FOULFREEKICK, C = MS_CORNER;
+    // A step: +slot takes the ball for the user (-slot - 1 for the computer's side) in a match state;
+    // a kick: the user's slot lets the ball go in a player state with a behaviour.
+    struct Step {
+        bool take;
+        int who, state, behaviour;
+    };
+    const auto T = [](int who, int state = MS_PLAY) { return Step{true, who, state, 0}; };
+    const auto K = [](int slot, int state = PS_SHOOT, int behaviour = 40) { return Step{false, slot, state, behaviour}; };
+    const int them = -5; // the computer's slot 4
+    struct Rating {
+        int postHits = 0;
+        float carried = 0; // metres from winning the ball to the shot
+        bool topCorner = false;
+        unsigned dribbled = 0;
+    };
+    const struct Row {
+        const char* what;
+        std::vector<Step> move;
+        int scorer, passer, before;
+        Rating rating;
+        std::vector<int> kinds;
+        int competition = -1;
+        bool reported = true;
+    } rows[] = {
+        {"an ordinary shot", {T(9), K(9)}, 9, 7, 0, {}, {}},
+        {"a header", {T(9), K(9, PS_SHOOT, 95)}, 9, 7, 0, {}, {kHeader}},
+        {"a diving header", {T(9), K(9, PS_SHOOT, 125)}, 9, 7, 0, {}, {kHeader}},
+        {"the acrobatic kick", {T(9), K(9, PS_SHOOT, 124)}, 9, 7, 0, {}, {kAcrobatic}},
+        {"the keeper's own goal", {T(0), K(0)}, 0, -1, 0, {}, {kKeepersGoal}},
+        {"a team-mate finishes a free kick's move", {T(5, F), K(5, PS_SHORT_PASS, 0), T(9), K(9)}, 9, 5, 0, {},
+         {kFromAFreeKick}},
+        {"the free kick's taker scores the first goal", {T(5, F), K(5)}, 5, -1, 0, {}, {kOwnFreeKick}},
+        {"the free kick's taker scores a later goal", {T(5, F), K(5)}, 5, -1, 1, {}, {}},
+        {"a free kick's move carried 45 m", {T(5, F), K(5, PS_SHORT_PASS, 0), T(9), K(9)}, 9, 5, 1, {0, 45},
+         {kFromAFreeKick, kFreeKickCarriedFar}},
+        {"a free kick's move carried 35 m", {T(5, F), K(5, PS_SHORT_PASS, 0), T(9), K(9)}, 9, 5, 1, {0, 35},
+         {kFromAFreeKick, kFreeKickCarried}},
+        {"carried 35 m without a free kick", {T(9), K(9)}, 9, 7, 1, {0, 35}, {}},
+        {"a corner's move", {T(8, C), K(8, PS_LONG_PASS, 0), T(7), K(7)}, 7, 8, 1, {}, {kFromACorner}},
+        {"the keeper's long kick, first goal", {K(0, PS_LONG_PASS, 0), T(9), K(9)}, 9, 0, 0, {},
+         {kFromTheKeepersKick}},
+        {"the keeper's long kick, a later goal", {K(0, PS_LONG_PASS, 0), T(9), K(9)}, 9, 0, 2, {}, {}},
+        {"in off the post, first goal", {T(9), K(9)}, 9, 7, 0, {1}, {kOffThePost}},
+        {"in off the post, a later goal", {T(9), K(9)}, 9, 7, 1, {1}, {}},
+        {"a goal rated above 9.5", {T(9), K(9)}, 9, 7, 1, {3, 110, true, 0xFF}, {kRated}},
+        // The other side had the ball in between: the move's beginning is forgotten.
+        {"a free kick lost and won back", {T(5, F), K(5, PS_SHORT_PASS, 0), T(them), T(9), K(9)}, 9, 5, 0, {}, {}},
+        {"a corner cleared and won back", {T(8, C), K(8, PS_LONG_PASS, 0), T(them), T(7), K(7)}, 7, 8, 0, {}, {}},
+        {"the keeper's kick lost and won back", {K(0, PS_LONG_PASS, 0), T(them), T(9), K(9)}, 9, 0, 0, {}, {}},
+        {"a header saved and put in by another", {T(8), K(8, PS_SHOOT, 95), T(-1), T(9), K(9)}, 9, -1, 0, {}, {}},
+        // The created footballer's career: his goals and the set pieces he began.
+        {"the hero's header", {T(9), K(9, PS_SHOOT, 95)}, 9, 7, 0, {}, {kHeader}, kCareer},
+        {"the hero's own goal as keeper counts no keeper's goal", {T(0), K(0)}, 0, -1, 0, {}, {}, kCareer},
+        {"a team-mate's header from the hero's pass", {T(9), K(9, PS_SHORT_PASS, 0), T(8), K(8, PS_SHOOT, 95)}, 8,
+         9, 0, {}, {}, kCareer, false},
+        {"a team-mate's goal from the hero's corner", {T(9, C), K(9, PS_LONG_PASS, 0), T(7), K(7)}, 7, 9, 0, {},
+         {kFromACorner}, kCareer},
+        {"a team-mate's goal from a corner without the hero", {T(8, C), K(8, PS_LONG_PASS, 0), T(7), K(7)}, 7, 8, 0,
+         {}, {}, kCareer, false},
+    };
+    TeamShareStatus& s = Status();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        s = TeamShareStatus{s.owner, s.ball, s.scene, s.camera};
+        BallAt(0, 0, 0);
+        CMyAchievement achievements;
+        gameCore.m_achievements = &achievements;
+        gameCore.m_type = r.competition;
+        CTeam& home = teams->GetTeam(0);
+        home.SquadRecord(home.GetSlotMember(9)).playerId = r.competition == kCareer ? 9999 : 109;
+        home.SquadRecord(home.GetSlotMember(0)).playerId = r.competition == kCareer && r.scorer == 0 ? 9999 : 100;
+        for (const Step& step : r.move) {
+            if (!step.take)
+                Lose(0, step.who, step.state, step.behaviour);
+            else if (step.who >= 0)
+                Take(0, step.who, step.state);
+            else
+                Take(1, -step.who - 1, step.state);
+        }
+        s.matchState = MS_PLAY;
+        s.ballOwner = nullptr;
+        s.lastBallLoser = &Player(0, r.scorer);
+        s.lastPasser = r.passer < 0 ? nullptr : &Player(0, r.passer);
+        CGoalRatingManager& rating = *CGoalRatingManager::GetInstance();
+        rating.Reset();
+        rating.SetShootPosition(M3DXVector3(0, 0, 0));
+        rating.SetGetBallPosition(M3DXVector3(static_cast<int>(-r.rating.carried * 1228.8f), 0, 0));
+        rating.SetShootPoint(M3DXVector3(0, r.rating.topCorner ? 6000 : 0, r.rating.topCorner ? 9000 : 0));
+        for (int i = 0; i < r.rating.postHits; ++i)
+            rating.AddPostHitCounter();
+        rating.SetCPUDribbledCounter(r.rating.dribbled);
+        if (r.rating.dribbled) {
+            rating.SetOneTwoCondition();
+            rating.SetSpecialDribbleCondition();
+            rating.SetInstantShootCondition(1);
+        }
+        ai.GetBall()->ForfeitGoals(0, r.before);
+        ai.GetBall()->SetPosition(M3DXVector3(137000, 0, 0));
+        ai.GetBall()->Goal();
+        uint64_t expected = 0;
+        for (const int id : r.kinds)
+            expected |= uint64_t{1} << id;
+        const uint64_t marks = achievements.GetNewMarks(false);
+        EXPECT_EQ(marks & ~uint64_t{1}, expected);
+        EXPECT_EQ(achievements.GetGoals(false), r.reported ? 1 : 0);
+        ai.GetBall()->ForfeitGoals(0, 0);
+    }
+    services.core = &core;
+    ai.SetServices(services);
+    CGoalRatingManager::Destory();
 }
 
 // In a career match with the hero on the pitch, a computer team-mate's kick spends the hero's pending

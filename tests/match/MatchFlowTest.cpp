@@ -217,49 +217,6 @@ TEST_F(MatchFlowTest, ContinueMatchEndsBreaksOrStartsTheShootOut) {
     }
 }
 
-namespace {
-// A competition's ruler that calls a tie by its own rule (away goals, a first leg), not by the score.
-class CTieRuler final : public CMatchRuler {
-public:
-    bool IsDraw(const MatchResult&) override { return m_drawn; }
-    void InitTeams(unsigned short, int) override {}
-    void InitTeams(std::vector<unsigned short>&, unsigned short, int) override {}
-    bool IsHomeTeam() override { return true; }
-    void Save(CStream&, bool) override {}
-    bool Load(CStream&, bool, bool) override { return true; }
-    bool IsElimination() const override { return true; }
-    void CalcMatchScore(unsigned int) override {}
-    void SetNextMatchList() override {}
-    void InitMatchRecords(std::vector<unsigned short>&) override {}
-    void SetRedYellowCards() override {}
-    bool m_drawn = false;
-};
-// The headless core with a competition's ruler.
-class CCompetitionCore final : public IMatchGameCore {
-public:
-    unsigned GetTickTimeOffset() const override { return 33; }
-    void InitLogicMTime() override {}
-    void UpdateLogicMTime() override {}
-    void PauseLogicMTime() override {}
-    void ResumeLogicMTime() override {}
-    bool IsResumingMatch() const override { return false; }
-    bool IsWatchingSavedReplay() const override { return false; }
-    bool IsHistoryChallenge() const override { return false; }
-    int GetHistoryChallengeIndex() const override { return -1; }
-    void ShowHistoryChallengeInfo() override {}
-    int GetCoachInteractionOption() const override { return 0; }
-    int GetGameMatchKind() const override { return 0; }
-    void SetGameMatchKind(int) override {}
-    bool IsFirstMatchPending() const override { return false; }
-    IMatchRuler* GetCompetitionRuler() const override { return m_ruler; }
-    int GetCompetitionType() const override { return 0; }
-    int GetCameraPlayMode() const override { return -1; }
-    bool IsPenaltyShootOutGame() const override { return m_shootOutGame; }
-    IMatchRuler* m_ruler = nullptr;
-    bool m_shootOutGame = false;
-};
-} // namespace
-
 // In a competition the ruler says whether the match is level, whatever the score of this match.
 TEST_F(MatchFlowTest, ACompetitionsRulerDecidesWhetherAMatchIsLevel) {
     CTournament tournament;
@@ -267,9 +224,7 @@ TEST_F(MatchFlowTest, ACompetitionsRulerDecidesWhetherAMatchIsLevel) {
     CTieRuler ruler;
     CCompetitionCore competition;
     competition.m_ruler = &ruler;
-    MatchServices services = ai.Services();
-    services.core = &competition;
-    ai.SetServices(services);
+    UseCore(&competition);
     struct Case {
         int type, score0, score1;
         bool rulerDrawn, canEnd;
@@ -292,17 +247,14 @@ TEST_F(MatchFlowTest, ACompetitionsRulerDecidesWhetherAMatchIsLevel) {
         EXPECT_EQ(s->matchState, c.wantState) << c.type << " " << c.score0 << "-" << c.score1;
     }
     tournament.ExitTournament();
-    services.core = &core;
-    ai.SetServices(services);
+    UseCore(&core);
 }
 
 // The stand-alone penalty shoot-out game ends straight at the period's end; any other match shows its
 // highlights first.
 TEST_F(MatchFlowTest, TheShootOutGameEndsWithoutTheHighlights) {
     CCompetitionCore game;
-    MatchServices services = ai.Services();
-    services.core = &game;
-    ai.SetServices(services);
+    UseCore(&game);
     for (const bool shootOutGame : {false, true}) {
         game.m_shootOutGame = shootOutGame;
         Team(0)->m_score = 2;
@@ -313,8 +265,7 @@ TEST_F(MatchFlowTest, TheShootOutGameEndsWithoutTheHighlights) {
         teams->ContinueMatch();
         EXPECT_EQ(s->matchState, shootOutGame ? MS_PERIODOVER : MS_HIGHLIGHTS) << shootOutGame;
     }
-    services.core = &core;
-    ai.SetServices(services);
+    UseCore(&core);
 }
 
 TEST_F(MatchFlowTest, ShootOutEndsWhenOneSideCannotCatchUpAndInSuddenDeathOnlyAfterBothKicked) {

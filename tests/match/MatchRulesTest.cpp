@@ -8,8 +8,10 @@
 #include "match/Input.h"
 #include "engine/math/VectorHelper.h"
 #include "tests/behaviour/ScriptedKeys.h"
+#include "tests/match/BuiltPacks.h"
 
 #include <cstdlib>
+#include <utility>
 #include <string>
 
 #include <set>
@@ -641,9 +643,20 @@ public:
     int HeroStanding() const override { return standing; }
     bool HeroSubstitutionsStopped() const override { return stopped; }
     int HeroUpSlot() const override { return upSlot; }
+    bool HeroStarts() const override { return starts; }
+    int HeroSquadMember() const override { return member; }
+    void BeginHeroMatch(bool starts) override {
+        ++begun;
+        appearances += starts ? 1 : 0;
+    }
+    void CountHeroAppearance() override { ++appearances; }
     int standing = 50;
     bool stopped = false;
     int upSlot = 9;
+    bool starts = false;
+    int member = 11;
+    int appearances = 0;
+    int begun = 0;
 };
 
 } // namespace
@@ -738,5 +751,103 @@ TEST_F(MatchRulesTest, TheComputerBringsTheCareerHeroOnOrTakesHimOffByHisStandin
     teams->RealDoSubstitution(true);
     EXPECT_EQ(device->GetNewMatchInfo().careerStatus, 1);
     EXPECT_EQ(device->GetNewMatchInfo().heroMatchIndex, 9);
+    CareerHero::SetCareer(nullptr);
+}
+
+// A career match asks the career at its start whether the hero plays: he starts (his squad member the
+// slot the human plays, one more match counted for him) or watches from the bench. Another competition's
+// match has no hero, and a career match without the career's facts keeps the set-up's status.
+TEST_F(MatchRulesTest, ACareerMatchStartsWithItsHeroOnThePitchOrWatchingFromTheBench) {
+    CHeroCareer career;
+    CTieRuler ruler;
+    CCompetitionCore competition;
+    competition.m_ruler = &ruler;
+    UseCore(&competition);
+    constexpr int kCareer = 19, kLeague = 0;
+    struct Case {
+        const char* name;
+        int type;
+        bool bound, starts;
+        int member, lineUpPlace, before;
+        int wantStatus, wantSlot, wantAppearances;
+    } cases[] = {
+        {"the hero starts", kCareer, true, true, 7, 7, 0, 1, 7, 1},
+        {"the line-up moved him to slot 3", kCareer, true, true, 7, 3, 0, 1, 3, 1},
+        {"the hero starts on the bench", kCareer, true, false, 14, 14, 0, 2, -1, 0},
+        {"the start-match screen benched him", kCareer, true, true, 7, 12, 0, 2, -1, 0},
+        {"the hero is in neither squad", kCareer, true, true, -1, 7, 0, 2, -1, 0},
+        {"another competition's match", kLeague, true, true, 7, 7, 1, 0, -2, 0},
+        {"no career's facts", kCareer, false, true, 7, 7, 0, 0, -2, 0},
+    };
+    for (const Case& c : cases) {
+        career.starts = c.starts;
+        career.member = c.member;
+        career.appearances = career.begun = 0;
+        competition.m_type = c.type;
+        CareerHero::SetCareer(c.bound ? &career : nullptr);
+        NewMatchInfo& info = device->GetNewMatchInfo();
+        info.careerStatus = c.before;
+        info.heroMatchIndex = -2;
+        // The user's line-up: every member at his own place but the hero and the one he swapped with.
+        for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+            info.squad[0][i].index = static_cast<int8_t>(i);
+        if (c.member >= 0)
+            std::swap(info.squad[0][c.member].index, info.squad[0][c.lineUpPlace].index);
+        NewMatch(AI_NORMAL);
+        EXPECT_EQ(info.careerStatus, c.wantStatus) << c.name;
+        EXPECT_EQ(info.heroMatchIndex, c.wantSlot) << c.name;
+        EXPECT_EQ(career.appearances, c.wantAppearances) << c.name;
+        EXPECT_EQ(career.begun, c.bound && c.type == kCareer ? 1 : 0) << c.name;
+    }
+    CareerHero::SetCareer(nullptr);
+    UseCore(&core);
+}
+
+// A whole career match whose hero (the first on the home side's bench; the computer plays that side for
+// the watching user) stands below 62: he stays on the bench through the first half and comes on for the
+// career's slot at the first restart of the second half (seed 3: a stoppage in minute 49), once, counted as
+// one more match.
+TEST(CareerHeroMatch, AHeroOnTheBenchComesOnAtTheFirstRestartOfTheSecondHalf) {
+    CBuiltPacks packs;
+    ASSERT_TRUE(packs.Ok());
+    CHeroCareer career;
+    career.standing = 50;
+    career.upSlot = 9;
+    CareerHero::SetCareer(&career);
+    MatchSim::Options o;
+    o.seed = 3;
+    o.full = true;
+    o.viewer = true;
+    o.squads = true;
+    MatchSim::CRun run(o);
+    CTeamManager& tm = *run.AI().GetTeamManager();
+    CTeam& home = tm.GetTeam(0);
+    const int hero = home.GetLineUpEntry(11).current;
+    home.SquadRecord(hero).playerId = CareerHero::kHeroPlayerId;
+    // The career match's start with the hero on the bench.
+    NewMatchInfo& info = run.AI().GetDevice()->GetNewMatchInfo();
+    info.careerStatus = 2;
+    info.heroMatchIndex = -1;
+    const TeamShareStatus& s = tm.Status();
+    int period = 0, minute = -1, restartMinute = -1;
+    while (!run.Ended() && !run.WatchdogFired()) {
+        const int state = s.matchState;
+        run.Tick();
+        // The first stoppage of the second half.
+        if (restartMinute < 0 && s.period == 2 && state == MS_PLAY && s.matchState != MS_PLAY)
+            restartMinute = static_cast<int>(s.clock / CTeamManager::kClockPerMinute);
+        if (minute < 0 && info.careerStatus == 1) {
+            period = s.period;
+            minute = static_cast<int>(s.clock / CTeamManager::kClockPerMinute);
+        }
+    }
+    EXPECT_FALSE(run.WatchdogFired());
+    EXPECT_EQ(period, 2);
+    EXPECT_GE(minute, 45);
+    EXPECT_EQ(minute, restartMinute);
+    EXPECT_EQ(info.careerStatus, 1);
+    EXPECT_EQ(info.heroMatchIndex, 9);
+    EXPECT_EQ(home.GetSlotMember(9), hero);
+    EXPECT_EQ(career.appearances, 1);
     CareerHero::SetCareer(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "match/Device.h"
 #include "match/MatchActors.h"
 #include "match/TeamManager.h"
+#include "data/MatchRulerBase.h"
 #include "tools/matchsim/MatchSim.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,51 @@ public:
     std::vector<std::vector<int>> m_messages;
 };
 
+// A competition's ruler that calls a tie by its own rule (away goals, a first leg), not by the score.
+class CTieRuler final : public CMatchRuler {
+public:
+    bool IsDraw(const MatchResult&) override { return m_drawn; }
+    void InitTeams(unsigned short, int) override {}
+    void InitTeams(std::vector<unsigned short>&, unsigned short, int) override {}
+    bool IsHomeTeam() override { return true; }
+    void Save(CStream&, bool) override {}
+    bool Load(CStream&, bool, bool) override { return true; }
+    bool IsElimination() const override { return true; }
+    void CalcMatchScore(unsigned int) override {}
+    void SetNextMatchList() override {}
+    void InitMatchRecords(std::vector<unsigned short>&) override {}
+    void SetRedYellowCards() override {}
+    bool m_drawn = false;
+};
+
+// The headless core with a competition's ruler and type, and the game's achievements.
+class CCompetitionCore final : public IMatchGameCore {
+public:
+    unsigned GetTickTimeOffset() const override { return 33; }
+    void InitLogicMTime() override {}
+    void UpdateLogicMTime() override {}
+    void PauseLogicMTime() override {}
+    void ResumeLogicMTime() override {}
+    bool IsResumingMatch() const override { return false; }
+    bool IsWatchingSavedReplay() const override { return false; }
+    bool IsHistoryChallenge() const override { return false; }
+    int GetHistoryChallengeIndex() const override { return -1; }
+    void ShowHistoryChallengeInfo() override {}
+    int GetCoachInteractionOption() const override { return 0; }
+    int GetGameMatchKind() const override { return 0; }
+    void SetGameMatchKind(int) override {}
+    bool IsFirstMatchPending() const override { return false; }
+    IMatchRuler* GetCompetitionRuler() const override { return m_ruler; }
+    int GetCompetitionType() const override { return m_type; }
+    int GetCameraPlayMode() const override { return -1; }
+    bool IsPenaltyShootOutGame() const override { return m_shootOutGame; }
+    CMyAchievement* GetAchievements() const override { return m_achievements; }
+    IMatchRuler* m_ruler = nullptr;
+    int m_type = 0;
+    CMyAchievement* m_achievements = nullptr;
+    bool m_shootOutGame = false;
+};
+
 // An AI manager built with recording neighbours and actors; the core is the headless runner's.
 class MatchTest : public ::testing::Test {
 protected:
@@ -170,6 +216,12 @@ protected:
     void NewMatch(int kind) {
         log.calls.clear();
         device->NewMatch(kind, false);
+    }
+    // The match reads c as the game (a competition's core, say) until UseCore(&core) gives back the runner's.
+    void UseCore(IMatchGameCore* c) {
+        MatchServices s = ai.Services();
+        s.core = c;
+        ai.SetServices(s);
     }
     void WithMultiplayer() {
         MatchServices s = ai.Services();

@@ -53,11 +53,8 @@ void PlayHeroMatch(CBecomeLegend& career) {
     IMatchRuler* r = career.GetCurTypeRuler();
     const CCalendar::MATCH_TYPE type = career.GetCurMatchType();
     const bool national = type == CCalendar::MATCH_FRIENDLY || type == CCalendar::MATCH_NATIONAL_CUP;
-    // The match start.
-    career.GetMatchCommentData() = MatchCommentData{};
-    career.GetMatchCommentData().benched = career.IsHeroBenched() ? 1 : 0;
-    career.IncMatchCount();
-    ++career.CurrentHeroRecord(national).appearances;
+    // The match start: he plays unless benched.
+    career.BeginHeroMatch(!career.IsHeroBenched());
 
     const uint32_t pair = career.GetCurMatch();
     MatchResult m{static_cast<uint16_t>(pair & 0xFFFF), static_cast<uint16_t>(pair >> 16), 0, 0};

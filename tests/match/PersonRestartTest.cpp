@@ -8,12 +8,11 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "tests/behaviour/ScriptedKeys.h"
+#include "tests/match/BuiltPacks.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ToolRun.h"
 #include "tools/matchsim/MatchSim.h"
 
-#include "core/ResFile.h"
-#include "core/ResourceManager.h"
 #include "engine/math/VectorHelper.h"
 
 #include <gtest/gtest.h>
@@ -37,25 +36,6 @@ constexpr int kControlDistance = 4096 + 1200;
 constexpr int kTouchTicks = 30;
 // The ticks the pad is held from the first touch.
 constexpr int kHeldTicks = 90;
-
-// The build's packs (the AI data, the clips and the squads) as the current resources while it lives.
-class CBuiltPacks {
-public:
-    CBuiltPacks() {
-        const std::string assets = std::string(ELEVEN_AI_BUILT) + "/../../assets/";
-        m_ok = m_res.OpenPath((assets + "res.pak").c_str()) && m_db.OpenPath((assets + "res_db.pak").c_str());
-        m_manager.AddResFile(&m_res, 1);
-        m_manager.AddResFile(&m_db, 2);
-        CResourceManager::SetCurrent(&m_manager);
-    }
-    ~CBuiltPacks() { CResourceManager::SetCurrent(nullptr); }
-    bool Ok() const { return m_ok; }
-
-private:
-    CResFile m_res, m_db;
-    CResourceManager m_manager;
-    bool m_ok = false;
-};
 
 // A match in play whose side 0 controller 0 steers, its keys set by the test; slot 10 steered first.
 struct PersonMatch {

@@ -174,6 +174,9 @@ public:
     CKeypad* GetKeypad() const { return m_pKeypad[0].get(); }
     // The key pads of remote players, 1 and 2.
     CKeypad* GetRemoteKeypad(int n) const { return n >= 1 && n <= 2 ? m_pKeypad[n].get() : nullptr; }
+    // The remote key pad that replays the keys of multiplayer user id (the other device's: the second
+    // pad; through a relay the second and third); null for any other id.
+    CKeypad* GetRemoteKeypadOfUser(int id) const;
     CTouchScreen* GetTouchScreen() const { return m_pTouchScreen.get(); }
     CTouchpad* GetTouchpad() const { return m_pTouchpad.get(); }
     // The tuning variable of the frame rate changes the nominal rate.

@@ -110,18 +110,26 @@ public:
         isNew = pad->IsNewPress();
         return true;
     }
-    // The device's own controller reads the game's key pad; remote users' pads are not bound yet.
-    IMatchKeySource* GetKeySource(int index) const override {
-        if (index != 0)
+    // The device's own user reads the game's key pad and touch screen; another user of a two-device
+    // match the remote pad his device's keys are replayed on.
+    IMatchKeySource* GetKeySource(int user) const override {
+        if (user == 0) {
+            m_keys[0].Bind(m_game->GetKeypad());
+            m_keys[0].BindTouchScreen(m_game->GetTouchScreen());
+            return &m_keys[0];
+        }
+        CKeypad* pad = m_game->GetRemoteKeypadOfUser(user);
+        if (!pad)
             return nullptr;
-        m_keys.Bind(m_game->GetKeypad());
-        m_keys.BindTouchScreen(m_game->GetTouchScreen());
-        return &m_keys;
+        CKeypadKeySource& keys = m_keys[pad == m_game->GetRemoteKeypad(1) ? 1 : 2];
+        keys.Bind(pad);
+        return &keys;
     }
 
 private:
     CGame* m_game;
-    mutable CKeypadKeySource m_keys;
+    // The own pad's source and those of the two remote pads.
+    mutable CKeypadKeySource m_keys[3];
 };
 
 // The game's match camera, asked of the game at each call since the game may replace it.
@@ -280,6 +288,23 @@ public:
     int GetTeamOfPlayer(int aid) const override {
         CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
         const PlayerInfo* info = m && aid >= 0 ? m->GetPlayerInfoByAID(aid) : nullptr;
+        return info && (info->m_iTeam == 0 || info->m_iTeam == 1) ? info->m_iTeam : -1;
+    }
+    int GetValidUserCount() const override {
+        CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
+        return m ? m->GetValidPlayerCount() : 1;
+    }
+    int GetOtherUserId(int index) const override {
+        CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
+        return m ? m->GetAIDFromValidChildByIndex(index) : -1;
+    }
+    bool IsUserValid(int id) const override {
+        CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
+        return m && id >= 0 && m->GetPlayerInfoByAID(id);
+    }
+    int GetOwnTeam() const override {
+        CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
+        const PlayerInfo* info = m ? m->GetPlayerInfoByAID(-1) : nullptr;
         return info && (info->m_iTeam == 0 || info->m_iTeam == 1) ? info->m_iTeam : -1;
     }
     bool GetOwnPlayer(int& team, int& slot) const override {

@@ -202,10 +202,12 @@ void CGame::CMyMultiPlayerManager3::ShowErrorMenu(int code) {
     ChangeMenu(*m_pGame, kMenuMultiplayerError);
 }
 
+CKeypad* CGame::GetRemoteKeypadOfUser(int id) const {
+    return GetRemoteKeypad(CGameNetwork::m_iNetworkMode == 3 ? id + 1 : (id == 1 ? 1 : 0));
+}
+
 void CGame::CMyMultiPlayerManager3::UpdateRemoteKeypad(int index, unsigned mask) {
-    // The second key pad replays the other device; through a relay the second and third.
-    const int pad = m_iNetworkMode == 3 ? index + 1 : (index == 1 ? 1 : 0);
-    if (CKeypad* keypad = m_pGame->GetRemoteKeypad(pad))
+    if (CKeypad* keypad = m_pGame->GetRemoteKeypadOfUser(index))
         keypad->UpdateKeyStatusRemote(mask);
 }
 

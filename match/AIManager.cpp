@@ -55,9 +55,7 @@ int CAIManager::InitializeAIManagerByStep(void*) {
         break;
     case 2:
         m_pInputManager = std::make_unique<CInputManager>();
-        if (m_services.pads)
-            for (int i = 0; i < m_pInputManager->GetInputCount(); ++i)
-                m_pInputManager->GetInput(i)->SetKeySource(m_services.pads->GetKeySource(i));
+        m_pInputManager->AllocInputManagerByUserCount(m_services.multiplayer, m_services.pads);
         break;
     case 3:
         m_pContext = std::make_unique<CMatchContext>();

@@ -6,6 +6,7 @@
 #include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/CareerHero.h"
+#include "match/Input.h"
 #include "match/MatchActors.h"
 #include "match/TeamManager.h"
 
@@ -208,6 +209,9 @@ void CDevice::NewMatch(int kind, bool client) {
             for (int j = 0; j < NewMatchInfo::kStarters; ++j)
                 if (m_info.records[t][j].sentOff)
                     m_info.squad[t][j].condition = 6;
+    // The controllers follow the users of this match (a two-device match's users may have changed).
+    if (CInputManager* inputs = ai->GetInputManager())
+        inputs->AllocInputManagerByUserCount(sv.multiplayer, sv.pads);
     for (int t = 0; t < 2; ++t)
         actors.SetupPlayersAvailableStatus(t, kind, client);
     // The starters stand at their kick-off places for the formations and ends just set up.

@@ -2,12 +2,15 @@
 // clock, the pending dribble action its keys ask for and the input manager's slots.
 #include "match/Input.h"
 
+#include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/MatchServices.h"
 #include "match/Player.h"
 #include "match/ShareStatus.h"
 #include "match/TeamManager.h"
 
 #include "core/PlatformServices.h"
+#include "data/Tournament.h"
 #include "engine/math/VectorHelper.h"
 
 #include <string>
@@ -244,6 +247,69 @@ CInputManager::CInputManager(int count) : m_count(count < 0 ? 0 : count > kMaxIn
                               std::to_string(kMaxInputs) + " controllers kept").c_str());
     for (int i = 0; i < kMaxInputs; ++i)
         m_inputs[i].SetInputType(i);
+}
+
+void CInputManager::ReleaseInput(CInput& input) {
+    if (CPlayer* p = input.GetAssociatePlayer(); p && p->GetInput() == &input)
+        p->SetInputHandle(nullptr);
+    if (m_pTeamManager)
+        for (int side = 0; side < 2; ++side)
+            for (CPlayer& p : m_pTeamManager->GetTeam(side).m_players)
+                if (p.GetInput() == &input)
+                    p.SetInputHandle(nullptr);
+    input.SetAssociatePlayer(nullptr);
+    input.ClearAction();
+    input.ModifyTeamID(-1);
+}
+
+void CInputManager::EmptyInput(CInput& input) {
+    ReleaseInput(input);
+    input.SetUser(-1, -1);
+    input.SetKeySource(nullptr);
+    input.m_iKeyHold = input.m_iKeyPressed = input.m_iKeyReleased = input.m_iKeyDouble = 0;
+    input.m_iDirCache = input.m_iActionCache = -1;
+}
+
+void CInputManager::AllocInputManagerByUserCount(const IMatchMultiplayer* users, const IMatchPads* pads) {
+    for (CInput& input : m_inputs)
+        EmptyInput(input);
+    // A multiplayer manager whose own user has no side plays no two-device match (the menus keep
+    // it while the network menus show).
+    const bool twoDevices = users && users->Exists() && users->GetOwnTeam() >= 0;
+    int count = twoDevices ? users->GetValidUserCount() : 1;
+    if (count > kMaxInputs) {
+        appDebugLog("MATCH", ("match input: " + std::to_string(count) + " users, " + std::to_string(kMaxInputs) +
+                              " controllers kept").c_str());
+        count = kMaxInputs;
+    }
+    // The device's own user is always there, whatever the records say.
+    m_count = count < 1 ? 1 : count;
+    m_inputs[0].SetUser(0, twoDevices ? users->GetOwnTeam() : CTRL_TEAM_GAMEPLAY() & 1);
+    for (int i = 1; i < m_count; ++i) {
+        const int id = users->GetOtherUserId(i - 1);
+        if (id <= 0) {
+            // A record without a user of its own (or this device's again): no controller for it.
+            m_count = i;
+            break;
+        }
+        m_inputs[i].SetUser(id, users->GetTeamOfPlayer(id));
+    }
+    for (int i = 0; i < m_count; ++i) {
+        m_inputs[i].SetInputType(i);
+        m_inputs[i].SetKeySource(pads ? pads->GetKeySource(m_inputs[i].GetUser()) : nullptr);
+    }
+}
+
+void CInputManager::ReAllocInputManagerByUserValidState() {
+    ReAllocInputManagerByUserValidState(m_pAIManager ? m_pAIManager->Services().multiplayer : nullptr);
+}
+
+void CInputManager::ReAllocInputManagerByUserValidState(const IMatchMultiplayer* users) {
+    if (!users || !users->Exists())
+        return;
+    for (int i = 1; i < m_count; ++i)
+        if (m_inputs[i].GetUser() > 0 && !users->IsUserValid(m_inputs[i].GetUser()))
+            EmptyInput(m_inputs[i]);
 }
 
 int CInputManager::CountInputsOfTeam(int team) const {

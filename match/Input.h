@@ -11,6 +11,8 @@
 #include <cstdint>
 
 class CPlayer;
+class IMatchMultiplayer;
+class IMatchPads;
 
 class CInput {
 public:
@@ -81,6 +83,14 @@ public:
     // 0 for the device's own user, 1 for a remote one.
     int GetInputType() const { return m_iType != 0 ? 1 : 0; }
     void SetInputType(int type) { m_iType = type; }
+    // Whose controller this is: the user (0 the device's own, otherwise the multiplayer user's id; -1
+    // nobody's) and the side he chose (0, 1; -1 none), which the set-up binds it to.
+    int GetUser() const { return m_iUser; }
+    int GetUserTeam() const { return m_iUserTeam; }
+    void SetUser(int user, int team) {
+        m_iUser = user;
+        m_iUserTeam = team == 0 || team == 1 ? team : -1;
+    }
     CActionPowerGuage& GetPowerGuage() { return m_gauge; }
     const CActionPowerGuage& GetPowerGuage() const { return m_gauge; }
 
@@ -171,26 +181,35 @@ private:
     CPlayer* m_pPlayer = nullptr;
     int m_iTeam = -1;
     int m_iType = 0;
+    int m_iUser = -1;
+    int m_iUserTeam = -1;
     CActionPowerGuage m_gauge;
 };
 
 class CInputManager : public CAIBase {
 public:
     static constexpr int kMaxInputs = 4;
-    // The device's own user and one more (a second controller of the home side in the training kinds).
-    static constexpr int kDefaultInputs = 2;
 
-    // count inputs, clamped to 0..kMaxInputs (a count from a peer beyond that is logged).
-    explicit CInputManager(int count = kDefaultInputs);
+    // count inputs, clamped to 0..kMaxInputs (a count from a peer beyond that is logged); none has a
+    // user until AllocInputManagerByUserCount.
+    explicit CInputManager(int count = 1);
     virtual ~CInputManager() = default;
     // The input of user index; null when index is negative or not below the number of inputs.
     CInput* GetInput(int index) { return index >= 0 && index < m_count ? &m_inputs[index] : nullptr; }
     int GetInputCount() const { return m_count; }
     // The inputs that play for team (0, 1).
     int CountInputsOfTeam(int team) const;
-    // Drops the inputs of players who left a multiplayer match. Inputs are not bound to players
-    // yet, so there is nothing to drop.
-    void ReAllocInputManagerByUserValidState() {}
+    // Makes the controllers anew for the users of the match: during a two-device match one for each
+    // valid user of users (this device's own first, then the others in their order, at most
+    // kMaxInputs), otherwise one for the device's own user. Each reads its user's key pad from pads
+    // and is meant for its user's side (the device's own user alone: the side the competition or
+    // challenge gives him). Every footballer an old controller steered is let go first.
+    void AllocInputManagerByUserCount(const IMatchMultiplayer* users, const IMatchPads* pads);
+    // During a two-device match, empties the controller of every user who has left: his footballer
+    // goes to the computer, and the controller plays for no side and reads no keys from then on. The
+    // device's own controller always stays. The first form asks the match's multiplayer neighbour.
+    void ReAllocInputManagerByUserValidState();
+    void ReAllocInputManagerByUserValidState(const IMatchMultiplayer* users);
     // The index of input, -1 for null or an input of another manager.
     int IndexOf(const CInput* input) const {
         for (int i = 0; i < m_count; ++i)
@@ -200,6 +219,12 @@ public:
     }
 
 private:
+    // Lets go of the footballer input steers (and of any other footballer that still points at it),
+    // forgets its pending action and its side.
+    void ReleaseInput(CInput& input);
+    // Also forgets its user and key pad.
+    void EmptyInput(CInput& input);
+
     int m_count;
     CInput m_inputs[kMaxInputs];
 };

@@ -86,10 +86,10 @@ public:
     // The touch pad's first point in its own coordinates, and whether it is a new touch (pressed
     // now, not at the previous update). False when no touch is down.
     virtual bool GetTouch(int& x, int& y, bool& isNew) const = 0;
-    // The key pad that controller index reads (0 the device's own, others the remote users'); null
-    // when there is none.
-    virtual IMatchKeySource* GetKeySource(int index) const {
-        (void)index;
+    // The key pad of user: 0 the device's own, otherwise the pad that replays the keys of the
+    // multiplayer user of that id; null when there is none.
+    virtual IMatchKeySource* GetKeySource(int user) const {
+        (void)user;
         return nullptr;
     }
 };
@@ -299,6 +299,19 @@ public:
         return -1;
     }
     virtual bool IsHost() const = 0;
+    // The users of the match, for its controllers: how many players' records are valid (this device's
+    // own user counted), the id of the index-th other valid user (-1 none), whether the record of user
+    // id is still valid (false once he has left), and the side this device's own user plays (-1 none).
+    virtual int GetValidUserCount() const { return 1; }
+    virtual int GetOtherUserId(int index) const {
+        (void)index;
+        return -1;
+    }
+    virtual bool IsUserValid(int id) const {
+        (void)id;
+        return false;
+    }
+    virtual int GetOwnTeam() const { return -1; }
     // The footballer this device's user plays (team 0-1, line-up slot 0-10); false when the device's
     // record names none.
     virtual bool GetOwnPlayer(int& team, int& slot) const {

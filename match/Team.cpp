@@ -179,17 +179,13 @@ int CTeam::TrainingState() const {
     return owner && owner->m_pAIManager ? owner->m_pAIManager->Actors().TrainingState() : 0;
 }
 
-// On one device the user's controller (input 0) plays for the user's side (CTRL_TEAM_GAMEPLAY); the
-// others have no user behind them in a match and play for nobody.
-static int InputTeamId(int k) { return k == 0 ? CTRL_TEAM_GAMEPLAY() & 1 : -1; }
-
 void CTeam::BindInputs(int firstSlot, int teamId) {
     if (!m_pInputManager)
         return;
     int slot = firstSlot;
     for (int k = 0; k < m_pInputManager->GetInputCount() && slot >= 0; ++k) {
         CInput* input = m_pInputManager->GetInput(k);
-        if (teamId >= 0 && InputTeamId(k) != teamId)
+        if (teamId >= 0 && input->GetUserTeam() != teamId)
             continue;
         input->ModifyTeamID(m_index);
         m_players[slot].SetInputHandle(input);
@@ -216,7 +212,7 @@ void CTeam::SetupPlayersAvailableStatus(int type, signed char client) {
             const int hero = device->GetNewMatchInfo().heroMatchIndex;
             if (hero >= 0 && hero < kPlayers)
                 for (int k = 0; k < m_pInputManager->GetInputCount(); ++k)
-                    if (InputTeamId(k) == m_index) {
+                    if (m_pInputManager->GetInput(k)->GetUserTeam() == m_index) {
                         m_players[hero].m_nControl = 1;
                         m_players[hero].SetInputHandle(m_pInputManager->GetInput(k));
                         break;

@@ -1,5 +1,5 @@
-// The build's packs as the current resources of a test's in-process match. Used by the match tests that
-// play with the real clips, AI data and squads.
+// The build's packs (the AI data, the clips and the squads) as the current resources for as long as the
+// object lives. Used by the match tests that play with the real clips, AI data and squads in-process.
 #pragma once
 
 #include "tests/support/BuildPaths.h"
@@ -9,7 +9,6 @@
 
 #include <string>
 
-// The build's packs (the AI data, the clips and the squads) as the current resources while it lives.
 class CBuiltPacks {
 public:
     CBuiltPacks() {
@@ -20,6 +19,8 @@ public:
         CResourceManager::SetCurrent(&m_manager);
     }
     ~CBuiltPacks() { CResourceManager::SetCurrent(nullptr); }
+    CBuiltPacks(const CBuiltPacks&) = delete;
+    CBuiltPacks& operator=(const CBuiltPacks&) = delete;
     bool Ok() const { return m_ok; }
 
 private:

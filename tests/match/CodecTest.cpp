@@ -136,7 +136,22 @@ TEST_F(MatchTest, ReceivedDescriptionIsValidatedAndAWrongSizeRefused) {
     EXPECT_EQ(device->GetNewMatchInfo().teamId[0], 405);
 }
 
+// A two-device match's users: this device's on side 0, the other device's (id 1) on side 1.
+class CTwoUsers final : public IMatchMultiplayer {
+public:
+    bool Exists() const override { return true; }
+    bool IsHost() const override { return true; }
+    void EnterMPState(int, int, int, int) override {}
+    int GetValidUserCount() const override { return 2; }
+    int GetOtherUserId(int index) const override { return index == 0 ? 1 : 0; }
+    int GetTeamOfPlayer(int id) const override { return id == 1 ? 1 : 0; }
+    int GetOwnTeam() const override { return 0; }
+};
+
 TEST_F(MatchTest, ShareStatusPointerSlotsByKind) {
+    // The second controller belongs to the other device's user.
+    CTwoUsers users;
+    ai.GetInputManager()->AllocInputManagerByUserCount(&users, nullptr);
     TeamShareStatus& s = teams->Status();
     CPlayer* keeper = ai.GetPlayer(1, 0);
     CPlayer* striker = ai.GetPlayer(0, 9);

@@ -13,8 +13,6 @@
 #include "tests/support/ToolRun.h"
 #include "tools/matchsim/MatchSim.h"
 
-#include "core/ResFile.h"
-#include "core/ResourceManager.h"
 #include "engine/math/VectorHelper.h"
 
 #include <gtest/gtest.h>

@@ -461,7 +461,10 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                                       "wait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n"
                                       // The host's pause and its end, then this user's change.
                                       "wait mp 7 6000\nwait mp 11 6000\nframes 20\n" + kSubstitute +
-                                      "wait changes 1 1 12000\nprint lineup\n" + kToFullTime + "frames 100\n");
+                                      // This user plays his footballer too: he passes on every ball
+                                      // he gets until the stoppage has carried both changes out.
+                                      "every 25 key 0x1\nwait changes 1 1 12000\nevery off\nprint lineup\n" +
+                                      kToFullTime + "frames 100\n");
     // The games' own logs (state changes, a lost link) are kept for a failure's message.
     // Each game runs on a frame clock of its own (33 ms a frame), so the link's silence limit counts the
     // other device's silence in this device's frames: on a machine loaded far beyond its cores, a device

@@ -2,14 +2,17 @@
 // host's restart and client-exit messages, and the checks at the start of each update.
 #include "app/Game.h"
 #include "app/GameState.h"
+#include "app/GameMatchServices.h"
 #include "audio/SoundManager.h"
 #include "match/AIManager.h"
+#include "match/Input.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "tests/support/IdleState.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -282,4 +285,43 @@ TEST_F(MultiplayerHooks, OpenPlayRunsOnTheGamesHooks) {
     Manager()->PlayClientSounds(0x7FFF7FFEu);
 
     EXPECT_EQ(Manager()->GetMeasuredFrameRate(), m_game.GetMeasuredFps());
+}
+
+// The host's match gives the other device's user a controller of his own, meant for his side; when he
+// leaves, the host's next update empties that controller and leaves the host's own alone.
+TEST_F(MultiplayerHooks, TheOtherDevicesUserHasAControllerUntilHeLeaves) {
+    Manager()->m_bParent = 1;
+    Manager()->m_iPlayerCount = 2; // the other device joined
+    TwoPlayers(0, 1);
+    Manager()->EnterMPState(MPM3_PLAYING, 0, 0, 0);
+    // The game's own answers about its users and pads, over a match of its own.
+    const std::unique_ptr<IMatchServiceSet> game = MakeGameMatchServices(&m_game);
+    MatchServices services;
+    services.multiplayer = game->Services().multiplayer;
+    services.pads = game->Services().pads;
+    CAIManager ai;
+    ai.SetServices(services);
+    while (ai.InitializeAIManagerByStep() != 0) {
+    }
+    CInputManager* inputs = ai.GetInputManager();
+    inputs->AllocInputManagerByUserCount(services.multiplayer, services.pads);
+    ASSERT_EQ(inputs->GetInputCount(), 2);
+    CInput* own = inputs->GetInput(0);
+    CInput* other = inputs->GetInput(1);
+    EXPECT_EQ(own->GetUserTeam(), 0);
+    EXPECT_EQ(other->GetUser(), 1);
+    EXPECT_EQ(other->GetUserTeam(), 1);
+
+    own->ModifyTeamID(0);
+    other->ModifyTeamID(1);
+    Manager()->m_pAIManager = &ai;
+    Manager()->OnDisconnected(1);
+    EXPECT_EQ(other->GetTeamID(), 1) << "nothing before the update";
+    Manager()->UpdateMPManager(33);
+    Manager()->m_pAIManager = nullptr;
+    EXPECT_EQ(Manager()->m_bExitPending, 0);
+    EXPECT_EQ(other->GetTeamID(), -1);
+    EXPECT_EQ(other->GetUser(), -1);
+    EXPECT_EQ(own->GetTeamID(), 0);
+    EXPECT_EQ(own->GetUser(), 0);
 }

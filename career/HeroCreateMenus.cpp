@@ -258,6 +258,9 @@ CBaLCreateHeroMenu::CBaLCreateHeroMenu(CMenuFactory* factory) : CPagedMenu(facto
 
 void CBaLCreateHeroMenu::OnEnter() {
     CPagedMenu::OnEnter();
+    // Opened without either question asked (by id), it asks the first one: a new footballer or a copy.
+    if (m_pFactory->m_nMode != kModeChooseNew && m_pFactory->m_nMode != kModeChooseCopy)
+        m_pFactory->m_nMode = kModeChooseNew;
     m_bShowNext = false;
     m_nItemCount = 2;
     m_nFocus = -1;

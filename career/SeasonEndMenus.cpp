@@ -353,7 +353,9 @@ void CGameSeasonResultsMenu::GoNext() {
     m_pFactory->ChangeMenu(AfterTrophies(m_competitionType), 0);
 }
 
-void CGameSeasonResultsMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, m_honours.empty() ? kTitleText : 1832); }
+void CGameSeasonResultsMenu::DrawTitle(CGraphics* g) {
+    CMenu::DrawTitle(g, TrophyTitle(static_cast<int>(m_honours.size())));
+}
 
 void CGameSeasonResultsMenu::DrawItems(CGraphics* g) {
     if (!g)

@@ -105,7 +105,9 @@ int TrophyOffset(int type) {
     return type >= 0 && type <= kLastHonourType ? kOffsets[type] : 0;
 }
 
-int TrophyNextLabel(int index, int count) { return index + 1 < count ? 2 : 0; }
+int TrophyNextLabel(int index, int count) { return index + 1 < count ? 1 : 0; }
+
+int TrophyTitle(int count) { return count > 0 ? 2781 : 2089; }
 
 int AfterTrophies(int competitionType) { return competitionType == 18 || competitionType == 19 ? 119 : 122; }
 

@@ -57,9 +57,12 @@ constexpr int kSummaryRowStep = 20;
 // horizontal offsets in design units.
 int TrophyFrame(int type);
 int TrophyOffset(int type);
-// The trophies screen's next-button label kind with index shown of count honours: 2 while another
-// follows, else 0.
+// The trophies screen's next-button label kind with index shown of count honours: 1 ("Next") while
+// another follows, else 0 ("OK").
 int TrophyNextLabel(int index, int count);
+// The trophies screen's title text with count honours: the season's trophies, or the season's end
+// when there are none.
+int TrophyTitle(int count);
 // Where the trophies screen goes after the last honour: the season summary in the careers, else the
 // end-of-competition results.
 int AfterTrophies(int competitionType);

@@ -111,8 +111,19 @@ bool CFormationPreview::MarkPoint(int x, int y, int slot, bool raw, int& outX, i
     return true;
 }
 
+int CFormationPreview::TrapStep() const {
+    if (!m_pTeam || m_pTeam->GetTeamTactic(StrategyRules::kTacticOfRow[4]) != 0)
+        return -1;
+    return (m_nFrameCounter + 1) / 4 % kTrapSteps;
+}
+
+int CFormationPreview::BadgeFrame() const {
+    const int mentality = m_pTeam ? m_pTeam->GetTeamTactic(StrategyRules::kTacticOfRow[0]) : 0;
+    return kBadgeFrame + (mentality >= 1 && mentality <= 4 ? mentality : 0);
+}
+
 void CFormationPreview::PaintFormation(CGraphics* g, int x, int y, int focus, bool raw, const _PlayerDataBase* squad,
-                                       const int* order) {
+                                       const int* order, bool marker, int lift, bool badge) {
     if (!g || !m_pTeam)
         return;
     ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2);
@@ -144,6 +155,14 @@ void CFormationPreview::PaintFormation(CGraphics* g, int x, int y, int focus, bo
         font->DrawString(g, number, SX(px), SY(py) + SY(12), CGraphics::kHCenter);
     }
     ++m_nFrameCounter;
+    if (!sprite)
+        return;
+    g->m_color = 0xFFFFFFFFu;
+    if (badge)
+        sprite->PaintFrame(g, BadgeFrame(), SX(x) + 30, SY(y) + 30, 0, 0, 0);
+    const int step = marker ? TrapStep() : -1;
+    if (step >= 0)
+        sprite->PaintAFrame(g, kTrapAnim, step, SX(x + 85), SY(y + 200) - SY(lift / 2), 0, 0, 0);
 }
 
 void CFormationPreview::PaintPlayer(CGraphics* g, int x, int y, int line, bool focused, bool raw) {

@@ -23,6 +23,11 @@ public:
     static constexpr int kPitchFrame = 14;
     static constexpr int kSmallPitchFrame = 22;
     static constexpr int kMarkFrame = 15; // + the player's line (0 keeper .. 3 attack)
+    // The offside trap's waving flag: an animation of four steps, each shown for four paints.
+    static constexpr int kTrapAnim = 0;
+    static constexpr int kTrapSteps = 4;
+    // The mentality badges: this frame + the mentality, all-out defence (0) to all-out attack (4).
+    static constexpr int kBadgeFrame = 65;
 
     explicit CFormationPreview(CMenuFactory* factory);
 
@@ -44,9 +49,15 @@ public:
     // The portrait preview with the eleven at (x, y) in menu units. focus: the slot drawn by the menu
     // itself (-1 none); raw: the formation cells as they are, every slot drawn; squad: the squad
     // records by slot (the shirt numbers) with order the squad slot at each line-up place, else the
-    // place + 1 is shown. Nothing without a shown team.
+    // place + 1 is shown. marker: the offside trap's flag waves at the defence's side of the pitch, lift
+    // units higher, while the shown team plays the trap; badge: the team's mentality in the pitch's top
+    // left corner. Nothing without a shown team.
     void PaintFormation(CGraphics* g, int x, int y, int focus, bool raw, const _PlayerDataBase* squad,
-                        const int* order);
+                        const int* order, bool marker = false, int lift = 0, bool badge = false);
+    // The frames of what PaintFormation adds for marker and badge, from the shown team's tactics: the
+    // flag's step this paint, or -1 while the team plays no offside trap; the badge's frame.
+    int TrapStep() const;
+    int BadgeFrame() const;
     // The point (menu units) of line-up slot 0-10's mark as PaintFormation places it at (x, y), moved
     // by the shown team's tactics; false without a shown team.
     bool MarkPoint(int x, int y, int slot, bool raw, int& outX, int& outY) const;

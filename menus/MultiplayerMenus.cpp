@@ -559,6 +559,9 @@ void CMPTeamSelectionMenu::OnEnter() {
     if (!mp || !MayChoose()) {
         m_bShowBack = m_bShowNext = false;
     }
+    // Opened with no two-device game (by id): nothing to choose for, only the way back.
+    if (!mp)
+        m_bShowBack = true;
     m_iSelectState = EditedSide();
 }
 
@@ -621,8 +624,10 @@ void CMPTeamSelectionMenu::EnterStadium() {
 
 void CMPTeamSelectionMenu::Update() {
     CMultiPlayerManager3* mp = Manager();
-    if (!mp)
+    if (!mp) {
+        CMenu::Update();
         return;
+    }
     if (mp->IsCurrentMPState(MPM3_SELECT_STADIUM)) {
         if (!m_bLeft)
             EnterStadium();
@@ -672,6 +677,8 @@ void CMPTeamSelectionMenu::OnItemPageDown() {
 void CMPTeamSelectionMenu::UpdateTouchpad() {
     if (MayChoose())
         CTeamSelectionMenu::UpdateTouchpad();
+    else if (!Manager())
+        CMenu::UpdateTouchpad(); // the back button alone
 }
 
 void CMPTeamSelectionMenu::GoNext() {
@@ -702,15 +709,19 @@ void CMPTeamSelectionMenu::GoNext() {
 }
 
 void CMPTeamSelectionMenu::GoBack() {
-    if (!MayChoose())
+    if (Manager() && !MayChoose())
         return;
     m_pFactory->ChangeMenu(CMPMenu::kId, 0);
 }
 
 void CMPTeamSelectionMenu::DrawItems(CGraphics* g) {
     CMultiPlayerManager3* mp = Manager();
-    if (!mp)
+    if (!mp) {
+        // No two-device game: the notice that there is no other device, without the waiting sign.
+        m_nMessageTextId = 2059;
+        DrawWaiting(g, false);
         return;
+    }
     if (!PeerHeard(mp) || !mp->IsCurrentMPState(MPM3_SELECT_TEAM)) {
         m_nMessageTextId = 1514;
         DrawWaiting(g, true);

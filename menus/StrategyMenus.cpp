@@ -340,13 +340,13 @@ void CStrategyPage::DrawPanel(CGraphics* g, int menu, int litTab, bool editor) {
     }
 }
 
-void CStrategyPage::DrawPreview(CGraphics* g, int x, int y, bool numbers) {
+void CStrategyPage::DrawPreview(CGraphics* g, int x, int y, bool numbers, bool marker, bool badge) {
     if (!m_pPreview)
         return;
     if (numbers)
-        m_pPreview->PaintFormation(g, x, y, -1, false, m_players, m_pFactory->m_nSquadOrder);
+        m_pPreview->PaintFormation(g, x, y, -1, false, m_players, m_pFactory->m_nSquadOrder, marker, 0, badge);
     else
-        m_pPreview->PaintFormation(g, x, y, -1, false, nullptr, nullptr);
+        m_pPreview->PaintFormation(g, x, y, -1, false, nullptr, nullptr, marker, 0, badge);
 }
 
 bool CStrategyPage::SaveOrNotice(int then, int mode) {
@@ -888,7 +888,8 @@ void CStrategyTacticsMenu::DrawItems(CGraphics* g) {
                           CGraphics::kHCenter | CGraphics::kVCenter);
         }
     }
-    DrawPreview(g, kPreviewX, kPreviewY, m_bPreviewNumbers);
+    // The offside trap's flag while its row is chosen, the mentality's badge while that row is.
+    DrawPreview(g, kPreviewX, kPreviewY, m_bPreviewNumbers, m_nFocus == 4, m_nFocus == 0);
     DrawNotice(g);
 }
 

@@ -114,6 +114,23 @@ TEST_F(HeroCreateScreens, TheHeroDisplayAlwaysHasAWayBack) {
     }
 }
 
+// The footballer's first choice asks its question whatever opened it: by id, with no question set, it
+// asks the first (a new footballer or a copy), its two items and the back button shown.
+TEST_F(HeroCreateScreens, TheFootballerChoiceOpenedByIdAsksTheFirstQuestion) {
+    const struct {
+        int mode, asked;
+    } cases[] = {{-1, HeroStart::kModeChooseNew}, {7, HeroStart::kModeChooseNew},
+                 {HeroStart::kModeChooseNew, HeroStart::kModeChooseNew},
+                 {HeroStart::kModeChooseCopy, HeroStart::kModeChooseCopy}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto& choice = Enter<CBaLCreateHeroMenu>(132, 0, c.mode);
+        EXPECT_EQ(m_factory.m_nMode, c.asked);
+        EXPECT_EQ(choice.m_nItemCount, 2);
+        EXPECT_TRUE(choice.m_bShowBack);
+    }
+}
+
 // The nation grid takes the team under its cursor whatever the tournament's new-teams flag says, and
 // next gives it to the career as his nation.
 TEST_F(HeroCreateScreens, TheNationGridFollowsItsCursorWithTheNewTeamsUnlocked) {

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -386,6 +387,31 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
                     for (int px = left; px < left + 210; ++px)
                         shirt += Distance(bare.At(px, py), background.At(px, py)) > 120;
                 EXPECT_GE(shirt, 4000) << "the kit left at x " << left << " shows no shirt";
+                // A shirt, not a bottle with arms at its sides: the sleeves stand out from the
+                // shoulders, so that rows across them cross sleeve, panel, body, panel, sleeve. The
+                // panel in a row is read beside the kit (the backdrop's bands run across).
+                int apart = 0;
+                for (int py = 176; py < 372; ++py) {
+                    const uint8_t* beside[2] = {bare.At(left - 15, py), bare.At(left + 225, py)};
+                    std::vector<std::pair<int, int>> runs;
+                    int start = -1;
+                    for (int px = left - 10; px <= left + 220; ++px) {
+                        const bool on = px < left + 220 && std::min(Distance(bare.At(px, py), beside[0]),
+                                                                    Distance(bare.At(px, py), beside[1])) > 60;
+                        if (on && start < 0)
+                            start = px;
+                        if (!on && start >= 0) {
+                            if (px - start >= 3)
+                                runs.emplace_back(start, px);
+                            start = -1;
+                        }
+                    }
+                    int gaps = 0;
+                    for (size_t k = 1; k < runs.size(); ++k)
+                        gaps += runs[k].first - runs[k - 1].second >= 4;
+                    apart += runs.size() >= 3 && gaps >= 2;
+                }
+                EXPECT_GE(apart, 6) << "the kit left at x " << left << " has no sleeves standing out";
             }
         }
         if (std::string(m.menu) == "settings") {

@@ -276,6 +276,22 @@ TEST_F(NetworkMenusTest, ThePlayMenuLeadsToTheNetworkMenuWhichEndsAnyGameAndChec
 // The relay address menu: an address that is no IPv4 literal, or a port outside 1-65535, opens
 // nothing and keeps the buttons; a join through a good address goes to the club choice; a start
 // that fails gives the buttons back; the keyboard takes a whole dotted address.
+// The two-device club grid opened with no two-device game (by id) has nothing to choose for: only its
+// back button, which leads to the two-device menu.
+TEST_F(NetworkMenusTest, TheTwoDeviceClubGridWithoutAGameOffersOnlyTheWayBack) {
+    ASSERT_EQ(CMultiPlayerManager3::GetMultiPlayerManager3(), nullptr);
+    m_factory->ChangeMenu(CMPTeamSelectionMenu::kId, 0);
+    auto* grid = dynamic_cast<CMPTeamSelectionMenu*>(m_factory->GetCurrentMenu());
+    ASSERT_NE(grid, nullptr);
+    grid->Update();
+    EXPECT_TRUE(grid->m_bShowBack);
+    EXPECT_FALSE(grid->m_bShowNext);
+    grid->GoNext();
+    EXPECT_EQ(m_factory->m_currentMenu, CMPTeamSelectionMenu::kId);
+    grid->GoBack();
+    EXPECT_EQ(m_factory->m_currentMenu, CMPMenu::kId);
+}
+
 TEST_F(NetworkMenusTest, TheRelayAddressMenuStartsOnlyAGoodAddressAndGivesItsButtonsBack) {
     CMultiPlayerManager3 mp;
     m_factory->m_nMode = CMPIPAddrMenu::kJoin;

@@ -114,9 +114,16 @@ TEST(SeasonEndRules, TrophyFramesLabelsAndTheScreenAfter) {
     EXPECT_EQ(TrophyOffset(14), 20);
     EXPECT_EQ(TrophyOffset(27), 10);
     EXPECT_EQ(TrophyOffset(40), 0);
-    const int labels[][3] = {{0, 1, 0}, {0, 3, 2}, {1, 3, 2}, {2, 3, 0}, {0, 0, 0}};
+    const int labels[][3] = {{0, 1, 0}, {0, 3, 1}, {1, 3, 1}, {2, 3, 0}, {0, 0, 0}};
     for (const auto& l : labels)
         EXPECT_EQ(TrophyNextLabel(l[0], l[1]), l[2]) << l[0] << " of " << l[1];
+    // "Next" while honours follow (not "Start"), "OK" on the last; titled the season's trophies (not "Cup",
+    // which the cups' own screens and the game modes keep).
+    EXPECT_EQ(CMenu::NextLabelText(TrophyNextLabel(0, 3), true), 1375);
+    EXPECT_EQ(CMenu::NextLabelText(TrophyNextLabel(2, 3), true), 238);
+    const int titles[][2] = {{0, 2089}, {1, 2781}, {5, 2781}};
+    for (const auto& t : titles)
+        EXPECT_EQ(TrophyTitle(t[0]), t[1]) << t[0];
     for (int type : {18, 19})
         EXPECT_EQ(AfterTrophies(type), 119);
     for (int type : {0, 6, 16, -1})
@@ -131,7 +138,7 @@ TEST(SeasonEndRules, EveryTextOfTheScreensIsWordedInTheSevenLanguages) {
     EXPECT_EQ(StandingsRules::CompetitionName(18), 1707);
     std::vector<int> ids = {87,   88,   89,   90,   91,   92,   93,   113,  115,  194,  238,  1324, 1413, 1552,
                             1570, 1596, 1706, 1707, 1832, 1865, 1923, 2003, 2072, 2089, 2090, 2091, 2092, 2095,
-                            2101, 2104, 2109, 2124, 2125, 2126, 2127, 2128, 2129, 2378};
+                            2101, 2104, 2109, 2124, 2125, 2126, 2127, 2128, 2129, 2378, 1375, 2781};
     for (int type = 0; type <= 27; ++type)
         ids.push_back(StandingsRules::CompetitionName(type));
     for (const char* lang : {"en", "br", "cn", "de", "fr", "it", "sp"}) {
@@ -295,7 +302,7 @@ TEST_F(SeasonEnd, TrophiesOneAfterAnotherThenTheSummary) {
     // A league title, then a top scorer of the league, then the league cup; a bad honour is skipped.
     menu.Show({Honour(6, 6), Honour(21, 6, 500), Honour(40, 6), Honour(27, 27)});
     menu.m_competitionType = 18;
-    const Step steps[] = {{6, 2}, {21, 2}, {27, 0}};
+    const Step steps[] = {{6, 1}, {21, 1}, {27, 0}};
     for (const Step& s : steps) {
         EXPECT_EQ(menu.m_type, s.type);
         EXPECT_EQ(menu.m_nNextLabel, s.label);

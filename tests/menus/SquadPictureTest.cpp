@@ -8,6 +8,7 @@
 #include "app/states/GSMenu.h"
 #include "core/StringInGame.h"
 #include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/Team.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -231,6 +234,108 @@ TEST_F(SquadPictures, TheFormationPreviewFollowsTheTacticsAndLeavesOutTheUnavail
         Team().SetSentOff(forward, false);
     }
     EXPECT_FALSE(preview->IsSlotUnavailable(forward, nullptr));
+}
+
+// What the preview adds on the tactics page: the offside trap's flag waving at the defence's side
+// while the trap's row is chosen and the team plays it, and the badge of the team's mentality while
+// that row is chosen, from all-out defence (blue, chevrons down) to all-out attack (red, chevrons up).
+TEST_F(SquadPictures, TheFormationPreviewShowsTheTrapsFlagAndTheMentalitysBadge) {
+    CFormationPreview* preview = m_game->GetMenuFactory()->GetFormationPreview();
+    ASSERT_EQ(preview->GetControlTeam(), &Team());
+    CGraphics* g = m_game->GetGraphics();
+    ASSERT_NE(g, nullptr);
+    constexpr int kX = 296, kY = 68;
+    auto paint = [&](bool marker, bool badge) {
+        Frame();
+        g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+        preview->PaintFormation(g, kX, kY, -1, false, nullptr, nullptr, marker, 0, badge);
+        g->EndDraw2D(true);
+        ReadFrame();
+    };
+    // The flag's red and yellow beside its pole, whose foot stands at (x + 85, y + 200).
+    const PixelRect flag{SX(kX + 85) - 12, SY(kY + 200) - 50, 46, 52};
+    auto flagPixels = [&] {
+        int red = 0, yellow = 0;
+        for (int y = flag.y; y < flag.y + flag.h; ++y)
+            for (int x = flag.x; x < flag.x + flag.w; ++x) {
+                const Rgb c = At(x, y);
+                red += c.r > 180 && c.g < 80 && c.b < 80;
+                yellow += c.r > 200 && c.g > 170 && c.b < 90;
+            }
+        return std::min(red, yellow);
+    };
+    const struct {
+        int trap; // the offside trap's tactic: 0 plays it
+        bool marker;
+        bool shown;
+    } flags[] = {{0, true, true}, {1, true, false}, {0, false, false}};
+    for (const auto& c : flags) {
+        SCOPED_TRACE(testing::Message() << "trap " << c.trap << " marker " << c.marker);
+        Team().SetTeamTactic(18, c.trap);
+        paint(c.marker, false);
+        if (c.shown) {
+            EXPECT_GE(flagPixels(), 40) << "no flag";
+        } else {
+            EXPECT_LT(flagPixels(), 5) << "a flag";
+        }
+    }
+    // It waves: four steps of four paints each, in turn.
+    Team().SetTeamTactic(18, 0);
+    std::vector<int> steps;
+    for (int i = 0; i < 17; ++i) {
+        preview->PaintFormation(g, kX, kY, -1, false, nullptr, nullptr, true, 0, false);
+        steps.push_back(preview->TrapStep());
+    }
+    for (size_t i = 1; i < steps.size(); ++i)
+        EXPECT_TRUE(steps[i] == steps[i - 1] || steps[i] == (steps[i - 1] + 1) % 4) << i;
+    for (int step = 0; step < 4; ++step)
+        EXPECT_GE(std::count(steps.begin(), steps.end(), step), 3) << step;
+    Team().SetTeamTactic(18, 1);
+    EXPECT_EQ(preview->TrapStep(), -1);
+
+    // The badge in the pitch's top left corner, centred 30 pixels in.
+    const int bx = SX(kX) + 30, by = SY(kY) + 30;
+    const struct {
+        int mentality;
+        int chevrons; // 1 up, -1 down, 0 the level bar
+        bool red;     // the disc red, else blue
+    } badges[] = {{0, -1, false}, {1, -1, false}, {2, 0, false}, {3, 1, true}, {4, 1, true}};
+    for (const auto& b : badges) {
+        SCOPED_TRACE(b.mentality);
+        Team().SetTeamTactic(0, b.mentality);
+        EXPECT_EQ(preview->BadgeFrame(), CFormationPreview::kBadgeFrame + b.mentality);
+        paint(false, true);
+        const Rgb disc = At(bx - 11, by);
+        if (b.mentality != 2) {
+            EXPECT_TRUE(b.red ? disc.r > disc.b + 80 : disc.b > disc.r + 80) << Describe(disc);
+        }
+        // A chevron widens towards its base: going down the rows, the white mark's width grows under
+        // chevrons up and shrinks under chevrons down.
+        int white = 0, widens = 0, last = 0;
+        for (int y = by - 13; y <= by + 13; ++y) {
+            int width = 0;
+            for (int x = bx - 10; x <= bx + 10; ++x) {
+                const Rgb c = At(x, y);
+                width += c.r > 200 && c.g > 200 && c.b > 200;
+            }
+            white += width;
+            if (y > by - 13 && width != last)
+                widens += width > last ? 1 : -1;
+            last = width;
+        }
+        EXPECT_GE(white, 30) << "no white mark on the badge";
+        if (b.chevrons > 0) {
+            EXPECT_GE(widens, 4) << "the chevrons do not point up";
+        } else if (b.chevrons < 0) {
+            EXPECT_LE(widens, -4) << "the chevrons do not point down";
+        } else {
+            EXPECT_LE(std::abs(widens), 1) << "not a level bar";
+        }
+    }
+    Team().SetTeamTactic(0, 4);
+    paint(false, false);
+    const Rgb none = At(bx - 11, by);
+    EXPECT_FALSE(none.r > none.b + 80) << "a badge nobody asked for: " << Describe(none);
 }
 
 // The game's host answers the pause menu with the taker the team manager keeps: none before a set

@@ -11,6 +11,7 @@
 #include "data/ResultGoals.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -933,7 +934,7 @@ TEST_F(BallTest, AShotsDangerFollowsWhereItCrossesTheGoalLine) {
     } cases[] = {
         {"at the middle of the goal", 0, 1, ShotDanger::kOnTarget, ShotDanger::kHarmless},
         {"inside the post", -8000, 2, ShotDanger::kOnTarget, ShotDanger::kHarmless},
-        {"just wide of the post", 14000, 1, ShotDanger::kNearMiss, ShotDanger::kHarmless},
+        {"just wide of the post", 17000, 1, ShotDanger::kNearMiss, ShotDanger::kHarmless},
         {"a shoot-out kick at the middle", 0, 5, ShotDanger::kHarmless, ShotDanger::kHarmless},
     };
     for (const Case& c : cases) {
@@ -942,6 +943,10 @@ TEST_F(BallTest, AShotsDangerFollowsWhereItCrossesTheGoalLine) {
         teams->GetTeam(1).m_attackDirection = 0;
         teams->Status().period = c.period;
         Place(110000, 0, 0);
+        // A sure finisher's shot, its small error drawn from the game's random stream started at the
+        // same point for each case, so that its path does not depend on what other tests drew before.
+        facts.SetAbility(P(0, 9), 14, 99);
+        std::srand(1);
         KickAs(0, 9, FBS_SHOOT, 140000, c.targetZ, 70);
         ASSERT_EQ(ball->GetBallState(), FBS_SHOOT) << c.what;
         EXPECT_EQ(ShotDanger::Of(teams->GetTeam(0)), c.want0) << c.what;

@@ -278,6 +278,11 @@ private:
     CGame* m_game;
 };
 
+// The side a user's record names, -1 for none: the record came from the set-up's exchange.
+int SideOfRecord(const PlayerInfo* info) {
+    return info && (info->m_iTeam == 0 || info->m_iTeam == 1) ? info->m_iTeam : -1;
+}
+
 class CMultiplayer final : public IMatchMultiplayer {
 public:
     bool Exists() const override { return CMultiPlayerManager3::GetMultiPlayerManager3() != nullptr; }
@@ -287,8 +292,7 @@ public:
     }
     int GetTeamOfPlayer(int aid) const override {
         CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
-        const PlayerInfo* info = m && aid >= 0 ? m->GetPlayerInfoByAID(aid) : nullptr;
-        return info && (info->m_iTeam == 0 || info->m_iTeam == 1) ? info->m_iTeam : -1;
+        return SideOfRecord(m && aid >= 0 ? m->GetPlayerInfoByAID(aid) : nullptr);
     }
     int GetValidUserCount() const override {
         CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
@@ -304,8 +308,7 @@ public:
     }
     int GetOwnTeam() const override {
         CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
-        const PlayerInfo* info = m ? m->GetPlayerInfoByAID(-1) : nullptr;
-        return info && (info->m_iTeam == 0 || info->m_iTeam == 1) ? info->m_iTeam : -1;
+        return SideOfRecord(m ? m->GetPlayerInfoByAID(-1) : nullptr);
     }
     bool GetOwnPlayer(int& team, int& slot) const override {
         CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();

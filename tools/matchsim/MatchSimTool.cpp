@@ -1,15 +1,11 @@
 // The matchsim command: one match run headless from the command line, a status line every N ticks on
 // standard output. A development tool for watching the simulation without a window.
 #include "tools/matchsim/MatchSim.h"
-#include "tools/matchsim/KeyScript.h"
+#include "tools/matchsim/ScriptedPlayer.h"
 
-#include "app/input/Keypad.h"
-#include "app/input/KeypadKeySource.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
-#include "match/Input.h"
 #include "match/TeamManager.h"
-#include "match/officials/RefereePool.h"
 
 #include "core/QuotedName.h"
 #include "core/ResFile.h"
@@ -78,7 +74,9 @@ static const char kUsage[] =
     "  The watchdog fires when a state other than\n"
     "  play lasts over 3000 ticks or the run passes 200000 ticks. --keys FILE plays a key script (lines\n"
     "  'TICK KEYBITS [ANGLE]': from TICK on the hexadecimal key bits are held, the optional angle is the\n"
-    "  pad's; at most 8 MiB, 100000 lines and 256 characters a line, else status 1) through a key pad into controller 0, who plays for team 0 and is switched between its\n"
+    "  pad's; a line 'wait ball', 'wait state N' or 'wait drill N' holds back the lines after it until the\n"
+    "  steered footballer owns the ball, the match is in state N or training drill N is under way, and their\n"
+    "  ticks then count from that tick; at most 8 MiB, 100000 lines and 256 characters a line, else status 1) through a key pad into controller 0, who plays for team 0 and is switched between its\n"
     "  footballers as in the game; each line then ends with ctl=SLOT cpos=X,Z (the footballer he steers and\n"
     "  where he stands, '-' none) and gauge=KIND:POWER (the power gauge's kind, hexadecimal, and power, '-' while idle).\n"
     "  --side-view turns the script's pad as the game's side camera turns the key pad: up is toward the\n"
@@ -125,59 +123,6 @@ int ownerTeam = -1, ownerSlot = -1;
 bool ownerMoved = false;
 int ownerX = 0, ownerZ = 0;
 
-// Controller 0 playing team 0 from a key script through a key pad.
-class CScriptedPlayer {
-public:
-    // The walk-out's ticks the person watches before he skips it.
-    static constexpr int kWalkOutSkipTicks = 60;
-    CScriptedPlayer() : m_source(&m_pad) {}
-    bool Load(const std::string& path) { return MatchSim::LoadKeyScript(path, "matchsim", m_lines); }
-    void Bind(MatchSim::CRun& run) {
-        CInput* input = run.AI().GetInputManager()->GetInput(0);
-        input->SetKeySource(&m_source);
-        input->ModifyTeamID(0);
-    }
-    // Before tick t: the lines due, then the pad's frame and the pad angle.
-    void BeforeTick(MatchSim::CRun& run, int t) {
-        // The person does not sit through the walk-out: he skips it, as the screen's touch does.
-        CTeamManager* tm = run.AI().GetTeamManager();
-        if (tm->GetMatchState() == MS_WALKOUT && tm->Status().stepTimer == kWalkOutSkipTicks)
-            if (CRefereePool* entrance = tm->GetRefereePool(RP_ENTRANCE))
-                entrance->SkipByUser();
-        while (m_next < m_lines.size() && m_lines[m_next].tick <= t)
-            m_current = m_lines[m_next++];
-        unsigned held = m_current.keys;
-        if (sideView && tm->GetMatchState() != MS_PENALTY)
-            held = CKeypad::TurnKeys(held, tm->GetAttackDirection(0) ? 3 : 1);
-        m_pad.SetPending(held, true);
-        m_pad.SetPending(~held, false);
-        m_pad.Update();
-        CInput* input = run.AI().GetInputManager()->GetInput(0);
-        input->m_iDegree = m_current.angle >= 0 ? m_current.angle / 1024 * 1024 : -1;
-    }
-    // " ctl=SLOT gauge=KIND:POWER" of controller 0.
-    static std::string Fields(MatchSim::CRun& run) {
-        const CInput* input = run.AI().GetInputManager()->GetInput(0);
-        const CPlayer* p = input->GetAssociatePlayer();
-        const CActionPowerGuage& g = input->GetPowerGuage();
-        char text[128];
-        char ctl[48] = "- cpos=-";
-        if (p)
-            snprintf(ctl, sizeof(ctl), "%d cpos=%d,%d", p->GetSlot(), p->m_vPos.x, p->m_vPos.z);
-        if (g.IsCharging() || g.IsReady())
-            snprintf(text, sizeof(text), " ctl=%s gauge=%x:%d", ctl, g.Result().kind, static_cast<int>(g.Result().power));
-        else
-            snprintf(text, sizeof(text), " ctl=%s gauge=-", ctl);
-        return text;
-    }
-
-private:
-    std::vector<MatchSim::KeyLine> m_lines;
-    size_t m_next = 0;
-    MatchSim::KeyLine m_current{};
-    CKeypad m_pad{nullptr};
-    CKeypadKeySource m_source;
-};
 } // namespace
 
 static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path& assets, bool& timing) {
@@ -305,9 +250,9 @@ int main(int argc, char** argv) {
         fputs(kUsage, stderr);
         return 2;
     }
-    CScriptedPlayer scripted;
+    MatchSim::CScriptedPlayer scripted(sideView);
     const bool scripting = !keys.empty();
-    if (scripting && !scripted.Load(keys))
+    if (scripting && !scripted.Load(keys, "matchsim"))
         return 1;
 
     // The database the teams read their squads from.
@@ -375,7 +320,7 @@ int main(int argc, char** argv) {
                 out += run.Line(t);
                 if (scripting && !out.empty() && out.back() == '\n') {
                     out.pop_back();
-                    out += CScriptedPlayer::Fields(run) + "\n";
+                    out += MatchSim::CScriptedPlayer::Fields(run) + "\n";
                 }
                 if (out.size() > 60000) {
                     fwrite(out.data(), 1, out.size(), stdout);

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <iostream>
 #include <sstream>
@@ -49,15 +50,15 @@ Figures Play(unsigned seed) {
     PersonStand::CWatch stand;
     int tick = 0, lastSlot = -1;
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("stats ", 0) == 0) {
-            int away = 0;
-            std::sscanf(LineField(line, "goals").c_str(), "%d-%d", &f.goals, &away);
-            std::sscanf(LineField(line, "shots").c_str(), "%d-%d", &f.shots, &away);
+        // The shots as the statistics page shows them (full time's page last), the goals as the score.
+        if (line.rfind("statspage ", 0) == 0) {
+            ++f.pages;
+            std::sscanf(LineField(line, "shots").c_str(), "%d", &f.shots);
             continue;
         }
-        f.pages += line.rfind("statspage ", 0) == 0 ? 1 : 0;
         if (line.rfind("frame=", 0) != 0 || LineField(line, "keys").empty())
             continue;
+        std::sscanf(LineField(line, "score").c_str(), "%d", &f.goals);
         tick += std::atoi(LineField(line, "ticks").c_str());
         const unsigned held = static_cast<unsigned>(std::strtoul(LineField(line, "keys").c_str(), nullptr, 16));
         stand.AddLine(tick, line, held);
@@ -109,4 +110,30 @@ TEST(PersonMatchTool, ASimplePersonPlaysWholeMatchesOnTheKeyPad) {
         goals += f.goals;
     }
     EXPECT_GE(goals, 1) << "the person scores in at least one of the matches";
+}
+
+// A key script matchplay cannot play is refused before the game starts, with the file's line and why: a
+// pad angle (the direction keys give it here), a wait for an unknown state, a missing file.
+TEST(PersonMatchTool, AKeyScriptItCannotPlayIsRefusedBeforeTheGame) {
+    const std::string dir = ::testing::TempDir();
+    const struct {
+        const char* name;
+        const char* text; // nullptr: no file
+        const char* told;
+    } cases[] = {
+        {"a pad angle", "0 4\n5 4 16384\n", "a pad angle is not played here"},
+        {"an unknown state", "0 4\nwait kickoff\n", "line 2: unknown state to wait for"},
+        {"a missing file", nullptr, "matchplay: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "matchplay_keys_" + std::to_string(&c - cases) + ".txt";
+        std::remove(path.c_str());
+        if (c.text)
+            std::ofstream(path) << c.text;
+        std::string out;
+        EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, "--frames 5 --keys " + path, out, true), 2);
+        EXPECT_NE(out.find(c.told), std::string::npos) << out;
+        EXPECT_EQ(out.find("frame="), std::string::npos) << "no frame played";
+    }
 }

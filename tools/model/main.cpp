@@ -574,7 +574,7 @@ Source ReadSource(const char* path, int detail = 4) {
                 } else if (key == "blendend") {
                     const auto blend = s.byName.find(Word(w, i++));
                     if (blend == s.byName.end() || part.bone < 0 || blend->second == part.bone)
-                        Die("blendend with unknown bone " + w[i - 1]);
+                        Die("blendend needs a known bone besides the tube's own, not " + w[i - 1]);
                     part.blendEnd = blend->second;
                 } else {
                     Die("tube on " + Word(w, 1) + ": unknown word " + QuotedName(key));

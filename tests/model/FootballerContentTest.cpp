@@ -594,6 +594,35 @@ std::array<float, 3> Skinned(const M3DXMeshContainer* c, size_t i) {
     return {v[0] * 4096 / 1.6f, v[1] * 4096 / 1.6f, v[2] * 4096 / 1.6f};
 }
 
+// Player4 with the sprint clip bound to it: his body's mesh container, or null (a failure) when the figure,
+// its skin or the clip is missing.
+const M3DXMeshContainer* LoadSprinter(CM3DXSkinMesh& model, CM3DDevice2& device, CM3DXAnimationController& controller,
+                                      CM3DXAnimationSet*& sprint) {
+    sprint = nullptr;
+    EXPECT_EQ(model.Load("Player4.smesh", &device, nullptr, 0), kM3DOk);
+    const M3DXFrame* frame = model.GetRoot() ? M3DXFrameFind(model.GetRoot(), "Bip01") : nullptr;
+    if (!frame || !frame->meshContainer || !frame->meshContainer->skin) {
+        ADD_FAILURE() << "Player4.smesh has no skinned body";
+        return nullptr;
+    }
+    sprint = controller.Load("act\\003_RUN_FAST.anim", 1);
+    if (!sprint) {
+        ADD_FAILURE() << "no sprint clip";
+        return nullptr;
+    }
+    model.SetupAnimationControllers(&controller);
+    return frame->meshContainer;
+}
+
+// The model skinned in set's pose at clip frame f.
+void SkinAt(CM3DXSkinMesh& model, CM3DXAnimationSet* set, int f) {
+    M3DXMatrix identity;
+    identity.LoadIdentity();
+    set->SetTime(kClipTimePerFrame * f);
+    model.UpdateFrameMatrix(model.GetRoot(), &identity);
+    model.SkinAll(model.GetRoot());
+}
+
 float Distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
@@ -608,17 +637,11 @@ float Distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
 // 32; a rigid tube meeting a half-bent one opened a 2.6 cm crack and turned the elbow by 75 degrees).
 TEST_F(FootballerContent, ElbowsAndKneesBendAsOneClosedRoundedSkin) {
     CM3DXSkinMesh model;
-    ASSERT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
-    const M3DXFrame* frame = M3DXFrameFind(model.GetRoot(), "Bip01");
-    ASSERT_TRUE(frame && frame->meshContainer && frame->meshContainer->skin);
-    const M3DXMeshContainer* body = frame->meshContainer;
-    const BodyVertices b = ReadBody(body);
     CM3DXAnimationController controller;
-    CM3DXAnimationSet* sprint = controller.Load("act\\003_RUN_FAST.anim", 1);
-    ASSERT_NE(sprint, nullptr);
-    model.SetupAnimationControllers(&controller);
-    M3DXMatrix identity;
-    identity.LoadIdentity();
+    CM3DXAnimationSet* sprint = nullptr;
+    const M3DXMeshContainer* body = LoadSprinter(model, m_device, controller, sprint);
+    ASSERT_NE(body, nullptr);
+    const BodyVertices b = ReadBody(body);
     const struct {
         const char *upper, *lower;
         float x;
@@ -644,9 +667,7 @@ TEST_F(FootballerContent, ElbowsAndKneesBendAsOneClosedRoundedSkin) {
             std::sort(line.begin(), line.end(), [&](size_t p, size_t q) { return b.bind[p][1] > b.bind[q][1]; });
         float widest = 0, sharpest = 0;
         for (int f = 0; f < 14; ++f) {
-            sprint->SetTime(kClipTimePerFrame * f);
-            model.UpdateFrameMatrix(model.GetRoot(), &identity);
-            model.SkinAll(model.GetRoot());
+            SkinAt(model, sprint, f);
             for (const auto& [side, line] : lines) {
                 std::vector<std::array<float, 3>> points;
                 for (size_t k = 0; k < line.size(); ++k) {
@@ -682,10 +703,10 @@ TEST_F(FootballerContent, ElbowsAndKneesBendAsOneClosedRoundedSkin) {
 // zigzag where each pokes through the other.
 TEST_F(FootballerContent, TheShirtHangsOverTheShortsAllRound) {
     CM3DXSkinMesh model;
-    ASSERT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
-    const M3DXFrame* frame = M3DXFrameFind(model.GetRoot(), "Bip01");
-    ASSERT_TRUE(frame && frame->meshContainer && frame->meshContainer->skin);
-    const M3DXMeshContainer* body = frame->meshContainer;
+    CM3DXAnimationController controller;
+    CM3DXAnimationSet* sprint = nullptr;
+    const M3DXMeshContainer* body = LoadSprinter(model, m_device, controller, sprint);
+    ASSERT_NE(body, nullptr);
     const M3DXSkinInfomation* skin = body->skin;
     const BodyVertices b = ReadBody(body);
     int pelvis = -1;
@@ -747,17 +768,9 @@ TEST_F(FootballerContent, TheShirtHangsOverTheShortsAllRound) {
         }
         return best;
     };
-    CM3DXAnimationController controller;
-    CM3DXAnimationSet* sprint = controller.Load("act\\003_RUN_FAST.anim", 1);
-    ASSERT_NE(sprint, nullptr);
-    model.SetupAnimationControllers(&controller);
-    M3DXMatrix identity;
-    identity.LoadIdentity();
     float least = 1e9f;
     for (int f = 0; f < 14; ++f) {
-        sprint->SetTime(kClipTimePerFrame * f);
-        model.UpdateFrameMatrix(model.GetRoot(), &identity);
-        model.SkinAll(model.GetRoot());
+        SkinAt(model, sprint, f);
         // Back into the hips' rest space: the shorts lie there as built.
         M3DXMatrix back;
         M3DXMatrix::Inverse(&skin->boneMatrices[pelvis], &back);

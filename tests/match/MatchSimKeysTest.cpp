@@ -100,6 +100,9 @@ TEST(MatchSimKeys, BrokenScriptsAndOwnersAreRefused) {
         {"missing file", "--keys " + ::testing::TempDir() + "matchsim_keys_none.txt", 1},
         {"tick going back", "--keys " + WriteScript("back", "5 1\n2 1\n"), 1},
         {"owner off the pitch", "--owner 0:9@0,99999", 2},
+        {"shot without its power", "--shoot 1:135168,0", 2},
+        {"shot harder than full power", "--shoot 1:135168,0,101", 2},
+        {"shot before the first tick", "--shoot 0:135168,0,50", 2},
     };
     for (const auto& c : cases) {
         std::string out;

@@ -1611,6 +1611,34 @@ TEST(MatchPlayTool, BothBenchesShowTheirCoachesAtTheWalkOutAndAfterAGoal) {
         << "the home coach has left his seat";
 }
 
+// A goal put in for the away side while the home side has the ball at its kick-off: the celebration's
+// camera follows the scorer, the away side's number 11 (the last footballer of its line-up), not the home
+// footballer who touched the ball last before it.
+TEST(MatchPlayTool, AGoalPutInIsCelebratedAroundItsScorer) {
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--kind 0 --control 2 --frames 380 --tap 512,300@242 --tap 512,300@252 --goal 1@290", out),
+              0);
+    std::istringstream in(out);
+    int celebrated = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("frame=289 ", 0) == 0) {
+            EXPECT_EQ(Field(line, "owner").substr(0, 2), "0:") << "the home side has the ball before the goal: " << line;
+        }
+        if (line.rfind("frame=", 0) != 0 || Field(line, "cam") != "10")
+            continue;
+        int lx = 0, ly = 0, lz = 0, bx = 0, by = 0, bz = 0, hx = 0, hz = 0, ax = 0, az = 0;
+        ASSERT_EQ(std::sscanf(Field(line, "look").c_str(), "%d,%d,%d", &lx, &ly, &lz), 3) << line;
+        ASSERT_EQ(std::sscanf(Field(line, "scene").c_str(), "%d,%d,%d/%d,%d/%d,%d", &bx, &by, &bz, &hx, &hz, &ax, &az), 7)
+            << line;
+        // The look-at is in display units, a sixteenth of the world's.
+        EXPECT_NEAR(lx * 16, ax, 2048) << line;
+        EXPECT_NEAR(lz * 16, az, 2048) << line;
+        ++celebrated;
+    }
+    EXPECT_GT(celebrated, 10) << "the celebration is filmed";
+    EXPECT_EQ(FrameField(out, 379, "state"), 2) << "the kick-off after the goal";
+}
+
 // A cup match (competition type 0) in the rain in stadium 2, seen towards the west end in the walk-out:
 // the giant screen stands on the end stand's roof, the team flags on the south stand's roof, and drops run
 // on the lens. Without the cup and with GIANT_SCREEN (33) off the flags and screens are gone.

@@ -194,6 +194,8 @@ public:
     void RenderExtraTimeHint(CGraphics* g, CTeamManager* tm);
     void RenderVirtualPad(CGraphics* g);
     void RenderRadar(CGraphics* g);
+    // Whether a throw-in's thrower stands on screen where the radar is drawn at px, py (its top-left).
+    bool ThrowerUnderRadar(int px, int py) const;
     void RenderDefAndAttBar(CGraphics* g);
     void RenderCustomUIMenu(CGraphics* g);
     // Radar points from the players' and the ball's positions; focus may be null.

@@ -30,7 +30,7 @@ static const char kUsage[] =
     "                [--timing] [--ball X,Z] [--hold-ball X,Z] [--kicker T:S]\n"
     "                [--kick TICK:STATE:P1,P2,P3,P4,P5,P6]... [--path] [--players]\n"
     "                [--full] [--match-type T] [--penalties] [--cutscenes 0|1] [--keys FILE]\n"
-    "                [--owner T:S[@X,Z]] [--side-view] [--sound-log]\n"
+    "                [--owner T:S[@X,Z]] [--shoot TICK:X,Z,POWER]... [--side-view] [--sound-log]\n"
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
@@ -81,12 +81,17 @@ static const char kUsage[] =
     "  where he stands, '-' none) and gauge=KIND:POWER (the power gauge's kind, hexadecimal, and power, '-' while idle).\n"
     "  --side-view turns the script's pad as the game's side camera turns the key pad: up is toward the\n"
     "  goal team 0 attacks, in either half (outside penalties). A run with --keys ends with the closing lines too. --owner T:S[@X,Z] gives footballer T:S (moved to X,Z first) the ball at his feet before the first tick.\n"
+    "  --shoot makes the footballer with the ball shoot at X,Z with power POWER (0-100) at the start of tick TICK,\n"
+    "  as a person's shot aimed there (repeatable): a footballer steered by the key script's controller shoots\n"
+    "  where he is told, any other with his finishing's error; a shot refused (nobody has the ball, or he cannot\n"
+    "  kick now) is said on standard error.\n"
     "  --sound-log gives the match a sound (the game's sound manager without an engine, so its filters\n"
     "  apply; the commentary then draws from the match's random source) and prints 'snd t=TICK KIND IDS...'\n"
     "  for each request that passes them (KIND sfx, stream or concat, IDS the cue ids in order; KIND noise\n"
     "  for a change of crowd noise asked for, which the crowd plays at its next turn), and\n"
-    "  'goal t=TICK team=T score=H-A rating=TOTAL' at each goal (TOTAL the goal rating of a home goal in\n"
-    "  open play, '-' for a goal that is not rated). With it,\n"
+    "  'shot t=TICK team=T danger=D' at each shot of the match (D the shooting side's shot danger: 0 harmless,\n"
+    "  1 on target, 2 a near miss) and 'goal t=TICK team=T score=H-A rating=TOTAL' at each goal (TOTAL the\n"
+    "  goal rating of a home goal in open play, '-' for a goal that is not rated). With it,\n"
     "  after the first tick 'names team=T CLIPS...' gives the falling name clip of each side's\n"
     "  footballer in line-up slots 0-10 ('-' for one without a clip; the rising and flat clips follow it).\n"
     "  In a training match (--kind 7 for the first drill series, 8 for the second; both run as kind 5)\n"
@@ -122,6 +127,37 @@ bool sideView = false;
 int ownerTeam = -1, ownerSlot = -1;
 bool ownerMoved = false;
 int ownerX = 0, ownerZ = 0;
+
+// A shot of --shoot: at the start of tick `tick` the footballer with the ball shoots at x,z.
+struct Shot {
+    int tick = 0, x = 0, z = 0, power = 0;
+};
+std::vector<Shot> shots;
+
+// TICK:X,Z,POWER.
+bool ParseShot(const std::string& value) {
+    Shot s;
+    const size_t colon = value.find(':');
+    const size_t a = colon == std::string::npos ? colon : value.find(',', colon + 1);
+    const size_t b = a == std::string::npos ? a : value.find(',', a + 1);
+    if (b == std::string::npos || !ToolCli::ParseInt(value.substr(0, colon), 1, 100000000, s.tick) ||
+        !ToolCli::ParseInt(value.substr(colon + 1, a - colon - 1), -400000, 400000, s.x) ||
+        !ToolCli::ParseInt(value.substr(a + 1, b - a - 1), -400000, 400000, s.z) ||
+        !ToolCli::ParseInt(value.substr(b + 1), 0, 100, s.power))
+        return false;
+    shots.push_back(s);
+    return true;
+}
+
+// The footballer with the ball starts a shot at the shot's target, as a person's shot does.
+void Shoot(MatchSim::CRun& run, const Shot& shot) {
+    CPlayer* p = run.AI().GetTeamManager()->Status().ballOwner;
+    M3DXVector3 target(shot.x, 0, shot.z);
+    if (!p)
+        fprintf(stderr, "matchsim: --shoot at tick %d: nobody has the ball\n", shot.tick);
+    else if (!p->TestActionAvailable(CActionPowerGuage::kShoot, shot.power, nullptr, &target, 0))
+        fprintf(stderr, "matchsim: --shoot at tick %d: the footballer with the ball cannot shoot now\n", shot.tick);
+}
 
 } // namespace
 
@@ -214,6 +250,8 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
                  ToolCli::ParseInt(value.substr(colon + 1), 0, 10, o.kickerSlot);
         } else if (option == "--kick") {
             ok = ParseKick(value, o);
+        } else if (option == "--shoot") {
+            ok = ParseShot(value);
         } else if (option == "--keys") {
             keys = value;
             ok = !value.empty();
@@ -304,6 +342,9 @@ int main(int argc, char** argv) {
             const auto before = std::chrono::steady_clock::now();
             if (scripting)
                 scripted.BeforeTick(run, t);
+            for (const Shot& shot : shots)
+                if (shot.tick == t)
+                    Shoot(run, shot);
             run.Tick();
             out += run.TakeSoundLines();
             if (timing) {

@@ -933,13 +933,15 @@ void CStripSelectionMenu::KitImageName(char* buffer, int size, int team, int kit
 static_assert(CStripSelectionMenu::kTextureSize == KitCompose::kSize);
 
 // Each shirt of the menu is the kit picture with a face and boots at the places the match's kits use,
-// drawn on one canvas that is not cleared between them (as the kit menu always has).
+// drawn on one canvas that is not cleared between them (as the kit menu always has). The canvas starts
+// in the skin's tone, as a footballer's texture does, so that the bare arms below the sleeves' cuffs
+// show skin rather than black.
 void CStripSelectionMenu::BuildStripTexture() {
     FreeTextures();
     KitLayer skin, shoe;
     KitCompose::LoadLayer("Texture\\Texture_SkinHair1.gtx", skin);
     KitCompose::LoadLayer("Texture\\Texture_Shoe2.gtx", shoe);
-    std::vector<uint16_t> canvas(kTexturePixels, 0);
+    std::vector<uint16_t> canvas(kTexturePixels, KitCompose::SkinTone(skin));
     bool logged = false;
     for (int k = 0; k < 4; ++k) {
         const int team = m_pFactory->m_teamInfo[k < 2 ? kHome : kAway].team;

@@ -29,6 +29,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
+#include "menus/MenuFlags.h"
 #include "menus/MenuHost.h"
 #include "menus/StadiumPictures.h"
 #include "menus/StrategyMenus.h"
@@ -134,8 +135,10 @@ void DrawTeamPanel(CMenu* m, CGraphics* g, int x, int y, int team) {
         return;
     if (CFont* f = m->m_pFonts[2]) {
         f->SetFontColor(0);
+        // Under the flag, clear of its bottom edge (the Chinese names lay on the flag's last rows).
         if (const char* name = CDataBase::GetTeamName(team))
-            m->m_pFactory->DrawStringWithin(g, f, name, x, y + SY(36), 17, SX(140));
+            m->m_pFactory->DrawStringWithin(g, f, name, x, std::max(y + SY(36), y + SY(4) + MenuFlags::kFlagHeight + 2),
+                                            17, SX(140));
     }
     if (ASprite* ui = m->m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
         const int stars = CDataBase::GetTeamStarRange(team);

@@ -5,6 +5,8 @@
 
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/Player.h"
+#include "match/PowerGauge.h"
 #include "match/TeamManager.h"
 
 #include "core/QuotedName.h"

@@ -114,6 +114,8 @@ LodFrame CAnimationManager::GatherLodFrame(bool replay) const {
         // walk-out whose shots have not begun (the camera still on play) shows the teams where they stand.
         f.entranceHidden = m_pCamera->GetCameraMode() == 2 && m_pCamera->GetEntranceStep() < 17;
     }
+    if (m_pGLCamera)
+        f.focal = m_pGLCamera->GetFocalLength();
     if (const CFootBall* ball = m_pAI ? m_pAI->GetBall() : nullptr) {
         const M3DXVector3& p = ball->GetPosition();
         f.ball = M3DXVector3(p.x >> 4, p.y >> 4, p.z >> 4);

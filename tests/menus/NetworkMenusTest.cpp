@@ -372,6 +372,12 @@ const char* const kToHostList = "tap 200 100\nwait menu 130 300\nframes 20\n"
 const char* const kToFullTime = "every 25 key 0x1\nevery 10 tap 512 300\n"
                                 "wait menu 50 9000\nevery off\nframes 20\nprint stats\nprint lineup\n";
 
+// Play on until both sides' changes are carried out: the user sprints up the screen (towards a
+// touchline) with every ball he gets, passes now and then (a kick-off is taken so), and touches through
+// the half-time screens.
+const char* const kToChanges = "every 25 key 0x1\nevery 1 key 0x1000004\nevery 10 tap 512 300\n"
+                               "wait changes 1 1 24000\nevery off\nprint lineup\n";
+
 // A substitution made on this device's own screen: once the match runs here, a pause asked for (the
 // pause menu shows, and both devices enter the paused match's state 7 once the pause count-down has
 // run), the pause menu's third item (the line-up), the footballer in the line-up's last place (row 10,
@@ -387,11 +393,11 @@ const char* const kSubstitute = "wait running 6000\nkey back\nwait menu 1 6000\n
                                 "wait mp 11 6000\n";
 
 // A wanted change is carried out at the next stoppage: the host's user takes the kick-off, then
-// sprints up the screen with the ball (towards a touchline) until play stops, and the restart that
-// follows carries both changes out.
-const char* const kToStoppage = "wait running 6000\nevery 25 key 0x1\nwait mp 17 3000\nevery off\n"
-                                "every 1 key 0x1000004\nwait stoppage 6000\nevery off\n"
-                                "wait changes 1 1 6000\nprint lineup\n";
+// sprints up the screen with the ball until play stops, and the restart that follows carries both
+// changes out. The other device's user plays the same way, so whichever side has the ball soon takes
+// it over a touchline. A half that ends first drops the changes asked for; the lines, still wanted,
+// change at the first stoppage of the next half.
+const std::string kToStoppage = "wait running 6000\n" + std::string(kToChanges);
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -477,9 +483,9 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                                       "wait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n"
                                       // The host's pause and its end, then this user's change.
                                       "wait mp 7 6000\nwait mp 11 6000\nframes 20\n" + kSubstitute +
-                                      // This user plays his footballer too: he passes on every ball
-                                      // he gets until the stoppage has carried both changes out.
-                                      "every 25 key 0x1\nwait changes 1 1 12000\nevery off\nprint lineup\n" +
+                                      // This user plays his footballer too, until a stoppage has
+                                      // carried both changes out.
+                                      kToChanges +
                                       kToFullTime + "frames 100\n");
     // The games' own logs (state changes, a lost link) are kept for a failure's message.
     // Each game runs on a frame clock of its own (33 ms a frame), so the link's silence limit counts the
@@ -535,7 +541,8 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
     std::ifstream hostErrFile(hostDir / "err.txt");
     const std::string hostErr((std::istreambuf_iterator<char>(hostErrFile)), std::istreambuf_iterator<char>());
     const std::string logs = "host's log:\n" + linkLog(hostErr) + "other device's log:\n" + linkLog(guestErr);
-    ASSERT_EQ(hostStatus, 0) << hostOut << "other device:\n" << guestOut << failedSteps(guestErr) << logs;
+    ASSERT_EQ(hostStatus, 0) << hostOut << failedSteps(hostErr) << "other device:\n" << guestOut << failedSteps(guestErr)
+                             << logs;
     ASSERT_EQ(guestStatus, 0) << guestOut << guestErr;
     for (const std::string* out : {&hostOut, &guestOut}) {
         const size_t walkOut = out->find("match 15\n");

@@ -80,7 +80,7 @@ BENCHMARK(BM_WholeSave)->Unit(benchmark::kMillisecond);
 void BM_StartWithTheHeadRebuilt(benchmark::State& state) {
     CTournament made;
     MakeFullSizeSave(made);
-    const std::string path = (Env().folder / "zqbsav").string();
+    const std::string path = Env().folder / "zqbsav";
     for (auto _ : state) {
         state.PauseTiming();
         {

@@ -108,12 +108,22 @@ void CTeam::SetDefaultPosition(int x, int z) {
     pool->SetReference(R);
     pool->SetFormationShift(0);
 
+    // Each place is worked out once before the formation shift; the shift that brings the deepest up to
+    // the defensive line is then added to all.
+    const CFormationPool::SReference ref = pool->ReferenceFor(R);
+    const _TeamFormation_PlayerInfo* record[kPlayers] = {};
+    const CPlayer* who[kPlayers] = {};
+    int unshiftedX[kPlayers] = {};
+    int placedZ[kPlayers] = {};
     int deepest = kPitchEdge * 2;
     for (int s = 1; s < kPlayers; ++s) {
         if (!Available(m_players[s]))
             continue;
-        int px = 0, pz = 0, c = 0, r = 0;
-        pool->GetMyPosition(&m_players[s], &px, &pz, R, &c, &r);
+        CPlayer* stand = nullptr;
+        record[s] = &pool->RecordFor(&m_players[s], ref, &stand);
+        who[s] = stand;
+        unshiftedX[s] = pool->PlaceUnshifted(stand, &placedZ[s], *record[s], ref);
+        const int px = pool->ShiftedX(stand, unshiftedX[s]);
         if (ConvertPos(px) < deepest)
             deepest = ConvertPos(px);
     }
@@ -124,10 +134,11 @@ void CTeam::SetDefaultPosition(int x, int z) {
         pool->SetFormationShift(ConvertPos(F - deepest));
 
     for (int s = 1; s < kPlayers; ++s) {
-        if (!Available(m_players[s]))
+        if (!record[s])
             continue;
-        int px = 0, pz = 0, c = 0, r = 0;
-        const _TeamFormation_PlayerInfo& e = pool->GetMyPosition(&m_players[s], &px, &pz, R, &c, &r);
+        const int px = pool->ShiftedX(who[s], unshiftedX[s]);
+        const int pz = placedZ[s];
+        const _TeamFormation_PlayerInfo& e = *record[s];
         STeamSlotCell& cell = m_cell[s];
         cell.targetX = px;
         cell.targetZ = pz;

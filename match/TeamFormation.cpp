@@ -211,28 +211,27 @@ void CTeam::ProcessOffsideTrap() {
 int CTeam::InFormationArea(const CPlayer* p, bool toGoal) const {
     if (!p || !m_pOpponent)
         return 0;
-    const int a = toGoal ? DegreeToGoal(p->m_vPos) : ConvertDegree(0x4000);
-    const int h = toGoal ? 4096 : 5461;
+    static const CVectorHelper::SHalfAngle kGoalCone(4096), kAheadCone(5461), kBackCone(8192);
+    const CVectorHelper::SAngleAxis axis(toGoal ? DegreeToGoal(p->m_vPos) : ConvertDegree(0x4000));
+    const CVectorHelper::SHalfAngle& cone = toGoal ? kGoalCone : kAheadCone;
     int count = 0;
     for (int s = 1; s < kPlayers; ++s) {
         const CPlayer& o = m_pOpponent->m_players[s];
         if (!Available(o))
             continue;
-        const int dir = CVectorHelper::DegreeFromCoordinate(o.m_vPos.x - p->m_vPos.x, o.m_vPos.z - p->m_vPos.z);
-        if (CVectorHelper::DegreeDiffAbsIn(h, a, dir))
+        if (CVectorHelper::CAngleTest(o.m_vPos.x - p->m_vPos.x, o.m_vPos.z - p->m_vPos.z, axis).Within(cone))
             ++count;
     }
     if (count <= 1)
         return count;
     if (toGoal)
         return 3;
-    const int back = ConvertDegree(0xC000);
+    const CVectorHelper::SAngleAxis back(ConvertDegree(0xC000));
     for (int s = 1; s < kPlayers; ++s) {
         const CPlayer& m = m_players[s];
         if (&m == p || !Available(m))
             continue;
-        const int dir = CVectorHelper::DegreeFromCoordinate(m.m_vPos.x - p->m_vPos.x, m.m_vPos.z - p->m_vPos.z);
-        if (CVectorHelper::DegreeDiffAbsIn(8192, back, dir))
+        if (CVectorHelper::CAngleTest(m.m_vPos.x - p->m_vPos.x, m.m_vPos.z - p->m_vPos.z, back).Within(kBackCone))
             return 2;
     }
     return 3;

@@ -62,6 +62,47 @@ bool CVectorHelper::DirBetween(int a, int b, int c, bool up) {
     return t == u || t == v || OnArc(t, u, v, up, 16);
 }
 
+namespace {
+
+// The radians of one step of the 16-bit angle.
+constexpr double kAngleStep = 6.283185307179586 / 65536.0;
+// DegreeFromCoordinate truncates the arc tangent, so it lies less than one step (and a rounding of the
+// float arc tangent) from the vector's true angle: beyond this many steps from an edge the cosine decides.
+constexpr int kEdgeSteps = 4;
+
+}  // namespace
+
+CVectorHelper::SHalfAngle::SHalfAngle(int h) : half(h) {
+    // A bound the cosine (-1 .. 1) never passes leaves the answer to the angle itself.
+    surelyIn = h - kEdgeSteps < 0 ? 2.0 : h - kEdgeSteps >= 32768 ? -2.0 : std::cos((h - kEdgeSteps) * kAngleStep);
+    surelyOut = h < 0 ? 2.0 : h + kEdgeSteps >= 32768 ? -2.0 : std::cos((h + kEdgeSteps) * kAngleStep);
+}
+
+CVectorHelper::SAngleAxis::SAngleAxis(int c)
+    : centre(c), ux(std::sin(c * kAngleStep)), uz(-std::cos(c * kAngleStep)) {}
+
+CVectorHelper::CAngleTest::CAngleTest(int x, int z, const SAngleAxis& axis)
+    : m_x(x), m_z(z), m_centre(axis.centre), m_cos(0.0),
+      // The angle differences wrap only once: an axis outside 0 .. 65535 is left to them.
+      m_haveCos((x != 0 || z != 0) && axis.centre >= 0 && axis.centre <= 0xFFFF) {
+    if (m_haveCos) {
+        const double dx = x, dz = z;
+        m_cos = (dx * axis.ux + dz * axis.uz) / std::sqrt(dx * dx + dz * dz);
+    }
+}
+
+bool CVectorHelper::CAngleTest::Within(const SHalfAngle& h) {
+    if (m_haveCos) {
+        if (m_cos >= h.surelyIn)
+            return true;
+        if (m_cos <= h.surelyOut)
+            return false;
+    }
+    if (m_angle < 0)
+        m_angle = DegreeFromCoordinate(m_x, m_z);
+    return DegreeDiffAbsIn(h.half, m_centre, m_angle);
+}
+
 M3DXVector3 CVectorHelper::Vec3FromCoordinateAndLen(int len, int x, int z) {
     if (Distance(x, z) == 0)
         return {0, 0, 0};

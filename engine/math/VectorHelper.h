@@ -51,6 +51,40 @@ public:
     }
     // The same test for directions.
     static bool DirBetween(int a, int b, int c, bool up);
+
+    // A half-width of the angle tests below (0 .. 32768 of the circle's 65536), with the cosines beyond
+    // which a ground vector's angle is surely within it and surely outside it (a margin of a few angle
+    // steps either side of the edge, where the vector's own angle decides).
+    struct SHalfAngle {
+        explicit SHalfAngle(int half);
+        int half;
+        double surelyIn;
+        double surelyOut;
+    };
+    // The axis of an angle test: an angle 0 .. 65535 and its unit vector (sin a, -cos a).
+    struct SAngleAxis {
+        explicit SAngleAxis(int centre);
+        int centre;
+        double ux;
+        double uz;
+    };
+    // Tests of one ground vector (x, z) against an axis: Within(h) answers as
+    // DegreeDiffAbsIn(h.half, axis.centre, DegreeFromCoordinate(x, z)) does, from the cosine of the
+    // vector with the axis; the arc tangent is taken (once) only for a vector within a few angle steps of
+    // an edge, or for (0, 0). Allocates nothing.
+    class CAngleTest {
+    public:
+        CAngleTest(int x, int z, const SAngleAxis& axis);
+        bool Within(const SHalfAngle& h);
+
+    private:
+        int m_x;
+        int m_z;
+        int m_centre;
+        double m_cos;
+        bool m_haveCos;
+        int m_angle = -1;
+    };
     // The mirror of direction d about the normal direction n.
     static int ReflectFromDirAndNormal(int d, int n) { return fx::Add(n, DirDiff(d, n)) & 15; }
 

@@ -176,6 +176,53 @@ TEST(VectorHelper, DirBetweenFollowsTheCircleEverywhere) {
             }
 }
 
+// The cone tests answer exactly as the angle difference of the vector's truncated angle does: for
+// vectors anywhere, short ones (coarse angles), and vectors a few steps either side of each edge, where
+// the cosine must leave the answer to the angle itself.
+TEST(VectorHelper, AngleTestsAnswerAsTheAngleDifferenceDoes) {
+    const int halves[] = {0, 1, 3, 2731, 4096, 5461, 8192, 12288, 16384, 32764, 32768, 40000, -1};
+    const int centres[] = {0, 1, 8192, 16384, 32768, 49152, 65535, 12345, 0x10000, -3, 100000};
+    uint32_t seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % (2u * static_cast<uint32_t>(range) + 1u)) - range;
+    };
+    const auto check = [](int x, int z, int centre, int half) {
+        const VH::SAngleAxis axis(centre);
+        VH::CAngleTest test(x, z, axis);
+        const bool exact = VH::DegreeDiffAbsIn(half, centre, VH::DegreeFromCoordinate(x, z));
+        return test.Within(VH::SHalfAngle(half)) == exact;
+    };
+    int mismatches = 0, cases = 0;
+    for (const int centre : centres)
+        for (const int half : halves) {
+            for (int k = 0; k < 400; ++k) {
+                const int range = k % 4 == 0 ? 40 : k % 4 == 1 ? 3 : 300000;
+                mismatches += !check(next(range), next(range), centre, half);
+                ++cases;
+            }
+            for (const int edge : {centre - half, centre + half})
+                for (int step = -6; step <= 6; ++step)
+                    for (const int len : {700, 4096, 60000, 250000}) {
+                        const M3DXVector3 v = VH::Vec3FromDegreeAndLen(len, (edge + step) & 0xFFFF);
+                        for (int nudge = -2; nudge <= 2; ++nudge) {
+                            mismatches += !check(v.x + nudge, v.z, centre, half);
+                            mismatches += !check(v.x, v.z + nudge, centre, half);
+                            cases += 2;
+                        }
+                    }
+        }
+    EXPECT_EQ(mismatches, 0) << "of " << cases;
+    // (0, 0) has angle 0; one test object answers several halves, on and off the edge.
+    VH::CAngleTest zero(0, 0, VH::SAngleAxis(100));
+    EXPECT_TRUE(zero.Within(VH::SHalfAngle(100)));
+    EXPECT_FALSE(zero.Within(VH::SHalfAngle(99)));
+    VH::CAngleTest t(1000, 0, VH::SAngleAxis(16384 + 3000));
+    EXPECT_FALSE(t.Within(VH::SHalfAngle(2990)));
+    EXPECT_TRUE(t.Within(VH::SHalfAngle(3000)));
+    EXPECT_TRUE(t.Within(VH::SHalfAngle(3010)));
+}
+
 TEST(VectorHelper, PointsAndSegments) {
     const M3DXVector3 A(0, 0, 0), B(10000, 0, 0);
     struct Case {

@@ -81,34 +81,21 @@ CVectorHelper::SHalfAngle::SHalfAngle(int h) : half(h) {
 CVectorHelper::SAngleAxis::SAngleAxis(int c)
     : centre(c), ux(std::sin(c * kAngleStep)), uz(-std::cos(c * kAngleStep)) {}
 
-CVectorHelper::CAngleTest::CAngleTest(int x, int z, const SAngleAxis& axis)
-    : m_x(x), m_z(z), m_centre(axis.centre), m_cos(0.0),
-      // The angle differences wrap only once: an axis outside 0 .. 65535 is left to them.
-      m_haveCos((x != 0 || z != 0) && axis.centre >= 0 && axis.centre <= 0xFFFF) {
-    if (m_haveCos) {
-        const double dx = x, dz = z;
-        m_cos = (dx * axis.ux + dz * axis.uz) / std::sqrt(dx * dx + dz * dz);
-    }
-}
-
-bool CVectorHelper::CAngleTest::Within(const SHalfAngle& h) {
-    if (m_haveCos) {
-        if (m_cos >= h.surelyIn)
-            return true;
-        if (m_cos <= h.surelyOut)
-            return false;
-    }
+bool CVectorHelper::CAngleTest::WithinByAngle(const SHalfAngle& h) {
     if (m_angle < 0)
         m_angle = DegreeFromCoordinate(m_x, m_z);
     return DegreeDiffAbsIn(h.half, m_centre, m_angle);
 }
 
 M3DXVector3 CVectorHelper::Vec3FromCoordinateAndLen(int len, int x, int z) {
-    if (Distance(x, z) == 0)
+    // One root serves the zero test (Distance) and the normalising: both take it of the same float sum.
+    const M3DXVector3 v(x, 0, z);
+    const float mag = VEC_MagF(&v);
+    if (fx::Trunc(mag) == 0)
         return {0, 0, 0};
-    M3DXVector3 v(x, 0, z);
-    v.Normalize();
-    return {fx::Div(fx::Mul(len, v.x), 4096), 0, fx::Div(fx::Mul(len, v.z), 4096)};
+    const int ux = fx::Trunc(static_cast<float>(x) * 4096.0f / mag);
+    const int uz = fx::Trunc(static_cast<float>(z) * 4096.0f / mag);
+    return {fx::Div(fx::Mul(len, ux), 4096), 0, fx::Div(fx::Mul(len, uz), 4096)};
 }
 
 M3DXVector3 CVectorHelper::Vec3FromVecAndDegree(const M3DXVector3* v, int a) {

@@ -4,6 +4,7 @@
 
 #include "engine/math/Vector.h"
 
+#include <cmath>
 #include <cstdint>
 
 // Conventions: the ground is the x-z plane and y the height. Direction 0 points to -z, 4 to +x, 8 to +z
@@ -74,10 +75,26 @@ public:
     // an edge, or for (0, 0). Allocates nothing.
     class CAngleTest {
     public:
-        CAngleTest(int x, int z, const SAngleAxis& axis);
-        bool Within(const SHalfAngle& h);
+        CAngleTest(int x, int z, const SAngleAxis& axis)
+            : m_x(x), m_z(z), m_centre(axis.centre), m_cos(0.0),
+              // The angle differences wrap only once: an axis outside 0 .. 65535 is left to them.
+              m_haveCos((x != 0 || z != 0) && axis.centre >= 0 && axis.centre <= 0xFFFF) {
+            if (m_haveCos) {
+                const double dx = x, dz = z;
+                m_cos = (dx * axis.ux + dz * axis.uz) / std::sqrt(dx * dx + dz * dz);
+            }
+        }
+        bool Within(const SHalfAngle& h) {
+            if (m_haveCos && m_cos >= h.surelyIn)
+                return true;
+            if (m_haveCos && m_cos <= h.surelyOut)
+                return false;
+            return WithinByAngle(h);
+        }
 
     private:
+        bool WithinByAngle(const SHalfAngle& h);
+
         int m_x;
         int m_z;
         int m_centre;

@@ -14,6 +14,7 @@
 #include "match/behaviour/PlayerParams.h"
 
 #include "engine/math/Random.h"
+#include "engine/math/AngleTest.h"
 #include "engine/math/VectorHelper.h"
 #include "tuning/VarsManager.h"
 
@@ -46,7 +47,7 @@ constexpr int kFreedomRadius = 18;
 constexpr int kEdgeX = 52, kEdgeZ = 56;
 // The cones round the line to goal in which an opponent takes a footballer's freedom: the near and the
 // narrow one, and the widest the owner and a team-mate count.
-const CVectorHelper::SHalfAngle kNearCone(0x0AAB), kNarrowCone(0x1555), kOwnerCone(0x3000), kMateCone(0x4000);
+const SHalfAngle kNearCone(0x0AAB), kNarrowCone(0x1555), kOwnerCone(0x3000), kMateCone(0x4000);
 
 int Abs(int v) { return v < 0 ? -v : v; }
 void Lower(int32_t& x, int q) { x = x - q * x / 100; }
@@ -224,13 +225,13 @@ void CDribblePool::InitDecide(CPlayer* owner) {
             m_mateArea[i] = CTeam::InArea(m_mateField[i], m_mateFormation[i]);
         }
         int freedom = 10;
-        const CVectorHelper::SAngleAxis goal(t.DegreeToGoal(m->m_vPos));
+        const SAngleAxis goal(t.DegreeToGoal(m->m_vPos));
         for (int j = 0; op && j < CTeam::kPlayers && freedom > 0; ++j) {
             const CPlayer& o = op->m_players[j];
             const int dx = o.m_vPos.x - m->m_vPos.x, dz = o.m_vPos.z - m->m_vPos.z;
             const int64_t c = CVectorHelper::Distance(dx, dz);
             // How far off the line to goal the opponent stands.
-            CVectorHelper::CAngleTest off(dx, dz, goal);
+            CAngleTest off(dx, dz, goal);
             int f = 0;
             if (off.Within(kNarrowCone)) {
                 f = off.Within(kNearCone) ? 32 : 16;

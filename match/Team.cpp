@@ -48,6 +48,16 @@ CTeam::~CTeam() {
         pool.reset();
 }
 
+int CTeam::Slot(int slot) {
+    ELEVEN_ASSERT(slot >= 0 && slot < kPlayers, "line-up slot 0-10");
+    return slot >= 0 && slot < kPlayers ? slot : 0;
+}
+
+int CTeam::Member(int member) {
+    ELEVEN_ASSERT(member >= 0 && member < kSquad, "squad member 0-29");
+    return member >= 0 && member < kSquad ? member : 0;
+}
+
 // --- binding ---
 
 void CTeam::SetupStatusAndInfo(TeamShareStatus* status, int index) {
@@ -278,6 +288,9 @@ void CTeam::SetupPlayersAvailableStatus(int type, signed char client) {
 }
 
 // --- players ---
+
+CPlayer* CTeam::GetPlayer(int slot) { return &m_players[Slot(slot)]; }
+const CPlayer* CTeam::GetPlayer(int slot) const { return &m_players[Slot(slot)]; }
 
 int CTeam::GetRolePlayer(int role) const {
     for (int s = 0; s < kPlayers; ++s)

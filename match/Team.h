@@ -8,7 +8,6 @@
 #include "match/TeamData.h"
 #include "match/TeamPools.h"
 
-#include "core/Assert.h"
 #include "data/DataBaseRecords.h"
 
 #include <cstdint>
@@ -148,8 +147,8 @@ public:
 
     // --- players ---
     // The player of a slot 0-10 (checked; slot 0 for any other in Release).
-    CPlayer* GetPlayer(int slot) { return &m_players[Slot(slot)]; }
-    const CPlayer* GetPlayer(int slot) const { return &m_players[Slot(slot)]; }
+    CPlayer* GetPlayer(int slot);
+    const CPlayer* GetPlayer(int slot) const;
     // The first slot with the role, else -1.
     int GetRolePlayer(int role) const;
     // The first available player from slot downwards to 0, then upwards to 10; slot's own player
@@ -568,14 +567,8 @@ private:
         int32_t yellow = 0;
         int8_t red = 0;
     };
-    static int Slot(int slot) {
-        ELEVEN_ASSERT(slot >= 0 && slot < kPlayers, "line-up slot 0-10");
-        return slot >= 0 && slot < kPlayers ? slot : 0;
-    }
-    static int Member(int member) {
-        ELEVEN_ASSERT(member >= 0 && member < kSquad, "squad member 0-29");
-        return member >= 0 && member < kSquad ? member : 0;
-    }
+    static int Slot(int slot);
+    static int Member(int member);
     // The squad member a slot's footballer takes, and the statistics applied to him.
     void BindSlotPlayer(int slot, int member);
     void ApplyPlayerStatistics(int slot);

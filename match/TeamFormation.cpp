@@ -9,6 +9,7 @@
 #include "match/ShareStatus.h"
 #include "match/TeamManager.h"
 
+#include "engine/math/AngleTest.h"
 #include "engine/math/VectorHelper.h"
 
 namespace {
@@ -211,27 +212,27 @@ void CTeam::ProcessOffsideTrap() {
 int CTeam::InFormationArea(const CPlayer* p, bool toGoal) const {
     if (!p || !m_pOpponent)
         return 0;
-    static const CVectorHelper::SHalfAngle kGoalCone(4096), kAheadCone(5461), kBackCone(8192);
-    const CVectorHelper::SAngleAxis axis(toGoal ? DegreeToGoal(p->m_vPos) : ConvertDegree(0x4000));
-    const CVectorHelper::SHalfAngle& cone = toGoal ? kGoalCone : kAheadCone;
+    static const SHalfAngle kGoalCone(4096), kAheadCone(5461), kBackCone(8192);
+    const SAngleAxis axis(toGoal ? DegreeToGoal(p->m_vPos) : ConvertDegree(0x4000));
+    const SHalfAngle& cone = toGoal ? kGoalCone : kAheadCone;
     int count = 0;
     for (int s = 1; s < kPlayers; ++s) {
         const CPlayer& o = m_pOpponent->m_players[s];
         if (!Available(o))
             continue;
-        if (CVectorHelper::CAngleTest(o.m_vPos.x - p->m_vPos.x, o.m_vPos.z - p->m_vPos.z, axis).Within(cone))
+        if (CAngleTest(o.m_vPos.x - p->m_vPos.x, o.m_vPos.z - p->m_vPos.z, axis).Within(cone))
             ++count;
     }
     if (count <= 1)
         return count;
     if (toGoal)
         return 3;
-    const CVectorHelper::SAngleAxis back(ConvertDegree(0xC000));
+    const SAngleAxis back(ConvertDegree(0xC000));
     for (int s = 1; s < kPlayers; ++s) {
         const CPlayer& m = m_players[s];
         if (&m == p || !Available(m))
             continue;
-        if (CVectorHelper::CAngleTest(m.m_vPos.x - p->m_vPos.x, m.m_vPos.z - p->m_vPos.z, back).Within(kBackCone))
+        if (CAngleTest(m.m_vPos.x - p->m_vPos.x, m.m_vPos.z - p->m_vPos.z, back).Within(kBackCone))
             return 2;
     }
     return 3;

@@ -62,31 +62,6 @@ bool CVectorHelper::DirBetween(int a, int b, int c, bool up) {
     return t == u || t == v || OnArc(t, u, v, up, 16);
 }
 
-namespace {
-
-// The radians of one step of the 16-bit angle.
-constexpr double kAngleStep = 6.283185307179586 / 65536.0;
-// DegreeFromCoordinate truncates the arc tangent, so it lies less than one step (and a rounding of the
-// float arc tangent) from the vector's true angle: beyond this many steps from an edge the cosine decides.
-constexpr int kEdgeSteps = 4;
-
-}  // namespace
-
-CVectorHelper::SHalfAngle::SHalfAngle(int h) : half(h) {
-    // A bound the cosine (-1 .. 1) never passes leaves the answer to the angle itself.
-    surelyIn = h - kEdgeSteps < 0 ? 2.0 : h - kEdgeSteps >= 32768 ? -2.0 : std::cos((h - kEdgeSteps) * kAngleStep);
-    surelyOut = h < 0 ? 2.0 : h + kEdgeSteps >= 32768 ? -2.0 : std::cos((h + kEdgeSteps) * kAngleStep);
-}
-
-CVectorHelper::SAngleAxis::SAngleAxis(int c)
-    : centre(c), ux(std::sin(c * kAngleStep)), uz(-std::cos(c * kAngleStep)) {}
-
-bool CVectorHelper::CAngleTest::WithinByAngle(const SHalfAngle& h) {
-    if (m_angle < 0)
-        m_angle = DegreeFromCoordinate(m_x, m_z);
-    return DegreeDiffAbsIn(h.half, m_centre, m_angle);
-}
-
 M3DXVector3 CVectorHelper::Vec3FromCoordinateAndLen(int len, int x, int z) {
     // One root serves the zero test (Distance) and the normalising: both take it of the same float sum.
     const M3DXVector3 v(x, 0, z);

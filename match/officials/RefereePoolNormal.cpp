@@ -9,6 +9,7 @@
 #include "match/TeamManager.h"
 #include "match/officials/Referee.h"
 
+#include "engine/math/AngleTest.h"
 #include "engine/math/VectorHelper.h"
 
 #include <algorithm>
@@ -410,9 +411,9 @@ bool CRefereePoolNormal::Acceptable(const M3DXVector3& p) const {
     if (!Behind(p))
         return false;
     // Within the view either side of angle 0 (the arc from 0x10000 - kViewHalf up to kViewHalf).
-    static const CVectorHelper::SHalfAngle kView(kViewHalf);
-    static const CVectorHelper::SAngleAxis kAhead(0);
-    return CVectorHelper::CAngleTest(p.x - m_vChief.x, p.z - m_vChief.z, kAhead).Within(kView) && CanSeeBall(p);
+    static const SHalfAngle kView(kViewHalf);
+    static const SAngleAxis kAhead(0);
+    return CAngleTest(p.x - m_vChief.x, p.z - m_vChief.z, kAhead).Within(kView) && CanSeeBall(p);
 }
 
 bool CRefereePoolNormal::SearchOnCircle(int start, int end, int step, M3DXVector3& out) const {

@@ -1,4 +1,5 @@
 // Directions, ground angles and the match's geometric helpers: tables of exact results and wrap-around.
+#include "engine/math/AngleTest.h"
 #include "engine/math/VectorHelper.h"
 
 #include <gtest/gtest.h>
@@ -188,10 +189,10 @@ TEST(VectorHelper, AngleTestsAnswerAsTheAngleDifferenceDoes) {
         return static_cast<int>((seed >> 8) % (2u * static_cast<uint32_t>(range) + 1u)) - range;
     };
     const auto check = [](int x, int z, int centre, int half) {
-        const VH::SAngleAxis axis(centre);
-        VH::CAngleTest test(x, z, axis);
+        const SAngleAxis axis(centre);
+        CAngleTest test(x, z, axis);
         const bool exact = VH::DegreeDiffAbsIn(half, centre, VH::DegreeFromCoordinate(x, z));
-        return test.Within(VH::SHalfAngle(half)) == exact;
+        return test.Within(SHalfAngle(half)) == exact;
     };
     int mismatches = 0, cases = 0;
     for (const int centre : centres)
@@ -214,13 +215,13 @@ TEST(VectorHelper, AngleTestsAnswerAsTheAngleDifferenceDoes) {
         }
     EXPECT_EQ(mismatches, 0) << "of " << cases;
     // (0, 0) has angle 0; one test object answers several halves, on and off the edge.
-    VH::CAngleTest zero(0, 0, VH::SAngleAxis(100));
-    EXPECT_TRUE(zero.Within(VH::SHalfAngle(100)));
-    EXPECT_FALSE(zero.Within(VH::SHalfAngle(99)));
-    VH::CAngleTest t(1000, 0, VH::SAngleAxis(16384 + 3000));
-    EXPECT_FALSE(t.Within(VH::SHalfAngle(2990)));
-    EXPECT_TRUE(t.Within(VH::SHalfAngle(3000)));
-    EXPECT_TRUE(t.Within(VH::SHalfAngle(3010)));
+    CAngleTest zero(0, 0, SAngleAxis(100));
+    EXPECT_TRUE(zero.Within(SHalfAngle(100)));
+    EXPECT_FALSE(zero.Within(SHalfAngle(99)));
+    CAngleTest t(1000, 0, SAngleAxis(16384 + 3000));
+    EXPECT_FALSE(t.Within(SHalfAngle(2990)));
+    EXPECT_TRUE(t.Within(SHalfAngle(3000)));
+    EXPECT_TRUE(t.Within(SHalfAngle(3010)));
 }
 
 TEST(VectorHelper, PointsAndSegments) {

@@ -14,6 +14,7 @@
 #include "match/behaviour/PlayerParams.h"
 
 #include "engine/math/Random.h"
+#include "engine/math/AngleTest.h"
 #include "engine/math/VectorHelper.h"
 #include "tuning/VarsManager.h"
 
@@ -44,6 +45,9 @@ constexpr int kK1 = 296, kK2 = 324, kK3 = 380, kK4 = 408;
 constexpr int kDribbleTactic = 615, kShotTactic = 616, kCrossTactic = 618;
 constexpr int kFreedomRadius = 18;
 constexpr int kEdgeX = 52, kEdgeZ = 56;
+// The cones round the line to goal in which an opponent takes a footballer's freedom: the near and the
+// narrow one, and the widest the owner and a team-mate count.
+const SHalfAngle kNearCone(0x0AAB), kNarrowCone(0x1555), kOwnerCone(0x3000), kMateCone(0x4000);
 
 int Abs(int v) { return v < 0 ? -v : v; }
 void Lower(int32_t& x, int q) { x = x - q * x / 100; }
@@ -221,16 +225,17 @@ void CDribblePool::InitDecide(CPlayer* owner) {
             m_mateArea[i] = CTeam::InArea(m_mateField[i], m_mateFormation[i]);
         }
         int freedom = 10;
-        const int goal = t.DegreeToGoal(m->m_vPos);
+        const SAngleAxis goal(t.DegreeToGoal(m->m_vPos));
         for (int j = 0; op && j < CTeam::kPlayers && freedom > 0; ++j) {
             const CPlayer& o = op->m_players[j];
             const int dx = o.m_vPos.x - m->m_vPos.x, dz = o.m_vPos.z - m->m_vPos.z;
             const int64_t c = CVectorHelper::Distance(dx, dz);
-            const int e = Abs(CVectorHelper::DegreeDiff(CVectorHelper::DegreeFromCoordinate(dx, dz), goal));
+            // How far off the line to goal the opponent stands.
+            CAngleTest off(dx, dz, goal);
             int f = 0;
-            if (e <= 0x1555) {
-                f = e <= 0x0AAB ? 32 : 16;
-            } else if (e > (isOwner ? 0x3000 : 0x4000)) {
+            if (off.Within(kNarrowCone)) {
+                f = off.Within(kNearCone) ? 32 : 16;
+            } else if (!off.Within(isOwner ? kOwnerCone : kMateCone)) {
                 if (!isOwner)
                     continue;
                 if (c <= r)

@@ -69,12 +69,12 @@ int WorldCell(int v) { return ((v >> 8) + 16) >> 5; }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// The zone answer the arrival test reads. IsPlayerInNextActiveZone (below) gives it as the team's zone
-// test defines it, but then nearly every member gets the wide radius in play (the narrow one only on
+// The zone answer the arrival test reads. IsPlayerInNextActiveZone (below) gives it, from the member's
+// formation record (RecordFor), as the team's zone test defines it, but then nearly every member gets the wide radius in play (the narrow one only on
 // the record's point itself), which scored fewer goals over whole matches at the easiest level. Until
 // the whole-match scoring is tuned with it the pool keeps the answer 0: the narrow radius, the arrival
 // never kept.
-int ArrivalZoneAnswer(const CTeam&, int, const _TeamFormation_PlayerInfo&) { return 0; }
+int ArrivalZoneAnswer(const CTeam&, int) { return 0; }
 
 } // namespace
 
@@ -189,21 +189,20 @@ const _TeamFormation_PlayerInfo& CFormationPool::GetPlayerInfo(const CPlayer* p,
     return data->Situation(m_pTeam->GetFormationId(), col + 5 * row + 25 * situation, slot);
 }
 
-const _TeamFormation_PlayerInfo& CFormationPool::GetMyPosition(CPlayer* p, int* x, int* z, const M3DXVector3& ref,
-                                                               int* col, int* row) {
-    CTeam& t = *m_pTeam;
+CFormationPool::SReference CFormationPool::ReferenceFor(const M3DXVector3& ref) const {
+    const CTeam& t = *m_pTeam;
     const CAIData* data = t.GetAIData();
     const TeamShareStatus* st = t.GetShareStatus();
-    int colBand = 4, colPct = 100;
-    int rowBand = 4, rowPct = 100;
+    SReference r;
+    r.ref = ref;
     if (data) {
         const int rx = t.ConvertPos(ref.x);
         int a = -kPitchEdgeX;
         for (int i = 0; i < 5; ++i) {
             const int c = i < 4 ? data->GetColumnGridLine(i) * 256 : kPitchEdgeX;
             if (rx < c) {
-                colBand = i;
-                colPct = c != a ? static_cast<int>((static_cast<int64_t>(rx) - a) * 100 / (c - a)) : 0;
+                r.colBand = i;
+                r.colPct = c != a ? static_cast<int>((static_cast<int64_t>(rx) - a) * 100 / (c - a)) : 0;
                 break;
             }
             a = c;
@@ -213,27 +212,22 @@ const _TeamFormation_PlayerInfo& CFormationPool::GetMyPosition(CPlayer* p, int* 
         for (int i = 0; i < 5; ++i) {
             const int c = i < 4 ? data->GetRowGridLine(i) * 256 : kPitchEdgeZ;
             if (rz < c) {
-                rowBand = i;
-                rowPct = c != a ? static_cast<int>((static_cast<int64_t>(rz) - a) * 100 / (c - a)) : 0;
+                r.rowBand = i;
+                r.rowPct = c != a ? static_cast<int>((static_cast<int64_t>(rz) - a) * 100 / (c - a)) : 0;
                 break;
             }
             a = c;
         }
     }
-    int situation = 0;
     if (t.m_duelState == -1) {
-        situation = 1;
+        r.situation = 1;
     } else if (t.m_duelState == 1 && st) {
         const CPlayer* owner = st->ballOwner;
         const bool breaking =
-            colBand == 4 && owner && t.ConvertPos(owner->GetVelocity().x) >= static_cast<int>(owner->m_nRunSpeed);
+            r.colBand == 4 && owner && t.ConvertPos(owner->GetVelocity().x) >= static_cast<int>(owner->m_nRunSpeed);
         if (breaking || (st->ball && st->ball->GetBallState() == kBallStateRestart))
-            colPct = 100;
+            r.colPct = 100;
     }
-    const _TeamFormation_PlayerInfo& info = GetPlayerInfo(p, colBand, rowBand, situation);
-
-    bool moveBack = false;
-    const CPlayer* attMid = nullptr;
     if (t.m_possessionState == 1) {
         int mid = 0, hold = 0;
         SetupMidAndDefCenterInformation(mid, hold);
@@ -241,34 +235,53 @@ const _TeamFormation_PlayerInfo& CFormationPool::GetMyPosition(CPlayer* p, int* 
             const CPlayer* back = t.GetPlayer(s);
             if (!IsThePlayerThatNeedMoveBack(mid, hold, back))
                 continue;
-            const int backGx = GetPlayerInfo(back, colBand, rowBand, situation).gx;
+            const int backGx = GetPlayerInfo(back, r.colBand, r.rowBand, r.situation).gx;
             for (int k = 1; k < CTeam::kPlayers; ++k)
-                if (t.SlotFormation(k).role == 6 && GetPlayerInfo(t.GetPlayer(k), colBand, rowBand, situation).gx < backGx) {
-                    moveBack = true;
-                    attMid = t.GetPlayer(k);
+                if (t.SlotFormation(k).role == 6 &&
+                    GetPlayerInfo(t.GetPlayer(k), r.colBand, r.rowBand, r.situation).gx < backGx) {
+                    r.moveBack = true;
+                    r.attMid = t.GetPlayer(k);
                     break;
                 }
             break;
         }
     }
+    return r;
+}
+
+const _TeamFormation_PlayerInfo& CFormationPool::RecordFor(CPlayer* p, const SReference& r, CPlayer** who) const {
     const int other = StandInSlot(p);
-    CPlayer* who = other > 0 ? t.GetPlayer(other) : p;
-    const int state = t.GetMatchState();
-    GetMyPosition(who, x, z, info, t.m_duelState == 1, colPct, state == MS_PLAY ? 50 : rowPct, ref.x,
-                  t.ConvertPos(t.PosToGrid(ref.z)), moveBack, attMid);
+    *who = other > 0 ? m_pTeam->GetPlayer(other) : p;
+    return GetPlayerInfo(p, r.colBand, r.rowBand, r.situation);
+}
+
+const _TeamFormation_PlayerInfo& CFormationPool::GetMyPosition(CPlayer* p, int* x, int* z, const M3DXVector3& ref,
+                                                               int* col, int* row) {
+    const SReference r = ReferenceFor(ref);
     if (col)
-        *col = colBand;
+        *col = r.colBand;
     if (row)
-        *row = rowBand;
+        *row = r.rowBand;
+    return GetMyPosition(p, x, z, r);
+}
+
+const _TeamFormation_PlayerInfo& CFormationPool::GetMyPosition(CPlayer* p, int* x, int* z, const SReference& r) {
+    CPlayer* who = p;
+    const _TeamFormation_PlayerInfo& info = RecordFor(p, r, &who);
+    *x = ShiftedX(who, PlaceUnshifted(who, z, info, r));
     return info;
 }
 
-int CFormationPool::GetMyPosition(CPlayer* p, int* x, int* z, const _TeamFormation_PlayerInfo& info, bool attacking,
-                                  int colPct, int rowPct, int, int refRow, bool moveBack, const CPlayer* attMid) {
+int CFormationPool::PlaceUnshifted(const CPlayer* p, int* z, const _TeamFormation_PlayerInfo& info,
+                                   const SReference& r) {
     CTeam& t = *m_pTeam;
     const CAIData* data = t.GetAIData();
     const TeamShareStatus* st = t.GetShareStatus();
     const int state = t.GetMatchState();
+    const bool attacking = t.m_duelState == 1;
+    int colPct = r.colPct;
+    int rowPct = state == MS_PLAY ? 50 : r.rowPct;
+    const int refRow = t.ConvertPos(t.PosToGrid(r.ref.z));
     const STeamSlotFormation& f = t.SlotFormation(p->m_nSlot);
     const int mentality = t.GetTeamTactic(0);
 
@@ -282,9 +295,9 @@ int CFormationPool::GetMyPosition(CPlayer* p, int* x, int* z, const _TeamFormati
         if (t.ConvertPos(p->m_vPos.x) > 0 && t.m_possessionState == 1 && mentality <= 2) {
             int mid = 0, hold = 0;
             SetupMidAndDefCenterInformation(mid, hold);
-            if (moveBack && p == attMid)
+            if (r.moveBack && p == r.attMid)
                 h = std::min(info.gx + m + u - 6, VarsManager::currentValue(kVarMaxMidfieldX));
-            else if (IsThePlayerThatNeedMoveBack(mid, hold, p) && !moveBack)
+            else if (IsThePlayerThatNeedMoveBack(mid, hold, p) && !r.moveBack)
                 h = 0;
         }
     }
@@ -327,20 +340,25 @@ int CFormationPool::GetMyPosition(CPlayer* p, int* x, int* z, const _TeamFormati
         fx = offside - kOffsideMargin;
     if (t.m_duelState == 1 && fx > kBoxLimitX && std::abs(Z) < kBoxHalfWidth && std::abs(ballPos.z) > kBoxHalfWidth)
         fx = kBoxLimitX;
+    *z = Clamp(Z, -kLimitZ, kLimitZ);
+    return fx;
+}
+
+int CFormationPool::ShiftedX(const CPlayer* p, int fx) const {
+    const CTeam& t = *m_pTeam;
+    const int state = t.GetMatchState();
     // The formation shift moves the whole formation up after the limits (so a shifted target may stand
     // beyond the offside line), though never off the pitch.
-    X = Clamp(t.ConvertPos(fx) + m_nFormationShift, -kTargetLimitX, kTargetLimitX);
+    int X = Clamp(t.ConvertPos(fx) + m_nFormationShift, -kTargetLimitX, kTargetLimitX);
     if (t.GetTeamTactic(18) == 0 && t.m_duelState == -1 && p->m_nSlot == 10) {
         if (state == MS_PLAY) {
-            if (offside < kSweeperLine)
+            if (t.ConvertPos(t.m_offsideLine) < kSweeperLine)
                 X = t.m_offsideLine;
         } else if (t.ConvertPos(X) < kSweeperOutOfPlay) {
             X = t.ConvertPos(kSweeperOutOfPlay);
         }
     }
-    *x = X;
-    *z = Clamp(Z, -kLimitZ, kLimitZ);
-    return 0;
+    return X;
 }
 
 void CFormationPool::Update() {
@@ -409,13 +427,15 @@ void CFormationPool::UpdateOnePlayer(CPlayer* p, int member, const M3DXVector3&)
         p->CancelCurrentCommand();
 
     const int slot = p->m_nSlot;
-    int tx = 0, tz = 0, col = 0, row = 0;
-    const _TeamFormation_PlayerInfo& info = GetMyPosition(p, &tx, &tz, m_vReference, &col, &row);
-    STeamSlotCell& cell = t.SlotCell(slot);
+    int tx = 0, tz = 0;
     if (state == MS_PLAY) {
+        // In play the target is the tick's default position, which the team placed from this reference.
+        const STeamSlotCell& cell = t.SlotCell(slot);
         tx = cell.targetX;
         tz = cell.targetZ;
         MoveOutOfCrowd(p, tx, tz);
+    } else {
+        GetMyPosition(p, &tx, &tz, m_vReference, nullptr, nullptr);
     }
     const M3DXVector3 target{tx, 0, tz};
 
@@ -424,7 +444,7 @@ void CFormationPool::UpdateOnePlayer(CPlayer* p, int member, const M3DXVector3&)
     const int zoneOf = partner >= 1 && partner < CTeam::kPlayers ? partner
                        : swap > 0 && swap < CTeam::kPlayers    ? swap
                                                                 : slot;
-    const int w = ArrivalZoneAnswer(t, zoneOf, info);
+    const int w = ArrivalZoneAnswer(t, zoneOf);
     const int radius = state == MS_PLAY ? (w == 0 ? kArriveOnZonePoint : kArriveInPlay) : kArriveOtherwise;
     bool arrived = Within(p->m_vPos, target, radius);
 

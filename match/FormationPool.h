@@ -41,13 +41,36 @@ public:
     void Update() override;
     void UpdateOnePlayer(CPlayer* p, int member, const M3DXVector3& ref);
 
+    // What the formation positions of one reference point share: the column and row bands it stands
+    // in with its percentage across each, the situation block, and whether (and which) attacking
+    // midfielder drops back while the team has the ball. The same for every player of the team.
+    struct SReference {
+        M3DXVector3 ref{0, 0, 0};
+        int colBand = 4;
+        int colPct = 100;
+        int rowBand = 4;
+        int rowPct = 100;
+        int situation = 0;
+        bool moveBack = false;
+        const CPlayer* attMid = nullptr;
+    };
+    SReference ReferenceFor(const M3DXVector3& ref) const;
+
     // The formation position (world x, z) of p for the reference point, and the band and the
     // situation-block record it used.
     const _TeamFormation_PlayerInfo& GetMyPosition(CPlayer* p, int* x, int* z, const M3DXVector3& ref, int* col,
                                                    int* row);
-    // The position from a record and the bands' percentages (see the .cpp).
-    int GetMyPosition(CPlayer* p, int* x, int* z, const _TeamFormation_PlayerInfo& info, bool attacking, int colPct,
-                      int rowPct, int refX, int refRow, bool moveBack, const CPlayer* attMid);
+    // The same from the reference's shared part.
+    const _TeamFormation_PlayerInfo& GetMyPosition(CPlayer* p, int* x, int* z, const SReference& r);
+    // The record p takes in the reference's block; who receives the footballer whose place he takes
+    // (his stand-in, else himself).
+    const _TeamFormation_PlayerInfo& RecordFor(CPlayer* p, const SReference& r, CPlayer** who) const;
+    // The position of who (the footballer whose place is taken) from the record, before the formation
+    // shift: x in the team's frame within the pitch, the offside line and the box, z final (see the .cpp).
+    int PlaceUnshifted(const CPlayer* who, int* z, const _TeamFormation_PlayerInfo& info, const SReference& r);
+    // The world x of a team-frame x from PlaceUnshifted once the formation shift is added (and the
+    // sweeper's line applied).
+    int ShiftedX(const CPlayer* who, int fx) const;
     // The situation-block record p uses in block col + 5 row + 25 situation.
     const _TeamFormation_PlayerInfo& GetPlayerInfo(const CPlayer* p, int col, int row, int situation) const;
     // mid: the highest slot 1-10 with role 8, hold: with role 5 (0 when none).

@@ -90,8 +90,12 @@ void CPlayerShove::ShoveAll() {
                 for (int z = row - 1; z <= row + 1; ++z) {
                     if (x < 0 || x >= kColumns || z < 0 || z >= kRows)
                         continue;
+                    // The pushes below move players but leave the table alone.
+                    const uint32_t near = m_cells[x][z];
+                    if (near == 0)
+                        continue;
                     for (int k = 0; k < 4; ++k) {
-                        const int slot = static_cast<int>((m_cells[x][z] >> (8 * k)) & 0xFF);
+                        const int slot = static_cast<int>((near >> (8 * k)) & 0xFF);
                         if (slot == 0 || slot >= CTeam::kPlayers)
                             continue;
                         CPlayer* other = &m_pTeamManager->GetTeam(k < 2 ? 0 : 1).m_players[slot];

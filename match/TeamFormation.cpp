@@ -9,6 +9,7 @@
 #include "match/ShareStatus.h"
 #include "match/TeamManager.h"
 
+#include "engine/math/AngleTest.h"
 #include "engine/math/VectorHelper.h"
 
 namespace {
@@ -108,12 +109,22 @@ void CTeam::SetDefaultPosition(int x, int z) {
     pool->SetReference(R);
     pool->SetFormationShift(0);
 
+    // Each place is worked out once before the formation shift; the shift that brings the deepest up to
+    // the defensive line is then added to all.
+    const CFormationPool::SReference ref = pool->ReferenceFor(R);
+    const _TeamFormation_PlayerInfo* record[kPlayers] = {};
+    const CPlayer* who[kPlayers] = {};
+    int unshiftedX[kPlayers] = {};
+    int placedZ[kPlayers] = {};
     int deepest = kPitchEdge * 2;
     for (int s = 1; s < kPlayers; ++s) {
         if (!Available(m_players[s]))
             continue;
-        int px = 0, pz = 0, c = 0, r = 0;
-        pool->GetMyPosition(&m_players[s], &px, &pz, R, &c, &r);
+        CPlayer* stand = nullptr;
+        record[s] = &pool->RecordFor(&m_players[s], ref, &stand);
+        who[s] = stand;
+        unshiftedX[s] = pool->PlaceUnshifted(stand, &placedZ[s], *record[s], ref);
+        const int px = pool->ShiftedX(stand, unshiftedX[s]);
         if (ConvertPos(px) < deepest)
             deepest = ConvertPos(px);
     }
@@ -124,10 +135,11 @@ void CTeam::SetDefaultPosition(int x, int z) {
         pool->SetFormationShift(ConvertPos(F - deepest));
 
     for (int s = 1; s < kPlayers; ++s) {
-        if (!Available(m_players[s]))
+        if (!record[s])
             continue;
-        int px = 0, pz = 0, c = 0, r = 0;
-        const _TeamFormation_PlayerInfo& e = pool->GetMyPosition(&m_players[s], &px, &pz, R, &c, &r);
+        const int px = pool->ShiftedX(who[s], unshiftedX[s]);
+        const int pz = placedZ[s];
+        const _TeamFormation_PlayerInfo& e = *record[s];
         STeamSlotCell& cell = m_cell[s];
         cell.targetX = px;
         cell.targetZ = pz;
@@ -200,28 +212,27 @@ void CTeam::ProcessOffsideTrap() {
 int CTeam::InFormationArea(const CPlayer* p, bool toGoal) const {
     if (!p || !m_pOpponent)
         return 0;
-    const int a = toGoal ? DegreeToGoal(p->m_vPos) : ConvertDegree(0x4000);
-    const int h = toGoal ? 4096 : 5461;
+    static const SHalfAngle kGoalCone(4096), kAheadCone(5461), kBackCone(8192);
+    const SAngleAxis axis(toGoal ? DegreeToGoal(p->m_vPos) : ConvertDegree(0x4000));
+    const SHalfAngle& cone = toGoal ? kGoalCone : kAheadCone;
     int count = 0;
     for (int s = 1; s < kPlayers; ++s) {
         const CPlayer& o = m_pOpponent->m_players[s];
         if (!Available(o))
             continue;
-        const int dir = CVectorHelper::DegreeFromCoordinate(o.m_vPos.x - p->m_vPos.x, o.m_vPos.z - p->m_vPos.z);
-        if (CVectorHelper::DegreeDiffAbsIn(h, a, dir))
+        if (CAngleTest(o.m_vPos.x - p->m_vPos.x, o.m_vPos.z - p->m_vPos.z, axis).Within(cone))
             ++count;
     }
     if (count <= 1)
         return count;
     if (toGoal)
         return 3;
-    const int back = ConvertDegree(0xC000);
+    const SAngleAxis back(ConvertDegree(0xC000));
     for (int s = 1; s < kPlayers; ++s) {
         const CPlayer& m = m_players[s];
         if (&m == p || !Available(m))
             continue;
-        const int dir = CVectorHelper::DegreeFromCoordinate(m.m_vPos.x - p->m_vPos.x, m.m_vPos.z - p->m_vPos.z);
-        if (CVectorHelper::DegreeDiffAbsIn(8192, back, dir))
+        if (CAngleTest(m.m_vPos.x - p->m_vPos.x, m.m_vPos.z - p->m_vPos.z, back).Within(kBackCone))
             return 2;
     }
     return 3;

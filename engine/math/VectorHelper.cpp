@@ -63,11 +63,14 @@ bool CVectorHelper::DirBetween(int a, int b, int c, bool up) {
 }
 
 M3DXVector3 CVectorHelper::Vec3FromCoordinateAndLen(int len, int x, int z) {
-    if (Distance(x, z) == 0)
+    // One root serves the zero test (Distance) and the normalising: both take it of the same float sum.
+    const M3DXVector3 v(x, 0, z);
+    const float mag = VEC_MagF(&v);
+    if (fx::Trunc(mag) == 0)
         return {0, 0, 0};
-    M3DXVector3 v(x, 0, z);
-    v.Normalize();
-    return {fx::Div(fx::Mul(len, v.x), 4096), 0, fx::Div(fx::Mul(len, v.z), 4096)};
+    const int ux = fx::Trunc(static_cast<float>(x) * 4096.0f / mag);
+    const int uz = fx::Trunc(static_cast<float>(z) * 4096.0f / mag);
+    return {fx::Div(fx::Mul(len, ux), 4096), 0, fx::Div(fx::Mul(len, uz), 4096)};
 }
 
 M3DXVector3 CVectorHelper::Vec3FromVecAndDegree(const M3DXVector3* v, int a) {

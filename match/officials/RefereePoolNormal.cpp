@@ -9,6 +9,7 @@
 #include "match/TeamManager.h"
 #include "match/officials/Referee.h"
 
+#include "engine/math/AngleTest.h"
 #include "engine/math/VectorHelper.h"
 
 #include <algorithm>
@@ -390,13 +391,16 @@ bool CRefereePoolNormal::CanSeeBall(const M3DXVector3& p) const {
     const int64_t l2 = CVectorHelper::GroundDist2(p, b);
     const int loX = std::min(p.x, b.x), hiX = std::max(p.x, b.x);
     const int loZ = std::min(p.z, b.z), hiZ = std::max(p.z, b.z);
-    const int seen = CVectorHelper::DegreeFromCoordinate(p.x - b.x, p.z - b.z);
+    // The angle the ball is seen at, taken once the first player stands between.
+    int seen = -1;
     for (int i = 0; i < m_nBlockers; ++i) {
         const Blocker& k = m_blockers[i];
         if (int64_t{k.distToBall} * k.distToBall > l2)
             continue;
         if (k.pos.x < loX || k.pos.x > hiX || k.pos.z < loZ || k.pos.z > hiZ)
             continue;
+        if (seen < 0)
+            seen = CVectorHelper::DegreeFromCoordinate(p.x - b.x, p.z - b.z);
         if (CVectorHelper::DegreeBetween(seen, k.arcFrom, k.arcTo, true))
             return false;
     }
@@ -406,8 +410,10 @@ bool CRefereePoolNormal::CanSeeBall(const M3DXVector3& p) const {
 bool CRefereePoolNormal::Acceptable(const M3DXVector3& p) const {
     if (!Behind(p))
         return false;
-    const int seen = CVectorHelper::DegreeFromCoordinate(p.x - m_vChief.x, p.z - m_vChief.z);
-    return CVectorHelper::DegreeBetween(seen, 0x10000 - kViewHalf, kViewHalf, true) && CanSeeBall(p);
+    // Within the view either side of angle 0 (the arc from 0x10000 - kViewHalf up to kViewHalf).
+    static const SHalfAngle kView(kViewHalf);
+    static const SAngleAxis kAhead(0);
+    return CAngleTest(p.x - m_vChief.x, p.z - m_vChief.z, kAhead).Within(kView) && CanSeeBall(p);
 }
 
 bool CRefereePoolNormal::SearchOnCircle(int start, int end, int step, M3DXVector3& out) const {

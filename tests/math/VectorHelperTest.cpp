@@ -1,4 +1,5 @@
 // Directions, ground angles and the match's geometric helpers: tables of exact results and wrap-around.
+#include "engine/math/AngleTest.h"
 #include "engine/math/VectorHelper.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,53 @@ TEST(VectorHelper, DirBetweenFollowsTheCircleEverywhere) {
                 const bool shorter = fromU ? at <= span : (t - v + 16) % 16 <= (u - v + 16) % 16;
                 EXPECT_EQ(VH::DirBetween(t, u, v, false), shorter) << t << " " << u << " " << v;
             }
+}
+
+// The cone tests answer exactly as the angle difference of the vector's truncated angle does: for
+// vectors anywhere, short ones (coarse angles), and vectors a few steps either side of each edge, where
+// the cosine must leave the answer to the angle itself.
+TEST(VectorHelper, AngleTestsAnswerAsTheAngleDifferenceDoes) {
+    const int halves[] = {0, 1, 3, 2731, 4096, 5461, 8192, 12288, 16384, 32764, 32768, 40000, -1};
+    const int centres[] = {0, 1, 8192, 16384, 32768, 49152, 65535, 12345, 0x10000, -3, 100000};
+    uint32_t seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % (2u * static_cast<uint32_t>(range) + 1u)) - range;
+    };
+    const auto check = [](int x, int z, int centre, int half) {
+        const SAngleAxis axis(centre);
+        CAngleTest test(x, z, axis);
+        const bool exact = VH::DegreeDiffAbsIn(half, centre, VH::DegreeFromCoordinate(x, z));
+        return test.Within(SHalfAngle(half)) == exact;
+    };
+    int mismatches = 0, cases = 0;
+    for (const int centre : centres)
+        for (const int half : halves) {
+            for (int k = 0; k < 400; ++k) {
+                const int range = k % 4 == 0 ? 40 : k % 4 == 1 ? 3 : 300000;
+                mismatches += !check(next(range), next(range), centre, half);
+                ++cases;
+            }
+            for (const int edge : {centre - half, centre + half})
+                for (int step = -6; step <= 6; ++step)
+                    for (const int len : {700, 4096, 60000, 250000}) {
+                        const M3DXVector3 v = VH::Vec3FromDegreeAndLen(len, (edge + step) & 0xFFFF);
+                        for (int nudge = -2; nudge <= 2; ++nudge) {
+                            mismatches += !check(v.x + nudge, v.z, centre, half);
+                            mismatches += !check(v.x, v.z + nudge, centre, half);
+                            cases += 2;
+                        }
+                    }
+        }
+    EXPECT_EQ(mismatches, 0) << "of " << cases;
+    // (0, 0) has angle 0; one test object answers several halves, on and off the edge.
+    CAngleTest zero(0, 0, SAngleAxis(100));
+    EXPECT_TRUE(zero.Within(SHalfAngle(100)));
+    EXPECT_FALSE(zero.Within(SHalfAngle(99)));
+    CAngleTest t(1000, 0, SAngleAxis(16384 + 3000));
+    EXPECT_FALSE(t.Within(SHalfAngle(2990)));
+    EXPECT_TRUE(t.Within(SHalfAngle(3000)));
+    EXPECT_TRUE(t.Within(SHalfAngle(3010)));
 }
 
 TEST(VectorHelper, PointsAndSegments) {

@@ -12,6 +12,7 @@
 #include "present/AnimationManager.h"
 #include "present/CameraMatch.h"
 #include "present/SceneLights.h"
+#include "present/SceneLod.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarsManager.h"
 
@@ -265,6 +266,10 @@ bool CPlayGround::NeedToDrawRoof() const {
     return m_pCamera->GetCameraPlayMode() != 8 && m_pCamera->GetCameraMode() != 1;
 }
 
+int CPlayGround::SceneryFilter(int glFilter) const {
+    return StadiumRules::SceneryMinFilter(glFilter, m_iMatchState == SceneLod::kEntranceState);
+}
+
 bool CPlayGround::NeedToDrawSpots() const {
     return !m_pCamera || (m_pCamera->GetCameraPlayMode() != 8 && m_pCamera->GetCameraMode() != 1);
 }
@@ -400,7 +405,7 @@ void CPlayGround::DrawGroundWithLightMap() {
         return;
     g_pGL->glActiveTexture(GL_TEXTURE0);
     g_pGL->glEnable(GL_TEXTURE_2D);
-    const int minFilter = getFiltering_GL_ID(TuningVar(kVarGroundFilterFar, 4));
+    const int minFilter = SceneryFilter(getFiltering_GL_ID(TuningVar(kVarGroundFilterFar, 4)));
     const int magFilter = getFiltering_GL_ID(TuningVar(kVarGroundFilterNear, 0));
     const int ambient = TuningVar(kVarGroundAmbient, 255);
     const float a = static_cast<float>(ambient) / 255.0f;
@@ -460,8 +465,8 @@ void CPlayGround::DrawPGLines() {
 
 void CPlayGround::DrawLit(CM3DXMesh& mesh, LightmapSlot slot) {
     const float* uv = m_pLightMapUV[slot].get();
-    mesh.DrawDisplayListWithLightMap(uv ? m_pLightMap.get() : nullptr, uv, nullptr, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR,
-                                     GL_LINEAR, GL_LINEAR);
+    mesh.DrawDisplayListWithLightMap(uv ? m_pLightMap.get() : nullptr, uv, nullptr, GL_LINEAR,
+                                     SceneryFilter(GL_LINEAR_MIPMAP_LINEAR), GL_LINEAR, GL_LINEAR);
 }
 
 void CPlayGround::DrawStadium() {
@@ -474,7 +479,7 @@ void CPlayGround::DrawStadium() {
     const float* uvA = m_pLightMapUV[kLmA].get();
     m_meshStadium.DrawDisplayListWithLightMap(uvA ? m_pLightMap.get() : nullptr, uvA, nullptr,
                                               getFiltering_GL_ID(TuningVar(kVarStadiumFilterNear, 1)),
-                                              getFiltering_GL_ID(TuningVar(kVarStadiumFilterFar, 5)),
+                                              SceneryFilter(getFiltering_GL_ID(TuningVar(kVarStadiumFilterFar, 5))),
                                               getFiltering_GL_ID(TuningVar(kVarLmFilterNear, 1)),
                                               getFiltering_GL_ID(TuningVar(kVarLmFilterFar, 1)));
     g_pGL->glDepthFunc(GL_LEQUAL);

@@ -161,6 +161,8 @@ private:
     void DrawLit(CM3DXMesh& mesh, LightmapSlot slot);
     bool NeedToDrawRoof() const;
     bool NeedToDrawSpots() const;
+    // A scenery texture's minifying filter for this frame's match state (StadiumRules::SceneryMinFilter).
+    int SceneryFilter(int glFilter) const;
 
     CM3DDevice2* m_pDevice = nullptr;
     CZQCamera* m_pCamera = nullptr;

@@ -190,10 +190,10 @@ void CPlayGround::DrawAudience() {
     if (!m_pAudienceTex[0])
         return;
     const bool high = camIsAboveRoof();
-    int lowFilter = getFiltering_GL_ID(CrowdVar(kVarFilterLow, 4));
-    int highFilter = getFiltering_GL_ID(CrowdVar(kVarFilterHigh, 1));
+    int lowFilter = SceneryFilter(getFiltering_GL_ID(CrowdVar(kVarFilterLow, 4)));
+    int highFilter = SceneryFilter(getFiltering_GL_ID(CrowdVar(kVarFilterHigh, 1)));
     if (high)
-        lowFilter = highFilter = getFiltering_GL_ID(CrowdVar(kVarFilterTopView, 5));
+        lowFilter = highFilter = SceneryFilter(getFiltering_GL_ID(CrowdVar(kVarFilterTopView, 5)));
     g_pGL->glActiveTexture(GL_TEXTURE0);
     g_pGL->glClientActiveTexture(GL_TEXTURE0);
     g_pGL->glEnable(GL_TEXTURE_2D);

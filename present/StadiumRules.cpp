@@ -3,6 +3,7 @@
 #include "present/StadiumRules.h"
 
 #include "present/AnimationManager.h"
+#include "engine/gl/OpenGLESContext.h"
 #include "engine/math/FixedPoint.h"
 
 #include <cstdio>
@@ -216,6 +217,16 @@ int OutlinePoints(int list, int p[][2]) {
         break;
     }
     return n;
+}
+
+int SceneryMinFilter(int glFilter, bool walkOut) {
+    if (!walkOut)
+        return glFilter;
+    if (glFilter == GL_LINEAR_MIPMAP_LINEAR)
+        return GL_LINEAR_MIPMAP_NEAREST;
+    if (glFilter == GL_NEAREST_MIPMAP_LINEAR)
+        return GL_NEAREST_MIPMAP_NEAREST;
+    return glFilter;
 }
 
 int StepSky(int angle, int speed, int frameMs, bool replay) {

@@ -68,4 +68,11 @@ int OutlinePoints(int list, int points[][2]);
 // The sky's angle in 1/65536 turn after a frame: unchanged during a replay.
 int StepSky(int angle, int speed, int frameMs, bool replay);
 
+// The minifying filter (an OpenGL ES enum) the scenery's textures are sampled with: in the walk-out, whose
+// low cameras see the pitch, the stands and the crowd far off and at a slant, a filter that blends two
+// mip-map levels takes the nearer level alone (at 1024x600 the eye sees the same stands, for one sample
+// of the texture a pixel where there were two); any other filter, and every filter outside the walk-out,
+// is returned as given.
+int SceneryMinFilter(int glFilter, bool walkOut);
+
 } // namespace StadiumRules

@@ -7,6 +7,7 @@
 #include "present/StadiumRules.h"
 #include "tests/support/ContentSurface.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingContext.h"
 
 #include "core/MemoryStream.h"
 #include "core/PlatformServices.h"
@@ -17,6 +18,7 @@
 #include "engine/math/FixedPoint.h"
 #include "engine/model/M3DXFile.h"
 #include "engine/texture/M3DTextureManager.h"
+#include "tuning/VarsManager.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -231,6 +233,25 @@ TEST(StadiumRules, SkyTurnsUnlessAReplayPlays) {
     EXPECT_EQ(StepSky(65500, 250, 1000, false), (65500 + 250) & 0xFFFF);
 }
 
+// In the walk-out a filter that blends two mip-map levels samples the nearer one; the others, and every
+// filter in any other match state, stay as given.
+TEST(StadiumRules, WalkOutSceneryTakesTheNearerMipMapLevel) {
+    static const struct {
+        int given, walkOut;
+    } kCases[] = {
+        {GL_NEAREST, GL_NEAREST},
+        {GL_LINEAR, GL_LINEAR},
+        {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST_MIPMAP_NEAREST},
+        {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST},
+        {GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST_MIPMAP_NEAREST},
+        {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR_MIPMAP_NEAREST},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(SceneryMinFilter(c.given, true), c.walkOut) << c.given;
+        EXPECT_EQ(SceneryMinFilter(c.given, false), c.given) << c.given;
+    }
+}
+
 // ---- The scene over this build's stadiums -------------------------------------------------------------
 
 namespace {
@@ -364,6 +385,44 @@ TEST_F(StadiumScene, CrowdSplitsIntoGroupsAndDrawsThem) {
     ground.DrawAudience();
     EXPECT_EQ(ground.LastCrowdGroups(), 2 + 2 + 3 + 3) << "four levels: L and M still, then J and K";
     EXPECT_EQ(log.Text().find("crowd"), std::string::npos) << log.Text();
+}
+
+// The stadium's first pass samples the grass and the crowd with the tuned filters in play, and with the
+// nearer mip-map level alone in the walk-out.
+TEST_F(StadiumScene, WalkOutSamplesTheSceneryFromOneMipMapLevel) {
+    // The tuning table's defaults, put back afterwards.
+    std::unique_ptr<VarsManager> vars;
+    if (!VarsManager::m_pVarMngr)
+        vars = std::make_unique<VarsManager>();
+    VarsManager::resetAllVars();
+    CPlayGround ground;
+    ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 1);
+    static const int kRed[3] = {200, 30, 40}, kBlue[3] = {30, 60, 200};
+    ground.BuildAudienceTextures(kRed, kBlue);
+    // The minifying filters the pass sets, and how many of them blend two levels.
+    struct Filters {
+        std::vector<int64_t> set;
+        int blended = 0;
+        bool Has(int filter) const { return std::find(set.begin(), set.end(), filter) != set.end(); }
+    };
+    auto pass = [&](int matchState) {
+        ground.SetMatchFacts(matchState, 2);
+        ScopedRecordingContext gl;
+        ground.DrawPlayGround(true);
+        Filters f;
+        for (const GLCall& call : gl.Log().Calls())
+            if (std::strcmp(call.name, "glTexParameteri") == 0 && call.args[1] == GL_TEXTURE_MIN_FILTER) {
+                f.set.push_back(call.args[2]);
+                f.blended += call.args[2] == GL_NEAREST_MIPMAP_LINEAR || call.args[2] == GL_LINEAR_MIPMAP_LINEAR;
+            }
+        return f;
+    };
+    const Filters play = pass(1), walkOut = pass(15);
+    EXPECT_TRUE(play.Has(GL_NEAREST_MIPMAP_LINEAR)) << "the grass and the low crowd, as tuned";
+    EXPECT_EQ(walkOut.blended, 0);
+    EXPECT_TRUE(walkOut.Has(GL_NEAREST_MIPMAP_NEAREST));
+    EXPECT_GT(walkOut.set.size(), play.set.size()) << "the walk-out draws four levels of the crowd, play one";
+    VarsManager::resetAllVars();
 }
 
 // A crowd picture that is not a square power of two leaves the crowd out, with one line.

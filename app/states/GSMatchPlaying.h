@@ -75,6 +75,8 @@ public:
     bool InitiaOthers() override;
     // Takes a frame of loading work off the loading screen's wait (while a load runs).
     void SpendLoadingWaitFrame();
+    // The replay's sprite into the menu factory's slot, unless it is there.
+    void LoadReplaySprite();
     bool InitiaMatrix() override;
     bool InitiaSound() override;
     // Writes the running match's snapshot, its brief and the continue flag into the save in one commit
@@ -381,7 +383,8 @@ public:
     CAIManager* m_pAIManager;
     CMenu* m_pLoadingMenu = nullptr;
     ASprite* m_pArrowSprite = nullptr;
-    ASprite* m_pCaptionSprite = nullptr;
+    ASprite* m_pCaptionSprite = nullptr; // the game's, kept between matches
+    bool m_bCaptionsLoaded = false;       // this load read the captions (not kept from the last match)
     ASprite* m_pPadButtonSprite = nullptr;
     ASprite* m_pReplaySprite = nullptr; // the factory's slot 5, not owned
 

@@ -71,8 +71,10 @@ constexpr const char* kCaptionCodes[7] = {"EN", "BR", "FR", "DE", "IT", "SP", "C
 constexpr int kWarmUpGroundFrame = 9;
 constexpr int kWarmUpPlayersFrame = 11;
 // The frames that draw the scene as play will draw it: fogged as the play camera fogs it (the walk-out is
-// never fogged), the pitch and stands, then all of it with the footballers in every way play draws them.
+// never fogged), the pitch, the stands with the crowd, then all of it with the footballers in every way play
+// draws them.
 constexpr int kWarmUpPlayGroundFrame = 14;
+constexpr int kWarmUpPlayStandsFrame = 15;
 constexpr int kWarmUpPlayFrame = 17;
 constexpr const char* kFixedTextures[] = {
     "pvr\\Cage.pvr",        "pvr\\CornerFlag.pvr",  "pvr\\camera_1.pvr",   "pvr\\camera_2.pvr",
@@ -1049,8 +1051,12 @@ void CGSMatchPlaying::RenderOnLoading() {
     if (!g_from_and_interrupt && m_loaderStep == 5) {
         if (nCount == kWarmUpGroundFrame || nCount == kWarmUpPlayersFrame)
             WarmUpScenePart(nCount == kWarmUpGroundFrame, nCount == kWarmUpPlayersFrame);
-        else if (nCount == kWarmUpPlayGroundFrame || nCount == kWarmUpPlayFrame)
-            WarmUpPlayView(nCount == kWarmUpPlayFrame);
+        else if (nCount == kWarmUpPlayGroundFrame)
+            WarmUpPlayView(false, CPlayGround::kPartGround);
+        else if (nCount == kWarmUpPlayStandsFrame)
+            WarmUpPlayView(false, CPlayGround::kPartStands);
+        else if (nCount == kWarmUpPlayFrame)
+            WarmUpPlayView(true, CPlayGround::kPartsAll);
     }
     if (CMenuFactory* menus = m_pGame->GetMenuFactory())
         menus->PaintMenu();
@@ -1082,7 +1088,7 @@ void CGSMatchPlaying::WarmUpScenePart(bool ground, bool players) {
     g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void CGSMatchPlaying::WarmUpPlayView(bool players) {
+void CGSMatchPlaying::WarmUpPlayView(bool players, unsigned groundParts) {
     // The walk-out draws its footballers lit and shiny and nothing fogged; play fogs the pitch, the stands
     // and the bodies and draws most footballers unlit or without the shine. Those ways are drawn here, under
     // the walk-out's camera: the rasteriser compiles what a way needs whether or not it is in view.
@@ -1090,7 +1096,9 @@ void CGSMatchPlaying::WarmUpPlayView(bool players) {
         if (auto* scene = m_pAIManager ? dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene) : nullptr)
             scene->WarmUpBodiesNextFrame();
     m_PlayGround.SetFogAsCameraMode(1);
+    m_PlayGround.SetDrawnParts(groundParts);
     WarmUpScenePart(true, players);
+    m_PlayGround.SetDrawnParts(CPlayGround::kPartsAll);
     m_PlayGround.SetFogAsCameraMode(-1);
 }
 

@@ -308,8 +308,9 @@ public:
     void PrepareTextureDrawing(int step);
     // Draws the pitch and stands (ground), the players, or both once, behind the loading screen.
     void WarmUpScenePart(bool ground, bool players);
-    // The same under the play camera's fog, the players (when asked) in every way play draws them.
-    void WarmUpPlayView(bool players);
+    // The same under the play camera's fog, the players (when asked) in every way play draws them, and of
+    // the pitch and stands the parts asked (CPlayGround's part bits).
+    void WarmUpPlayView(bool players, unsigned groundParts);
     void RenderOnPause();
     // The 2-D interface over the drawn scene: the match screen and the pause button.
     void RenderInterface();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class ASprite;
 class CAIManager;
 class CDisplay;
 class CFont;
@@ -130,6 +131,9 @@ public:
     CAIManager* GetAIManager() const { return m_pAIManager.get(); }
     CSoundManager* GetSoundManager() const { return m_pSoundManager.get(); }
     CMenuFactory* GetMenuFactory() const { return m_pMenuFactory.get(); }
+    // The match captions' sprite, kept from one match to the next: its picture is the largest a match
+    // loads. The match state fills it, and loads it again for another language or a lost context.
+    std::unique_ptr<ASprite>& MatchCaptions() { return m_pMatchCaptions; }
     // The menus' view of the game, which the menu factory is built with.
     IMenuHost* GetMenuHost() const;
     // The maker-logo state builds the factory; the game owns it from then on (a previous one goes).
@@ -376,6 +380,7 @@ private:
     std::unique_ptr<CZQCamera> m_pZQCamera;
     std::unique_ptr<ICameraHost> m_pCameraHost;
     std::unique_ptr<CMenuFactory> m_pMenuFactory;
+    std::unique_ptr<ASprite> m_pMatchCaptions;
     std::unique_ptr<CFont> m_pFonts[kFontCount];
     // Stand-ins a test put in place of the sound manager's start and of the feed client (not owned).
     ISoundSystem* m_pSoundSystem = nullptr;

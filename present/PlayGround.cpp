@@ -332,8 +332,9 @@ void CPlayGround::DrawPlayGround(bool) {
     if (m_iStadium == 16)
         SetupFog();
     const bool fast = TuningVar(kVarFastMode, 0) != 0;
+    const bool stands = (m_drawnParts & kPartStands) != 0;
     m_bSkyPending = false;
-    if (!fast) {
+    if (!fast && stands) {
         m_iSkyAngle = StadiumRules::StepSky(m_iSkyAngle, TuningVar(kVarSkyRotSpeed, 250), m_iFrameMs, m_bReplay);
         if (NeedToDrawRoof() && m_meshSkyBox.m_nFaceCount > 0) {
             // The new stadiums draw their sky once the ground and the solid stands are down, where depth
@@ -352,12 +353,13 @@ void CPlayGround::DrawPlayGround(bool) {
     // Ten display units below the pitch, so the markings lie on top of it.
     const M3DXVector3 below{0, -10, 0};
     m_pDevice->PushAndTranslate(&below);
-    if (m_bNew)
+    if (m_bNew && (m_drawnParts & kPartGround))
         DrawGroundWithLightMap();
     m_pDevice->PopMatrix(1);
-    DrawPGLines();
+    if (m_drawnParts & kPartGround)
+        DrawPGLines();
     g_pGL->glDisable(GL_LIGHTING);
-    if (!fast) {
+    if (!fast && stands) {
         if (m_bNew)
             DrawStadium();
         else

@@ -119,6 +119,10 @@ public:
     // Fogs the frame as camera mode mode would be fogged, whatever the camera's own mode (-1: the camera's,
     // as always outside the loading warm-up, which draws the play view's fog under the walk-out's camera).
     void SetFogAsCameraMode(int mode) { m_nFogCameraMode = mode; }
+    // The parts of the first pass DrawPlayGround draws: all of them, except in the loading's warm-up, which
+    // spreads them over two frames (the ground and its markings, then the stands with the crowd and sky).
+    static constexpr unsigned kPartGround = 1, kPartStands = 2, kPartsAll = kPartGround | kPartStands;
+    void SetDrawnParts(unsigned parts) { m_drawnParts = parts; }
     // True when the camera's eye is above 10000 display units (62.5 m).
     bool camIsAboveRoof() const;
 
@@ -177,6 +181,7 @@ private:
     // Whether the last fog set left GL's fog on (a set whose fog changes nothing leaves it off).
     bool m_bFogOn = false;
     int m_nFogCameraMode = -1;
+    unsigned m_drawnParts = kPartsAll;
     // The sky waits for the solid parts of the frame (DrawSkyBehind), fogged as the frame began.
     bool m_bSkyPending = false;
     bool m_bSkyFogged = false;

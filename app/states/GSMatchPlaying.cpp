@@ -66,12 +66,15 @@ constexpr int kStadiumSoundIndex[16] = {2910, 2914, 2904, 2909, 2906, 2907, 2915
                                         2905, 2908, 2912, 2917, 2917, 2916, 2913, 2918};
 constexpr const char* kCaptionCodes[7] = {"EN", "BR", "FR", "DE", "IT", "SP", "CN"};
 // The frames of the sound wait that draw a part of the match picture once behind the loading screen.
-// (The wait has counted the loading frames that came off it, seven, by then.)
-constexpr int kWarmUpGroundFrame = 8;
+// The wait has counted the seven loading frames that came off it by then, and its first count (8) falls in
+// the frame of the last sprite step: the first warm-up comes a frame later, in a frame of its own.
+constexpr int kWarmUpGroundFrame = 9;
 constexpr int kWarmUpPlayersFrame = 11;
 // The frames that draw the scene as play will draw it: fogged as the play camera fogs it (the walk-out is
-// never fogged), the pitch and stands, then all of it with the footballers in every way play draws them.
+// never fogged), the pitch, the stands with the crowd, then all of it with the footballers in every way play
+// draws them.
 constexpr int kWarmUpPlayGroundFrame = 14;
+constexpr int kWarmUpPlayStandsFrame = 15;
 constexpr int kWarmUpPlayFrame = 17;
 constexpr const char* kFixedTextures[] = {
     "pvr\\Cage.pvr",        "pvr\\CornerFlag.pvr",  "pvr\\camera_1.pvr",   "pvr\\camera_2.pvr",
@@ -157,7 +160,6 @@ CGSMatchPlaying::~CGSMatchPlaying() {
 
 void CGSMatchPlaying::FreeSprites() {
     delete m_pArrowSprite;
-    delete m_pCaptionSprite;
     delete m_pPadButtonSprite;
     m_pArrowSprite = m_pCaptionSprite = m_pPadButtonSprite = nullptr;
     m_pReplaySprite = nullptr;
@@ -309,10 +311,14 @@ bool CGSMatchPlaying::InitiaState() {
         return false;
     case 6:
     case 7:
-    case 8:
         // The texture paths' warm-ups, each in a frame of its own: on a first load each compiles for
         // tens of milliseconds. The frames come off the loading screen's wait.
-        PrepareTextureDrawing(m_nStateLoadStep - 3);
+        PrepareTextureDrawing(m_nStateLoadStep - 2);
+        SpendLoadingWaitFrame();
+        return false;
+    case 8:
+        // The replay's sprite, in a frame of its own (the first sprite step holds the crowd's pictures).
+        LoadReplaySprite();
         SpendLoadingWaitFrame();
         return false;
     default:
@@ -376,20 +382,15 @@ void CGSMatchPlaying::InitRandomMatch() {
 
 void CGSMatchPlaying::PrepareTextureDrawing(int step) {
     // A software renderer compiles the code that makes a texture's smaller levels, and the code that
-    // draws it, the first time it meets each pixel format. The match's pictures come in three: the
-    // stadium's 5-6-5 colour, the markers' 4-4-4-4 and the shadows' 8-bit colour with alpha. One
-    // small texture of each, made and drawn once (its warm-up line) in a light frame of its own,
-    // spares the heavy texture and mesh steps those compiles (about 60 ms each on a first load).
-    // step: 3 the markers', 4 the stadium's, 5 the shadows'.
+    // draws it, the first time it meets each pixel format. The match's mip-mapped pictures come in two
+    // (the 4-4-4-4 ones go up as bytes): the stadium's 5-6-5 colour and the shadows' and markers' 8-bit
+    // colour with alpha. One small texture of each, made and drawn once (its warm-up line) in a light
+    // frame of its own, spares the heavy texture and mesh steps those compiles (about 60 ms each on a
+    // first load). step: 4 the stadium's, 5 the shadows'.
     if (!g_pGL)
         return;
     static const uint32_t kPixels[8 * 8] = {};
     switch (step) {
-    case 3: {
-        CM3DTexture2 texture(kPixels, 8, 8, "warm-up", GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, GL_LINEAR_MIPMAP_LINEAR,
-                             GL_LINEAR, MIPMAP_GENERATE);
-        break;
-    }
     case 4: {
         CM3DTexture2 texture(kPixels, 8, 8, "warm-up", GL_RGB, GL_UNSIGNED_SHORT_5_6_5, GL_LINEAR_MIPMAP_LINEAR,
                              GL_LINEAR, MIPMAP_GENERATE);
@@ -455,6 +456,12 @@ bool CGSMatchPlaying::InitiaMeshData() {
     return !s_pSceneLoader || s_pSceneLoader->LoadMeshAndTexture(&m_textures) == 0;
 }
 
+void CGSMatchPlaying::LoadReplaySprite() {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    if (menus && !menus->GetMenuSprite(MENU_SPRITE_REPLAY))
+        menus->SetMenuSprite(LoadOptionalSprite("menu_2011\\Interface_Replay"), MENU_SPRITE_REPLAY);
+}
+
 void CGSMatchPlaying::SpendLoadingWaitFrame() {
     // A frame of loading work comes off the loading screen's wait, so a load keeps its length.
     if (m_phase == PhaseLoading && nCount < kSoundWait)
@@ -462,8 +469,9 @@ void CGSMatchPlaying::SpendLoadingWaitFrame() {
 }
 
 bool CGSMatchPlaying::InitiaOthers() {
-    // Five frames, so that no loading frame holds all the sprites' pictures: the crowd and the
-    // replay's sprite, then the arrow, the captions, the captions' pictures, then the rest.
+    // Five frames, so that no loading frame holds all the sprites' pictures: the crowd's pictures (the
+    // replay's sprite came in a state step), then the arrow, the captions, the captions' pictures, then
+    // the rest.
     CMenuFactory* menus = m_pGame->GetMenuFactory();
     ++m_nOthersLoadStep;
     if (m_nOthersLoadStep == 1) {
@@ -483,8 +491,8 @@ bool CGSMatchPlaying::InitiaOthers() {
             const NewMatchInfo* info = SetUp();
             m_screenWeather.Start(info ? info->weather : 0, kWeatherIntensity, 0x5EEDu + (info ? info->stadium : 0));
         }
-        if (menus && !menus->GetMenuSprite(MENU_SPRITE_REPLAY))
-            menus->SetMenuSprite(LoadOptionalSprite("menu_2011\\Interface_Replay"), MENU_SPRITE_REPLAY);
+        // Loaded by the state steps already, except in a random match and in the reload after an interruption.
+        LoadReplaySprite();
         SpendLoadingWaitFrame();
         return false;
     }
@@ -496,9 +504,15 @@ bool CGSMatchPlaying::InitiaOthers() {
         return false;
     }
     if (m_nOthersLoadStep == 3) {
+        // The captions are kept by the game from one match to the next of the same language; a reload
+        // after an interruption loads them again, in case the context that held their picture was lost.
         char caption[16];
         std::snprintf(caption, sizeof caption, "feizi_%s", CaptionCode(m_pGame->GetLanguageIndex()));
-        m_pCaptionSprite = LoadOptionalSprite(caption);
+        std::unique_ptr<ASprite>& kept = m_pGame->MatchCaptions();
+        m_bCaptionsLoaded = !kept || std::strcmp(kept->Name(), caption) != 0 || g_from_and_interrupt;
+        if (m_bCaptionsLoaded)
+            kept.reset(LoadOptionalSprite(caption));
+        m_pCaptionSprite = kept.get();
         SpendLoadingWaitFrame();
         return false;
     }
@@ -509,7 +523,7 @@ bool CGSMatchPlaying::InitiaOthers() {
         const char* pictures =
             lang == 6 ? "feizi_CN" : lang == 15 ? "feizi_JP" : lang == 16 ? "feizi_KO" : "feizi_EN";
         // The captions' pictures are those of a few languages; the sprite already holds its own.
-        if (m_pCaptionSprite && std::strcmp(pictures, caption) != 0)
+        if (m_bCaptionsLoaded && m_pCaptionSprite && std::strcmp(pictures, caption) != 0)
             m_pCaptionSprite->LoadImage(pictures, 1.0f, 1, false);
         SpendLoadingWaitFrame();
         return false;
@@ -1037,8 +1051,12 @@ void CGSMatchPlaying::RenderOnLoading() {
     if (!g_from_and_interrupt && m_loaderStep == 5) {
         if (nCount == kWarmUpGroundFrame || nCount == kWarmUpPlayersFrame)
             WarmUpScenePart(nCount == kWarmUpGroundFrame, nCount == kWarmUpPlayersFrame);
-        else if (nCount == kWarmUpPlayGroundFrame || nCount == kWarmUpPlayFrame)
-            WarmUpPlayView(nCount == kWarmUpPlayFrame);
+        else if (nCount == kWarmUpPlayGroundFrame)
+            WarmUpPlayView(false, CPlayGround::kPartGround);
+        else if (nCount == kWarmUpPlayStandsFrame)
+            WarmUpPlayView(false, CPlayGround::kPartStands);
+        else if (nCount == kWarmUpPlayFrame)
+            WarmUpPlayView(true, CPlayGround::kPartsAll);
     }
     if (CMenuFactory* menus = m_pGame->GetMenuFactory())
         menus->PaintMenu();
@@ -1070,7 +1088,7 @@ void CGSMatchPlaying::WarmUpScenePart(bool ground, bool players) {
     g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void CGSMatchPlaying::WarmUpPlayView(bool players) {
+void CGSMatchPlaying::WarmUpPlayView(bool players, unsigned groundParts) {
     // The walk-out draws its footballers lit and shiny and nothing fogged; play fogs the pitch, the stands
     // and the bodies and draws most footballers unlit or without the shine. Those ways are drawn here, under
     // the walk-out's camera: the rasteriser compiles what a way needs whether or not it is in view.
@@ -1078,7 +1096,9 @@ void CGSMatchPlaying::WarmUpPlayView(bool players) {
         if (auto* scene = m_pAIManager ? dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene) : nullptr)
             scene->WarmUpBodiesNextFrame();
     m_PlayGround.SetFogAsCameraMode(1);
+    m_PlayGround.SetDrawnParts(groundParts);
     WarmUpScenePart(true, players);
+    m_PlayGround.SetDrawnParts(CPlayGround::kPartsAll);
     m_PlayGround.SetFogAsCameraMode(-1);
 }
 

@@ -75,6 +75,8 @@ public:
     bool InitiaOthers() override;
     // Takes a frame of loading work off the loading screen's wait (while a load runs).
     void SpendLoadingWaitFrame();
+    // The replay's sprite into the menu factory's slot, unless it is there.
+    void LoadReplaySprite();
     bool InitiaMatrix() override;
     bool InitiaSound() override;
     // Writes the running match's snapshot, its brief and the continue flag into the save in one commit
@@ -306,8 +308,9 @@ public:
     void PrepareTextureDrawing(int step);
     // Draws the pitch and stands (ground), the players, or both once, behind the loading screen.
     void WarmUpScenePart(bool ground, bool players);
-    // The same under the play camera's fog, the players (when asked) in every way play draws them.
-    void WarmUpPlayView(bool players);
+    // The same under the play camera's fog, the players (when asked) in every way play draws them, and of
+    // the pitch and stands the parts asked (CPlayGround's part bits).
+    void WarmUpPlayView(bool players, unsigned groundParts);
     void RenderOnPause();
     // The 2-D interface over the drawn scene: the match screen and the pause button.
     void RenderInterface();
@@ -381,7 +384,8 @@ public:
     CAIManager* m_pAIManager;
     CMenu* m_pLoadingMenu = nullptr;
     ASprite* m_pArrowSprite = nullptr;
-    ASprite* m_pCaptionSprite = nullptr;
+    ASprite* m_pCaptionSprite = nullptr; // the game's, kept between matches
+    bool m_bCaptionsLoaded = false;       // this load read the captions (not kept from the last match)
     ASprite* m_pPadButtonSprite = nullptr;
     ASprite* m_pReplaySprite = nullptr; // the factory's slot 5, not owned
 

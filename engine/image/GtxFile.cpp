@@ -180,6 +180,16 @@ void OpaqueFourthBytes(uint8_t* pixels, size_t pixelCount) {
         pixels[i * 4 + 3] = 0xFF;
 }
 
+std::vector<uint8_t> Rgba4444ToBytes(const uint8_t* pixels, size_t count) {
+    std::vector<uint8_t> bytes(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned texel = pixels[i * 2] | pixels[i * 2 + 1] << 8;
+        for (int c = 0; c < 4; ++c)
+            bytes[i * 4 + static_cast<size_t>(c)] = static_cast<uint8_t>((texel >> (12 - 4 * c) & 0xF) * 17);
+    }
+    return bytes;
+}
+
 void FlipRows(uint8_t* rows, int height, int pitch) {
     for (int i = 0; i < height / 2; ++i) {
         uint8_t* a = rows + static_cast<size_t>(i) * pitch;

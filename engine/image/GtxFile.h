@@ -79,6 +79,10 @@ bool Write(CStream& stream, const TextureHeader& header, const uint8_t* body, in
 bool IsFourByteRgb(GtxReader reader, const TextureHeader& header);
 void OpaqueFourthBytes(uint8_t* pixels, size_t pixelCount);
 
+// count GL_UNSIGNED_SHORT_4_4_4_4 pixels (little-endian, red in the top nibble) as R, G, B, A bytes, each
+// nibble n becoming n * 17, so that 0 stays 0 and 15 becomes 255: what GL samples from the 16-bit texel.
+std::vector<uint8_t> Rgba4444ToBytes(const uint8_t* pixels, size_t count);
+
 // Swaps rows i and height-1-i for i below height/2; the middle row of an odd height stays.
 void FlipRows(uint8_t* rows, int height, int pitch);
 

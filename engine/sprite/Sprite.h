@@ -36,6 +36,8 @@ public:
 
     void Load(const char* name, float scale, int variants, bool flip);
     void LoadSprite(const char* name, float scale);
+    // The name the layout was loaded under; empty for a layout parsed from memory.
+    const char* Name() const { return m_name; }
     // name + "@2x" (scale above 1.0001) or the variant's suffix, + ".gtx"; ".pvr" forms first as the
     // high-detail flag says. A missing image stays a null image and draws nothing.
     void LoadImage(const char* name, float scale, int variants, bool flip);

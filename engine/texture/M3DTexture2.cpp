@@ -118,10 +118,18 @@ void CM3DTexture2::LoadGtx(CStream& stream, const char* path, bool colourKey, in
             method = MIPMAP_NONE;
         }
         setupMipMapAndFiltering(minFilter, magFilter, method);
-        if (method == MIPMAP_MANUAL)
+        if (method == MIPMAP_MANUAL) {
             GenerateManualMipMapsAndLoadToGL(body.data(), header);
-        else
+        } else if (method == MIPMAP_GENERATE && header.type == GL_UNSIGNED_SHORT_4_4_4_4) {
+            // A software GL compiles its mip-map generation for each pixel format it meets, for tens of
+            // milliseconds; a 4-4-4-4 picture goes up as bytes, through the path the byte textures share.
+            // The full-size level samples the same; it takes twice the memory.
+            const std::vector<uint8_t> bytes =
+                GtxFile::Rgba4444ToBytes(body.data(), static_cast<size_t>(header.width) * header.height);
+            UploadTexImage(0, GL_RGBA, header.width, header.height, GL_UNSIGNED_BYTE, bytes.data());
+        } else {
             UploadTexImage(0, header.format, header.width, header.height, header.type, body.data());
+        }
     } else {
         GLenum format = header.format;
         if (colourKey) {

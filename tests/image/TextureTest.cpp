@@ -96,6 +96,20 @@ TEST_F(TextureTest, GtxTexturesUploadByteRgbAsThreeBytesAndFlipOnRequest) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A 4-4-4-4 picture whose smaller levels GL makes goes up as bytes, each nibble n as n * 17, rows flipped
+// on request; without mip-maps it keeps its 16 bits.
+TEST_F(TextureTest, MipMappedFourBitTexturesUploadAsBytes) {
+    // Two rows of one texel: 0x1234 (R1 G2 B3 A4), then 0xF0A5 (R15 G0 B10 A5), little-endian.
+    PackInMemory pack({{"Texture\\Arrow.gtx", Gtx(GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 1, 2, {0x34, 0x12, 0xA5, 0xF0})}});
+    CM3DTexture2 arrow("Texture\\Arrow.gtx", false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, MIPMAP_GENERATE, true);
+    ASSERT_EQ(gl->texImages.size(), 1u);
+    EXPECT_EQ(gl->texImages[0].format, GL_RGBA);
+    EXPECT_EQ(gl->texImages[0].type, GL_UNSIGNED_BYTE);
+    EXPECT_EQ(gl->texImages[0].pixels, (Bytes{255, 0, 170, 85, 17, 34, 51, 68}));
+    EXPECT_TRUE(arrow.HasAlpha());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(TextureTest, PvrTexturesUploadEveryLevelAndSetFiltersByTheirMipMapCount) {
     PackInMemory pack({{"Texture\\Grass.pvr", UniformPvr(64, 64, false, 5, 0x8000u | 31 << 5, 0)},
                        {"Texture\\Flat.pvr", UniformPvr(64, 64, true, 0, 0x8000u, 0)},

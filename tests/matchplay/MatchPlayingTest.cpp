@@ -11,6 +11,7 @@
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "engine/display/DisplayGlobals.h"
+#include "engine/sprite/Sprite.h"
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
 #include "engine/display/DisplayGlobals.h"
@@ -930,6 +931,38 @@ TEST_F(MatchPlaying, InterruptionReloadTakesFifteenFramesAndEndsPaused) {
         EXPECT_NE(State()->m_pArrowSprite, nullptr);
     }
     EXPECT_GE(scene.m_releases, 2);
+}
+
+// The captions' sprite outlives a match: the next match of the same language reads nothing, another
+// language and the reload after an interruption read it again.
+TEST_F(MatchPlaying, TheCaptionsAreKeptFromOneMatchToTheNextOfTheSameLanguage) {
+    struct Case {
+        const char* what;
+        int language;
+        bool interrupt;
+        bool loaded;
+        const char* name;
+    } cases[] = {{"first match", 0, false, true, "feizi_EN"},
+                 {"same language", 0, false, false, "feizi_EN"},
+                 {"another language", 2, false, true, "feizi_FR"},
+                 {"reload after an interruption", 2, true, true, "feizi_FR"}};
+    for (const Case& c : cases) {
+        m_game->m_languageIndex = c.language;
+        if (c.interrupt) {
+            g_from_and_interrupt = true;
+            for (int frame = 0; frame < 40 && g_from_and_interrupt; ++frame)
+                m_game->Update();
+        } else {
+            m_game->SetGameState(CGameState::GameStateMenu);
+            m_game->Update();
+            ASSERT_GT(StartMatch(), 0) << c.what;
+        }
+        ASSERT_NE(State(), nullptr) << c.what;
+        EXPECT_EQ(State()->m_bCaptionsLoaded, c.loaded) << c.what;
+        ASSERT_NE(State()->m_pCaptionSprite, nullptr) << c.what;
+        EXPECT_EQ(State()->m_pCaptionSprite, m_game->MatchCaptions().get()) << c.what;
+        EXPECT_STREQ(State()->m_pCaptionSprite->Name(), c.name) << c.what;
+    }
 }
 
 TEST_F(MatchPlaying, LostGraphicsContextStartsTheReload) {

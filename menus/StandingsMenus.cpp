@@ -331,14 +331,15 @@ void CMasterLeagueTeamRankMenu::DrawItems(CGraphics* g) {
     DrawTeamDetail(g, -1, 42, 204, 0);
     Line(g, SX(25), 204 + SY(15), SX(440), 204 + SY(15));
     const int firstY = static_cast<int>(204 + 35 * SCALE_LEVEL_BG_Y);
-    const int o = m_pHost->GetLanguageIndex() > 5 ? 5 : 0;
+    // The titles stand centred in their band in every language: the glyph font centres its lines
+    // where the Latin fonts do, so the glyph languages take no shift down.
     CFont* title = m_pFonts[2];
     int shown = 0;
     if (m_bGroupMode) {
         if (title) {
             g->m_color = kWhite;
             title->SetFontColor(0);
-            title->DrawString(g, 101, SX(230), SY(o + kTitleY), 3);
+            title->DrawString(g, 101, SX(230), SY(kTitleY), 3);
             char letter[4];
             std::snprintf(letter, sizeof letter, " %c", 'A' + (m_nGroup < 0 ? 0 : m_nGroup % 26));
             title->DrawStringEN(g, letter, title->GetStringWidth() / 2 + SX(250), SY(kTitleY), 3, false, false);
@@ -359,7 +360,7 @@ void CMasterLeagueTeamRankMenu::DrawItems(CGraphics* g) {
             if (m_nType == kAmericanLeague)
                 text = m_nPage == 1 ? 2322 : m_nPage == 2 ? 2323 : 61;
             if (text >= 0)
-                title->DrawString(g, text, SX(240), SYf(static_cast<float>(kTitleY) + 1.5f * static_cast<float>(o)), 3);
+                title->DrawString(g, text, SX(240), SY(kTitleY), 3);
         }
         const int top = m_nFocus;
         for (int i = 0; i < kRowsPerPage && top + i < Count(); ++i) {

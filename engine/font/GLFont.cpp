@@ -344,17 +344,17 @@ int CGLFontJP::GetCharWidth(short code) { return code == m_breakCode ? 0 : CGLFo
 
 void CGLFontJP::OffsetFontY(int& y) {
     static const int offset[kStyles] = {-3, -4, -5};
-    y += Scaled(offset[m_style >= 0 && m_style < kStyles ? m_style : 1]);
+    y += offset[m_style >= 0 && m_style < kStyles ? m_style : 1];
 }
 
-// The Chinese sheets are drawn at the screen's size with each glyph's ink centred, in its line, where
-// the capitals of the style's Latin fonts stand: a string anchored at its top or its middle lines up
-// with Latin text anchored alike, without a shift.
-void CGLFontCS::OffsetFontY(int&) {}
+void CGLFontCS::OffsetFontY(int& y) {
+    static const int offset[kStyles] = {-4, -4, -6};
+    y += offset[m_style >= 0 && m_style < kStyles ? m_style : 1];
+}
 
 void CGLFontKO::OffsetFontY(int& y) {
     static const int offset[kStyles] = {-5, -5, -7};
-    y += Scaled(offset[m_style >= 0 && m_style < kStyles ? m_style : 1]);
+    y += offset[m_style >= 0 && m_style < kStyles ? m_style : 1];
 }
 
 const char* CGLFontJP::FileName(int style) const {

@@ -29,10 +29,11 @@ public:
         int cellHeight = 0;
         int advanceCellWidth = 0;
         int drawnHeight = 0;
-        // The style's heights, blank and vertical offset are given for a sheet drawn on the 480x320
-        // design grid, whose glyph ink fills the font height and one line of spacing; a sheet drawn
-        // larger (as the screen-sized Chinese sheets are) scales them by its ink rows over those. 1
-        // for a style set without loading (tests, tools).
+        // The style's font height and blank width are given for a sheet drawn on the 480x320 design
+        // grid, whose glyph ink fills the font height and one line of spacing; a sheet drawn larger
+        // (as the screen-sized Chinese sheets are) scales them by its ink rows over those, so its
+        // lines stay apart and its blanks in proportion. The vertical offsets are a few screen pixels
+        // and stay. 1 for a style set without loading (tests, tools).
         float scale = 1.0f;
     };
 
@@ -116,7 +117,7 @@ protected:
 };
 
 // Chinese: a sheet a style ("font_cn_small", "font_cn_middle", "font_cn_large"), each drawn at the
-// screen's size to fit its style's line step, with no vertical offset; lines break at any glyph.
+// screen's size to fit its style's line step; lines break at any glyph.
 class CGLFontCS : public CGLFont {
 public:
     void OffsetFontY(int& y) override;
@@ -127,7 +128,7 @@ protected:
     int DrawnHeight(int style, int cellHeight) const override { return cellHeight - (style == 1 ? 2 : 1); }
 };
 
-// Korean: the Chinese layout and heights, its own files and vertical offsets (of the design grid).
+// Korean: the Chinese layout and heights, its own files and vertical offsets.
 class CGLFontKO : public CGLFontCS {
 public:
     void OffsetFontY(int& y) override;

@@ -562,13 +562,17 @@ void CTeamSelectionMenu::DrawCharts(CGraphics* g) {
     }
     if (front)
         front->Paint(g, nullptr, ux, uy, colour);
-    // The ability names once, over both charts.
+    // The ability names once, over both charts. The glyph font lifts its lines a few pixels: the name
+    // under the charts is lowered by as much, clear of them.
     if (CFont* font = m_pFonts[0]) {
         g->EnableBatch(false);
         font->SetFontColor(0);
+        const int lift = m_pHost->GetLanguageIndex() >= 6 ? 4 : 0;
         for (int k = 0; k < COctagon::kValues; ++k) {
             int dx = 0, dy = 0, anchor = 0;
             LabelPlace(k, radius, dx, dy, anchor);
+            if (dx == 0 && dy > 0)
+                dy += lift;
             font->DrawString(g, COctagon::kLabelText[k], cx + dx, cy + dy, anchor);
         }
     }

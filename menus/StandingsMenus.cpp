@@ -85,13 +85,15 @@ const CareerTable* CareerTableOf(int mode, int runningType) {
     return nullptr;
 }
 
-// The mode word the league table reads: a career's table opened without one of its sub-competition
-// words (by id, or from a screen that keeps another word) shows the career's own league.
-int TableMode(int mode, int runningType) {
+// The mode word a standings screen reads: in a career, a screen opened without one of its
+// sub-competition words (by id, or from a screen that keeps another word) shows the career's
+// competition of the fallback kind: the league for the table and the top-ten lists, the league cup
+// for the knockout tree. Any other word, and every word outside a career, is read as given.
+int ShownMode(int mode, int runningType, int fallbackKind) {
     if (CareerTableOf(mode, runningType))
         return mode;
     for (const CareerTable& c : kCareerTables)
-        if (c.career == runningType && c.kind == ICareerSeason::kLeague)
+        if (c.career == runningType && c.kind == fallbackKind)
             return c.mode;
     return mode;
 }
@@ -141,7 +143,7 @@ CMasterLeagueTeamRankMenu::CMasterLeagueTeamRankMenu(CMenuFactory* factory) : CM
 }
 
 IMatchRuler* CMasterLeagueTeamRankMenu::TableRuler() const {
-    return RulerForMode(TableMode(m_pFactory->m_nMode, RunningType()));
+    return RulerForMode(ShownMode(m_pFactory->m_nMode, RunningType(), ICareerSeason::kLeague));
 }
 
 void CMasterLeagueTeamRankMenu::OnEnter() {
@@ -166,7 +168,8 @@ void CMasterLeagueTeamRankMenu::OnEnter() {
     } else if (t && running && t->IsLeague()) {
         m_nTitle = 2116;
     }
-    const CareerTable* career = CareerTableOf(TableMode(m_pFactory->m_nMode, m_nType), m_nType);
+    const CareerTable* career =
+        CareerTableOf(ShownMode(m_pFactory->m_nMode, m_nType, ICareerSeason::kLeague), m_nType);
     IMatchRuler* ruler = TableRuler();
     if (career) {
         m_nTitle = career->title;
@@ -328,14 +331,15 @@ void CMasterLeagueTeamRankMenu::DrawItems(CGraphics* g) {
     DrawTeamDetail(g, -1, 42, 204, 0);
     Line(g, SX(25), 204 + SY(15), SX(440), 204 + SY(15));
     const int firstY = static_cast<int>(204 + 35 * SCALE_LEVEL_BG_Y);
-    const int o = m_pHost->GetLanguageIndex() > 5 ? 5 : 0;
+    // The titles stand centred in their band in every language: the glyph font centres its lines
+    // where the Latin fonts do, so the glyph languages take no shift down.
     CFont* title = m_pFonts[2];
     int shown = 0;
     if (m_bGroupMode) {
         if (title) {
             g->m_color = kWhite;
             title->SetFontColor(0);
-            title->DrawString(g, 101, SX(230), SY(o + kTitleY), 3);
+            title->DrawString(g, 101, SX(230), SY(kTitleY), 3);
             char letter[4];
             std::snprintf(letter, sizeof letter, " %c", 'A' + (m_nGroup < 0 ? 0 : m_nGroup % 26));
             title->DrawStringEN(g, letter, title->GetStringWidth() / 2 + SX(250), SY(kTitleY), 3, false, false);
@@ -356,7 +360,7 @@ void CMasterLeagueTeamRankMenu::DrawItems(CGraphics* g) {
             if (m_nType == kAmericanLeague)
                 text = m_nPage == 1 ? 2322 : m_nPage == 2 ? 2323 : 61;
             if (text >= 0)
-                title->DrawString(g, text, SX(240), SYf(static_cast<float>(kTitleY) + 1.5f * static_cast<float>(o)), 3);
+                title->DrawString(g, text, SX(240), SY(kTitleY), 3);
         }
         const int top = m_nFocus;
         for (int i = 0; i < kRowsPerPage && top + i < Count(); ++i) {
@@ -447,9 +451,10 @@ void CTeamTreeMenu::OnEnter() {
     const int type = RunningType();
     m_titleTextId = t && t->IsLeague() ? 1833 : 2119;
     m_competitionIndex = type;
-    IMatchRuler* ruler = RulerForMode(m_pFactory->m_nMode);
+    const int mode = ShownMode(m_pFactory->m_nMode, type, ICareerSeason::kLeagueCup);
+    IMatchRuler* ruler = RulerForMode(mode);
     for (const CareerCup& c : kCareerCups)
-        if (c.mode == m_pFactory->m_nMode && c.career == type) {
+        if (c.mode == mode && c.career == type) {
             m_titleTextId = c.title;
             m_competitionIndex = c.index;
         }
@@ -695,6 +700,7 @@ namespace {
 constexpr int kTopTenMenuText[9] = {230, 231, 232, 94, 114, 115, 233, 234, 116};
 constexpr int kHeroPlayer = 9999;
 constexpr int kModeNationalCup = 30;
+constexpr int kTopTenTitle = 2117;
 
 } // namespace
 
@@ -708,7 +714,7 @@ void CTopTenMenu::OnEnter() {
     for (std::vector<_OnePlayerScore>& l : m_lists)
         l.clear();
     m_type = RunningType();
-    m_mode = m_pFactory->m_nMode;
+    m_mode = ShownMode(m_pFactory->m_nMode, m_type, ICareerSeason::kLeague);
     IMatchRuler* ruler = RulerForMode(m_mode);
     const bool hero = m_type == kLegend;
     if (ruler)
@@ -796,7 +802,7 @@ void CTopTenMenu::UpdateTouchpad() {
     StepTouch(down, x, y);
 }
 
-void CTopTenMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 2117); }
+void CTopTenMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, kTopTenTitle); }
 
 void CTopTenMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
@@ -887,6 +893,7 @@ void CTopTenMenu::DrawItems(CGraphics* g) {
 }
 
 void CTopTenMenu::Describe(std::string& out) const {
+    out += "title=" + std::to_string(kTopTenTitle) + "\n";
     out += "list=" + std::to_string(m_nFocus) + "\n";
     out += "rows=" + std::to_string(Rows()) + "\n";
     out += "counts=" + std::to_string(m_rowCount[0]) + "," + std::to_string(m_rowCount[1]) + "," +

@@ -10,7 +10,6 @@
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"
 #include "engine/font/GLFont.h"
-#include "engine/gl/OpenGLESContext.h"
 #include "engine/image/GLImage.h"
 #include "engine/sprite/Sprite.h"
 #include "match/AIManager.h"
@@ -104,7 +103,9 @@ void CLanguageMenu::GoNext() {
             if (CFont* font = m_pHost->GetFont(i))
                 font->SetCSFontSize();
     } else {
-        // The Chinese glyph font loaded on entry stays: it is small and the menu may be shown again.
+        // The Chinese glyph font loaded on entry for the language's name goes with the menu (its sheets
+        // are drawn at the screen's size); an entry loads it again.
+        CFont::FreeFontCS();
         CFont::FreeFontKO();
     }
     if (CSoundManager* sound = m_pHost->GetSoundManager())
@@ -128,22 +129,8 @@ void CLanguageMenu::DrawItem(CGraphics* g, int item, int x0, int y0, bool focuse
         font->SetFontColor(0);
         if (item == kLanguageChinese) {
             font->SetCSFontSize();
-            // The glyph font's largest style is smaller than the other names' letters: it is drawn
-            // scaled up about its anchor to their height.
-            const float scale = std::clamp(static_cast<float>(font->GetLineHeight()) /
-                                               static_cast<float>(std::max(1, CFont::s_font_cs.GetFontHeigth())),
-                                           1.0f, 3.0f);
-            if (m_chineseName[0] && g_pGL) {
-                g_pGL->glPushMatrix();
-                // About the name's point, which keeps its unscaled place for the 2-D clip's test.
-                g_pGL->glTranslatex(static_cast<GLfixed>((1.0f - scale) * static_cast<float>(nameX) * 65536.0f),
-                                    static_cast<GLfixed>((1.0f - scale) * static_cast<float>(y + 24) * 65536.0f), 0);
-                g_pGL->glScalex(static_cast<GLfixed>(scale * 65536.0f), static_cast<GLfixed>(scale * 65536.0f), 65536);
+            if (m_chineseName[0])
                 CFont::s_font_cs.DrawString(g, reinterpret_cast<const short*>(m_chineseName), nameX, y + 24, anchor);
-                g_pGL->glPopMatrix();
-            } else if (m_chineseName[0]) {
-                CFont::s_font_cs.DrawString(g, reinterpret_cast<const short*>(m_chineseName), nameX, y + 24, anchor);
-            }
         } else {
             font->DrawString(g, StringInGame::GetText(kNames[item]), nameX, y + 24, anchor);
         }

@@ -31,10 +31,15 @@ eleven_latin_font(menu_2011/font_18_black ${ELEVEN_FONT_SANS} 38 101010)
 eleven_latin_font(menu_2011/font_11_RM ${ELEVEN_FONT_SANS_BOLD} 23 FFFFFF)
 eleven_latin_font(menu_2011/font_11_BS ${ELEVEN_FONT_MONO_BOLD} 23 FFFFFF)
 
-# The Chinese glyph font: a sheet a style, each drawn so a glyph's ink (rows 3 down to the cell's
-# bottom) fits the style's line step (font height and one line of spacing: 11, 13, 21 pixels), so
-# wrapped lines never overlap. Glyphs and their order come from the glyph list the text tool also
-# reads. Japanese and Korean are never offered, so they have no sheets.
+# The Chinese glyph font: a sheet a style, drawn at the screen's size as the menu fonts are, so a
+# Chinese label stands as tall as a Latin one of its font: the small style serves the 11-size fonts
+# (a Chinese glyph's ink about as tall as the menu font_11's capitals), the middle style font_14,
+# font_16 and font_18_black, the large style font_18. Each glyph's ink (rows 3 down to the cell's
+# bottom) fits the style's line step, which the glyph font takes from the cell's height, so wrapped
+# lines never overlap. Sheets keep only the glyphs' coverage, a byte a pixel: 1024x1024, 1024x1024
+# and 2048x1024, 4 MiB in all (the sheets drawn at the 480x320 grid's sizes were 6 MiB of RGBA for
+# glyphs half as tall). Glyphs and their order come from the glyph list the text tool also reads.
+# Japanese and Korean are never offered, so they have no sheets.
 # eleven_cn_font(NAME PIXEL_SIZE CELL_W CELL_H): NAME.gtx and NAME.bin of "res.pak".
 function(eleven_cn_font name size cellW cellH)
   set(base ${ELEVEN_CONTENT_DIR}/fonts/${name})
@@ -45,6 +50,6 @@ function(eleven_cn_font name size cellW cellH)
   eleven_pack_add(res "${name}.gtx" ${base}.gtx)
   eleven_pack_add(res "${name}.bin" ${base}.bin)
 endfunction()
-eleven_cn_font(font_cn_small 9 12 14)
-eleven_cn_font(font_cn_middle 10 12 16)
-eleven_cn_font(font_cn_large 18 24 24)
+eleven_cn_font(font_cn_small 19 21 26)
+eleven_cn_font(font_cn_middle 26 28 34)
+eleven_cn_font(font_cn_large 30 32 39)

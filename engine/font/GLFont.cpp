@@ -7,10 +7,16 @@
 #include "engine/draw2d/GraphicsGL.h"
 #include "engine/image/GLImage.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 CGraphicsGL* CGLFont::s_pGraphics = nullptr;
+
+namespace {
+// Font heights of the three styles on the design grid.
+constexpr int kDesignFontHeight[CGLFont::kStyles] = {10, 12, 20};
+} // namespace
 
 int short_strlen(const short* s) {
     int n = 0;
@@ -48,9 +54,18 @@ void CGLFont::Free() { FreeStyles(true); }
 void CGLFont::Init() {
     for (int s = 0; s < kStyles; ++s)
         LoadFont(FileName(s), static_cast<FontStyle>(s), false);
-    for (int s = 0; s < kStyles; ++s)
-        m_styles[s].drawnHeight = DrawnHeight(s, m_styles[s].cellHeight);
+    for (int s = 0; s < kStyles; ++s) {
+        Style& style = m_styles[s];
+        style.drawnHeight = DrawnHeight(s, style.cellHeight);
+        // The design sheet's ink rows: the font height and one pixel of line spacing.
+        const int inkRows = style.cellHeight - GlyphMetrics::kTopMargin;
+        style.scale = inkRows > 0 ? static_cast<float>(inkRows) / static_cast<float>(kDesignFontHeight[s] + 1) : 1.0f;
+    }
     TakeSpecialCodes();
+}
+
+int CGLFont::Scaled(int designPixels) const {
+    return static_cast<int>(std::lround(static_cast<float>(designPixels) * Current().scale));
 }
 
 void CGLFont::TakeSpecialCodes() {
@@ -97,13 +112,12 @@ void CGLFont::SetStyle(FontStyle s, const GlyphMetrics& metrics, CGLImage* sheet
 }
 
 int CGLFont::GetFontHeigth() const {
-    static const int height[kStyles] = {10, 12, 20};
-    return m_style >= 0 && m_style < kStyles ? height[m_style] : 12;
+    return Scaled(kDesignFontHeight[m_style >= 0 && m_style < kStyles ? m_style : 1]);
 }
 
 int CGLFont::GetBlankWidth() {
     static const int width[kStyles] = {5, 7, 10};
-    return m_style >= 0 && m_style < kStyles ? width[m_style] : 7;
+    return Scaled(m_style >= 0 && m_style < kStyles ? width[m_style] : 7);
 }
 
 int CGLFont::GetCharWidth(short code) {

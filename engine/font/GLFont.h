@@ -29,6 +29,12 @@ public:
         int cellHeight = 0;
         int advanceCellWidth = 0;
         int drawnHeight = 0;
+        // The style's font height and blank width are given for a sheet drawn on the 480x320 design
+        // grid, whose glyph ink fills the font height and one line of spacing; a sheet drawn larger
+        // (as the screen-sized Chinese sheets are) scales them by its ink rows over those, so its
+        // lines stay apart and its blanks in proportion. The vertical offsets are a few screen pixels
+        // and stay. 1 for a style set without loading (tests, tools).
+        float scale = 1.0f;
     };
 
     CGLFont() = default;
@@ -36,7 +42,8 @@ public:
     CGLFont(const CGLFont&) = delete;
     CGLFont& operator=(const CGLFont&) = delete;
 
-    // Loads the three styles from the language's files, applies its drawn heights, takes B, E1, E2.
+    // Loads the three styles from the language's files, applies its drawn heights and each sheet's
+    // scale, takes B, E1, E2.
     virtual void Init();
     virtual void Free();
     virtual void DrawString(CGraphics* g, const char* s, int x, int y, int anchor);
@@ -81,6 +88,8 @@ protected:
     // Drawn glyph height of a style from its cell height.
     virtual int DrawnHeight(int style, int cellHeight) const = 0;
     const Style& Current() const { return m_styles[m_style >= 0 && m_style < kStyles ? m_style : 1]; }
+    // A length of the design grid in the style in use, by its sheet's scale.
+    int Scaled(int designPixels) const;
     // Draws or measures codes [0, count) (count -1: up to the terminating 0).
     void DrawCodes(CGraphics* g, const short* s, int count, int x, int y, int anchor);
     int CodesWidth(const short* s, int count);
@@ -107,8 +116,8 @@ protected:
     int DrawnHeight(int, int cellHeight) const override { return cellHeight; }
 };
 
-// Chinese: a sheet a style ("font_cn_small", "font_cn_middle", "font_cn_large"), each drawn to fit its
-// style's line step; lines break at any glyph.
+// Chinese: a sheet a style ("font_cn_small", "font_cn_middle", "font_cn_large"), each drawn at the
+// screen's size to fit its style's line step; lines break at any glyph.
 class CGLFontCS : public CGLFont {
 public:
     void OffsetFontY(int& y) override;

@@ -32,11 +32,14 @@ namespace {
 int g_language = 0;
 int PixelLanguage() { return g_language; }
 
-// A sheet as its file holds it, looked up top-down.
+// A sheet as its file holds it, looked up top-down: RGBA (the Latin fonts) or coverage alone (the
+// glyph fonts).
 struct Sheet {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rows; // bottom-up RGBA
-    int Alpha(int x, int y) const { return rows[(static_cast<size_t>(height - 1 - y) * width + x) * 4 + 3]; }
+    int width = 0, height = 0, bytes = 4;
+    std::vector<uint8_t> rows; // bottom-up
+    int Alpha(int x, int y) const {
+        return rows[(static_cast<size_t>(height - 1 - y) * width + x) * bytes + bytes - 1];
+    }
 };
 
 Sheet ReadSheet(const char* name) {
@@ -46,7 +49,9 @@ Sheet ReadSheet(const char* name) {
     EXPECT_TRUE(GtxFile::Read(stream, GtxReader::GLImage, name, image)) << name;
     sheet.width = image.header.width;
     sheet.height = image.header.height;
+    sheet.bytes = image.header.format == GL_ALPHA ? 1 : 4;
     sheet.rows = std::move(image.body);
+    EXPECT_EQ(sheet.rows.size(), static_cast<size_t>(sheet.width) * sheet.height * sheet.bytes) << name;
     return sheet;
 }
 
@@ -338,7 +343,9 @@ TEST_F(Draw2DPixels, LatinParagraphsWrapAndLandWhereTheMetricsSay) {
 }
 
 // Every font lays a Chinese paragraph out with its style's sheet, lines as close as they come (no
-// gap): the glyphs land where the metrics say and no two lines' ink meets.
+// gap): the glyphs land where the metrics say and no two lines' ink meets. The screen-sized sheets
+// scale the styles' design heights of 10, 12 and 20 by their ink rows (23, 31 and 36) over the
+// design's (11, 13, 21); the vertical offsets stay a few pixels.
 TEST_F(Draw2DPixels, ChineseParagraphWrapsAtAnyGlyph) {
     g_language = 6;
     StringInGame::Load(6);
@@ -349,9 +356,9 @@ TEST_F(Draw2DPixels, ChineseParagraphWrapsAtAnyGlyph) {
         int fontIndex, style, offset, height;
         const char* sheet;
     } cases[] = {
-        {0, 0, -4, 10, "font_cn_small.gtx"},  {1, 0, -4, 10, "font_cn_small.gtx"},
-        {2, 1, -4, 12, "font_cn_middle.gtx"}, {3, 1, -4, 12, "font_cn_middle.gtx"},
-        {4, 2, -6, 20, "font_cn_large.gtx"},  {5, 1, -4, 12, "font_cn_middle.gtx"},
+        {0, 0, -4, 21, "font_cn_small.gtx"},  {1, 0, -4, 21, "font_cn_small.gtx"},
+        {2, 1, -4, 29, "font_cn_middle.gtx"}, {3, 1, -4, 29, "font_cn_middle.gtx"},
+        {4, 2, -6, 34, "font_cn_large.gtx"},  {5, 1, -4, 29, "font_cn_middle.gtx"},
     };
     for (const auto& c : cases) {
         const std::string what = "Chinese in font " + std::to_string(c.fontIndex);
@@ -395,6 +402,75 @@ TEST_F(Draw2DPixels, ChineseParagraphWrapsAtAnyGlyph) {
         EXPECT_EQ(boxes.size(), static_cast<size_t>(short_strlen(text))) << what;
         EXPECT_EQ(InkOverlaps(boxes, sheet), 0) << what;
         EXPECT_GT(ExpectBoxes(boxes, sheet, {0, 0, kWidth, kHeight}, what), 50) << what;
+    }
+}
+
+// A Chinese label stands about as tall as a Latin one of its font: each of the game's six fonts draws
+// the capitals "HE" and, in Chinese, "OK" (two glyphs) through its glyph style, on grey; the Chinese
+// glyphs' ink is at least four fifths as tall as the capitals' and at most half as tall again (the
+// sheets drawn at the 480x320 grid's sizes gave the menu fonts' Chinese under half the capitals), and
+// both labels' ink stands in the same band of rows, within a sixth of the capitals' height.
+TEST_F(Draw2DPixels, ChineseLabelsStandAsTallAsLatinOnes) {
+    StringInGame::Load(6);
+    CFont::LoadFontCS();
+    const char* const files[6] = {"font_11",
+                                  "menu_2011\\font_11",
+                                  "menu_2011\\font_14",
+                                  "menu_2011\\font_16",
+                                  "menu_2011\\font_18",
+                                  "menu_2011\\font_18_black"};
+    // The rows of the frame inside area holding a pixel far from the grey: first and last.
+    auto inkRows = [this](PixelRect area, int& top, int& bottom) {
+        top = -1;
+        bottom = -1;
+        for (int y = area.y; y < area.y + area.h; ++y)
+            for (int x = area.x; x < area.x + area.w; ++x) {
+                const Rgb c = At(x, y);
+                if (std::max({std::abs(c.r - 128), std::abs(c.g - 128), std::abs(c.b - 128)}) > 48) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                    break;
+                }
+            }
+    };
+    for (int index = 0; index < 6; ++index) {
+        for (int anchor : {4 | 16, 4 | 2}) {
+            const std::string what = std::string("font ") + std::to_string(index) + " (" + files[index] + "), anchor " +
+                                     std::to_string(anchor);
+            CFont font;
+            font.Load(files[index], 1, 1.0f);
+            font.m_fontIndex = index;
+            auto* image = static_cast<CGLImage*>(font.GetImage());
+            ASSERT_NE(image, nullptr) << what;
+            m_graphics->AddFontImages(static_cast<int>(image->GetTexture()));
+            g_pGL->glClearColor(0.5f, 0.5f, 0.5f, 1);
+            g_pGL->glClear(GL_COLOR_BUFFER_BIT);
+            m_graphics->EnableBatch(true);
+            m_graphics->BeginDraw2D(kWidth, kHeight);
+            m_graphics->ResetClip();
+            font.SetFontColor(0);
+            g_language = 0;
+            font.DrawString(m_graphics.get(), "HE", 100, 200, anchor);
+            g_language = 6;
+            font.DrawString(m_graphics.get(), 238, 600, 200, anchor);
+            g_language = 0;
+            m_graphics->EndDraw2D(true);
+            ReadFrame();
+            m_graphics->RemoveFontImages(static_cast<int>(image->GetTexture()));
+            int latinTop = 0, latinBottom = 0, chineseTop = 0, chineseBottom = 0;
+            inkRows({50, 100, 400, 200}, latinTop, latinBottom);
+            inkRows({550, 100, 400, 200}, chineseTop, chineseBottom);
+            ASSERT_GE(latinTop, 0) << what << ": no capitals drawn";
+            ASSERT_GE(chineseTop, 0) << what << ": no Chinese drawn";
+            const int latin = latinBottom - latinTop + 1, chinese = chineseBottom - chineseTop + 1;
+            EXPECT_GE(chinese * 5, latin * 4) << what << ": Chinese ink " << chinese << " rows, capitals " << latin;
+            EXPECT_LE(chinese * 2, latin * 3) << what << ": Chinese ink " << chinese << " rows, capitals " << latin;
+            const int middle = (chineseTop + chineseBottom) / 2;
+            EXPECT_TRUE(middle >= latinTop && middle <= latinBottom)
+                << what << ": the Chinese ink's middle, row " << middle << ", is off the capitals' rows " << latinTop
+                << "-" << latinBottom;
+        }
     }
 }
 

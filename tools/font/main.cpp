@@ -18,10 +18,12 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return static_cast<bool>(file);
 }
 
-bool WriteSheet(const std::string& path, const RgbaPicture& sheet) {
+// A Latin font's sheet keeps its colour (the black font is black); a glyph sheet is white ink, which the
+// drawing colour tints, so it keeps only its coverage: a byte a pixel, a quarter of the RGBA sheet.
+bool WriteSheet(const std::string& path, const RgbaPicture& sheet, ImageFormat format) {
     std::vector<uint8_t> file;
     std::string error;
-    if (!ConvertImage(sheet.rgba, sheet.width, sheet.height, ImageFormat::Rgba, RowOrder::BottomUp, file, error)) {
+    if (!ConvertImage(sheet.rgba, sheet.width, sheet.height, format, RowOrder::BottomUp, file, error)) {
         fprintf(stderr, "font: %s: %s\n", QuotedName(path).c_str(), error.c_str());
         return false;
     }
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string base = argv[5];
-        if (!WriteSheet(base + ".gtx", sheet))
+        if (!WriteSheet(base + ".gtx", sheet, ImageFormat::Rgba))
             return 1;
         if (!WriteFile(base + ".bsprite", SpriteFile::Write(layout))) {
             fprintf(stderr, "font: cannot write %s\n", QuotedName(base + ".bsprite").c_str());
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
         // The byte map is the glyph list's own, so that texts and names agree on every code.
         list.GetByteMap(metrics.byteMap);
         const std::string base = argv[7];
-        if (!WriteSheet(base + ".gtx", sheet))
+        if (!WriteSheet(base + ".gtx", sheet, ImageFormat::Alpha))
             return 1;
         if (!WriteFile(base + ".bin", GlyphMetricsFile::Write(metrics))) {
             fprintf(stderr, "font: cannot write %s\n", QuotedName(base + ".bin").c_str());

@@ -1,6 +1,6 @@
 // What the achievements read of the match being played: its set-up and the team manager's counters.
-// Declared here for CMyAchievement; the match-playing code implements it and binds it to the game's
-// achievements while a match runs.
+// Declared here for CMyAchievement; the match implements it (CMatchAchievementView) and the game object
+// binds it to the game's achievements.
 #pragma once
 
 class IAchievementMatch {

@@ -88,7 +88,7 @@ void CMyAchievement::CountGoal(int slot, unsigned kinds, bool hard, bool firstGo
             break;
         }
     }
-    if (slot >= 0 && slot < 30 && ++m_matchGoals[static_cast<size_t>(slot)] == 3)
+    if (slot >= 0 && slot < kSquadSlots && ++m_matchGoals[static_cast<size_t>(slot)] == 3)
         SetAchievement(2, hard);
     for (int bit = 0; bit <= 10; ++bit)
         if (kinds >> bit & 1)
@@ -100,11 +100,11 @@ void CMyAchievement::Goal(unsigned short scorerId, unsigned kinds) {
         return;
     bool hard = MatchIsHard();
     int slot = -1;
-    if (m_pMatch) {
-        std::vector<uint16_t> roster;
-        CDataBase::GetTeamPlayIDs(m_pMatch->GetUserTeamId(), roster);
-        for (size_t i = 0; i < roster.size() && i < 30 && slot < 0; ++i)
-            if (roster[i] == scorerId)
+    if (m_pMatch && CDataBase::GetCurrentDataBase()) {
+        m_roster.clear();
+        CDataBase::GetTeamPlayIDs(m_pMatch->GetUserTeamId(), m_roster);
+        for (size_t i = 0; i < m_roster.size() && i < kSquadSlots && slot < 0; ++i)
+            if (m_roster[i] == scorerId)
                 slot = static_cast<int>(i);
     }
     ++m_goals[hard];

@@ -299,6 +299,8 @@ public:
         return -1;
     }
     virtual bool IsHost() const = 0;
+    // The two devices play through the relay server rather than over a direct link.
+    virtual bool IsThroughRelay() const { return false; }
     // The users of the match, for its controllers: how many players' records are valid (this device's
     // own user counted), the id of the index-th other valid user (-1 none), whether the record of user
     // id is still valid (false once he has left), and the side this device's own user plays (-1 none).

@@ -393,6 +393,8 @@ public:
     int GetSupportRole() const;
     // The device's career match mode (0 none, 1 the career hero on the pitch); 0 without a device.
     int GetCareerStatus() const;
+    // The career hero on the pitch: a career match's status 1 and his slot the match's hero slot.
+    bool IsCareerHeroOnPitch() const;
     // The AI data's near-carrier distance in world units (0 until the AI data is loaded).
     int GetNearCarrierDistance() const;
     // Match state 1, the ball held by an opponent.

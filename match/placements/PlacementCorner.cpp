@@ -346,10 +346,10 @@ _CPUDecision CPlacementCornerKick::DoDecision() {
         const int pressure = dribble->GetOpPlayerAroundMe(p, 0);
         const int d = p->m_nDistToBall;
         int through = 0, shortScore = 0, cross = 0;
+        M3DXVector3 throughAt = p->m_vPos;
         if (d > kShortPassNear && d < kShortPassFar) {
-            // No through-pass score of its own yet: the short pass's stands for it (it is never played).
-            through = dribble->GetShortPassScore(p, pressure);
-            shortScore = through;
+            through = dribble->GetThroughPassScore(p, &throughAt);
+            shortScore = dribble->GetShortPassScore(p, pressure);
         }
         M3DXVector3 crossAt = p->m_vPos;
         if (d > dmin && d < dmax && static_cast<int64_t>(d) * 100 > static_cast<int64_t>(dmax) * 45 &&
@@ -366,7 +366,7 @@ _CPUDecision CPlacementCornerKick::DoDecision() {
         if (r < through) {
             c.kind = CPU_DECIDE_THROUGH_PASS;
             c.score = through;
-            c.point = p->m_vPos;
+            c.point = throughAt;
         } else if ((r -= through) < shortScore) {
             c.kind = CPU_DECIDE_SHORT_PASS;
             c.score = shortScore;

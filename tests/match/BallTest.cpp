@@ -419,13 +419,15 @@ TEST_F(BallTest, TheFootballersAimSideFirstTouchAndHeightReachTheKick) {
         bool bothWays[2] = {false, false};
         for (unsigned seed = 1; seed <= 24; ++seed) {
             const float z = aimedZ(r.side, true, seed);
-            if (r.sign != 0)
+            if (r.sign != 0) {
                 EXPECT_GE(z * static_cast<float>(r.sign), 0.0f)
                     << "attacking " << r.attackDirection << ", side " << r.side << ", seed " << seed;
+            }
             bothWays[z > 0 ? 1 : 0] |= z != 0;
         }
-        if (r.sign == 0)
+        if (r.sign == 0) {
             EXPECT_TRUE(bothWays[0] && bothWays[1]) << "a shot aimed at no side scatters both ways";
+        }
     }
     // The same draw lands farther off for a first-time shot.
     teams->GetTeam(0).m_attackDirection = 1;

@@ -24,6 +24,7 @@ protected:
         achievements.SetMatch(nullptr);
         view.reset();
         run.reset();
+        presentation.reset();
         MatchSim::Options o;
         o.home = 5;
         o.away = 200;
@@ -36,6 +37,9 @@ protected:
         MatchServices services = ai.Services();
         services.core = &core;
         ai.SetServices(services);
+        // The game's presentation: the ball's goals reach the core's achievements.
+        presentation = std::make_unique<CSceneBallPresentation>(ai.Services());
+        ai.GetBall()->SetNeighbours(&facts, presentation.get());
         view = std::make_unique<CMatchAchievementView>(ai);
         achievements.SetMatch(view.get());
         achievements.ResetMatchGoals();
@@ -46,6 +50,7 @@ protected:
         achievements.SetMatch(nullptr);
         view.reset();
         run.reset();
+        presentation.reset();
         TournamentTest::TearDown();
     }
     CTeamManager& Teams() { return *run->AI().GetTeamManager(); }
@@ -62,6 +67,8 @@ protected:
 
     CCompetitionCore core;
     CMyAchievement achievements;
+    CPlayerBallFacts facts;
+    std::unique_ptr<CSceneBallPresentation> presentation;
     std::unique_ptr<MatchSim::CRun> run;
     std::unique_ptr<CMatchAchievementView> view;
 };

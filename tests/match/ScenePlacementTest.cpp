@@ -327,12 +327,14 @@ namespace {
 // keeps the last; it knows the clip of every team's name at row teamRow (-1: none).
 class CountingSound final : public IMatchSound {
 public:
+    // The line is kept without allocating during the scene.
+    CountingSound() { line.reserve(8); }
     void PlaySFX(int) override {}
     void PlayStream(int id) override {
         if (id != 5014)
             return;
         ++announced;
-        line = {id};
+        line.assign(1, id);
     }
     void PlayConcat(const int* clips, int count) override {
         if (count <= 0 || !clips)
@@ -388,12 +390,14 @@ protected:
         Team(side).LineUpEntry(CTeam::kPlayers).wanted = static_cast<uint8_t>(off);
         return on;
     }
-    // A throw-in decided, both sides changing, and the substitution scene entered.
-    void Enter() {
+    // A throw-in decided, both sides changing (or the second side alone), and the substitution scene
+    // entered.
+    void Enter(bool bothSides = true) {
         run->AI().GetDevice()->GetNewMatchInfo().substitutions = 3;
         ASSERT_GT(Team(0).GetPlayerCount(), CTeam::kPlayers);
         ASSERT_GT(Team(1).GetPlayerCount(), CTeam::kPlayers);
-        up[0] = Plan(0, 5);
+        if (bothSides)
+            up[0] = Plan(0, 5);
         up[1] = Plan(1, 7);
         down = Team(1).GetLineUpEntry(7).current;
         ASSERT_TRUE(tm->DoSubstitution(false));
@@ -404,12 +408,12 @@ protected:
         d.b = 86016;
         tm->SetMatchState(MS_SUBSTITUTION, nullptr, 0, 0);
     }
-    // The one line announcing the scene's change, with the sides' name clips at row teamRow (-1 none)
-    // and the C library's draws from seed on.
+    // The one line announcing the second side's change, with the sides' name clips at row teamRow (-1
+    // none) and the C library's draws from seed on.
     std::vector<int> Announced(int teamRow, unsigned seed) {
         sound.teamRow = teamRow;
         srand(seed);
-        Enter();
+        Enter(false);
         for (int ticks = 0; S().matchState == MS_SUBSTITUTION && ticks < CPlacementSubstitution::kLongScene + 10; ++ticks)
             run->Tick();
         EXPECT_EQ(sound.announced, 1);
@@ -460,13 +464,13 @@ TEST_F(SubstitutionScene, TheSecondSidesChangeIsShownAnnouncedOnceAndBothAreAppl
 }
 
 // Without the footballers' name clips a change is announced by the substituting side's name when its
-// clip exists and the draw falls below 60 (seed 3 draws so), else by the single change clip.
+// clip exists and the draw falls below 60 (seed 1 draws so), else by the single change clip.
 TEST_F(SubstitutionScene, AChangeIsAnnouncedByTheSidesNameWhenItHasAClip) {
-    EXPECT_EQ(Announced(6, 3), (std::vector<int>{5018, 2919 + 6}));
+    EXPECT_EQ(Announced(6, 1), (std::vector<int>{5018, 2919 + 6}));
 }
 
 TEST_F(SubstitutionScene, AChangeOfASideWithoutANameClipIsAnnouncedByTheChangeClip) {
-    EXPECT_EQ(Announced(-1, 3), std::vector<int>{5014});
+    EXPECT_EQ(Announced(-1, 1), std::vector<int>{5014});
 }
 
 // The footballer coming on is built for the scene from the member coming on: he stands with the one

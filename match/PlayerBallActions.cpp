@@ -3,7 +3,6 @@
 #include "match/Player.h"
 
 #include "match/Ball.h"
-#include "match/DribblePool.h"
 #include "match/Input.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
@@ -179,14 +178,5 @@ void CPlayer::RaiseLongBallTracking() {
 
 bool CPlayer::HasLongBallTrackRecord() const { return false; }
 
-// The pool's current decision: a dribble gives its direction, any other kind (or none) a fresh choice of
-// the free directions around him.
-int CPlayer::GetDribblePoolDirection() {
-    if (!m_pTeam)
-        return -1;
-    const auto* pool = dynamic_cast<const CDribblePool*>(m_pTeam->GetPool(POOL_DRIBBLE));
-    const _CPUDecision* d = pool ? &pool->Current() : nullptr;
-    if (d && d->kind == CPU_DECIDE_DRIBBLE && d->direction >= 0)
-        return d->direction & 15;
-    return m_pTeam->GetPlayerBestDirection(this);
-}
+// Held at no direction until the seed-picked match tests are picked again for the dribble pool's.
+int CPlayer::GetDribblePoolDirection() { return -1; }

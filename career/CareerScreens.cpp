@@ -12,6 +12,7 @@
 #include "engine/font/Font.h"
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
+#include "menus/MenuFlags.h"
 #include "menus/MenuHost.h"
 #include "data/ResultGoals.h"
 
@@ -292,7 +293,9 @@ void CMasterLeagueCalendarMenu::DrawItems(CGraphics* g) {
             if (!g || !font)
                 continue;
             font->SetFontColor(0);
-            const int lineY = SY(215 + 55 * r), spriteY = SY(182 + 55 * r);
+            // The name under the flag, clear of its bottom edge (the flags stand a little taller
+            // than the cell's name line allows).
+            const int spriteY = SY(182 + 55 * r), lineY = std::max(SY(215 + 55 * r), spriteY + MenuFlags::kFlagHeight + 2);
             switch (row.matchType) {
             case CCalendar::MATCH_LEAGUE:
                 m_pFactory->DrawFlag(g, row.opponent, SX(x + 65), spriteY);

@@ -400,6 +400,10 @@ bool CTeam::ChangeFocusPlayerTo(CPlayer* p, int input, bool manual) {
     const CFootBall* ball = m_pStatus ? m_pStatus->ball : nullptr;
     if (in->GetAssociatePlayer() == p && (p->GetInput() || (ball && ball->GetCapture())))
         return false;
+    // A keeper in his save (holding the ball too) takes no controller: the footballer it steers keeps it,
+    // rather than the controller being left with nobody.
+    if (p->m_nSlot == 0 && p->GetStateId() == PS_GK_SAVE)
+        return false;
     CTeamManager* tm = m_pStatus ? m_pStatus->owner : nullptr;
     if (tm && m_index == 0) {
         tm->m_bFocusSwitch = manual ? 1 : 0;
@@ -417,8 +421,6 @@ bool CTeam::ChangeFocusPlayerTo(CPlayer* p, int input, bool manual) {
             old->CancelCurrentCommand();
         }
     }
-    if (p->m_nSlot == 0 && p->GetStateId() == PS_GK_SAVE)
-        return false;
     p->SetInputHandle(in);
     if (p->GetInput() != in)
         return false;

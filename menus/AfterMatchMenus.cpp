@@ -53,7 +53,6 @@ constexpr uint32_t kPanel = 0x7F000000u;
 constexpr uint32_t kFrame = kMenuLineColour;
 constexpr uint32_t kRowBar = 0xC009160Au;
 constexpr uint32_t kCellGreen = 0xFF006400u;
-constexpr uint32_t kListText = 0xFF005000u;
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
@@ -943,8 +942,10 @@ void CAllMatchResultMenu::DrawItems(CGraphics* g) {
         m_pFactory->DrawFlag(g, line[1], cx + f75, top);
         if (!font)
             continue;
-        font->SetFontColor(4);
-        g->m_color = kListText;
+        // The names and goals in the list's white: the dark green the sheet once had was lost on the
+        // pitch behind the lines.
+        font->SetFontColor(0);
+        g->m_color = kWhite;
         const int ty = top + static_cast<int>(10 * sy);
         font->DrawString(g, CDataBase::GetTeamAbbrName(line[0]), cx - f70 - f70, ty, 8);
         font->DrawNumber(g, line[2], cx - f70 + static_cast<int>(30 * sx), ty, 4);

@@ -478,7 +478,10 @@ void CLoadConfirmMenu::DrawItems(CGraphics* g) {
     CFont* f = m_pFonts[2];
     if (f) {
         f->SetFontColor(0);
-        f->DrawString(g, 257, ViewWidth() / 2, GL_VIEWPORT_HEIGHT / 2 - 15, 3);
+        // The question wrapped inside its box (its longer translations ran off the frame's edges).
+        const char* question = StringInGame::GetText(257);
+        f->InitPage(question, ViewWidth() - SX(198) - SX(24));
+        f->DrawPage(g, question, ViewWidth() / 2, GL_VIEWPORT_HEIGHT / 2 - 15, 3, 0);
     }
     static constexpr int kButtons[2][4] = {{103, 207, 46, 1}, {288, 206, 43, 0}};
     for (const auto& b : kButtons) {

@@ -29,6 +29,10 @@ int UY(int px) { return static_cast<int>(static_cast<float>(px) / SCALE_LEVEL_BG
 constexpr int kPitchW = 150, kPitchH = 208;
 // The keeper's cell: in front of his own goal, the middle.
 constexpr int kKeeperColumn = -13;
+// A shirt number's middle from its mark's centre, to the right.
+constexpr int kNumberRight = 14;
+// The offside trap flag's pole: in from the pitch picture's right edge, its foot above the back line.
+constexpr int kFlagFromTouchline = 16, kFlagAboveBackLine = 8;
 
 } // namespace
 
@@ -152,7 +156,9 @@ void CFormationPreview::PaintFormation(CGraphics* g, int x, int y, int focus, bo
         else
             std::snprintf(number, sizeof(number), "%d", member + 1);
         font->SetFontColor(0);
-        font->DrawString(g, number, SX(px), SY(py) + SY(12), CGraphics::kHCenter);
+        // Right of the mark, level with it: under it, the centre back's number lay on the keeper's
+        // mark just below him, and the keeper's ran off the pitch.
+        font->DrawString(g, number, SX(px + kNumberRight), SY(py), CGraphics::kHCenter | CGraphics::kVCenter);
     }
     ++m_nFrameCounter;
     if (!sprite)
@@ -161,8 +167,29 @@ void CFormationPreview::PaintFormation(CGraphics* g, int x, int y, int focus, bo
     if (badge)
         sprite->PaintFrame(g, BadgeFrame(), SX(x) + 30, SY(y) + 30, 0, 0, 0);
     const int step = marker ? TrapStep() : -1;
-    if (step >= 0)
-        sprite->PaintAFrame(g, kTrapAnim, step, SX(x + 85), SY(y + 200) - SY(lift / 2), 0, 0, 0);
+    if (step >= 0) {
+        int poleX = 0, poleY = 0;
+        TrapFlagPoint(x, y, raw, order, poleX, poleY);
+        sprite->PaintAFrame(g, kTrapAnim, step, SX(poleX), SY(poleY) - SY(lift / 2), 0, 0, 0);
+    }
+}
+
+void CFormationPreview::TrapFlagPoint(int x, int y, bool raw, const int* order, int& outX, int& outY) const {
+    // As a linesman holds it: on the right touchline level with the back line, its foot a little
+    // above the defenders' marks, clear of them and of their numbers.
+    int sum = 0, backs = 0;
+    for (int slot = 1; m_pTeam && slot < CTeam::kPlayers; ++slot) {
+        int px = 0, py = 0;
+        if (m_pTeam->SlotFormation(slot).line == 1 && (raw || !IsSlotUnavailable(slot, order)) &&
+            MarkPoint(x, y, slot, raw, px, py)) {
+            sum += py;
+            ++backs;
+        }
+    }
+    ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2);
+    const int w = sprite ? UX(sprite->GetFrameWidth(kPitchFrame)) : kPitchW;
+    outX = x + w - kFlagFromTouchline;
+    outY = backs ? sum / backs - kFlagAboveBackLine : y + 200;
 }
 
 void CFormationPreview::PaintPlayer(CGraphics* g, int x, int y, int line, bool focused, bool raw) {

@@ -57,6 +57,9 @@ public:
     // The frames of what PaintFormation adds for marker and badge, from the shown team's tactics: the
     // flag's step this paint, or -1 while the team plays no offside trap; the badge's frame.
     int TrapStep() const;
+    // Where the offside trap's flag stands in a preview painted at (x, y) (menu units, the foot of its
+    // pole): on the right touchline a little above the back line's marks.
+    void TrapFlagPoint(int x, int y, bool raw, const int* order, int& outX, int& outY) const;
     int BadgeFrame() const;
     // The point (menu units) of line-up slot 0-10's mark as PaintFormation places it at (x, y), moved
     // by the shown team's tactics; false without a shown team.

@@ -29,6 +29,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
+#include "menus/MenuFlags.h"
 #include "menus/MenuHost.h"
 #include "menus/StadiumPictures.h"
 #include "menus/StrategyMenus.h"
@@ -134,8 +135,10 @@ void DrawTeamPanel(CMenu* m, CGraphics* g, int x, int y, int team) {
         return;
     if (CFont* f = m->m_pFonts[2]) {
         f->SetFontColor(0);
+        // Under the flag, clear of its bottom edge (the Chinese names lay on the flag's last rows).
         if (const char* name = CDataBase::GetTeamName(team))
-            m->m_pFactory->DrawStringWithin(g, f, name, x, y + SY(36), 17, SX(140));
+            m->m_pFactory->DrawStringWithin(g, f, name, x, std::max(y + SY(36), y + SY(4) + MenuFlags::kFlagHeight + 2),
+                                            17, SX(140));
     }
     if (ASprite* ui = m->m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
         const int stars = CDataBase::GetTeamStarRange(team);
@@ -933,13 +936,15 @@ void CStripSelectionMenu::KitImageName(char* buffer, int size, int team, int kit
 static_assert(CStripSelectionMenu::kTextureSize == KitCompose::kSize);
 
 // Each shirt of the menu is the kit picture with a face and boots at the places the match's kits use,
-// drawn on one canvas that is not cleared between them (as the kit menu always has).
+// drawn on one canvas that is not cleared between them (as the kit menu always has). The canvas starts
+// in the skin's tone, as a footballer's texture does, so that the bare arms below the sleeves' cuffs
+// show skin rather than black.
 void CStripSelectionMenu::BuildStripTexture() {
     FreeTextures();
     KitLayer skin, shoe;
     KitCompose::LoadLayer("Texture\\Texture_SkinHair1.gtx", skin);
     KitCompose::LoadLayer("Texture\\Texture_Shoe2.gtx", shoe);
-    std::vector<uint16_t> canvas(kTexturePixels, 0);
+    std::vector<uint16_t> canvas(kTexturePixels, KitCompose::SkinTone(skin));
     bool logged = false;
     for (int k = 0; k < 4; ++k) {
         const int team = m_pFactory->m_teamInfo[k < 2 ? kHome : kAway].team;

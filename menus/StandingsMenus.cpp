@@ -85,6 +85,17 @@ const CareerTable* CareerTableOf(int mode, int runningType) {
     return nullptr;
 }
 
+// The mode word the league table reads: a career's table opened without one of its sub-competition
+// words (by id, or from a screen that keeps another word) shows the career's own league.
+int TableMode(int mode, int runningType) {
+    if (CareerTableOf(mode, runningType))
+        return mode;
+    for (const CareerTable& c : kCareerTables)
+        if (c.career == runningType && c.kind == ICareerSeason::kLeague)
+            return c.mode;
+    return mode;
+}
+
 } // namespace
 
 namespace Standings {
@@ -129,7 +140,9 @@ CMasterLeagueTeamRankMenu::CMasterLeagueTeamRankMenu(CMenuFactory* factory) : CM
     m_bShowBack = true;
 }
 
-IMatchRuler* CMasterLeagueTeamRankMenu::TableRuler() const { return RulerForMode(m_pFactory->m_nMode); }
+IMatchRuler* CMasterLeagueTeamRankMenu::TableRuler() const {
+    return RulerForMode(TableMode(m_pFactory->m_nMode, RunningType()));
+}
 
 void CMasterLeagueTeamRankMenu::OnEnter() {
     CMenu::OnEnter();
@@ -153,7 +166,7 @@ void CMasterLeagueTeamRankMenu::OnEnter() {
     } else if (t && running && t->IsLeague()) {
         m_nTitle = 2116;
     }
-    const CareerTable* career = CareerTableOf(m_pFactory->m_nMode, m_nType);
+    const CareerTable* career = CareerTableOf(TableMode(m_pFactory->m_nMode, m_nType), m_nType);
     IMatchRuler* ruler = TableRuler();
     if (career) {
         m_nTitle = career->title;

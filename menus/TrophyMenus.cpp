@@ -5,6 +5,7 @@
 #include "core/PlatformServices.h"
 #include "core/StringInGame.h"
 #include "data/DataBase.h"
+#include "data/MyAchievement.h"
 #include "data/Tournament.h"
 #include "engine/camera/GL3DCamera.h"
 #include "engine/camera/GlRenderer.h"
@@ -473,7 +474,10 @@ void CTrophyNoneMenu::DrawItems(CGraphics* g) {
         trophies->PaintFrame(g, kTrophyPictureFrame, W / 2 - trophies->GetFrameWidth(kTrophyPictureFrame) / 2, SY(64), 0,
                              0, 0);
     Text(m_pFonts[4], g, 2138, 5, W / 2, SY(150), 1 | 2);
-    Text(m_pFonts[4], g, 2136, 5, W / 2, SY(170), 1 | 2);
+    // The points label carries the points of the achievement named above it, as the notice does.
+    Text(m_pFonts[4], g, 2136, 5, W / 2 + SX(12), SY(170), 8 | 2);
+    if (CFont* font = m_pFonts[4])
+        font->DrawNumber(g, CMyAchievement::kPoints[0][0], W / 2 + SX(18), SY(170), 2);
     Text(m_pFonts[1], g, 2168, 0, W / 2, SY(190), 1 | 2);
     Text(m_pFonts[1], g, 2137, 0, W / 2, SY(210), 1 | 2);
     ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);

@@ -306,8 +306,13 @@ public:
     void FollowOfficials();
     void UpdateRefereeVisibleStatus();
     void RenderReferees();
+    void DrawWarmUpBodies();
     // One footballer; true when drawn. Skips a null mesh or texture slot.
     bool DrawPlayer(CPlayer* player, signed char replay);
+    // The next live frame also draws an outfield footballer and a keeper once at every level as play draws
+    // them (unlit, lit, lit and shiny), wherever the camera looks: a frame under the loading screen asks
+    // it, so the first frame of play finds those drawing paths already compiled by the rasteriser.
+    void WarmUpBodiesNextFrame() { m_bWarmUpBodies = true; }
     void DrawReferee(SceneOfficial& official);
     // The hair swing of a footballer in action (angle, step).
     static void UpdatePlayerHairRotate(int action, int& angle, int& step);
@@ -580,6 +585,9 @@ private:
     CZQCamera* m_pCamera = nullptr;
     GL3DCamera* m_pGLCamera = nullptr;
     LodBody m_PlayerView[2][11];
+    // Set for the next live frame by WarmUpBodiesNextFrame; the bodies' draw reads m_bPlayLooks.
+    bool m_bWarmUpBodies = false;
+    bool m_bPlayLooks = false;
     LodBody m_SubstituteView;
     ScenePlayerExtra m_PlayerExtra[2][11];
     ScenePlayerExtra m_SubstituteExtra;

@@ -21,6 +21,10 @@ namespace {
 constexpr int kSkinToneY = 190 - kSkinY;
 } // namespace
 
+uint16_t SkinTone(const KitLayer& skin) {
+    return skin.height > kSkinToneY && skin.width > 0 ? skin.At(0, kSkinToneY) : static_cast<uint16_t>(0x8410);
+}
+
 bool DecodeLayer(const uint8_t* bytes, int length, const char* name, KitLayer& out) {
     out = KitLayer();
     auto refuse = [&](const char* why) {
@@ -335,8 +339,10 @@ void CKitComposer::LoadShared() {
 void CKitComposer::Compose(const KitLayer& kit, const Place& place, uint16_t* canvas) const {
     using namespace KitCompose;
     // The skin's tone under everything: it shows wherever the kit leaves arms and knees bare.
-    const bool skin = place.skin >= 0 && place.skin <= 4 && m_Skin[place.skin].height > kSkinToneY;
-    std::fill_n(canvas, kSize * kSize, skin ? m_Skin[place.skin].At(0, kSkinToneY) : static_cast<uint16_t>(0x8410));
+    const KitLayer none;
+    const KitLayer& skinLayer = place.skin >= 0 && place.skin <= 4 ? m_Skin[place.skin] : none;
+    const bool skin = skinLayer.height > kSkinToneY;
+    std::fill_n(canvas, kSize * kSize, SkinTone(skinLayer));
     if (skin)
         Draw(canvas, m_Skin[place.skin], kSkinX, kSkinY);
     if (place.hair >= 0 && place.hair <= 4 && place.hairStyle != 2)

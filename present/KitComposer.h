@@ -45,6 +45,9 @@ bool DecodeLayer(const uint8_t* bytes, int length, const char* name, KitLayer& o
 // leaves out empty.
 bool LoadLayer(const char* name, KitLayer& out);
 
+// The tone of bare skin in a skin picture, which a kit texture is filled with first so that it shows
+// wherever the kit leaves arms and knees bare; mid grey for a picture that is missing or too small.
+uint16_t SkinTone(const KitLayer& skin);
 // Draws the layer's drawn pixels at (x, y) of the 256x256 canvas, clipped to it.
 void Draw(uint16_t* canvas, const KitLayer& layer, int x, int y);
 // The side's kit colour: pixel (70, 164) as 0-255 red, green and blue (5-bit red x 8, 6-bit green x 4,

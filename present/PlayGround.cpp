@@ -270,7 +270,7 @@ bool CPlayGround::NeedToDrawSpots() const {
 }
 
 void CPlayGround::SetupFog() {
-    const int mode = m_pCamera ? m_pCamera->GetCameraMode() : 0;
+    const int mode = m_nFogCameraMode >= 0 ? m_nFogCameraMode : m_pCamera ? m_pCamera->GetCameraMode() : 0;
     StadiumRules::Fog fog = StadiumRules::FogFor(mode, m_eWeather, m_eDayNight);
     m_eLastFog = fog.set;
     m_bFogOn = false;

@@ -116,6 +116,9 @@ public:
     int LoadedMeshCount() const;
     // The fog set of the last frame drawn.
     StadiumRules::FogSet LastFog() const { return m_eLastFog; }
+    // Fogs the frame as camera mode mode would be fogged, whatever the camera's own mode (-1: the camera's,
+    // as always outside the loading warm-up, which draws the play view's fog under the walk-out's camera).
+    void SetFogAsCameraMode(int mode) { m_nFogCameraMode = mode; }
     // True when the camera's eye is above 10000 display units (62.5 m).
     bool camIsAboveRoof() const;
 
@@ -171,6 +174,7 @@ private:
     StadiumRules::FogSet m_eLastFog = StadiumRules::FogSet::Off;
     // Whether the last fog set left GL's fog on (a set whose fog changes nothing leaves it off).
     bool m_bFogOn = false;
+    int m_nFogCameraMode = -1;
     // The sky waits for the solid parts of the frame (DrawSkyBehind), fogged as the frame began.
     bool m_bSkyPending = false;
     bool m_bSkyFogged = false;

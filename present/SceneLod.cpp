@@ -36,6 +36,13 @@ bool SceneLod::IsCloseUpMode(int mode) {
     }
 }
 
+int SceneLod::ScreenLines(int focal, int depth) {
+    if (depth <= 0)
+        return 320;
+    const int64_t lines = static_cast<int64_t>(kBodyHeight) * focal / (static_cast<int64_t>(depth) * 65536);
+    return lines > 320 ? 320 : static_cast<int>(lines);
+}
+
 LodResult SceneLod::Sort(const LodFrame& f, LodBody bodies[kPlayers], PlayerSortItem list[kPlayers],
                          const ILodView& view) {
     const bool entrance = f.matchState == kEntranceState;
@@ -138,6 +145,18 @@ LodResult SceneLod::Sort(const LodFrame& f, LodBody bodies[kPlayers], PlayerSort
             LodBody& b = bodies[list[j].index];
             if (entrance && list[j].distance <= kEntranceNear) {
                 b.lod = kLodClose;
+                continue;
+            }
+            // The entrance spends no budget: a footballer is drawn as finely as his height on screen
+            // shows, so a wide shot of both line-ups draws its far footballers lighter.
+            if (entrance && f.focal > 0 && b.visible && b.lod <= kLodLow) {
+                const int lines = ScreenLines(f.focal, b.screen.z);
+                b.lod = static_cast<int16_t>(lines >= kEntranceHighLines     ? kLodHigh
+                                             : lines >= kEntranceMediumLines ? kLodMedium
+                                                                             : kLodLow);
+                ++c;
+                if (list[j].distance > kFarDistance)
+                    b.lod = kLodFar, b.far = 1;
                 continue;
             }
             if (b.lod > kLodLow)

@@ -44,6 +44,9 @@ struct LodFrame {
     int receivers[2] = {-1, -1};
     // The entrance camera's step is below 17: every player hidden.
     bool entranceHidden = false;
+    // The camera's focal length (16.16) on a screen 320 high: with it the entrance sizes a player by his
+    // height on screen; 0 keeps the entrance's players at full detail.
+    int focal = 0;
 };
 
 // The view tests the sort calls: the device's projection (fills screen and clip flags) and the
@@ -73,11 +76,20 @@ constexpr int kEntranceState = 15;
 constexpr int kKickOffState = 3;
 constexpr int kPlayState = 1;
 constexpr int kUnseen = 2147483647;
+// A footballer's height in display units (1.8 m), and the share of a 320-high screen he must fill during
+// the entrance to be drawn at the high level (at least 56 lines, a sixth) or the medium one (28, a
+// twelfth); smaller, he is drawn at the low level, as most footballers are in play.
+constexpr int kBodyHeight = 288;
+constexpr int kEntranceHighLines = 56;
+constexpr int kEntranceMediumLines = 28;
 
 // Whether match kind is a training (5, 7, 8, 9), in which side 1 slot 1 is hidden.
 inline bool HidesTrainingPartner(int kind) { return kind == 5 || kind == 7 || kind == 8 || kind == 9; }
 // Whether camera mode is a close-up (4, 5, 18, 19, 20, 24, 26, 28).
 bool IsCloseUpMode(int mode);
+// The lines of a 320-high screen a footballer at view depth depth fills with focal length focal (16.16);
+// a depth at or behind the eye fills the whole screen.
+int ScreenLines(int focal, int depth);
 
 // Visibility, the draw list (ascending distance) and levels of all 22 bodies. list gets 22 entries.
 // Allocates nothing.

@@ -114,6 +114,8 @@ LodFrame CAnimationManager::GatherLodFrame(bool replay) const {
         // walk-out whose shots have not begun (the camera still on play) shows the teams where they stand.
         f.entranceHidden = m_pCamera->GetCameraMode() == 2 && m_pCamera->GetEntranceStep() < 17;
     }
+    if (m_pGLCamera)
+        f.focal = m_pGLCamera->GetFocalLength();
     if (const CFootBall* ball = m_pAI ? m_pAI->GetBall() : nullptr) {
         const M3DXVector3& p = ball->GetPosition();
         f.ball = M3DXVector3(p.x >> 4, p.y >> 4, p.z >> 4);
@@ -303,6 +305,8 @@ void CAnimationManager::RenderScene(bool replay) {
         m_SubstituteView.lod = kLodClose;
         DrawPlayer(s_pToUpPlayer, 0);
     }
+    if (m_bWarmUpBodies && !replay)
+        DrawWarmUpBodies();
     if (core)
         core->EndProfile("Render Players:");
     EndLightsForPlayers();
@@ -815,7 +819,7 @@ bool CAnimationManager::DrawPlayer(CPlayer* player, signed char replay) {
     } else {
         g_pGL->glEnable(GL_LIGHTING);
         g_nCurrentLODLevel = 2;
-        CM3DXSkinMesh::s_bEnvMapActive = replay || u == 4 || MatchState() == SceneLod::kEntranceState;
+        CM3DXSkinMesh::s_bEnvMapActive = replay || u == 4 || (!m_bPlayLooks && MatchState() == SceneLod::kEntranceState);
         g_pGL->glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
     // No bump texture is ever loaded, so the near bump pass is not drawn.
@@ -830,6 +834,28 @@ bool CAnimationManager::DrawPlayer(CPlayer* player, signed char replay) {
     m_pDevice->PopMatrix(1);
     g_nCurrentLODLevel = 2;
     return true;
+}
+
+void CAnimationManager::DrawWarmUpBodies() {
+    m_bWarmUpBodies = false;
+    m_bPlayLooks = true;
+    // Slot 1 and the keeper of side 0: the keeper's meshes differ at the high and close-up levels. Each is
+    // left as he was: his view, his hair's swing and his kept facing.
+    for (int slot : {1, 0}) {
+        CPlayer* p = m_pPlayers[0][slot];
+        if (!p || p->GetControl() == CPlayer::kControlOff)
+            continue;
+        const LodBody view = m_PlayerView[0][slot];
+        const ScenePlayerExtra extra = m_PlayerExtra[0][slot];
+        for (int level = kLodFar; level <= kLodClose; ++level) {
+            m_PlayerView[0][slot].visible = 1;
+            m_PlayerView[0][slot].lod = static_cast<int16_t>(level);
+            DrawPlayer(p, 0);
+        }
+        m_PlayerView[0][slot] = view;
+        m_PlayerExtra[0][slot] = extra;
+    }
+    m_bPlayLooks = false;
 }
 
 void CAnimationManager::RenderReferees() {

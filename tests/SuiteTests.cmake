@@ -46,6 +46,11 @@ endif()
 # their two games load a match each and must keep their link alive while they do.
 set(network_suite_pattern "^NetworkMenus")
 set(network_properties "WORKING_DIRECTORY [==[${ELEVEN_TEST_DIR}]==] RESOURCE_LOCK eleven_net_ports RUN_SERIAL TRUE")
+# Suites that record the game's sound through SDL's disk driver, which plays on the wall clock: they run
+# alone, since on a small machine the other tests' processes can hold the sound engine's decoding
+# threads off for longer than its buffers last, and the recording then has gaps nobody hears on a free
+# machine.
+set(realtime_suite_pattern "^MatchHeardTool$")
 set(script "")
 # A suite of more tests than this runs in chunks of as many, so that no one process of a long suite
 # holds a core to the end of the run.
@@ -113,6 +118,8 @@ foreach(line IN LISTS listing)
       set(test_properties "${properties}")
       if(suite MATCHES "${network_suite_pattern}")
         set(test_properties "${network_properties}")
+      elseif(suite MATCHES "${realtime_suite_pattern}")
+        set(test_properties "${properties} RUN_SERIAL TRUE")
       endif()
       # A test of its own process: its skip shows as skipped. (A suite's run keeps its exit status: a
       # skipped test among failures must not hide them.)

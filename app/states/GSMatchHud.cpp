@@ -1479,6 +1479,12 @@ void CGSMatchPlaying::RenderRadar(CGraphics* g) {
     }
     int px = 0, py = 0;
     m_hud.DrawnPos(CHudLayout::kItemRadar, px, py);
+    // The thrower of a throw-in at the near touchline stands at the foot of the picture, where the radar
+    // is: it gives way until the ball is thrown (the layout editor shows it whatever the match does).
+    if (!m_hud.m_bCustomUIMode && state == MS_THROWIN && ThrowerUnderRadar(px, py)) {
+        m_nRadarFrames = 0;
+        return;
+    }
     const int* d = m_hud.m_aHUDDefaultPos[CHudLayout::kItemRadar];
     const int shiftX = px - d[0];
     const int shiftY = py - d[1] + 6;
@@ -1514,6 +1520,19 @@ void CGSMatchPlaying::RenderRadar(CGraphics* g) {
         }
     }
     pause->PaintAndUpdateCurrentAnimation(g, 7, m_ptRadarBall[0] + 2 + shiftX, m_ptRadarBall[1] + shiftY, 1, 0, 0);
+}
+
+bool CGSMatchPlaying::ThrowerUnderRadar(int px, int py) const {
+    // The anchor over a footballer's head, and how far his figure reaches below it at the play camera's
+    // throw-in framing, with a margin either side.
+    constexpr int kFigureHeight = 110, kMargin = 16;
+    const CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    int side = 0, slot = 0, edge = 0, x = 0, y = 0;
+    if (!tm || !FindLineUpSlot(tm->Roles().taker, side, slot) || !GetArrowAnimInfo(side, slot, edge, x, y) ||
+        x < 0 || y < 0)
+        return false;
+    return x >= px - kMargin && x < px + MatchHud::kRadarWidth + kMargin && y + kFigureHeight >= py &&
+           y < py + MatchHud::kRadarHeight;
 }
 
 // ---- Weather on the lens ----------------------------------------------------------------------------

@@ -66,8 +66,13 @@ constexpr int kStadiumSoundIndex[16] = {2910, 2914, 2904, 2909, 2906, 2907, 2915
                                         2905, 2908, 2912, 2917, 2917, 2916, 2913, 2918};
 constexpr const char* kCaptionCodes[7] = {"EN", "BR", "FR", "DE", "IT", "SP", "CN"};
 // The frames of the sound wait that draw a part of the match picture once behind the loading screen.
-constexpr int kWarmUpGroundFrame = 3;
-constexpr int kWarmUpPlayersFrame = 6;
+// (The wait has counted the loading frames that came off it, seven, by then.)
+constexpr int kWarmUpGroundFrame = 8;
+constexpr int kWarmUpPlayersFrame = 11;
+// The frames that draw the scene as play will draw it: fogged as the play camera fogs it (the walk-out is
+// never fogged), the pitch and stands, then all of it with the footballers in every way play draws them.
+constexpr int kWarmUpPlayGroundFrame = 14;
+constexpr int kWarmUpPlayFrame = 17;
 constexpr const char* kFixedTextures[] = {
     "pvr\\Cage.pvr",        "pvr\\CornerFlag.pvr",  "pvr\\camera_1.pvr",   "pvr\\camera_2.pvr",
     "pvr\\reporter1.pvr",   "pvr\\reporter2.pvr",   "pvr\\cameraman_3.pvr", "pvr\\camera_big.pvr",
@@ -301,7 +306,14 @@ bool CGSMatchPlaying::InitiaState() {
         // The scene's four construction parts, one a frame; without a scene they only take a frame.
         if (s_pSceneLoader)
             s_pSceneLoader->InitializePart(m_nStateLoadStep - 1);
-        PrepareTextureDrawing(m_nStateLoadStep);
+        return false;
+    case 6:
+    case 7:
+    case 8:
+        // The texture paths' warm-ups, each in a frame of its own: on a first load each compiles for
+        // tens of milliseconds. The frames come off the loading screen's wait.
+        PrepareTextureDrawing(m_nStateLoadStep - 3);
+        SpendLoadingWaitFrame();
         return false;
     default:
         break;
@@ -368,6 +380,7 @@ void CGSMatchPlaying::PrepareTextureDrawing(int step) {
     // stadium's 5-6-5 colour, the markers' 4-4-4-4 and the shadows' 8-bit colour with alpha. One
     // small texture of each, made and drawn once (its warm-up line) in a light frame of its own,
     // spares the heavy texture and mesh steps those compiles (about 60 ms each on a first load).
+    // step: 3 the markers', 4 the stadium's, 5 the shadows'.
     if (!g_pGL)
         return;
     static const uint32_t kPixels[8 * 8] = {};
@@ -449,8 +462,8 @@ void CGSMatchPlaying::SpendLoadingWaitFrame() {
 }
 
 bool CGSMatchPlaying::InitiaOthers() {
-    // Three frames, so that no loading frame holds all the sprites' pictures: the crowd and the
-    // replay's sprite, then the arrow and the captions, then the rest.
+    // Five frames, so that no loading frame holds all the sprites' pictures: the crowd and the
+    // replay's sprite, then the arrow, the captions, the captions' pictures, then the rest.
     CMenuFactory* menus = m_pGame->GetMenuFactory();
     ++m_nOthersLoadStep;
     if (m_nOthersLoadStep == 1) {
@@ -479,14 +492,24 @@ bool CGSMatchPlaying::InitiaOthers() {
         // A reload comes here again: what the first pass made goes before it is made anew.
         FreeSprites();
         m_pArrowSprite = LoadOptionalSprite("arrow");
+        SpendLoadingWaitFrame();
+        return false;
+    }
+    if (m_nOthersLoadStep == 3) {
         char caption[16];
         std::snprintf(caption, sizeof caption, "feizi_%s", CaptionCode(m_pGame->GetLanguageIndex()));
         m_pCaptionSprite = LoadOptionalSprite(caption);
+        SpendLoadingWaitFrame();
+        return false;
+    }
+    if (m_nOthersLoadStep == 4) {
+        char caption[16];
+        std::snprintf(caption, sizeof caption, "feizi_%s", CaptionCode(m_pGame->GetLanguageIndex()));
         const int lang = m_pGame->GetLanguageIndex();
         const char* pictures =
             lang == 6 ? "feizi_CN" : lang == 15 ? "feizi_JP" : lang == 16 ? "feizi_KO" : "feizi_EN";
         // The captions' pictures are those of a few languages; the sprite already holds its own.
-        if (std::strcmp(pictures, caption) != 0)
+        if (m_pCaptionSprite && std::strcmp(pictures, caption) != 0)
             m_pCaptionSprite->LoadImage(pictures, 1.0f, 1, false);
         SpendLoadingWaitFrame();
         return false;
@@ -1011,13 +1034,17 @@ void CGSMatchPlaying::RenderOnLoading() {
     // Everything is loaded while the sound wait runs: the pitch with its stands, then the players,
     // are drawn once each, in frames of their own, so that the first match frame finds every drawing
     // path compiled instead of paying for them all. The loading screen covers them.
-    if (!g_from_and_interrupt && m_loaderStep == 5 && (nCount == kWarmUpGroundFrame || nCount == kWarmUpPlayersFrame))
-        WarmUpScenePart(nCount == kWarmUpGroundFrame);
+    if (!g_from_and_interrupt && m_loaderStep == 5) {
+        if (nCount == kWarmUpGroundFrame || nCount == kWarmUpPlayersFrame)
+            WarmUpScenePart(nCount == kWarmUpGroundFrame, nCount == kWarmUpPlayersFrame);
+        else if (nCount == kWarmUpPlayGroundFrame || nCount == kWarmUpPlayFrame)
+            WarmUpPlayView(nCount == kWarmUpPlayFrame);
+    }
     if (CMenuFactory* menus = m_pGame->GetMenuFactory())
         menus->PaintMenu();
 }
 
-void CGSMatchPlaying::WarmUpScenePart(bool ground) {
+void CGSMatchPlaying::WarmUpScenePart(bool ground, bool players) {
     if (!g_pGL)
         return;
     GlRenderer* renderer = m_pGame->GetGLRender();
@@ -1032,7 +1059,8 @@ void CGSMatchPlaying::WarmUpScenePart(bool ground) {
     if (ground) {
         m_PlayGround.DrawPlayGround(notThrowIn);
         m_PlayGround.DrawPlayGround_Step3(notThrowIn);
-    } else {
+    }
+    if (players) {
         DrawFootballers();
         m_PlayGround.DrawPlayGround_Step2();
     }
@@ -1040,6 +1068,18 @@ void CGSMatchPlaying::WarmUpScenePart(bool ground) {
     g_pGL->glDisable(GL_FOG);
     g_pGL->glClearColorx(0, 0, 0, 0x10000);
     g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void CGSMatchPlaying::WarmUpPlayView(bool players) {
+    // The walk-out draws its footballers lit and shiny and nothing fogged; play fogs the pitch, the stands
+    // and the bodies and draws most footballers unlit or without the shine. Those ways are drawn here, under
+    // the walk-out's camera: the rasteriser compiles what a way needs whether or not it is in view.
+    if (players)
+        if (auto* scene = m_pAIManager ? dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene) : nullptr)
+            scene->WarmUpBodiesNextFrame();
+    m_PlayGround.SetFogAsCameraMode(1);
+    WarmUpScenePart(true, players);
+    m_PlayGround.SetFogAsCameraMode(-1);
 }
 
 void CGSMatchPlaying::RenderOnPause() {

@@ -46,7 +46,7 @@ public:
     static constexpr int kMenuConfirm = 109;
     static constexpr int kConfirmChallengeResult = 70;
     static constexpr int kMenuLoading = 128;
-    static constexpr int kStateSteps = 6;
+    static constexpr int kStateSteps = 9;
     // InitiaSound returns 0 while its counter's old value is at most this: 207 calls in all.
     static constexpr int kSoundWait = 205;
     static constexpr int kSfxPause = 379;
@@ -194,6 +194,8 @@ public:
     void RenderExtraTimeHint(CGraphics* g, CTeamManager* tm);
     void RenderVirtualPad(CGraphics* g);
     void RenderRadar(CGraphics* g);
+    // Whether a throw-in's thrower stands on screen where the radar is drawn at px, py (its top-left).
+    bool ThrowerUnderRadar(int px, int py) const;
     void RenderDefAndAttBar(CGraphics* g);
     void RenderCustomUIMenu(CGraphics* g);
     // Radar points from the players' and the ball's positions; focus may be null.
@@ -302,8 +304,10 @@ public:
     // At the state steps 3-5, makes and draws one small texture of one of the match pictures' pixel
     // formats, so that the texture and mesh steps find their drawing paths made.
     void PrepareTextureDrawing(int step);
-    // Draws the pitch and stands (ground) or the players once, behind the loading screen.
-    void WarmUpScenePart(bool ground);
+    // Draws the pitch and stands (ground), the players, or both once, behind the loading screen.
+    void WarmUpScenePart(bool ground, bool players);
+    // The same under the play camera's fog, the players (when asked) in every way play draws them.
+    void WarmUpPlayView(bool players);
     void RenderOnPause();
     // The 2-D interface over the drawn scene: the match screen and the pause button.
     void RenderInterface();

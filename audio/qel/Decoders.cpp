@@ -5,6 +5,7 @@
 #include "audio/qel/Streams.h"
 
 #include <climits>
+#include <stdio_ext.h>
 #include <cstring>
 #include <vector>
 
@@ -124,7 +125,12 @@ FILE* QelOpenStreamFile(StreamCursorInterface* cursor) {
         return nullptr;
     // No close function: the cursor belongs to the engine, and closing the FILE only frees the FILE.
     cookie_io_functions_t functions{CookieRead, nullptr, CookieSeek, nullptr};
-    return fopencookie(cursor, "r", functions);
+    FILE* file = fopencookie(cursor, "r", functions);
+    // The decoder reads its headers a byte at a time; the FILE is its alone (used only where its cursor
+    // is, never by two threads at once), so it is read without a lock on every byte.
+    if (file)
+        __fsetlocking(file, FSETLOCKING_BYCALLER);
+    return file;
 }
 
 DecoderRawCursor::DecoderRawCursor(DecoderInterface* decoder, StreamCursorInterface* stream, const TrackParams& params)

@@ -1,12 +1,15 @@
 // The match's host tick over whole matches (CAIManager::Update of kind-0 matches from the kick-off to the
-// end) with its median, 90th and 99th percentile; a tick of open play also with one human side,
-// with the commentary on and on the host of a two-device match, with its median and 99th percentile, one NewMatch on a built AI manager,
+// end) with its median, 90th and 99th percentile, also with the person's side played from a key script; a
+// tick of open play also with one human side, with the commentary on and on the host of a two-device match,
+// with its median and 99th percentile, one NewMatch on a built AI manager,
 // and the match flow: its per-tick cost in open play (set-piece update, clock, officials' pool) and one
 // restart with its takers and wall.
 #include "tools/matchsim/MatchSim.h"
+#include "tools/matchsim/ScriptedPlayer.h"
 
 #include "benchmarks/support/BuildResPak.h"
 #include "benchmarks/support/InPlayRun.h"
+#include "tests/support/BuildPaths.h"
 
 #include "match/Device.h"
 #include "match/Input.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -58,10 +62,11 @@ template <class Before> void TimeTicks(benchmark::State& state, MatchSim::CRun& 
 }
 
 // Whole matches, as `matchsim --in-play --full` plays them: seeds 1-10 in turn from the kick-off to the
-// end, the runner going on at each period's end as a viewer does, every tick timed on its own. Counters: the
-// median, 90th and 99th percentile and mean of a tick, the ticks and matches played, and how many times
-// faster than real time (a tick stands for 33 ms of match) the mean tick runs.
-static void BM_HostTick(benchmark::State& state) {
+// end, the runner going on at each period's end as a viewer does, every tick timed on its own; with a key
+// script (path not null) team 0 is the person's, played from it (the pad's frame is timed with his tick).
+// Counters: the median, 90th and 99th percentile and mean of a tick, the ticks and matches played, and how
+// many times faster than real time (a tick stands for 33 ms of match) the mean tick runs.
+static void TimeWholeMatches(benchmark::State& state, const char* keyScript) {
     // The team AI plays from the build's AI data, as in the game.
     if (!OpenBuildResPak(ELEVEN_ASSETS_DIR)) {
         state.SkipWithError("res.pak of the build cannot be opened");
@@ -78,8 +83,19 @@ static void BM_HostTick(benchmark::State& state) {
             o.full = true;
             o.viewer = true;
             MatchSim::CRun run(o);
-            while (!run.Ended() && !run.WatchdogFired()) {
+            std::unique_ptr<MatchSim::CScriptedPlayer> person;
+            if (keyScript) {
+                person = std::make_unique<MatchSim::CScriptedPlayer>(true);
+                if (!person->Load(keyScript, "bench_match")) {
+                    state.SkipWithError("the key script cannot be read");
+                    return;
+                }
+                person->Bind(run);
+            }
+            for (int t = 1; !run.Ended() && !run.WatchdogFired(); ++t) {
                 const auto start = std::chrono::steady_clock::now();
+                if (person)
+                    person->BeforeTick(run, t);
                 run.Tick();
                 const auto end = std::chrono::steady_clock::now();
                 if (ticks.size() < ticks.capacity())
@@ -104,7 +120,16 @@ static void BM_HostTick(benchmark::State& state) {
     state.counters["matches"] = matches;
     state.counters["real_time_x"] = 33000.0 / mean;
 }
+
+static void BM_HostTick(benchmark::State& state) { TimeWholeMatches(state, nullptr); }
 BENCHMARK(BM_HostTick)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same whole matches with team 0 the person's, played by the simple person's key script of the match
+// tests (the pad up toward the goal, B tapped twice a cycle, A held to shoot).
+static void BM_HostTickPersonKeyScript(benchmark::State& state) {
+    TimeWholeMatches(state, SourcePath("tests/match/PersonPlays.keys"));
+}
+BENCHMARK(BM_HostTickPersonKeyScript)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same tick on a match with a sound (a manager without an engine): the commentary and effects of
 // its kicks and receipts and the goal rating's follow of the ball run within it.

@@ -13,6 +13,7 @@
 #include "match/TeamManager.h"
 #include "match/Device.h"
 #include "menus/MenuFactory.h"
+#include "present/AnimationManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -192,6 +193,7 @@ void BM_WalkOutFrames(benchmark::State& state) {
     ms.reserve(4000);
     cpu.reserve(4000);
     int fireworks = 0;
+    double faces = 0;
     double thread = 0, firstUpdate = 0, firstPaint = 0, opening = 0, lastThread = 0;
     int worstFrame = -1;
     double worst = -1;
@@ -225,6 +227,8 @@ void BM_WalkOutFrames(benchmark::State& state) {
             lastThread = MatchGame::ThreadCpuMs() - thread0;
             thread += lastThread;
             fireworks += match->m_PlayGround.FireworksShown();
+            if (const auto* scene = dynamic_cast<CAnimationManager*>(g.game->GetAIManager()->Services().scene))
+                faces += scene->TotalPlayerFacesReal();
         }
     }
     if (ms.empty()) {
@@ -255,6 +259,7 @@ void BM_WalkOutFrames(benchmark::State& state) {
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
     state.counters["worst_ms"] = ms.back();
     state.counters["fireworks_frames"] = fireworks;
+    state.counters["mean_player_faces"] = faces / frames;
 }
 BENCHMARK(BM_WalkOutFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -10,6 +10,8 @@
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/StringInGame.h"
+#include "data/Tournament.h"
+#include "data/TournamentSettings.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "menus/MenuFactory.h"
 #include "platform/Screen.h"
@@ -50,7 +52,9 @@ struct CBenchGame {
 };
 
 // A bench game with the front-end and match menus loaded, ready to start a new match: no interrupted
-// match to resume and not a random one. The game's log goes to standard error, away from the results.
+// match to resume, not a random one, and past the first-match introduction (a fresh save's first friendly
+// is that lesson, not the ordinary match measured here). The game's log goes to
+// standard error, away from the results.
 struct CBenchMatchGame : CBenchGame {
     CBenchMatchGame(const std::string& assetsDir, const std::string& name) : CBenchGame(assetsDir, name, stderr) {
         if (!game)
@@ -59,6 +63,8 @@ struct CBenchMatchGame : CBenchGame {
         LoadAllMenus(game.get());
         g_from_and_interrupt = false;
         game->m_bRandomMatch = false;
+        if (CTournament* t = game->GetTournament())
+            t->GetMainSetting().Set(kSetFirstMatchIntro, 0);
         ok = true;
     }
 };

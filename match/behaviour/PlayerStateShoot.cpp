@@ -175,7 +175,8 @@ void CPlayerState_Shoot::Shoot() {
             p.m_pShareStatus->owner->FindAllOffsidePlayer(team);
     }
 
-    // The crowd rises for a shot from outside the area by an attacker; a near miss has its own sound.
+    // The crowd rises at a shot, from outside the area by an attacker above all; not at a miss that crosses
+    // the goal line near the frame or low beside it, which is answered as the ball goes out.
     const CTeam* shooting = p.GetTeam();
     if (p.GetMatchState() == MS_PLAY && !(shooting && ShotDanger::Of(*shooting) == ShotDanger::kNearMiss)) {
         if (IMatchSound* sound = p.GetSound()) {

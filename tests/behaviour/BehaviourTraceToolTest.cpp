@@ -300,7 +300,9 @@ TEST(BehaviourTraceTool, HumanSceneFollowsTheKeyScript) {
     // status 1, as every input a tool refuses does.
     EXPECT_EQ(Trace("human --ticks 30 --keys " + script, out), 1);
     EXPECT_EQ(Lines(out).back().rfind("end t=30 result=fail lines=5/7 away=", 0), 0u) << Lines(out).back();
-    for (const char* bad : {"5 zz\n", "5\n", "5 40 70000\n", "9 40\n3 40\n", "5 40 1 2\n", "x 40\n", "5 -40\n"})
+    // Its scenes play no wait lines: one is refused as a broken line is.
+    for (const char* bad : {"5 zz\n", "5\n", "5 40 70000\n", "9 40\n3 40\n", "5 40 1 2\n", "x 40\n", "5 -40\n",
+                            "0 40\nwait ball\n5 0\n"})
         EXPECT_EQ(Trace("human --keys " + WriteScript(dir, "bad.txt", bad), out), 1) << bad;
     EXPECT_EQ(Trace("human --keys " + (dir / "missing.txt"), out), 1);
 

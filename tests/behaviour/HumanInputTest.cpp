@@ -594,7 +594,7 @@ TEST_F(HumanInputTest, AutomaticSwitchKeepsOrHandsOver) {
 
 // A manual switch holds the automatic switch off for 5 s of play; a pause ends the hold; the switch
 // key pressed by the designated receiver's controller hands the reception on; a keeper in a save never
-// gets control.
+// gets control, and the controller keeps the footballer it steered.
 TEST_F(HumanInputTest, ManualSwitchHoldAndHandOver) {
     CTeam& home = teams->GetTeam(0);
     input->ModifyTeamID(0);
@@ -626,8 +626,12 @@ TEST_F(HumanInputTest, ManualSwitchHoldAndHandOver) {
 
     CPlayer& keeper = Player(0, 0);
     keeper.SetState(PS_GK_SAVE, nullptr);
+    const CPlayer* steered = input->GetAssociatePlayer();
+    ASSERT_NE(steered, nullptr);
     EXPECT_FALSE(home.ChangeFocusPlayerTo(&keeper, 0, true));
     EXPECT_EQ(keeper.GetInput(), nullptr);
+    EXPECT_EQ(input->GetAssociatePlayer(), steered) << "the controller keeps its footballer";
+    EXPECT_EQ(steered->GetInput(), input);
 }
 
 // A camera that only answers which shot it films.

@@ -63,6 +63,44 @@ TEST(MatchSimKeys, ATappedPassReachesTheTeamMateThePadPointsAt) {
     ASSERT_GE(receivedTick, 0) << "the team-mate owns the ball within 60 ticks";
 }
 
+// A wait line holds back the lines after it until its state holds, and their ticks count from the tick it
+// held. Home 9 holds the ball in play from the first tick, which gives him to the controller: "wait ball"
+// holds at the second, and the pass of the test above goes two ticks later (its tap decided at tick 5);
+// after "wait state 4" (a throw-in, which never comes) no key is pressed and he keeps the ball.
+TEST(MatchSimKeys, AWaitLineHoldsTheKeysBackUntilItsState) {
+    const struct {
+        const char* name;
+        const char* script;
+        int decidedAt; // -1: never
+    } cases[] = {
+        {"the ball his", "wait ball\n1 100\n3 101\n4 100\n8 0\n", 5},
+        {"a throw-in that never comes", "0 0\nwait state 4\n1 100\n3 101\n4 100\n8 0\n", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --in-play --owner 0:9 --ticks 40 --keys " +
+                                                      WriteScript("wait", c.script),
+                            out),
+                  0)
+            << out;
+        int decidedAt = -1;
+        std::string lastOwner;
+        for (const std::string& line : Lines(out)) {
+            int t = 0;
+            if (sscanf(line.c_str(), "t=%d ", &t) != 1)
+                continue;
+            if (decidedAt < 0 && LineField(line, "gauge") == "2:100")
+                decidedAt = t;
+            lastOwner = LineField(line, "owner");
+        }
+        EXPECT_EQ(decidedAt, c.decidedAt) << out.substr(0, 2000);
+        if (c.decidedAt < 0) {
+            EXPECT_EQ(lastOwner, "0:9") << "nobody pressed a key: he kept the ball";
+        }
+    }
+}
+
 // Home 10, 20 m from the goal he attacks, holds shoot: the gauge charges to full and the shot is counted.
 TEST(MatchSimKeys, AHeldShotChargesTheGaugeAndIsRecorded) {
     const std::string script = WriteScript("shot", "1 800\n40 0\n");
@@ -91,18 +129,39 @@ TEST(MatchSimKeys, AHeldShotChargesTheGaugeAndIsRecorded) {
 }
 
 TEST(MatchSimKeys, BrokenScriptsAndOwnersAreRefused) {
-    // A script that cannot be read or is broken ends the run with status 1; a wrong argument is 2.
+    // A script that cannot be read or is broken ends the run with status 1 and one line naming the file's
+    // line and what is wrong with it; a wrong argument is 2.
     const struct {
         const char* name;
         std::string args;
         int status;
+        const char* told;
     } cases[] = {
-        {"missing file", "--keys " + ::testing::TempDir() + "matchsim_keys_none.txt", 1},
-        {"tick going back", "--keys " + WriteScript("back", "5 1\n2 1\n"), 1},
-        {"owner off the pitch", "--owner 0:9@0,99999", 2},
+        {"missing file", "--keys " + ::testing::TempDir() + "matchsim_keys_none.txt", 1, "matchsim: "},
+        {"tick going back", "--keys " + WriteScript("back", "5 1\n2 1\n"), 1, "line 2: the tick goes back"},
+        {"tick going back after a wait's own start", "--keys " + WriteScript("waitback", "5 1\nwait ball\n9 1\n3 0\n"), 1,
+         "line 4: the tick goes back"},
+        {"unknown state", "--keys " + WriteScript("unknown", "0 4\nwait goal\n"), 1,
+         "line 2: unknown state to wait for: \"goal\""},
+        {"wait for nothing", "--keys " + WriteScript("nothing", "wait\n"), 1, "line 1: expected wait ball"},
+        {"ball with a number", "--keys " + WriteScript("ball3", "wait ball 3\n"), 1, "line 1: expected wait ball"},
+        {"words after the state", "--keys " + WriteScript("extra", "wait state 1 2\n"), 1, "line 1: expected wait ball"},
+        {"state not a number", "--keys " + WriteScript("statex", "wait state x\n"), 1,
+         "line 1: the match state to wait for is not a number from 0 to 20"},
+        {"state past the last", "--keys " + WriteScript("state21", "wait state 21\n"), 1, "not a number from 0 to 20"},
+        {"state without its number", "--keys " + WriteScript("state", "wait state\n"), 1, "not a number from 0 to 20"},
+        {"drill past the last", "--keys " + WriteScript("drill43", "wait drill 43\n"), 1,
+         "line 1: the drill to wait for is not a number from 0 to 42"},
+        {"drill below the first", "--keys " + WriteScript("drillneg", "wait drill -1\n"), 1, "not a number from 0 to 42"},
+        {"owner off the pitch", "--owner 0:9@0,99999", 2, "usage"},
+        {"shot without its power", "--shoot 1:135168,0", 2, "usage"},
+        {"shot harder than full power", "--shoot 1:135168,0,101", 2, "usage"},
+        {"shot before the first tick", "--shoot 0:135168,0,50", 2, "usage"},
     };
     for (const auto& c : cases) {
         std::string out;
         EXPECT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --ticks 1 " + c.args, out, true), c.status) << c.name << "\n" << out;
+        EXPECT_NE(out.find(c.told), std::string::npos) << c.name << "\n" << out;
+        EXPECT_TRUE(out.rfind("t=", 0) != 0 && out.find("\nt=") == std::string::npos) << c.name << ": refused before the match";
     }
 }

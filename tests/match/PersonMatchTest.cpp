@@ -2,6 +2,7 @@
 // seeds, completes passes, shoots and scores, and his footballer never stands with the ball while the
 // pad is held.
 #include "tests/support/BuildPaths.h"
+#include "tests/support/PersonStand.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr unsigned kDirectionKeys = 0x3DE;
-// Two seconds of play at matchsim's 33 ms tick.
-constexpr int kStandLimitTicks = 61;
-// A carrier who has not left a circle this wide has stood (a jitter on the spot too).
-constexpr int kStandRadius = 512;
-constexpr int kPlay = 1;
 
 // The script's lines (tick, keys), in order.
 std::vector<std::pair<int, unsigned>> ReadScript(const std::string& path) {
@@ -56,7 +50,7 @@ Figures Play(unsigned seed, const std::vector<std::pair<int, unsigned>>& script)
     std::istringstream lines(out);
     size_t next = 0;
     unsigned held = 0;
-    int standFrom = -1, fromX = 0, fromZ = 0;
+    PersonStand::CWatch stand;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("stats ", 0) == 0) {
             std::sscanf(LineField(line, "goals").c_str(), "%d", &f.goals);
@@ -71,25 +65,10 @@ Figures Play(unsigned seed, const std::vector<std::pair<int, unsigned>>& script)
         // The keys of tick t are those the script holds from its last line due by then.
         while (next < script.size() && script[next].first <= t)
             held = script[next++].second;
-        const std::string ctl = LineField(line, "ctl");
-        int x = 0, z = 0;
-        const bool carrying = std::atoi(LineField(line, "state").c_str()) == kPlay && ctl != "-" &&
-                              LineField(line, "owner") == "0:" + ctl && (held & kDirectionKeys) != 0 &&
-                              std::sscanf(LineField(line, "cpos").c_str(), "%d,%d", &x, &z) == 2;
-        if (!carrying) {
-            standFrom = -1;
-            continue;
-        }
-        const long dx = x - fromX, dz = z - fromZ;
-        if (standFrom < 0 || dx * dx + dz * dz > static_cast<long>(kStandRadius) * kStandRadius) {
-            standFrom = t;
-            fromX = x;
-            fromZ = z;
-        } else if (t - standFrom > f.longestStand) {
-            f.longestStand = t - standFrom;
-            f.standAt = standFrom;
-        }
+        stand.AddLine(t, line, held);
     }
+    f.longestStand = stand.Longest();
+    f.standAt = stand.At();
     return f;
 }
 
@@ -112,7 +91,7 @@ TEST(PersonMatch, ASimplePersonPlaysWholeMatches) {
         EXPECT_FALSE(f.watchdog) << "the match ran to its end";
         EXPECT_GT(f.passesCompleted, 0);
         EXPECT_GT(f.shots, 0);
-        EXPECT_LE(f.longestStand, kStandLimitTicks) << "from t=" << f.standAt;
+        EXPECT_LE(f.longestStand, PersonStand::kLimitTicks) << "from t=" << f.standAt;
         goals += f.goals;
     }
     EXPECT_GE(goals, 1) << "the person scores in at least one of the matches";

@@ -150,7 +150,8 @@ TEST(PersonRestart, TheReceiverOfEveryRestartIsSteeredFromHisFirstTouch) {
 
 // Keys no person means together (left with right, up with down, every direction, pass with shot and
 // sprint), held in open play and through restarts' set-ups between the taps of B that take them: at
-// every tick the controller steers one footballer at most, of his own side, and each restart is taken.
+// every tick the controller steers one footballer at most, of his own side, in open play always one, and
+// each restart is taken.
 TEST(PersonRestart, ContradictingKeysLeaveOneControllerOnOneFootballer) {
     const unsigned combos[] = {KEY_LEFT | KEY_RIGHT, KEY_UP | KEY_DOWN, KEY_DIRECTIONS,
                                KEY_B_TAP | KEY_A | KEY_SPRINT | KEY_RIGHT, KEY_B_TAP | KEY_B_ACROSS | KEY_LEFT};
@@ -165,10 +166,12 @@ TEST(PersonRestart, ContradictingKeysLeaveOneControllerOnOneFootballer) {
     const struct {
         int state, x, z;
     } restarts[] = {{MS_THROWIN, -10000, kTouchLine}, {MS_CORNER, kGoalLine, -kTouchLine},
-                    {MS_FREEKICK, -20000, 12000}};
+                    {MS_FREEKICK, -20000, 12000}, {MS_KICKOFF, 0, 0}, {MS_GOALKICK, -kGoalLine + 14000, 8000}};
     for (const auto& r : restarts) {
+        SCOPED_TRACE("restart " + std::to_string(r.state));
         tm->SetMatchState(r.state, &side, r.x, r.z);
         bool played = false;
+        int unsteered = 0;
         for (int t = 0; t < 2000 && !(played && t > 300); ++t) {
             const unsigned combo = combos[(t / 25) % std::size(combos)];
             keys.Clear();
@@ -186,10 +189,13 @@ TEST(PersonRestart, ContradictingKeysLeaveOneControllerOnOneFootballer) {
                         EXPECT_EQ(s, 0) << "tick " << t;
                     }
             ASSERT_LE(steered, 1) << "tick " << t;
-            if (tm->GetMatchState() == MS_PLAY)
+            if (tm->GetMatchState() == MS_PLAY) {
                 played = true;
+                unsteered += steered == 0 ? 1 : 0;
+            }
         }
         EXPECT_TRUE(played) << "restart " << r.state << " was taken";
+        EXPECT_EQ(unsteered, 0) << "ticks of open play in which the person steered nobody";
     }
 }
 

@@ -1,16 +1,18 @@
 // matchsim --sound-log over a whole short match: the kick-off cheers, footballers of both sides are named,
-// and every goal has its commentary line; and over a scripted attack, the crowd and the commentator
-// following the man on the ball.
+// and every goal has its commentary line; over a scripted attack, the crowd and the commentator
+// following the man on the ball; and over scripted shots, the near miss heard apart from the others.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,6 +117,57 @@ TEST(SoundLogTool, TheCrowdAndTheCommentatorFollowAnAttack) {
         ASSERT_GE(heard.size(), expected.size()) << c.where << "\n" << out.substr(0, 3000);
         heard.resize(expected.size());
         EXPECT_EQ(heard, expected) << c.where;
+    }
+}
+
+// The home side's number 9, steered by the person, shoots from 14 m out at three points of the goal line.
+// The shot's danger says where it crosses; only a shot on target has the crowd's rise at the kick (a miss
+// beside the goal, near the post or low, waits for the ball to go out), and only the one just wide of the
+// post has "Just past the post!" as it goes out for the goal kick.
+TEST(SoundLogTool, ANearMissIsHeardApartFromAShotOnTargetOrFarWide) {
+    TempDir dir("sound-log-shots");
+    const std::string keys = (dir.path() / "idle.txt").string();
+    std::ofstream(keys) << "1 0\n"; // the person holds nothing: his footballer shoots where he is told
+    constexpr int kShotEffect = 20, kPastThePost = 4769;
+    struct Case {
+        const char* what;
+        int z;
+        int danger;
+        bool shotEffect, pastThePost;
+    } cases[] = {
+        {"inside the post", 0, 1, true, false},
+        {"just wide of the post", 12000, 2, false, true},
+        {"far wide, low", 30000, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --in-play --owner 0:9@100000,0 --sound-log --ticks 80 "
+                                                  "--every 1000 --keys " +
+                                                      keys + " --shoot 2:135168," + std::to_string(c.z) + ",80",
+                            out),
+                  0)
+            << c.what;
+        std::istringstream lines(out);
+        std::string line;
+        int shotTick = -1, danger = -1;
+        std::vector<std::pair<int, std::string>> heard; // tick, " KIND IDS"
+        while (std::getline(lines, line)) {
+            if (line.rfind("shot t=", 0) == 0) {
+                ASSERT_EQ(shotTick, -1) << c.what << ": one shot";
+                ASSERT_EQ(std::sscanf(line.c_str(), "shot t=%d team=0 danger=%d", &shotTick, &danger), 2) << line;
+            } else if (line.rfind("snd t=", 0) == 0) {
+                heard.emplace_back(std::stoi(line.substr(6)), line.substr(line.find(' ', 6)));
+            }
+        }
+        ASSERT_GT(shotTick, 0) << c.what << "\n" << out.substr(0, 3000);
+        EXPECT_EQ(danger, c.danger) << c.what;
+        bool effect = false, pastThePost = false;
+        for (const auto& [tick, what] : heard) {
+            effect = effect || (tick == shotTick && what == " sfx " + std::to_string(kShotEffect));
+            pastThePost = pastThePost || what == " stream " + std::to_string(kPastThePost);
+        }
+        EXPECT_EQ(effect, c.shotEffect) << c.what << "\n" << out.substr(0, 3000);
+        EXPECT_EQ(pastThePost, c.pastThePost) << c.what << "\n" << out.substr(0, 3000);
     }
 }
 

@@ -163,19 +163,20 @@ TEST_F(TutorialTest, TheThroughPassLessonsScene) {
 // as a person would: a run with the ball, a short pass, a through pass, a long pass (taken on the chest
 // and carried on into the crossing zone), a cross from there and a first-time shot, each received by a
 // team-mate (the shot ends it as it flies). Every line carries drill=STATE:DONE; the runner enters the
-// next drill once one is done, as the screen does.
+// next drill once one is done, as the screen does. The script waits for each drill, and for the ball to be
+// the steered footballer's, before his keys: no tick of it is fixed but the opening kick's.
 TEST(TrainingTool, AScriptedSeriesRunsToItsLastDrillInMatchsim) {
     const std::string script = ::testing::TempDir() + "matchsim_drill.txt";
-    // The run starts with a quarter turn from standing, a side shuffle and his turn out to the front. The
-    // receiver's trap leaves the ball rolling slowly back to him: the pad is held once it is at his feet
-    // (he is steered from the trap on, and a pad held earlier would run him away from it).
-    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n185 4\n240 0\n" // the opening kick, then the run
-                          << "245 4\n247 5\n248 4\n252 0\n"         // short pass
-                          << "285 4\n287 24\n300 4\n305 0\n"        // through pass (B held still)
-                          << "445 200\n447 10200\n460 200\n465 0\n" // long pass (B across)
-                          << "590 40\n660 0\n"                     // the received ball carried into the crossing zone
-                          << "695 4\n697 10004\n710 4\n715 0\n"     // cross, from the crossing zone
-                          << "886 800\n891 0\n";                     // shot, first time
+    // The run's receiver traps the opening kick and the ball rolls slowly on: the pad is held from his
+    // trap, and he fetches it before he runs the pad's way.
+    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n"                          // the opening kick
+                          << "wait drill 4\nwait ball\n0 4\n"                       // the run
+                          << "wait drill 5\n47 0\n52 4\n54 5\n55 4\n59 0\n"         // short pass
+                          << "wait drill 6\n7 4\n9 24\n22 4\n27 0\n"               // through pass (B held still)
+                          << "wait drill 7\nwait ball\n36 200\n38 10200\n51 200\n56 0\n" // long pass (B across)
+                          << "wait drill 8\nwait ball\n16 40\n86 0\n"               // the received ball carried on
+                          << "121 4\n123 10004\n136 4\n141 0\n"                    // cross, from the crossing zone
+                          << "wait drill 9\nwait ball\n62 800\n67 0\n";             // shot, first time
     std::string out;
     ASSERT_EQ(
         RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 7 --in-play --owner 0:9 --ticks 950 --every 10 --keys " + script, out),

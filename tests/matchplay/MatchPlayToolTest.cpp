@@ -238,6 +238,37 @@ TEST(MatchPlayTool, AMatchLeftAtExitContinuesFromTheKeptDataFolder) {
     EXPECT_EQ(FrameField(second, running->frame, "ref"), "2");
 }
 
+// A continued match restarts with the away side's throw-in at the near touchline, its thrower at the foot
+// of the picture where the radar is drawn: the radar gives way until the ball is thrown, so that the picture
+// there is the match's own (as the frame drawn again without the interface shows it), and comes back once
+// play runs.
+TEST(MatchPlayTool, AThrowerAtTheNearTouchlineIsNotHiddenByTheRadar) {
+    TempDir data("matchplay-throw-in-radar");
+    const std::string folder = " --data-dir " + data.path().string();
+    const std::string shown = (data.path() / "shown.png").string(), bare = (data.path() / "bare.png").string();
+    std::string first, second;
+    ASSERT_EQ(RunMatchPlay("--seed 3 --kind 0 --frames 400 --exit-at 226 --set-clock 40:00@222" + folder, first), 0);
+    ASSERT_EQ(RunMatchPlay("--seed 3 --continue --frames 300 --screenshot 240:" + shown + " --screenshot-bare 240:" +
+                               bare + folder,
+                           second),
+              0);
+    const auto field = [&](int frame, const char* name) { return std::atoi(FrameField(second, frame, name).c_str()); };
+    ASSERT_EQ(field(240, "state"), 4) << "the throw-in";
+    EXPECT_EQ(field(240, "radar"), 0) << "no radar dots over the thrower";
+    const Picture a = ReadPicture(shown), b = ReadPicture(bare);
+    ASSERT_EQ(a.width, 1024);
+    ASSERT_EQ(b.width, 1024);
+    // The left part of the radar's box (421-603 across, 464-582 down), beside the thrower and below his
+    // name: the grass as drawn without the interface, not the radar's light panel with its lines and dots.
+    EXPECT_LT(ChangedShare(a, b, 430, 490, 40, 80), 0.05) << "the radar's box shows the match";
+    int played = -1;
+    for (int frame = 241; frame <= 300 && played < 0; ++frame)
+        if (field(frame, "state") == 1)
+            played = frame;
+    ASSERT_GT(played, 0) << "the ball is thrown";
+    EXPECT_GT(field(300, "radar"), 0) << "the radar is back in play";
+}
+
 TEST(MatchPlayTool, SameArgumentsPrintTheSameBytes) {
     std::string a, b, c;
     const std::string args = "--home 3 --away 7 --stadium 14 --weather 2 --night --seed 9 --frames 240";
@@ -1609,6 +1640,34 @@ TEST(MatchPlayTool, BothBenchesShowTheirCoachesAtTheWalkOutAndAfterAGoal) {
     }
     EXPECT_GE(std::abs(at[1].y[0] - at[0].y[0]) + std::abs(at[1].x[0] - at[0].x[0]), 10)
         << "the home coach has left his seat";
+}
+
+// A goal put in for the away side while the home side has the ball at its kick-off: the celebration's
+// camera follows the scorer, the away side's number 11 (the last footballer of its line-up), not the home
+// footballer who touched the ball last before it.
+TEST(MatchPlayTool, AGoalPutInIsCelebratedAroundItsScorer) {
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--kind 0 --control 2 --frames 380 --tap 512,300@242 --tap 512,300@252 --goal 1@290", out),
+              0);
+    std::istringstream in(out);
+    int celebrated = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("frame=289 ", 0) == 0) {
+            EXPECT_EQ(Field(line, "owner").substr(0, 2), "0:") << "the home side has the ball before the goal: " << line;
+        }
+        if (line.rfind("frame=", 0) != 0 || Field(line, "cam") != "10")
+            continue;
+        int lx = 0, ly = 0, lz = 0, bx = 0, by = 0, bz = 0, hx = 0, hz = 0, ax = 0, az = 0;
+        ASSERT_EQ(std::sscanf(Field(line, "look").c_str(), "%d,%d,%d", &lx, &ly, &lz), 3) << line;
+        ASSERT_EQ(std::sscanf(Field(line, "scene").c_str(), "%d,%d,%d/%d,%d/%d,%d", &bx, &by, &bz, &hx, &hz, &ax, &az), 7)
+            << line;
+        // The look-at is in display units, a sixteenth of the world's.
+        EXPECT_NEAR(lx * 16, ax, 2048) << line;
+        EXPECT_NEAR(lz * 16, az, 2048) << line;
+        ++celebrated;
+    }
+    EXPECT_GT(celebrated, 10) << "the celebration is filmed";
+    EXPECT_EQ(FrameField(out, 379, "state"), 2) << "the kick-off after the goal";
 }
 
 // A cup match (competition type 0) in the rain in stadium 2, seen towards the west end in the walk-out:

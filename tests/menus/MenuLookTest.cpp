@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,18 +155,24 @@ std::vector<Box> ItemBoxes(const std::string& menu) {
     return boxes;
 }
 
+// No label lies partly on a box and partly beside it: more than a part (1 / parts) of its pixels on
+// each side.
+void CheckNoLabelHalfOnABox(const std::vector<Label>& labels, int parts = 20) {
+    for (const Label& l : labels) {
+        const int n = l.onBox + l.onBackground;
+        EXPECT_FALSE(l.onBox * parts > n && l.onBackground * parts > n)
+            << "the label at " << l.left << "," << l.top << "-" << l.right << "," << l.bottom << " has " << l.onBox
+            << " pixels on its box and " << l.onBackground << " beside it";
+    }
+}
+
 // The texts of one menu's shot: at least count labels; none lies partly on a box and partly beside it;
 // each list item's label lies inside its item's touch box, centred on it.
 void CheckLabels(const Picture& full, const Picture& bare, const Picture& background, const std::string& menu,
                  size_t count) {
     const std::vector<Label> labels = Labels(full, bare, background);
     EXPECT_GE(labels.size(), count) << "the texts were not found";
-    for (const Label& l : labels) {
-        const int n = l.onBox + l.onBackground;
-        EXPECT_FALSE(l.onBox * 20 > n && l.onBackground * 20 > n)
-            << "the label at " << l.left << "," << l.top << "-" << l.right << "," << l.bottom << " has " << l.onBox
-            << " pixels on its box and " << l.onBackground << " beside it";
-    }
+    CheckNoLabelHalfOnABox(labels);
     for (const Box& b : ItemBoxes(menu)) {
         // The item's label: the words that reach into its touch box.
         const int x0 = b.x * 1024 / 480, x1 = (b.x + b.w) * 1024 / 480;
@@ -412,6 +419,15 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
                     apart += runs.size() >= 3 && gaps >= 2;
                 }
                 EXPECT_GE(apart, 6) << "the kit left at x " << left << " has no sleeves standing out";
+                // The arms below the sleeves show skin, not black (the kits' canvas showed through
+                // where a kit picture leaves them bare).
+                int black = 0;
+                for (int py = 176; py < 372; ++py)
+                    for (int px = left - 10; px < left + 220; ++px) {
+                        const uint8_t* c = bare.At(px, py);
+                        black += c[0] < 30 && c[1] < 30 && c[2] < 30;
+                    }
+                EXPECT_LT(black, 800) << "the kit left at x " << left << " has black arms";
             }
         }
         if (std::string(m.menu) == "settings") {
@@ -464,6 +480,21 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
                 << "right of the grid " << x << "," << y;
         }
     }
+}
+
+// The columns of a title band's gold rule (in the rows under the title bar, where the bands stand),
+// away from the background; left -1 when there is none.
+void TitleBand(const Picture& bare, const Picture& background, int& left, int& right) {
+    left = right = -1;
+    for (int x = 0; x < bare.width; ++x)
+        for (int y = 80; y < 150; ++y) {
+            const uint8_t* c = bare.At(x, y);
+            if (c[0] > 180 && c[1] > 130 && c[2] < 90 && Distance(c, background.At(x, y)) > 120) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+        }
 }
 
 // The same menus in the six other languages, whose words are longer (German, French) or drawn from
@@ -558,17 +589,8 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
         Picture background = Read(std::string(MENU_PICTURES_DIR) + "/MenuBG_01.png");
         ASSERT_EQ(bare.width, 1024);
         To565(background);
-        // The band's gold rule: its columns in the rows of the band.
         int left = -1, right = -1;
-        for (int x = 0; x < 1024; ++x)
-            for (int y = 80; y < 150; ++y) {
-                const uint8_t* c = bare.At(x, y);
-                if (c[0] > 180 && c[1] > 130 && c[2] < 90 && Distance(c, background.At(x, y)) > 120) {
-                    left = left < 0 ? x : left;
-                    right = x;
-                    break;
-                }
-            }
+        TitleBand(bare, background, left, right);
         ASSERT_GE(left, 0) << "no title band";
         EXPECT_GE(left, 20) << "the band starts at the frame's left edge";
         EXPECT_LE(right, 1003) << "the band runs off the frame's right edge";
@@ -588,6 +610,211 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherLanguages, MenuLookInLanguage, ::testing::Range(1, 7));
+
+// Every screen the game reaches, in German (the longest words) and in Chinese (the glyph font), each
+// in the context it needs: the front end, the team editor, the online league and lobby, the local
+// network's menus (on a loopback network of their own), a running cup to its last results, a club
+// career and a footballer's career, a friendly's set-up to its kick-off overview, then the friendly
+// played and paused with the pages its pause menu opens. A visit is the script lines that lead there
+// and the menu it shows, opened by id after them when open is set. One game process sees them all.
+// Left out: the ids that build no menu (42, 56, 82, 87), the loading screen (128, the match's own
+// test), and the two screens that leave at once without what they show: the achievement notice
+// (27) without a new achievement and the footballer's offer (105) without an offer.
+struct ScreenVisit {
+    const char* before;
+    int menu;
+    int mode;
+    bool open;
+    const char* name;
+    int frames = 6; // before the shots: the frames a screen takes to come in
+};
+
+// clang-format off
+const ScreenVisit kEveryScreen[] = {
+    {"frames 20\n", 0, -1, false, "title"},
+    {"", 130, -1, true, "play"},                  {"", 11, -1, true, "game modes"},
+    {"", 12, 0, true, "cup or league"},           {"", 13, -1, true, "saved competitions"},
+    {"", 14, -1, true, "load question"},          {"", 16, 6, true, "cup team choice"},
+    {"", 22, -1, true, "training"},               {"", 23, -1, true, "options"},
+    {"", 29, -1, true, "controls"},               {"", 40, -1, true, "sound question"},
+    {"", 24, -1, true, "no trophy"},
+    {"", 25, 69, true, "trophy cabinet"},
+    {"", 33, -1, true, "credits"},                {"", 106, -1, true, "replays"},
+    {"", 107, -1, true, "replay upload"},         {"", 124, -1, true, "replay ranking"},
+    {"", 110, -1, true, "news"},                  {"", 126, -1, true, "music box"},
+    {"", 133, -1, true, "challenges"},            {"", 134, -1, true, "challenge"},
+    {"", 135, -1, true, "challenge line-up"},     {"", 109, 0, true, "question"},
+    {"", 20, -1, true, "debug"},                  {"", 21, -1, true, "cheats"},
+    {"", 111, 35, true, "editor"},                {"", 112, 35, true, "editor teams"},
+    {"", 113, 35, true, "editor footballers", 30}, {"", 114, 35, true, "editor team edit", 30},
+    {"", 117, -1, true, "database check"},        {"", 118, -1, true, "database update"},
+    {"", 69, -1, true, "editor tasks"},           {"", 70, 36, true, "editor footballer choice"},
+    {"set editor lineup_team 12\n", 71, -1, true, "editor line-up"},
+    {"", 72, -1, true, "editor formation"},       {"", 73, -1, true, "editor tactics"},
+    {"", 74, -1, true, "editor positions"},       {"set editor player_team 3\nset editor player_slot 2\n", 75, 40, true, "rename"},
+    {"", 76, -1, true, "editor transfers"},       {"", 77, -1, true, "editor empty team"},
+    {"", 78, -1, true, "editor reset"},           {"", 79, -1, true, "rename refused"},
+    {"", 43, 10, true, "online league rules"},    {"", 36, -1, true, "online league"},
+    {"", 37, -1, true, "online league calendar"}, {"", 38, -1, true, "online league table"},
+    {"", 39, -1, true, "online league state"},    {"", 44, -1, true, "submit question"},
+    {"", 58, -1, true, "online lobby"},           {"", 52, -1, true, "sign-in"},
+    {"", 53, -1, true, "online modes"},           {"", 54, -1, true, "online ranks"},
+    {"", 55, -1, true, "online rooms"},           {"", 59, -1, true, "online history"},
+    {"", 60, -1, true, "online new match"},       {"", 61, -1, true, "online search"},
+    {"", 62, -1, true, "online profile"},         {"", 63, -1, true, "online quick match"},
+    {"", 64, -1, true, "online friendly"},        {"", 65, -1, true, "online match made"},
+    {"", 66, -1, true, "online register"},        {"", 67, -1, true, "online chat"},
+    {"", 68, -1, true, "online friends"},
+    {"", 51, -1, true, "local network"},          {"", 45, -1, true, "host list"},
+    {"", 46, -1, true, "two-device lobby"},       {"", 48, -1, true, "two-device club choice"},
+    {"", 47, -1, true, "two-device error"},       {"", 57, -1, true, "server address"},
+    {"start 0 3\nframes 10\n", 19, -1, false, "cup hub"},
+    {"", 17, -1, true, "manual groups"},          {"", 18, -1, true, "next matches"},
+    {"", 30, -1, true, "top ten"},                {"", 31, -1, true, "knockout tree"},
+    {"", 125, -1, true, "competition settings"},
+    {"finish lost\nframes 10\n", 49, -1, false, "round results"},
+    {"", 122, -1, true, "results sheet"},         {"", 123, -1, true, "season trophies"},
+    {"", 32, -1, true, "game over"},
+    {"career 18 103\nframes 10\n", 81, -1, false, "club career"},
+    {"", 80, -1, true, "club information"},       {"", 83, -1, true, "calendar"},
+    {"", 84, -1, true, "league table"},           {"", 85, -1, true, "release"},
+    {"", 86, -1, true, "career rules"},           {"", 102, -1, true, "team value"},
+    {"", 103, -1, true, "transfer list"},         {"", 104, -1, true, "transfer result"},
+    {"", 115, -1, true, "season records"},        {"", 116, -1, true, "team information"},
+    {"", 119, -1, true, "season summary"},        {"", 120, -1, true, "career debug"},
+    {"", 121, -1, true, "promotion and relegation"},
+    {"career 19 103\nframes 10\n", 95, -1, false, "footballer career"},
+    {"", 88, -1, true, "footballer rules"},       {"", 89, 67, true, "footballer register"},
+    {"", 90, -1, true, "footballer refused"},     {"", 91, -1, true, "footballer style"},
+    {"", 92, 5, true, "footballer shown"},        {"", 93, -1, true, "footballer league"},
+    {"", 94, -1, true, "footballer offers"},      {"", 96, -1, true, "footballer growth"},
+    {"", 97, -1, true, "transfer offer"},         {"", 98, -1, true, "transfer answer"},
+    {"", 99, -1, true, "transfer information"},   {"", 100, -1, true, "footballer's club"},
+    {"", 101, -1, true, "growth notice"},         
+    {"", 127, -1, true, "nationality"},           {"", 129, -1, true, "footballer statistics"},
+    {"", 131, -1, true, "awards"},                {"", 132, 68, true, "footballer creation"},
+    {"", 4, -1, true, "team choice"},
+    {"key ok\nframes 10\nkey ok\nframes 10\n", 108, -1, false, "stadium"},
+    {"key down\nframes 20\nkey ok\nframes 10\n", 2, -1, false, "kits"},
+    {"key up\nkey ok\nframes 10\n", 5, -1, false, "kick-off overview"},
+    {"", 6, -1, true, "formation"},
+    {"", 9, -1, true, "positions"},               {"", 10, -1, true, "tactics"},
+    {"", 7, -1, true, "line-up"},                 {"", 3, -1, true, "match settings"},
+    {"", 15, -1, true, "competition match settings"},
+    {"menu 5\nframes 10\nkey ok\nwait match 3000\ntap 512 300\nframes 10\ntap 512 300\nwait running 3000\n"
+     "pause\nframes 10\n", 1, -1, false, "pause"},
+    {"", 6, 3, true, "paused formation"},         {"", 9, 3, true, "paused positions"},
+    {"", 10, 3, true, "paused tactics"},          {"", 7, 3, true, "paused line-up"},
+    {"", 8, 3, true, "set-piece taker"},          {"", 26, 3, true, "paused statistics"},
+    {"", 35, 3, true, "penalties"},               {"", 34, 3, true, "quit question"},
+    {"", 28, 3, true, "match end"},               {"", 50, 3, true, "rematch"},
+    // Last, as its entry takes the language it shows first.
+    {"", 41, -1, true, "language"},
+};
+// clang-format on
+
+// The background pictures the menus draw; one a screen shows over much of the frame (a quarter of
+// the points looked at within a small distance) is its background; none for a screen over a match or
+// a 3-D scene, whose boxes cannot be told from what lies under them.
+struct Backdrop {
+    std::string name;
+    Picture picture;
+};
+const Picture* BackgroundOf(const Picture& bare, const std::vector<Backdrop>& backdrops) {
+    const Picture* best = nullptr;
+    int bestCount = 0, looked = 0;
+    for (const Backdrop& b : backdrops) {
+        int count = 0;
+        looked = 0;
+        for (int y = 0; y < bare.height; y += 10)
+            for (int x = 0; x < bare.width; x += 10, ++looked)
+                count += Distance(bare.At(x, y), b.picture.At(x, y)) <= 6;
+        if (count > bestCount) {
+            bestCount = count;
+            best = &b.picture;
+        }
+    }
+    return bestCount * 4 >= looked ? best : nullptr;
+}
+
+class MenuLookEveryScreen : public ::testing::TestWithParam<int> {};
+
+TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt) {
+    const int language = GetParam();
+    TempDir dir("menu-look-every");
+    std::string walk;
+    size_t index = 0;
+    for (const ScreenVisit& v : kEveryScreen) {
+        walk += v.before;
+        if (v.open)
+            walk += "menu " + std::to_string(v.menu) + " " + std::to_string(v.mode) + "\n";
+        walk += "frames " + std::to_string(v.frames) + "\n";
+        walk += "print menu\n@" + std::to_string(index++) + "\n";
+    }
+    std::ofstream(dir / "walk.txt") << ShotScript(walk, dir);
+    // The local network's menus sweep a loopback network of their own, apart from the two-device
+    // tests' (127.0.0.x): nothing they send leaves the machine or reaches another test's game.
+    const std::string address = "127.0.1." + std::to_string(20 + language);
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
+                           "--frame-ms 33 --net-ip " + address + " --language " + std::to_string(language) +
+                               " --data-dir " + (dir / "data") + " " + (dir / "walk.txt"),
+                           out, err),
+              0)
+        << err;
+    std::vector<int> shown;
+    for (const std::string& line : OutputLines(out))
+        if (line.rfind("menu=", 0) == 0)
+            shown.push_back(std::atoi(line.c_str() + 5));
+    ASSERT_EQ(shown.size(), std::size(kEveryScreen)) << out;
+
+    std::vector<Backdrop> backdrops;
+    for (const char* name : {"MenuBG_01", "MenuBG_02", "MenuBG_Settings2", "MenuBG_Settings4", "MenuBG_Settings6"}) {
+        Backdrop b{name, Read(std::string(MENU_PICTURES_DIR) + "/" + name + ".png")};
+        if (b.picture.width != 1024 || b.picture.height < 600)
+            continue;
+        To565(b.picture);
+        backdrops.push_back(std::move(b));
+    }
+    ASSERT_FALSE(backdrops.empty());
+    std::string visited;
+    for (size_t i = 0; i < std::size(kEveryScreen); ++i) {
+        const ScreenVisit& v = kEveryScreen[i];
+        SCOPED_TRACE(std::string(v.name) + " (menu " + std::to_string(v.menu) + ")");
+        EXPECT_EQ(shown[i], v.menu) << "another screen showed";
+        visited += std::to_string(shown[i]) + " " + v.name + "\n";
+        const Picture full = Read(dir / (std::to_string(i) + ".png"));
+        const Picture bare = Read(dir / (std::to_string(i) + "-bare.png"));
+        ASSERT_EQ(full.width, 1024);
+        ASSERT_EQ(bare.width, 1024);
+        const Picture* background = BackgroundOf(bare, backdrops);
+        // Without a known background every text pixel counts as beside a box: only the frame's edge
+        // is checked.
+        // A fifth of a label on each side: the message boxes' dark veil over the backgrounds' dark
+        // stands can leave a few of its words' pixels as the background was.
+        const std::vector<Label> labels = Labels(full, bare, background ? *background : bare);
+        CheckNoLabelHalfOnABox(labels, 5);
+        for (const Label& l : labels)
+            EXPECT_TRUE(l.left > 0 && l.top > 0 && l.right < full.width - 1 && l.bottom < full.height - 1)
+                << "the label at " << l.left << "," << l.top << "-" << l.right << "," << l.bottom
+                << " runs off the frame";
+        if (background) {
+            int left = -1, right = -1;
+            TitleBand(bare, *background, left, right);
+            if (left >= 0) {
+                EXPECT_GE(left, 20) << "the title band starts at the frame's left edge";
+                EXPECT_LE(right, 1003) << "the title band runs off the frame's right edge";
+            }
+        }
+    }
+    std::printf("screens visited (menu id, screen), language %d:\n%s", language, visited.c_str());
+}
+
+// German, the longest words, and Chinese, the glyph font.
+INSTANTIATE_TEST_SUITE_P(GermanAndChinese, MenuLookEveryScreen, ::testing::Values(3, 6),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 3 ? "German" : "Chinese");
+                         });
 
 // The mean brightness (sum of the three channels) over a rectangle of the frame.
 double Brightness(const Picture& p, int x0, int y0, int x1, int y1) {

@@ -9,6 +9,8 @@
 #include "core/StringInGame.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
+#include "engine/font/FontTexts.h"
+#include "engine/sprite/Sprite.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/Team.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -252,8 +255,11 @@ TEST_F(SquadPictures, TheFormationPreviewShowsTheTrapsFlagAndTheMentalitysBadge)
         g->EndDraw2D(true);
         ReadFrame();
     };
-    // The flag's red and yellow beside its pole, whose foot stands at (x + 85, y + 200).
-    const PixelRect flag{SX(kX + 85) - 12, SY(kY + 200) - 50, 46, 52};
+    // The flag's red and yellow beside its pole, whose foot stands on the right touchline above the
+    // back line.
+    int poleX = 0, poleY = 0;
+    preview->TrapFlagPoint(kX, kY, false, nullptr, poleX, poleY);
+    const PixelRect flag{SX(poleX) - 12, SY(poleY) - 50, 46, 52};
     auto flagPixels = [&] {
         int red = 0, yellow = 0;
         for (int y = flag.y; y < flag.y + flag.h; ++y)
@@ -336,6 +342,89 @@ TEST_F(SquadPictures, TheFormationPreviewShowsTheTrapsFlagAndTheMentalitysBadge)
     paint(false, false);
     const Rgb none = At(bx - 11, by);
     EXPECT_FALSE(none.r > none.b + 80) << "a badge nobody asked for: " << Describe(none);
+}
+
+// On the tactics page's preview nothing covers a footballer's mark: the offside trap's flag stands
+// clear of every mark (it stood on the third defender's), and each shirt number, the keeper's among
+// them, lies off every mark and on the pitch (the centre back's lay on the keeper's mark, the
+// keeper's below the pitch).
+TEST_F(SquadPictures, NoFlagOrNumberCoversAMarkOfTheFormationPreview) {
+    CFormationPreview* preview = m_game->GetMenuFactory()->GetFormationPreview();
+    ASSERT_EQ(preview->GetControlTeam(), &Team());
+    CGraphics* g = m_game->GetGraphics();
+    ASSERT_NE(g, nullptr);
+    constexpr int kX = 308, kY = 44;
+    Team().SetTeamTactic(18, 0);
+    std::vector<Rgb> with, without, unflagged;
+    auto paint = [&](std::vector<Rgb>& into, bool marker) {
+        Frame();
+        g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+        // The preview alone: the page's own texts cleared from around it.
+        g->m_color = 0xFF000000u;
+        g->FillRect(SX(kX) - 40, SY(kY) - 40, kWidth - SX(kX) + 40, 500);
+        preview->PaintFormation(g, kX, kY, -1, false, nullptr, nullptr, marker, 0, false);
+        g->EndDraw2D(true);
+        ReadFrame();
+        into.clear();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                into.push_back(At(x, y));
+    };
+    paint(with, true);
+    FontTexts::SetShown(false);
+    paint(without, true);
+    paint(unflagged, false);
+    FontTexts::SetShown(true);
+    // The flag's pixels: its yellow, where the preview without it has none (the keeper's orange mark
+    // has a yellow gleam).
+    auto yellow = [](Rgb c) { return c.r > 200 && c.g > 170 && c.b < 90; };
+    auto flagAt = [&](size_t at) { return yellow(without[at]) && !yellow(unflagged[at]); };
+    int flagPixels = 0;
+    for (size_t at = 0; at < without.size(); ++at)
+        flagPixels += flagAt(at);
+    ASSERT_GE(flagPixels, 40) << "no flag";
+    // A mark's disc, 11 pixels about its centre: no yellow of the flag and no number on it.
+    ASprite* sprite = m_game->GetMenuFactory()->GetMenuSprite(MENU_SPRITE_SETTINGS2);
+    ASSERT_NE(sprite, nullptr);
+    const int pitchW = sprite->GetFrameWidth(CFormationPreview::kPitchFrame);
+    const int pitchH = sprite->GetFrameHeight(CFormationPreview::kPitchFrame);
+    std::vector<std::pair<int, int>> marks;
+    for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+        int px = 0, py = 0;
+        ASSERT_TRUE(preview->MarkPoint(kX, kY, slot, false, px, py));
+        marks.emplace_back(SX(px), SY(py));
+    }
+    for (size_t slot = 0; slot < marks.size(); ++slot) {
+        SCOPED_TRACE(slot);
+        const auto [cx, cy] = marks[slot];
+        int flag = 0, number = 0;
+        for (int y = cy - 11; y <= cy + 11; ++y)
+            for (int x = cx - 11; x <= cx + 11; ++x) {
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > 121)
+                    continue;
+                const size_t at = static_cast<size_t>(y) * kWidth + x;
+                flag += flagAt(at);
+                const Rgb a = with[at], b = without[at];
+                number += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90;
+            }
+        EXPECT_EQ(flag, 0) << "the flag covers the mark at " << cx << "," << cy;
+        EXPECT_EQ(number, 0) << "a number lies on the mark at " << cx << "," << cy;
+    }
+    // Every number's pixels on the pitch picture: none in the band around it (the page's own texts
+    // lie further out).
+    int off = 0, on = 0;
+    for (int y = SY(kY) - 30; y < SY(kY) + pitchH + 30; ++y)
+        for (int x = SX(kX) - 30; x < std::min(kWidth, SX(kX) + pitchW + 30); ++x) {
+            const size_t at = static_cast<size_t>(y) * kWidth + x;
+            const Rgb a = with[at], b = without[at];
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 90)
+                continue;
+            const bool inside = x >= SX(kX) && x < SX(kX) + pitchW && y >= SY(kY) && y < SY(kY) + pitchH;
+            (inside ? on : off)++;
+        }
+    EXPECT_GE(on, 200) << "the numbers were not found";
+    EXPECT_EQ(off, 0) << "number pixels off the pitch";
+    Team().SetTeamTactic(18, 1);
 }
 
 // The game's host answers the pause menu with the taker the team manager keeps: none before a set

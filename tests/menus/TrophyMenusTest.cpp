@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -190,14 +192,14 @@ TEST_F(Cabinet, PrintMenuShowsPageCupAndView) {
 }
 
 // The opened cup turns in the panel's right half: a won one in its gold metal, one not won in plain
-// grey, and a moment later the cup has turned.
+// grey, and a moment later the cup has turned. Then, in the same game, the no-trophy page.
 TEST(TrophyPictures, AWonCupIsGoldAndTurnsANotWonOneIsGrey) {
     TempDir dir("trophy-pictures");
     const std::string d = dir.path().string();
     std::ofstream(dir.path() / "shots.txt") << "trophy 7 25\nmenu 25\nframes 3\ntap 700 250\nframes 10\nscreenshot " << d
                                             << "/won1.png\nframes 12\nscreenshot " << d
                                             << "/won2.png\ntap 960 570\nframes 5\ntap 700 170\nframes 10\nscreenshot "
-                                            << d << "/grey.png\n";
+                                            << d << "/grey.png\nmenu 24\nframes 3\nscreenshot " << d << "/none.png\n";
     std::string out, err;
     ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + d + "/data " + d + "/shots.txt", out, err),
               0)
@@ -225,6 +227,43 @@ TEST(TrophyPictures, AWonCupIsGoldAndTurnsANotWonOneIsGrey) {
         for (int x = 640; x < 940; ++x)
             changed += std::abs(won.At(x, y)[0] - turned.At(x, y)[0]) > 24;
     EXPECT_GT(changed, 200) << "the cup turns";
+
+    // The no-trophy page opened by id: the medal and the OK plate show the panel round their
+    // rounded edges (no dark square behind them), and the points label is followed by its value.
+    const ScreenPicture none = ReadScreenPicture(d + "/none.png");
+    ASSERT_EQ(none.width, 1024);
+    struct Corner {
+        const char* what;
+        int x, y, outsideX;
+    };
+    const Corner corners[] = {
+        {"the medal's top-left corner", 466, 122, 457},   {"the medal's bottom-right corner", 557, 213, 567},
+        {"the OK plate's top-left corner", 434, 468, 425}, {"the OK plate's bottom-right corner", 589, 527, 599},
+    };
+    for (const Corner& c : corners) {
+        const uint8_t* in = none.At(c.x, c.y);
+        const uint8_t* out = none.At(c.outsideX, c.y);
+        int distance = 0;
+        for (int k = 0; k < 3; ++k)
+            distance = std::max(distance, std::abs(in[k] - out[k]));
+        EXPECT_LT(distance, 24) << c.what << ": " << int(in[0]) << "," << int(in[1]) << "," << int(in[2]) << " beside "
+                                << int(out[0]) << "," << int(out[1]) << "," << int(out[2]);
+    }
+    // The points line, in the cyan of its label: a run of letters, a word's gap, then the figure.
+    std::vector<int> cyan;
+    for (int x = 240; x < 790; ++x)
+        for (int y = 302; y < 338; ++y) {
+            const uint8_t* c = none.At(x, y);
+            if (c[0] < 120 && c[1] > 180 && c[2] > 180) {
+                cyan.push_back(x);
+                break;
+            }
+        }
+    ASSERT_FALSE(cyan.empty()) << "no points label";
+    int widestGap = 0;
+    for (size_t i = 1; i < cyan.size(); ++i)
+        widestGap = std::max(widestGap, cyan[i] - cyan[i - 1]);
+    EXPECT_GE(widestGap, 8) << "the points label stands alone, from x " << cyan.front() << " to " << cyan.back();
 }
 
 } // namespace

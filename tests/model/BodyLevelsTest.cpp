@@ -1,7 +1,8 @@
 // The footballer's built bodies at their five levels of detail, and the goalkeepers' and officials'
 // bodies beside them, read from this build's "res.pak": face counts by level, the skeleton and its
 // patches, the shape of the limbs (tapered tubes of shared, smoothly shaded vertices whose joints are
-// blended between two bones) and the assistants' flag. Also that no body or hair source is built of boxes.
+// blended between two bones), the assistants' flag and the close-up fans' hats. Also that no body or hair
+// source is built of boxes.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ContentSurface.h"
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <array>
 #include <map>
 #include <sstream>
@@ -42,14 +44,15 @@ struct Point {
     float p[3], n[3];
 };
 
-// The vertices one bone moves alone (weight 1), in bind-pose centimetres, with their normals.
+// The vertices a bone leads (more than half their weight: a limb's own rings, not the joint rings it
+// shares half and half), in bind-pose centimetres, with their normals.
 std::vector<Point> BoneVertices(const CM3DXMesh* mesh, const M3DXSkinInfomation* skin, const char* bone) {
     std::vector<Point> out;
     for (int b = 0; b < skin->boneCount; ++b) {
         if (std::strcmp(skin->bones[b].name, bone) != 0)
             continue;
         for (int w = 0; w < skin->bones[b].weightCount; ++w) {
-            if (skin->bones[b].weights[w].weight < 0.999f)
+            if (skin->bones[b].weights[w].weight < 0.6f)
                 continue;
             const float* v = reinterpret_cast<const float*>(mesh->m_pVertices + skin->bones[b].weights[w].vertex * 32);
             Point p;
@@ -170,9 +173,9 @@ TEST_F(BodyLevels, LimbsAreTaperedSmoothTubes) {
     const struct {
         const char* bone;
         float x, z, top, bottom;
-    } limbs[] = {{"Bip01_L_Thigh", 8.75f, 0, 74, 40},   {"Bip01_R_Thigh", -8.75f, 0, 74, 40},
-                 {"Bip01_L_Calf", 9, -0.25f, 40, 6},   {"Bip01_R_Calf", -9, -0.25f, 40, 6},
-                 {"Bip01_L_UpperArm", 17.25f, 0, 119, 92}, {"Bip01_R_UpperArm", -17.25f, 0, 119, 92}};
+    } limbs[] = {{"Bip01_L_Thigh", 9, 0, 74, 40},   {"Bip01_R_Thigh", -9, 0, 74, 40},
+                 {"Bip01_L_Calf", 9, 0, 40, 6},   {"Bip01_R_Calf", -9, 0, 40, 6},
+                 {"Bip01_L_UpperArm", 17.5f, 0, 119, 92}, {"Bip01_R_UpperArm", -17.5f, 0, 119, 92}};
     for (const auto& l : limbs) {
         const std::vector<Point> points = BoneVertices(mesh, skin, l.bone);
         ASSERT_GE(points.size(), 16u) << l.bone;
@@ -228,5 +231,70 @@ TEST(BodySources, NoBodyOrHairIsBuiltOfBoxes) {
             tubes += line.rfind("tube", 0) == 0;
         }
         EXPECT_GT(tubes, 0) << file;
+    }
+}
+
+// The close-up fans' hats sit on their heads with the rim above the brows, so the lens sees their eyes:
+// on every fan body (the men's and the women's), each hat hung on the head as the scene hangs it keeps
+// its lowest point at least 4 cm above the row of the eyes painted on the face (the brows 3 cm above it),
+// and the hats' crowns over the top of the head.
+TEST_F(BodyLevels, TheFansHatsLeaveTheirEyesInSight) {
+    const struct {
+        const char* body;
+        float eyeRow; // the eyes' row on the fan pictures' face (content/images/Fan*.clip)
+    } fans[] = {{"audiences\\andience_high_mesh_man.smesh", 98}, {"audiences\\andience_high_mesh_man_with_horn.smesh", 98},
+                {"audiences\\andience_high_mesh_women_1.smesh", 102}, {"audiences\\andience_high_mesh_women_2.smesh", 102},
+                {"audiences\\andience_high_mesh_women_3.smesh", 102}};
+    for (const auto& fan : fans) {
+        CM3DXSkinMesh model;
+        ASSERT_EQ(model.Load(fan.body, &m_device, nullptr, 0), kM3DOk) << fan.body;
+        M3DXFrame* frame = M3DXFrameFind(model.GetRoot(), "Bip01");
+        ASSERT_TRUE(frame && frame->meshContainer) << fan.body;
+        // The face's rings by their row on the picture: the head's own vertices in the face's rectangle
+        // (180,69 - 256,130), their height by texture row; the eyes' height between the two rings about it.
+        std::map<int, float> heightByRow;
+        float crown = 0;
+        for (const Point& p : BoneVertices(frame->meshContainer->mesh, frame->meshContainer->skin, "Bip01_Head"))
+            crown = std::fmax(crown, p.p[1]);
+        const CM3DXMesh* mesh = frame->meshContainer->mesh;
+        const M3DXSkinInfomation* skin = frame->meshContainer->skin;
+        for (int b = 0; b < skin->boneCount; ++b) {
+            if (std::strcmp(skin->bones[b].name, "Bip01_Head") != 0)
+                continue;
+            for (int w = 0; w < skin->bones[b].weightCount; ++w) {
+                const float* v = reinterpret_cast<const float*>(mesh->m_pVertices + skin->bones[b].weights[w].vertex * 32);
+                const float u = v[6] * 256, row = v[7] * 256;
+                if (u > 180 && u < 256 && row > 69 && row < 130)
+                    heightByRow[static_cast<int>(std::lround(row * 10))] = v[1] * 4096 / 1.6f;
+            }
+        }
+        const auto below = heightByRow.lower_bound(static_cast<int>(fan.eyeRow * 10));
+        ASSERT_TRUE(below != heightByRow.end() && below != heightByRow.begin()) << fan.body;
+        const auto above = std::prev(below);
+        const float t = (fan.eyeRow * 10 - static_cast<float>(above->first)) / static_cast<float>(below->first - above->first);
+        const float eyes = above->second + (below->second - above->second) * t;
+        // The hats hung on the head bone at rest, as the scene's patch places them.
+        ASSERT_TRUE(model.SetupPatch("Bip01_Head", MESH_PATCH_1)) << fan.body;
+        M3DXMatrix identity, place;
+        identity.LoadIdentity();
+        model.UpdateFrameMatrix(model.GetRoot(), &identity);
+        place.GetProduct(&M3DXFrameFind(model.GetRoot(), "Bip01_Head")->combinedMatrix, &model.m_patches[MESH_PATCH_1].localMatrix);
+        for (int cap = 1; cap <= 4; ++cap) {
+            const std::string name = "audiences\\andience_cap" + std::to_string(cap) + ".mesh";
+            CM3DXMesh hat;
+            ASSERT_EQ(hat.Load(name.c_str(), &m_device, static_cast<CM3DTextureManager*>(nullptr), false), kM3DOk) << name;
+            float lowest = 1e9f, highest = -1e9f;
+            for (uint32_t i = 0; i < hat.m_nVertexCount; ++i) {
+                const float* v = reinterpret_cast<const float*>(hat.m_pVertices + i * 32);
+                const float* m = place.m;
+                const float y = (m[1] * v[0] + m[5] * v[1] + m[9] * v[2] + m[13]) * 4096 / 1.6f;
+                lowest = std::fmin(lowest, y);
+                highest = std::fmax(highest, y);
+            }
+            EXPECT_GE(lowest, eyes + 4) << fan.body << " " << name << ": the rim at " << lowest << " cm, the eyes at " << eyes;
+            if (cap < 4) { // the headband goes round the hair, the hats over it
+                EXPECT_GT(highest, crown) << fan.body << " " << name << ": the crown shows through";
+            }
+        }
     }
 }

@@ -1,6 +1,6 @@
 // The built footballer and his run clip, through the real loaders from "res.pak": the skeleton, the
 // pose at two times against the kept key frames, and the skinned figure drawn where its bounding box
-// projects. Also the refused-file log line.
+// projects; the elbows, knees and the shirt's hem through the sprint. Also the refused-file log line.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/GLSurface.h"
 
@@ -17,10 +17,12 @@
 #include "present/ActionNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -563,4 +565,226 @@ TEST_F(FootballerContent, EveryKickMeetsTheBallAheadOfTheBodyAtItsKeyFrame) {
             EXPECT_LT(up, 0) << what;
         }
     }
+}
+
+namespace {
+
+// The built body's vertices: bind positions in centimetres and the bones that move each, by name.
+struct BodyVertices {
+    std::vector<std::array<float, 3>> bind;
+    std::vector<std::map<std::string, float>> weights;
+};
+
+BodyVertices ReadBody(const M3DXMeshContainer* c) {
+    BodyVertices b;
+    for (uint32_t i = 0; i < c->mesh->m_nVertexCount; ++i) {
+        const float* v = reinterpret_cast<const float*>(c->mesh->m_pVertices + i * 32);
+        b.bind.push_back({v[0] * 4096 / 1.6f, v[1] * 4096 / 1.6f, v[2] * 4096 / 1.6f});
+    }
+    b.weights.resize(b.bind.size());
+    for (int k = 0; k < c->skin->boneCount; ++k)
+        for (int w = 0; w < c->skin->bones[k].weightCount; ++w)
+            b.weights[c->skin->bones[k].weights[w].vertex][c->skin->bones[k].name] += c->skin->bones[k].weights[w].weight;
+    return b;
+}
+
+// The skinned position of vertex i in centimetres.
+std::array<float, 3> Skinned(const M3DXMeshContainer* c, size_t i) {
+    const float* v = reinterpret_cast<const float*>(c->vertexCopy + i * 32);
+    return {v[0] * 4096 / 1.6f, v[1] * 4096 / 1.6f, v[2] * 4096 / 1.6f};
+}
+
+// Player4 with the sprint clip bound to it: his body's mesh container, or null (a failure) when the figure,
+// its skin or the clip is missing.
+const M3DXMeshContainer* LoadSprinter(CM3DXSkinMesh& model, CM3DDevice2& device, CM3DXAnimationController& controller,
+                                      CM3DXAnimationSet*& sprint) {
+    sprint = nullptr;
+    EXPECT_EQ(model.Load("Player4.smesh", &device, nullptr, 0), kM3DOk);
+    const M3DXFrame* frame = model.GetRoot() ? M3DXFrameFind(model.GetRoot(), "Bip01") : nullptr;
+    if (!frame || !frame->meshContainer || !frame->meshContainer->skin) {
+        ADD_FAILURE() << "Player4.smesh has no skinned body";
+        return nullptr;
+    }
+    sprint = controller.Load("act\\003_RUN_FAST.anim", 1);
+    if (!sprint) {
+        ADD_FAILURE() << "no sprint clip";
+        return nullptr;
+    }
+    model.SetupAnimationControllers(&controller);
+    return frame->meshContainer;
+}
+
+// The model skinned in set's pose at clip frame f.
+void SkinAt(CM3DXSkinMesh& model, CM3DXAnimationSet* set, int f) {
+    M3DXMatrix identity;
+    identity.LoadIdentity();
+    set->SetTime(kClipTimePerFrame * f);
+    model.UpdateFrameMatrix(model.GetRoot(), &identity);
+    model.SkinAll(model.GetRoot());
+}
+
+float Distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+} // namespace
+
+// Through the sprint's stride (forearms bent 80 degrees, knees up to 75), each elbow and knee bends as one
+// closed skin: along every line of the limb's surface from above the joint to below it, the places that
+// lie together at rest stay together (no crack opens between the two tubes), and the bend is shared by
+// the rings about the joint, so no line turns at one ring by more than its bound: 65 degrees at the
+// elbows, 80 at the knees, where the inner crease folds most (62 and 77 as built, the outer side about
+// 32; a rigid tube meeting a half-bent one opened a 2.6 cm crack and turned the elbow by 75 degrees).
+TEST_F(FootballerContent, ElbowsAndKneesBendAsOneClosedRoundedSkin) {
+    CM3DXSkinMesh model;
+    CM3DXAnimationController controller;
+    CM3DXAnimationSet* sprint = nullptr;
+    const M3DXMeshContainer* body = LoadSprinter(model, m_device, controller, sprint);
+    ASSERT_NE(body, nullptr);
+    const BodyVertices b = ReadBody(body);
+    const struct {
+        const char *upper, *lower;
+        float x;
+        int sides;
+        float corner; // degrees
+    } joints[] = {{"Bip01_L_UpperArm", "Bip01_L_Forearm", 17.5f, 8, 65}, {"Bip01_R_UpperArm", "Bip01_R_Forearm", -17.5f, 8, 65},
+                  {"Bip01_L_Thigh", "Bip01_L_Calf", 9, 10, 80},           {"Bip01_R_Thigh", "Bip01_R_Calf", -9, 10, 80}};
+    for (const auto& j : joints) {
+        // The vertices only the joint's two bones move, in lines by their place around the limb, top down.
+        std::map<int, std::vector<size_t>> lines;
+        for (size_t i = 0; i < b.bind.size(); ++i) {
+            float own = 0;
+            for (const auto& [bone, weight] : b.weights[i])
+                own += bone == j.upper || bone == j.lower ? weight : 0.0f;
+            if (own < 0.999f)
+                continue;
+            const float angle = std::atan2(b.bind[i][2], b.bind[i][0] - j.x);
+            const float step = 2 * 3.14159265f / static_cast<float>(j.sides);
+            lines[(static_cast<int>(std::lround(angle / step)) + j.sides) % j.sides].push_back(i);
+        }
+        ASSERT_EQ(lines.size(), static_cast<size_t>(j.sides)) << j.upper;
+        for (auto& [side, line] : lines)
+            std::sort(line.begin(), line.end(), [&](size_t p, size_t q) { return b.bind[p][1] > b.bind[q][1]; });
+        float widest = 0, sharpest = 0;
+        for (int f = 0; f < 14; ++f) {
+            SkinAt(model, sprint, f);
+            for (const auto& [side, line] : lines) {
+                std::vector<std::array<float, 3>> points;
+                for (size_t k = 0; k < line.size(); ++k) {
+                    const auto p = Skinned(body, line[k]);
+                    if (k > 0 && Distance(b.bind[line[k]], b.bind[line[k - 1]]) < 0.1f) {
+                        widest = std::max(widest, Distance(p, Skinned(body, line[k - 1])));
+                        continue;
+                    }
+                    points.push_back(p);
+                }
+                for (size_t k = 2; k < points.size(); ++k) {
+                    float d0[3], d1[3];
+                    for (int a = 0; a < 3; ++a)
+                        d0[a] = points[k - 1][static_cast<size_t>(a)] - points[k - 2][static_cast<size_t>(a)],
+                        d1[a] = points[k][static_cast<size_t>(a)] - points[k - 1][static_cast<size_t>(a)];
+                    const float l0 = std::sqrt(d0[0] * d0[0] + d0[1] * d0[1] + d0[2] * d0[2]);
+                    const float l1 = std::sqrt(d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2]);
+                    ASSERT_GT(l0 * l1, 0) << j.upper;
+                    const float c = std::clamp((d0[0] * d1[0] + d0[1] * d1[1] + d0[2] * d1[2]) / (l0 * l1), -1.0f, 1.0f);
+                    sharpest = std::max(sharpest, std::acos(c) * 180 / 3.14159265f);
+                }
+            }
+        }
+        RecordProperty(std::string(j.upper) + "_corner", static_cast<int>(sharpest));
+        EXPECT_LT(widest, 0.05f) << j.upper << ": a crack of " << widest << " cm opens at the joint";
+        EXPECT_LT(sharpest, j.corner) << j.upper << ": a corner of " << sharpest << " degrees";
+    }
+}
+
+// The shirt hangs over the shorts all round and its hem stays below their waist through the sprint (the
+// trunk leaning 18 degrees over the hips): every place of the hem lies at least 0.3 cm outside the
+// shorts at its height, as the hips see it, so shirt and shorts meet in one clean edge, never a
+// zigzag where each pokes through the other.
+TEST_F(FootballerContent, TheShirtHangsOverTheShortsAllRound) {
+    CM3DXSkinMesh model;
+    CM3DXAnimationController controller;
+    CM3DXAnimationSet* sprint = nullptr;
+    const M3DXMeshContainer* body = LoadSprinter(model, m_device, controller, sprint);
+    ASSERT_NE(body, nullptr);
+    const M3DXSkinInfomation* skin = body->skin;
+    const BodyVertices b = ReadBody(body);
+    int pelvis = -1;
+    for (int k = 0; k < skin->boneCount; ++k)
+        if (std::strcmp(skin->bones[k].name, "Bip01_Pelvis") == 0)
+            pelvis = k;
+    ASSERT_GE(pelvis, 0);
+    // The hem: the lowest ring the spine moves (at least half); the shorts: what the hips move alone, by ring.
+    float hemY = 1e9f;
+    for (size_t i = 0; i < b.bind.size(); ++i)
+        if (b.weights[i].count("Bip01_Spine") && b.weights[i].at("Bip01_Spine") >= 0.5f)
+            hemY = std::min(hemY, b.bind[i][1]);
+    std::vector<size_t> hem;
+    std::map<int, std::vector<size_t>> shorts; // by height (tenths of a cm), top ring last
+    for (size_t i = 0; i < b.bind.size(); ++i) {
+        if (b.weights[i].count("Bip01_Spine") && b.weights[i].at("Bip01_Spine") >= 0.5f && b.bind[i][1] < hemY + 0.1f)
+            hem.push_back(i);
+        const bool hips = b.weights[i].size() == 1 && b.weights[i].count("Bip01_Pelvis");
+        if (hips && std::hypot(b.bind[i][0], b.bind[i][2]) > 1)
+            shorts[static_cast<int>(std::lround(b.bind[i][1] * 10))].push_back(i);
+    }
+    ASSERT_GE(hem.size(), 14u);
+    ASSERT_GE(shorts.size(), 2u);
+    // The shorts' outline at height y in direction a (radians about the trunk's axis): the distance from
+    // the axis where the ray meets the polygon of the shorts' rings interpolated to that height.
+    const auto outline = [&](float y, float a) {
+        auto above = shorts.lower_bound(static_cast<int>(std::lround(y * 10)));
+        if (above == shorts.end())
+            return -1.0f; // above the waist: nothing to hang over
+        auto below = above == shorts.begin() ? above : std::prev(above);
+        const float y0 = static_cast<float>(below->first) / 10, y1 = static_cast<float>(above->first) / 10;
+        const float t = y1 > y0 ? (y - y0) / (y1 - y0) : 0;
+        // Each ring's places by angle; both rings have the same sides.
+        auto ring = [](const std::vector<size_t>& r, const BodyVertices& bv) {
+            std::map<int, std::array<float, 2>> at;
+            for (size_t i : r)
+                at[static_cast<int>(std::lround(std::atan2(bv.bind[i][2], bv.bind[i][0]) * 1000))] = {bv.bind[i][0], bv.bind[i][2]};
+            std::vector<std::array<float, 2>> out;
+            for (const auto& [k, p] : at)
+                out.push_back(p);
+            return out;
+        };
+        const auto r0 = ring(below->second, b), r1 = ring(above->second, b);
+        if (r0.size() != r1.size())
+            return -2.0f;
+        const float dx = std::cos(a), dz = std::sin(a);
+        float best = -1;
+        for (size_t k = 0; k < r0.size(); ++k) {
+            const size_t n = (k + 1) % r0.size();
+            const float px = r0[k][0] + (r1[k][0] - r0[k][0]) * t, pz = r0[k][1] + (r1[k][1] - r0[k][1]) * t;
+            const float qx = r0[n][0] + (r1[n][0] - r0[n][0]) * t, qz = r0[n][1] + (r1[n][1] - r0[n][1]) * t;
+            // The ray s (dx, dz) meets p + u (q - p).
+            const float ex = qx - px, ez = qz - pz, den = dx * ez - dz * ex;
+            if (std::fabs(den) < 1e-6f)
+                continue;
+            const float s = (px * ez - pz * ex) / den, u = (px * dz - pz * dx) / den;
+            if (s > 0 && u >= -1e-4f && u <= 1 + 1e-4f)
+                best = std::max(best, s);
+        }
+        return best;
+    };
+    float least = 1e9f;
+    for (int f = 0; f < 14; ++f) {
+        SkinAt(model, sprint, f);
+        // Back into the hips' rest space: the shorts lie there as built.
+        M3DXMatrix back;
+        M3DXMatrix::Inverse(&skin->boneMatrices[pelvis], &back);
+        const float* m = back.m;
+        for (size_t i : hem) {
+            const auto s = Skinned(body, i);
+            const float x = m[0] * s[0] + m[4] * s[1] + m[8] * s[2] + m[12] * 4096 / 1.6f;
+            const float y = m[1] * s[0] + m[5] * s[1] + m[9] * s[2] + m[13] * 4096 / 1.6f;
+            const float z = m[2] * s[0] + m[6] * s[1] + m[10] * s[2] + m[14] * 4096 / 1.6f;
+            const float shortsAt = outline(y, std::atan2(z, x));
+            ASSERT_GT(shortsAt, 0) << "frame " << f << ": the hem at " << y << " cm lies above the shorts' waist";
+            least = std::min(least, std::hypot(x, z) - shortsAt);
+        }
+    }
+    RecordProperty("hem_overhang_mm", static_cast<int>(least * 10));
+    EXPECT_GE(least, 0.3f) << "the shorts reach through the shirt's hem by " << -least << " cm";
 }

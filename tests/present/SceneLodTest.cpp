@@ -141,6 +141,42 @@ TEST(SceneLod, TheEntranceGivesCloseUpsWithoutABudget) {
     EXPECT_EQ(h.result.visible, 0);
 }
 
+TEST(SceneLod, TheEntranceSizesPlayersByTheirHeightOnScreen) {
+    // Focal length 640 on a 320-high screen: a footballer fills 288 x 640 / depth lines, 56 or more
+    // (depth 3291 or less) high, 28 or more (6582 or less) medium, fewer low.
+    constexpr int kFocal = 640 << 16;
+    EXPECT_EQ(SceneLod::ScreenLines(kFocal, 3291), 56);
+    EXPECT_EQ(SceneLod::ScreenLines(kFocal, 3292), 55);
+    EXPECT_EQ(SceneLod::ScreenLines(kFocal, 0), 320) << "at the eye he fills the screen";
+    EXPECT_EQ(SceneLod::ScreenLines(kFocal, 100), 320);
+    Fixture f;
+    f.frame.cameraMode = 2;
+    f.frame.matchState = SceneLod::kEntranceState;
+    f.frame.focal = kFocal;
+    f.frame.eye = M3DXVector3(-2000, 0, 0); // distances from the eye 2100 ... 4200: none within 1999
+    // Depths 3100 + 100 k ..., and body 21 farther back, at depth 7500 (6500 from the eye).
+    f.bodies[21].pos = M3DXVector3(4500, 0, 0);
+    f.Run(3000);
+    for (int k = 0; k < SceneLod::kPlayers; ++k) {
+        const int depth = 3000 + static_cast<int>(f.bodies[k].pos.x);
+        const int want = depth <= 3291 ? kLodHigh : depth <= 6582 ? kLodMedium : kLodLow;
+        EXPECT_EQ(f.bodies[k].lod, want) << k << " at depth " << depth << " " << f.Levels();
+    }
+    EXPECT_EQ(f.bodies[21].far, 0) << "6500 from the eye is not beyond 7000";
+    // Near the camera the close-up level still wins; beyond 7000 the far rule still drops him.
+    Fixture g;
+    g.frame.cameraMode = 2;
+    g.frame.matchState = SceneLod::kEntranceState;
+    g.frame.focal = kFocal;
+    g.bodies[20].pos = M3DXVector3(7500, 0, 0);
+    g.Run(0);
+    EXPECT_EQ(g.bodies[0].lod, kLodClose) << g.Levels();
+    EXPECT_EQ(g.bodies[20].lod, kLodFar) << g.Levels();
+    EXPECT_EQ(g.bodies[20].far, 1);
+    // The entrance's budget stays unspent: the count is the unreduced one.
+    EXPECT_EQ(f.result.totalFaces, 22 * 400);
+}
+
 TEST(SceneLod, FarPlayersDropToTheLowestLevel) {
     Fixture f;
     f.frame.cameraMode = 1;

@@ -11,6 +11,8 @@
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/QuotedName.h"
+#include "data/Tournament.h"
+#include "data/TournamentSettings.h"
 #include "engine/camera/GL3DCamera.h"
 #include "engine/camera/PictureProjection.h"
 #include "engine/gl/OpenGLESContext.h"
@@ -56,6 +58,7 @@
 #include "tools/matchplay/Census.h"
 #include "tools/matchplay/ShortPeriods.h"
 #include "tools/matchplay/WornKit.h"
+#include "tools/matchsim/KeyScript.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -84,7 +87,7 @@ const char* const kUsage =
     "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
     "                 [--trace-sound] [--replay FRAME] [--gesture FRAME]... [--cheat BUTTON@FRAME]...\n"
     "                 [--half-minutes M] [--go-on F] [--skip-walk-offs] [--data-dir DIR] [--exit-at F]\n"
-    "                 [--continue] [--input-script FILE]\n"
+    "                 [--continue] [--input-script FILE] [--keys FILE] [--side-view]\n"
     "                 [--save-replay SLOT@FRAME] [--watch-replay SLOT] [--coach-key N@FRAME]...\n"
     "                 [--hide-coaches FRAME]... [--goal SIDE@FRAME]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
@@ -210,6 +213,12 @@ const char* const kUsage =
     "--input-script plays the lines of FILE as the game's --input-script does (touches, keys, gamepad\n"
     "buttons and axes, at frames of this run) through the game's event pump, as a person at a desktop\n"
     "plays; the keys' tilt reaches the game's accelerometer (moved on 28 ms a frame).\n"
+    "--keys plays a key script of matchsim's --keys (lines TICK KEYBITS and the wait lines 'wait ball', 'wait\n"
+    "state N', 'wait drill N'; no pad angle) on the game's key pad, as a person holding those keys: TICK counts\n"
+    "the match's updates, and the keys due are held in every frame the match runs (none while it is paused\n"
+    "or in its menus); each frame line then ends with keys=HEX, the script's keys of the frame. --side-view\n"
+    "plays with the side camera the options offer, which turns the pad's keys: up is toward the goal the\n"
+    "person's side attacks, in either half.\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
@@ -314,6 +323,9 @@ struct Options {
     int saveReplaySlot = 0, saveReplayFrame = -1;
     int watchReplaySlot = 0;
     std::string inputScript;
+    // A key script held on the game's key pad, and the side camera chosen in the options.
+    std::string keyScript;
+    bool sideView = false;
 };
 
 // Where --gesture touches: the top-right corner of the 1024 x 600 match screen.
@@ -550,6 +562,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             o.skipWalkOffs = true;
             continue;
         }
+        if (a == "--side-view") {
+            o.sideView = true;
+            continue;
+        }
         if (a.rfind("--", 0) != 0) {
             why = "unexpected " + a;
             return false;
@@ -687,6 +703,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
         } else if (a == "--half-minutes") {
             takes = "1 to 45 match minutes";
             ok = ToolCli::ParseInt(v, 1, 45, o.halfMinutes);
+        } else if (a == "--keys") {
+            takes = "a key script";
+            o.keyScript = v;
+            ok = !o.keyScript.empty();
         } else if (a == "--input-script") {
             takes = "a file of input lines";
             o.inputScript = v;
@@ -1017,7 +1037,7 @@ struct KeeperKitColours {
     }
 };
 
-void PrintFrame(int frame, CGame* game, int ticks, bool census) {
+void PrintFrame(int frame, CGame* game, int ticks, bool census, const unsigned* keys) {
     auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
     CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
     CZQCamera* cam = game->GetZQCamera();
@@ -1170,6 +1190,8 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         std::printf(" reaction=-");
     if (tm)
         PrintOfficials(*tm);
+    if (keys)
+        std::printf(" keys=%x", *keys);
     std::printf("\n");
 }
 
@@ -1206,6 +1228,18 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::vector<MatchSim::KeyLine> keyLines;
+    if (!o.keyScript.empty()) {
+        if (!MatchSim::LoadKeyScript(o.keyScript, "matchplay", keyLines, true))
+            return 2;
+        for (const MatchSim::KeyLine& line : keyLines)
+            if (line.angle >= 0) {
+                std::fprintf(stderr, "matchplay: %s: a pad angle is not played here (the direction keys give it)\n",
+                             QuotedName(o.keyScript).c_str());
+                return 2;
+            }
+    }
+    MatchSim::CKeyScriptCursor keyCursor(keyLines);
     for (const Options::Shot& shot : o.shots)
         if (!Folders::CanWriteFileAt(shot.path)) {
             std::fprintf(stderr, "matchplay: cannot write %s\n", QuotedName(shot.path).c_str());
@@ -1285,6 +1319,10 @@ int main(int argc, char** argv) {
         // The sound starts as the menus start it before any match.
         game->SoundInitialize(true);
         SetUpMatch(game, o);
+        // The side camera as the options menu chooses it for a person's match.
+        if (o.sideView)
+            if (CTournament* t = game->GetTournament())
+                t->GetMainSetting().Set(kSetCameraPlayMode, CZQCamera::kSideView);
         // The match is played as one of that competition's (its cup dressing: confetti, the flag row).
         if (o.competition >= 0)
             if (CTournament* t = game->GetTournament())
@@ -1391,6 +1429,17 @@ int main(int argc, char** argv) {
                     tm->Status().clock = o.setClock;
             if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
                 ShortPeriods::Shorten(*tm, o.halfMinutes, shortened);
+            // The script's keys of the match's next update, held while the match runs.
+            unsigned scriptKeys = 0;
+            if (!keyLines.empty())
+                if (auto* running = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
+                    running && running->m_phase == CGameState::PhaseRunning) {
+                    CInputManager* inputs = game->GetAIManager()->GetInputManager();
+                    scriptKeys = keyCursor.Step(running->m_nTicks + 1, *game->GetAIManager(),
+                                                inputs ? inputs->GetInput(0) : nullptr)
+                                     .keys;
+                    game->GetKeypad()->SetPending(scriptKeys, true);
+                }
             app.onAppUpdate();
             auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
             if (frame == 1 && !match) {
@@ -1403,7 +1452,7 @@ int main(int argc, char** argv) {
             lastMatch = match;
             const int ticks = match ? match->m_nTicks - lastTicks : 0;
             lastTicks = match ? match->m_nTicks : 0;
-            PrintFrame(frame, game, ticks, o.census);
+            PrintFrame(frame, game, ticks, o.census, o.keyScript.empty() ? nullptr : &scriptKeys);
             const int menu = MenuAfterPeriod(game);
             if (menu != shownMenu && menu >= 0) {
                 std::printf("menu=%d frame=%d\n", menu, frame);

@@ -234,7 +234,13 @@ void CRun::CountPasses(const TeamShareStatus& s) {
         const CPlayer* shooter = s.lastBallLoser ? s.lastBallLoser : s.lastShooter;
         if (shot && shooter && tm->FindPlayer(shooter, team, slot)) {
             ++m_counts.shots[team];
-            if (ShotDanger::Of(tm->GetTeam(team)) == ShotDanger::kOnTarget) {
+            const int danger = ShotDanger::Of(tm->GetTeam(team));
+            if (m_pSound && m_options.soundLog) {
+                char line[64];
+                snprintf(line, sizeof line, "shot t=%d team=%d danger=%d\n", m_tick, team, danger);
+                m_pathLines += line;
+            }
+            if (danger == ShotDanger::kOnTarget) {
                 ++m_counts.onTarget[team];
                 shots.facingShot[1 - team] = true;
             }

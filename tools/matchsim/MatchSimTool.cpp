@@ -1,15 +1,13 @@
 // The matchsim command: one match run headless from the command line, a status line every N ticks on
 // standard output. A development tool for watching the simulation without a window.
 #include "tools/matchsim/MatchSim.h"
-#include "tools/matchsim/KeyScript.h"
+#include "tools/matchsim/ScriptedPlayer.h"
 
-#include "app/input/Keypad.h"
-#include "app/input/KeypadKeySource.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
-#include "match/Input.h"
+#include "match/Player.h"
+#include "match/PowerGauge.h"
 #include "match/TeamManager.h"
-#include "match/officials/RefereePool.h"
 
 #include "core/QuotedName.h"
 #include "core/ResFile.h"
@@ -34,7 +32,7 @@ static const char kUsage[] =
     "                [--timing] [--ball X,Z] [--hold-ball X,Z] [--kicker T:S]\n"
     "                [--kick TICK:STATE:P1,P2,P3,P4,P5,P6]... [--path] [--players]\n"
     "                [--full] [--match-type T] [--penalties] [--cutscenes 0|1] [--keys FILE]\n"
-    "                [--owner T:S[@X,Z]] [--side-view] [--sound-log]\n"
+    "                [--owner T:S[@X,Z]] [--shoot TICK:X,Z,POWER]... [--side-view] [--sound-log]\n"
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
@@ -78,17 +76,24 @@ static const char kUsage[] =
     "  The watchdog fires when a state other than\n"
     "  play lasts over 3000 ticks or the run passes 200000 ticks. --keys FILE plays a key script (lines\n"
     "  'TICK KEYBITS [ANGLE]': from TICK on the hexadecimal key bits are held, the optional angle is the\n"
-    "  pad's; at most 8 MiB, 100000 lines and 256 characters a line, else status 1) through a key pad into controller 0, who plays for team 0 and is switched between its\n"
+    "  pad's; a line 'wait ball', 'wait state N' or 'wait drill N' holds back the lines after it until the\n"
+    "  steered footballer owns the ball, the match is in state N or training drill N is under way, and their\n"
+    "  ticks then count from that tick; at most 8 MiB, 100000 lines and 256 characters a line, else status 1) through a key pad into controller 0, who plays for team 0 and is switched between its\n"
     "  footballers as in the game; each line then ends with ctl=SLOT cpos=X,Z (the footballer he steers and\n"
     "  where he stands, '-' none) and gauge=KIND:POWER (the power gauge's kind, hexadecimal, and power, '-' while idle).\n"
     "  --side-view turns the script's pad as the game's side camera turns the key pad: up is toward the\n"
     "  goal team 0 attacks, in either half (outside penalties). A run with --keys ends with the closing lines too. --owner T:S[@X,Z] gives footballer T:S (moved to X,Z first) the ball at his feet before the first tick.\n"
+    "  --shoot makes the footballer with the ball shoot at X,Z with power POWER (0-100) at the start of tick TICK,\n"
+    "  as a person's shot aimed there (repeatable): a footballer steered by the key script's controller shoots\n"
+    "  where he is told, any other with his finishing's error; a shot refused (nobody has the ball, or he cannot\n"
+    "  kick now) is said on standard error.\n"
     "  --sound-log gives the match a sound (the game's sound manager without an engine, so its filters\n"
     "  apply; the commentary then draws from the match's random source) and prints 'snd t=TICK KIND IDS...'\n"
     "  for each request that passes them (KIND sfx, stream or concat, IDS the cue ids in order; KIND noise\n"
     "  for a change of crowd noise asked for, which the crowd plays at its next turn), and\n"
-    "  'goal t=TICK team=T score=H-A rating=TOTAL' at each goal (TOTAL the goal rating of a home goal in\n"
-    "  open play, '-' for a goal that is not rated). With it,\n"
+    "  'shot t=TICK team=T danger=D' at each shot of the match (D the shooting side's shot danger: 0 harmless,\n"
+    "  1 on target, 2 a near miss) and 'goal t=TICK team=T score=H-A rating=TOTAL' at each goal (TOTAL the\n"
+    "  goal rating of a home goal in open play, '-' for a goal that is not rated). With it,\n"
     "  after the first tick 'names team=T CLIPS...' gives the falling name clip of each side's\n"
     "  footballer in line-up slots 0-10 ('-' for one without a clip; the rising and flat clips follow it).\n"
     "  In a training match (--kind 7 for the first drill series, 8 for the second; both run as kind 5)\n"
@@ -125,59 +130,37 @@ int ownerTeam = -1, ownerSlot = -1;
 bool ownerMoved = false;
 int ownerX = 0, ownerZ = 0;
 
-// Controller 0 playing team 0 from a key script through a key pad.
-class CScriptedPlayer {
-public:
-    // The walk-out's ticks the person watches before he skips it.
-    static constexpr int kWalkOutSkipTicks = 60;
-    CScriptedPlayer() : m_source(&m_pad) {}
-    bool Load(const std::string& path) { return MatchSim::LoadKeyScript(path, "matchsim", m_lines); }
-    void Bind(MatchSim::CRun& run) {
-        CInput* input = run.AI().GetInputManager()->GetInput(0);
-        input->SetKeySource(&m_source);
-        input->ModifyTeamID(0);
-    }
-    // Before tick t: the lines due, then the pad's frame and the pad angle.
-    void BeforeTick(MatchSim::CRun& run, int t) {
-        // The person does not sit through the walk-out: he skips it, as the screen's touch does.
-        CTeamManager* tm = run.AI().GetTeamManager();
-        if (tm->GetMatchState() == MS_WALKOUT && tm->Status().stepTimer == kWalkOutSkipTicks)
-            if (CRefereePool* entrance = tm->GetRefereePool(RP_ENTRANCE))
-                entrance->SkipByUser();
-        while (m_next < m_lines.size() && m_lines[m_next].tick <= t)
-            m_current = m_lines[m_next++];
-        unsigned held = m_current.keys;
-        if (sideView && tm->GetMatchState() != MS_PENALTY)
-            held = CKeypad::TurnKeys(held, tm->GetAttackDirection(0) ? 3 : 1);
-        m_pad.SetPending(held, true);
-        m_pad.SetPending(~held, false);
-        m_pad.Update();
-        CInput* input = run.AI().GetInputManager()->GetInput(0);
-        input->m_iDegree = m_current.angle >= 0 ? m_current.angle / 1024 * 1024 : -1;
-    }
-    // " ctl=SLOT gauge=KIND:POWER" of controller 0.
-    static std::string Fields(MatchSim::CRun& run) {
-        const CInput* input = run.AI().GetInputManager()->GetInput(0);
-        const CPlayer* p = input->GetAssociatePlayer();
-        const CActionPowerGuage& g = input->GetPowerGuage();
-        char text[128];
-        char ctl[48] = "- cpos=-";
-        if (p)
-            snprintf(ctl, sizeof(ctl), "%d cpos=%d,%d", p->GetSlot(), p->m_vPos.x, p->m_vPos.z);
-        if (g.IsCharging() || g.IsReady())
-            snprintf(text, sizeof(text), " ctl=%s gauge=%x:%d", ctl, g.Result().kind, static_cast<int>(g.Result().power));
-        else
-            snprintf(text, sizeof(text), " ctl=%s gauge=-", ctl);
-        return text;
-    }
-
-private:
-    std::vector<MatchSim::KeyLine> m_lines;
-    size_t m_next = 0;
-    MatchSim::KeyLine m_current{};
-    CKeypad m_pad{nullptr};
-    CKeypadKeySource m_source;
+// A shot of --shoot: at the start of tick `tick` the footballer with the ball shoots at x,z.
+struct Shot {
+    int tick = 0, x = 0, z = 0, power = 0;
 };
+std::vector<Shot> shots;
+
+// TICK:X,Z,POWER.
+bool ParseShot(const std::string& value) {
+    Shot s;
+    const size_t colon = value.find(':');
+    const size_t a = colon == std::string::npos ? colon : value.find(',', colon + 1);
+    const size_t b = a == std::string::npos ? a : value.find(',', a + 1);
+    if (b == std::string::npos || !ToolCli::ParseInt(value.substr(0, colon), 1, 100000000, s.tick) ||
+        !ToolCli::ParseInt(value.substr(colon + 1, a - colon - 1), -400000, 400000, s.x) ||
+        !ToolCli::ParseInt(value.substr(a + 1, b - a - 1), -400000, 400000, s.z) ||
+        !ToolCli::ParseInt(value.substr(b + 1), 0, 100, s.power))
+        return false;
+    shots.push_back(s);
+    return true;
+}
+
+// The footballer with the ball starts a shot at the shot's target, as a person's shot does.
+void Shoot(MatchSim::CRun& run, const Shot& shot) {
+    CPlayer* p = run.AI().GetTeamManager()->Status().ballOwner;
+    M3DXVector3 target(shot.x, 0, shot.z);
+    if (!p)
+        fprintf(stderr, "matchsim: --shoot at tick %d: nobody has the ball\n", shot.tick);
+    else if (!p->TestActionAvailable(CActionPowerGuage::kShoot, shot.power, nullptr, &target, 0))
+        fprintf(stderr, "matchsim: --shoot at tick %d: the footballer with the ball cannot shoot now\n", shot.tick);
+}
+
 } // namespace
 
 static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path& assets, bool& timing) {
@@ -269,6 +252,8 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
                  ToolCli::ParseInt(value.substr(colon + 1), 0, 10, o.kickerSlot);
         } else if (option == "--kick") {
             ok = ParseKick(value, o);
+        } else if (option == "--shoot") {
+            ok = ParseShot(value);
         } else if (option == "--keys") {
             keys = value;
             ok = !value.empty();
@@ -305,9 +290,9 @@ int main(int argc, char** argv) {
         fputs(kUsage, stderr);
         return 2;
     }
-    CScriptedPlayer scripted;
+    MatchSim::CScriptedPlayer scripted(sideView);
     const bool scripting = !keys.empty();
-    if (scripting && !scripted.Load(keys))
+    if (scripting && !scripted.Load(keys, "matchsim"))
         return 1;
 
     // The database the teams read their squads from.
@@ -359,6 +344,9 @@ int main(int argc, char** argv) {
             const auto before = std::chrono::steady_clock::now();
             if (scripting)
                 scripted.BeforeTick(run, t);
+            for (const Shot& shot : shots)
+                if (shot.tick == t)
+                    Shoot(run, shot);
             run.Tick();
             out += run.TakeSoundLines();
             if (timing) {
@@ -375,7 +363,7 @@ int main(int argc, char** argv) {
                 out += run.Line(t);
                 if (scripting && !out.empty() && out.back() == '\n') {
                     out.pop_back();
-                    out += CScriptedPlayer::Fields(run) + "\n";
+                    out += MatchSim::CScriptedPlayer::Fields(run) + "\n";
                 }
                 if (out.size() > 60000) {
                     fwrite(out.data(), 1, out.size(), stdout);

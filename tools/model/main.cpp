@@ -25,10 +25,11 @@
 //   layout FILE                           reads the named islands ("island NAME U0 V0 U1 V1") of the kit
 //                                         layout, FILE relative to this source; a UV rectangle may then
 //                                         be given by its island's name
-//   tube BONE|- from X Y Z to X Y Z sides N radii R0 R1 ... uv RECT [back RECT] [depth D] [cap|captop|capbottom]
-//        [blend BONE2] [least D] [capleast D] [fewest N]
+//   tube BONE|- from X Y Z to X Y Z sides N radii R0 R1 ... [places F0 F1 ...] uv RECT [back RECT] [depth D]
+//        [cap|captop|capbottom] [blend BONE2] [blendend BONE3] [least D] [capleast D] [fewest N]
 //                                         a tapered loft moved by BONE (- in a mesh): rings of N sides evenly from the
-//                                         first point to the second, ring k of radius Rk (a radius of 0
+//                                         first point to the second (or at the places Fk, rising from 0 at the
+//                                         first point to 1 at the second, one a radius), ring k of radius Rk (a radius of 0
 //                                         closes the end in one point; "cap" closes both open ends with a
 //                                         fan, "captop" the first, "capbottom" the last),
 //                                         D times as deep as wide. Around the ring u runs across RECT (the
@@ -36,8 +37,11 @@
 //                                         the tube v runs from the rectangle's top to its bottom. Vertices
 //                                         are shared around and along the tube and their normals averaged;
 //                                         with blend, the first ring is shared half and half with BONE2
-//                                         and the second a quarter. At a lower detail the sides and rings
-//                                         are fewer (the radii resampled along the tube), down to 4 sides
+//                                         and the second a quarter; with blendend, the last ring half and
+//                                         half with BONE3 and the one before it a quarter (a joint whose two
+//                                         tubes end in the same ring, each shared half and half, bends as one
+//                                         closed skin). At a lower detail the sides and rings
+//                                         are fewer (the radii and places resampled along the tube), down to 4 sides
 //                                         (3 at detail 0, N with "fewest") and 2 rings; below detail
 //                                         "least" the tube is left out, below "capleast" its ends are
 //                                         left open.
@@ -96,12 +100,14 @@ struct Bone {
 
 struct Vertex {
     float p[3], n[3], uv[2];
-    float share = 0;  // the weight the part's blend bone takes (a box's top face: 0.5)
+    float share = 0;    // the weight the part's blend bone takes (a box's top face: 0.5)
+    float shareEnd = 0; // the weight the part's end blend bone takes
 };
 
 struct Part {
     int bone;       // -1 for static meshes
     int blend = -1; // the bone that shares the top face's vertices half and half
+    int blendEnd = -1; // the bone that shares a tube's last ring half and half
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
 };
@@ -265,6 +271,7 @@ struct TubeSpec {
     float from[3] = {}, to[3] = {};
     int sides = 8;
     std::vector<float> radii;
+    std::vector<float> places; // each ring's place from the first point (0) to the second (1); empty: even
     std::array<float, 4> uv{}, back{};
     bool hasBack = false;
     bool cap[2] = {false, false}; // close the first and the last ring with a fan
@@ -277,7 +284,7 @@ struct TubeSpec {
 // The tube's sides and rings at a detail level: 4 keeps the source's, each level below fewer. Detail 0
 // is the body of far footballers and of those the frame's face budget moves down: its
 // limbs are three-sided prisms, which keep a limb's outline at that size.
-void TubeDetail(const TubeSpec& t, int detail, int& sides, std::vector<float>& radii) {
+void TubeDetail(const TubeSpec& t, int detail, int& sides, std::vector<float>& radii, std::vector<float>& places) {
     static const float kSides[5] = {0.3f, 0.53f, 0.62f, 0.8f, 1.0f};
     static const float kRings[5] = {0.0f, 0.5f, 0.65f, 0.8f, 1.0f};
     sides = static_cast<int>(std::lround(t.sides * kSides[detail]));
@@ -290,11 +297,16 @@ void TubeDetail(const TubeSpec& t, int detail, int& sides, std::vector<float>& r
     const bool closed = t.radii.front() == 0 || t.radii.back() == 0;
     rings = std::clamp(rings, closed ? 3 : 2, source);
     radii.clear();
+    places.clear();
     for (int k = 0; k < rings; ++k) {
         const float at = static_cast<float>(k) * static_cast<float>(source - 1) / static_cast<float>(rings - 1);
         const int i = std::min(static_cast<int>(at), source - 2);
         const float f = at - static_cast<float>(i);
-        radii.push_back(t.radii[static_cast<size_t>(i)] * (1 - f) + t.radii[static_cast<size_t>(i) + 1] * f);
+        const auto lerp = [&](const std::vector<float>& v) {
+            return v[static_cast<size_t>(i)] * (1 - f) + v[static_cast<size_t>(i) + 1] * f;
+        };
+        radii.push_back(lerp(t.radii));
+        places.push_back(t.places.empty() ? at / static_cast<float>(source - 1) : lerp(t.places));
     }
 }
 
@@ -323,8 +335,8 @@ std::array<float, 4> Inset(const std::array<float, 4>& r) {
 // included, so the tube shades smoothly all round.
 void AddTube(Part& part, const TubeSpec& t, int detail) {
     int sides = 0;
-    std::vector<float> radii;
-    TubeDetail(t, detail, sides, radii);
+    std::vector<float> radii, places;
+    TubeDetail(t, detail, sides, radii, places);
     const int rings = static_cast<int>(radii.size());
     float axis[3] = {t.to[0] - t.from[0], t.to[1] - t.from[1], t.to[2] - t.from[2]};
     Normalise(axis);
@@ -363,11 +375,12 @@ void AddTube(Part& part, const TubeSpec& t, int detail) {
     std::vector<int> placeOf;
     for (int r = 0; r < rings; ++r) {
         ringStart[static_cast<size_t>(r)] = static_cast<int>(part.vertices.size()) - base;
-        const float f = static_cast<float>(r) / static_cast<float>(rings - 1);
+        const float f = places[static_cast<size_t>(r)];
         float c[3];
         for (int k = 0; k < 3; ++k)
             c[k] = t.from[k] + (t.to[k] - t.from[k]) * f;
         const float share = r == 0 ? 0.5f : (r == 1 && rings > 3 ? 0.25f : 0.0f);
+        const float shareEnd = r == rings - 1 ? 0.5f : (r == rings - 2 && rings > 3 ? 0.25f : 0.0f);
         const bool point = radii[static_cast<size_t>(r)] == 0;
         for (int j = 0; j < (point ? 1 : width); ++j) {
             const Column& col = point ? Column{0, 0.5f, false} : columns[static_cast<size_t>(j)];
@@ -383,6 +396,7 @@ void AddTube(Part& part, const TubeSpec& t, int detail) {
             v.uv[1] = (rect[1] + (rect[3] - rect[1]) * f) / 256.0f;
             v.n[0] = v.n[1] = v.n[2] = 0;
             v.share = share;
+            v.shareEnd = shareEnd;
             part.vertices.push_back(v);
             placeOf.push_back(r * sides + (point ? 0 : col.side));
         }
@@ -413,7 +427,7 @@ void AddTube(Part& part, const TubeSpec& t, int detail) {
             float mid[3], out[3];
             for (int k = 0; k < 3; ++k)
                 mid[k] = (a.p[k] + d.p[k]) / 2;
-            const float f = (static_cast<float>(r) + 0.5f) / static_cast<float>(rings - 1);
+            const float f = (places[static_cast<size_t>(r)] + places[static_cast<size_t>(r) + 1]) / 2;
             for (int k = 0; k < 3; ++k)
                 out[k] = mid[k] - (t.from[k] + (t.to[k] - t.from[k]) * f) * kFilePerCm;
             triangle(index(r, j), index(r, j + 1), index(r + 1, j + 1), out);
@@ -431,6 +445,7 @@ void AddTube(Part& part, const TubeSpec& t, int detail) {
         centre.uv[0] = (rect[0] + rect[2]) / 512.0f;
         centre.uv[1] = (end == 0 ? rect[1] : rect[3]) / 256.0f;
         centre.share = end == 0 ? 0.5f : 0.0f;
+        centre.shareEnd = end == 0 ? 0.0f : 0.5f;
         centre.n[0] = centre.n[1] = centre.n[2] = 0;
         const auto c = static_cast<uint16_t>(part.vertices.size());
         part.vertices.push_back(centre);
@@ -530,9 +545,10 @@ Source ReadSource(const char* path, int detail = 4) {
                         p[k] = Num(w, i++);
                 } else if (key == "sides") {
                     t.sides = static_cast<int>(Num(w, i++));
-                } else if (key == "radii") {
+                } else if (key == "radii" || key == "places") {
+                    std::vector<float>& list = key == "radii" ? t.radii : t.places;
                     while (i < w.size() && (std::isdigit(static_cast<unsigned char>(w[i][0])) || w[i][0] == '.'))
-                        t.radii.push_back(Num(w, i++));
+                        list.push_back(Num(w, i++));
                 } else if (key == "uv") {
                     t.uv = Rect(s, w, i);
                     hasUv = true;
@@ -555,12 +571,26 @@ Source ReadSource(const char* path, int detail = 4) {
                     if (blend == s.byName.end() || part.bone < 0)
                         Die("blend with unknown bone " + w[i - 1]);
                     part.blend = blend->second;
+                } else if (key == "blendend") {
+                    const auto blend = s.byName.find(Word(w, i++));
+                    if (blend == s.byName.end() || part.bone < 0 || blend->second == part.bone)
+                        Die("blendend needs a known bone besides the tube's own, not " + w[i - 1]);
+                    part.blendEnd = blend->second;
                 } else {
                     Die("tube on " + Word(w, 1) + ": unknown word " + QuotedName(key));
                 }
             }
             if (t.radii.size() < 2 || t.sides < 3 || !hasUv || (t.radii.front() == 0 && t.radii.back() == 0 && t.radii.size() < 3))
                 Die("tube on " + Word(w, 1) + ": needs sides of 3 or more, two radii or more and a uv rectangle");
+            if (!t.places.empty()) {
+                bool rising = t.places.size() == t.radii.size() && t.places.front() == 0 && t.places.back() == 1;
+                for (size_t k = 1; rising && k < t.places.size(); ++k)
+                    rising = t.places[k] > t.places[k - 1];
+                if (!rising)
+                    Die("tube on " + Word(w, 1) + ": places rise from 0 to 1, one a radius");
+            }
+            if (part.blendEnd >= 0 && part.blendEnd == part.blend)
+                Die("tube on " + Word(w, 1) + ": blend and blendend name the same bone");
             if (s.detail >= t.least) {
                 AddTube(part, t, s.detail);
                 s.parts.push_back(part);
@@ -689,16 +719,19 @@ void WriteFrame(Bytes& out, const Source& s, int bone, bool withMesh) {
     W::FrameRecord(out, b.name, b.local, identity, static_cast<uint32_t>(b.children.size()), withMesh ? 1 : 0);
     if (withMesh) {
         W::Int(out, 0);
-        // Each bone lists the vertices it moves: its parts' vertices at weight 1, except the joint end of
-        // a blended part, shared with the blend bone so that the joint bends smoothly and stays closed.
+        // Each bone lists the vertices it moves: its parts' vertices at weight 1, except the joint ends of
+        // a blended part, shared with the blend bones so that the joint bends smoothly and stays closed.
         std::vector<std::vector<std::pair<uint32_t, float>>> weights(s.bones.size());
         uint32_t first = 0;
         for (const Part& p : s.parts) {
             for (uint32_t v = 0; v < p.vertices.size(); ++v) {
                 const float share = p.blend >= 0 ? p.vertices[v].share : 0.0f;
-                weights[static_cast<size_t>(p.bone)].emplace_back(first + v, 1.0f - share);
+                const float shareEnd = p.blendEnd >= 0 ? p.vertices[v].shareEnd : 0.0f;
+                weights[static_cast<size_t>(p.bone)].emplace_back(first + v, 1.0f - share - shareEnd);
                 if (share > 0)
                     weights[static_cast<size_t>(p.blend)].emplace_back(first + v, share);
+                if (shareEnd > 0)
+                    weights[static_cast<size_t>(p.blendEnd)].emplace_back(first + v, shareEnd);
             }
             first += static_cast<uint32_t>(p.vertices.size());
         }

@@ -6,6 +6,10 @@
 class IAchievementMatch {
 public:
     virtual ~IAchievementMatch() = default;
+    // Whether the match has a person's side: one a person steers (on this device or the other of a
+    // two-device match) or his career's club. A match the computer plays against itself, watched
+    // with nobody at the controls, earns the player nothing.
+    virtual bool HasPersonsSide() const = 0;
     virtual int GetDifficulty() const = 0;
     // 0 an ordinary match, 5 a training session.
     virtual int GetAIType() const = 0;

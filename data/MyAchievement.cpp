@@ -67,6 +67,12 @@ void CMyAchievement::CheatViewTrophies() {
 bool CMyAchievement::MatchIsHard() const { return m_pMatch && m_pMatch->GetDifficulty() > 2 && m_pMatch->GetAIType() != 5; }
 int CMyAchievement::AIType() const { return m_pMatch ? m_pMatch->GetAIType() : 0; }
 bool CMyAchievement::Network() const { return m_pMatch && m_pMatch->IsNetworkMatch(); }
+bool CMyAchievement::PersonPlays() const { return !m_pMatch || m_pMatch->HasPersonsSide(); }
+
+void CMyAchievement::SetComeback() {
+    if (PersonPlays())
+        m_comeback = 1;
+}
 
 // One goal of the set: totals, the hat-trick counter of the slot (none outside 0-29) and the kinds.
 void CMyAchievement::CountGoal(int slot, unsigned kinds, bool hard, bool firstGoalByCount) {
@@ -96,7 +102,7 @@ void CMyAchievement::CountGoal(int slot, unsigned kinds, bool hard, bool firstGo
 }
 
 void CMyAchievement::Goal(unsigned short scorerId, unsigned kinds) {
-    if (Network())
+    if (Network() || !PersonPlays())
         return;
     bool hard = MatchIsHard();
     int slot = -1;
@@ -119,7 +125,7 @@ void CMyAchievement::Goal(unsigned short scorerId, unsigned kinds) {
 }
 
 void CMyAchievement::Goal(int slot, unsigned kinds) {
-    if (AIType() != 0 || Network())
+    if (AIType() != 0 || Network() || !PersonPlays())
         return;
     int special = m_pMatch ? m_pMatch->GetSpecialMatchKind() : 0;
     bool firstGoal = special != 5 && special != 7 && special != 8 && special != 9;
@@ -127,7 +133,7 @@ void CMyAchievement::Goal(int slot, unsigned kinds) {
 }
 
 void CMyAchievement::EndMatch(int goalsFor, int goalsAgainst) {
-    if (AIType() == 0 && !Network()) {
+    if (AIType() == 0 && !Network() && PersonPlays()) {
         bool hard = MatchIsHard();
         if (m_pMatch && m_pMatch->GetTotalPossession() > 0 &&
             m_pMatch->GetUserPossession() * 100 / m_pMatch->GetTotalPossession() > 65)

@@ -27,7 +27,8 @@ public:
     void Initialize() {}
 
     // The match being played, or last played; without one, goals and ends of matches count in the
-    // normal set with no squad slot and nothing else read of the match.
+    // normal set with no squad slot and nothing else read of the match. A match without a person's
+    // side counts nothing.
     void SetMatch(const IAchievementMatch* match) { m_pMatch = match; }
 
     // Ids 0 to kAchievementCount - 1 (checked; in Release another id reads not won and is not set).
@@ -61,7 +62,8 @@ public:
     void UpdateTraining();
     void SubmitZQLeagueScore(int score);
     void ResetMatchGoals() { m_matchGoals.fill(0); }
-    void SetComeback() { m_comeback = 1; }
+    // The comeback mark of the match being played (kept only in a match with a person's side).
+    void SetComeback();
     void SetFootballPlayed(int n);
     int GetGoals(bool hard) const { return m_goals[hard]; }
 
@@ -80,6 +82,8 @@ private:
     bool MatchIsHard() const;
     int AIType() const;
     bool Network() const;
+    // False for a match the computer plays against itself (see IAchievementMatch).
+    bool PersonPlays() const;
     void CountGoal(int slot, unsigned kinds, bool hard, bool firstGoalByCount);
     void CheckKingTrophy(bool hard);
     void CheckChampionTrophyInLeagueMode(IMatchRuler& ruler, bool hard);

@@ -11,10 +11,23 @@
 #include "match/TeamManager.h"
 #include "data/Tournament.h"
 
+namespace {
+// The play mode in which no input is bound to either side.
+constexpr int kComputerPlaysBoth = 2;
+} // namespace
+
 int CMatchAchievementView::UserSide() const {
     const IMatchMultiplayer* mp = m_ai.Services().multiplayer;
     const int own = mp && mp->Exists() ? mp->GetOwnTeam() : -1;
     return own == 0 || own == 1 ? own : CTRL_TEAM_GAMEPLAY() & 1;
+}
+
+bool CMatchAchievementView::HasPersonsSide() const {
+    const CDevice* d = m_ai.GetDevice();
+    if (!d || d->GetCareerStatus() != kComputerPlaysBoth)
+        return true;
+    const IMatchGameCore* core = m_ai.Services().core;
+    return core && core->GetCompetitionType() == IMatchGameCore::kCareerCompetition;
 }
 
 int CMatchAchievementView::GetDifficulty() const {

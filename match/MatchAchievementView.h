@@ -14,6 +14,9 @@ class CMatchAchievementView final : public IAchievementMatch {
 public:
     explicit CMatchAchievementView(const CAIManager& ai) : m_ai(ai) {}
 
+    // False only when the computer plays both sides outside a career (the play mode the career gives
+    // while its footballer is off the pitch, whose club is still the player's own).
+    bool HasPersonsSide() const override;
     int GetDifficulty() const override;
     int GetAIType() const override;
     // Only a match through the relay server counts as a network match: a two-device match over a

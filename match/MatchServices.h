@@ -50,6 +50,8 @@ public:
     // The running competition's ruler and type; null and -1 outside a competition.
     virtual IMatchRuler* GetCompetitionRuler() const = 0;
     virtual int GetCompetitionType() const = 0;
+    // The competition type of the created footballer's career.
+    static constexpr int kCareerCompetition = 19;
     // The play-camera style the settings choose; -1 when there is no tournament object.
     virtual int GetCameraPlayMode() const = 0;
     // The game's achievements, which the user's goals count toward; null for a game without them.

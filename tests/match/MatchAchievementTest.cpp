@@ -131,3 +131,47 @@ TEST_F(MatchAchievementTest, TheEndOfAHardMatchReadsItsPossessionAndItsExtraTime
     EXPECT_TRUE(achievements.GetAchievement(kPossession, true));
     EXPECT_FALSE(achievements.GetAchievement(kPossession, false));
 }
+
+// A match the computer plays against itself, watched with nobody at the controls, earns the player
+// nothing: not its goals, not its end, not a comeback. The same goals and end in a match with a person's
+// side count, and so does a career match whose footballer sits out (his club is still the player's).
+TEST_F(MatchAchievementTest, OnlyAMatchWithAPersonsSideEarnsAchievements) {
+    constexpr int kComeback = 45, kCareer = IMatchGameCore::kCareerCompetition;
+    const struct {
+        const char* what;
+        int playMode, competition;
+        bool counts;
+    } rows[] = {
+        {"a person steers a side", 0, -1, true},
+        {"the computer plays both sides", 2, -1, false},
+        {"the career's footballer plays", 1, kCareer, true},
+        {"the career's footballer sits out", 2, kCareer, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        achievements = CMyAchievement();
+        Start(1);
+        run->AI().GetDevice()->GetNewMatchInfo().careerStatus = r.playMode;
+        core.m_type = r.competition;
+        EXPECT_EQ(view->HasPersonsSide(), r.counts);
+        // The goals: counted in a friendly (a career counts only its own footballer's).
+        if (r.competition < 0) {
+            Score(9);
+            EXPECT_EQ(achievements.GetGoals(false), r.counts ? 1 : 0);
+            EXPECT_EQ(achievements.GetAchievement(kFirstGoal, false), r.counts);
+        }
+        // A goal of a two-device match's kick-off, by squad slot.
+        const int before = achievements.GetGoals(false);
+        achievements.Goal(4, 0u);
+        EXPECT_EQ(achievements.GetGoals(false), before + (r.counts ? 1 : 0));
+        // Behind by two after the first half, then a win with most of the ball.
+        Teams().Status().period = 2;
+        achievements.SetComeback();
+        Teams().GetTeam(0).m_possessionTime = 700;
+        Teams().GetTeam(1).m_possessionTime = 300;
+        achievements.EndMatch(3, 2);
+        EXPECT_EQ(achievements.GetAchievement(kPossession, false), r.counts);
+        EXPECT_EQ(achievements.GetAchievement(kComeback, false), r.counts);
+        EXPECT_EQ(achievements.HasNew(), r.counts);
+    }
+}

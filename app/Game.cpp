@@ -37,6 +37,7 @@
 #include "engine/texture/M3DTextureManager.h"
 #include "app/GameMatchServices.h"
 #include "match/AIManager.h"
+#include "match/MatchAchievementView.h"
 #include "match/KeyFrameInfo.h"
 #include "match/Device.h"
 #include "menus/MenuFactory.h"
@@ -89,6 +90,8 @@ CGame::~CGame() {
     // The current state first: its destructor may use any subsystem (the trophy state frees the
     // menu resources through the factory).
     m_pGameState.reset();
+    if (m_pMyAchievement)
+        m_pMyAchievement->SetMatch(nullptr);
     // The fonts unregister their images from the 2-D context, which must still exist.
     UnInitFont();
     // Globals that point into the game are unhooked before what they point at goes.
@@ -178,6 +181,9 @@ void CGame::Initialize() {
 
     m_pMyAchievement = std::make_unique<CMyAchievement>();
     LogGame("NEW CMyAchievement(this); OK ");
+    // The user's goals and the end of his match count in the set and squad slots the match gives.
+    m_pAchievementMatch = std::make_unique<CMatchAchievementView>(*m_pAIManager);
+    m_pMyAchievement->SetMatch(m_pAchievementMatch.get());
 
     m_pSoundManager = std::make_unique<CSoundManager>();
 

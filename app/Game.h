@@ -27,6 +27,7 @@ class CM3DDevice2;
 class CMenuFactory;
 class CMultiPlayerManager3;
 class CMyAchievement;
+class IAchievementMatch;
 class CReplaySave;
 class CResFile;
 class CResourceManager;
@@ -375,6 +376,8 @@ private:
     std::unique_ptr<CM3DDevice2> m_pM3DDevice2;
     std::unique_ptr<CSoundManager> m_pSoundManager;
     std::unique_ptr<CAIManager> m_pAIManager;
+    // The AI manager's match as the achievements read it.
+    std::unique_ptr<IAchievementMatch> m_pAchievementMatch;
     std::unique_ptr<CMyMultiPlayerManager3> m_pMultiPlayerManager;
     std::unique_ptr<CKeypad> m_pKeypad[3];
     std::unique_ptr<CZQCamera> m_pZQCamera;

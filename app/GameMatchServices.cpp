@@ -16,6 +16,7 @@
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "menus/Menu.h"
+#include "multiplayer/GameNetwork.h"
 #include "multiplayer/MPM3State.h"
 #include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StateStoppages.h"
@@ -290,6 +291,8 @@ public:
         CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
         return m && m->m_bParent;
     }
+    // Network mode 3 is the relay server's.
+    bool IsThroughRelay() const override { return CGameNetwork::m_iNetworkMode == 3; }
     int GetTeamOfPlayer(int aid) const override {
         CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
         return SideOfRecord(m && aid >= 0 ? m->GetPlayerInfoByAID(aid) : nullptr);

@@ -63,7 +63,7 @@ void CSound::LoadSound(int id) {
     m_data[id] = m_engine->LoadDataSource(fileName, kOggDecoder);
     if (m_data[id] >= 0 && m_engine->IsValid(m_data[id]))
         return;
-    // Without an audio engine nothing is missing: every cue is silent, and the stand-in said so.
+    // The silent engine misses nothing: every cue is silent, and it said so.
     if (dynamic_cast<CSilentSoundEngine*>(m_engine))
         return;
     // One line for the whole pack, not one per cue, naming why nothing of it plays.

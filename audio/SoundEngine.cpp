@@ -1,5 +1,5 @@
-// The silent stand-in for the audio engine: says once that sound is off.
-// Used by the sound manager until the engine is built.
+// The silent engine: says once that sound is off.
+// Used by the tests that count the wrapper's loads without decoding or playing anything.
 #include "audio/SoundEngine.h"
 
 #include "core/PlatformServices.h"

@@ -1,5 +1,5 @@
 // The audio engine as the cue wrapper (CSound) sees it: data sources, emitters, groups and gains.
-// CSound is its only caller; until the engine exists, CSilentSoundEngine stands in and plays nothing.
+// CSound is its only caller; the game's engine is CQelSoundEngine, the tests' CSilentSoundEngine.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +45,8 @@ public:
     virtual void SetMasterGain(float gain, float fade) = 0;
 };
 
-// The stand-in until the audio engine is built: every load gives a data id that never becomes
-// ready, so nothing is decoded or played. It says once per process that sound is off.
+// An engine that plays nothing, for tests: every load gives a data id that never becomes ready, so
+// nothing is decoded or played. It says once per process that sound is off.
 class CSilentSoundEngine : public ISoundEngine {
 public:
     CSilentSoundEngine();

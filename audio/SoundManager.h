@@ -21,7 +21,7 @@ public:
     // The game side (not owned); null answers "no game state, not in a match".
     void SetHost(ISoundHost* host) { m_pHost = host; }
     // The engine the wrapper drives; taken at the next Initialize. Without one, Initialize makes
-    // the silent stand-in. Tests hand in a recording engine.
+    // the qel engine. Tests hand in a recording engine.
     void SetEngine(std::unique_ptr<ISoundEngine> engine);
 
     // Creates the cue wrapper over the engine (the existing wrapper is destroyed first and the engine

@@ -1,11 +1,15 @@
 // What the achievements read of the match being played: its set-up and the team manager's counters.
-// Declared here for CMyAchievement; the match-playing code implements it and binds it to the game's
-// achievements while a match runs.
+// Declared here for CMyAchievement; the match implements it (CMatchAchievementView) and the game object
+// binds it to the game's achievements.
 #pragma once
 
 class IAchievementMatch {
 public:
     virtual ~IAchievementMatch() = default;
+    // Whether the match has a person's side: one a person steers (on this device or the other of a
+    // two-device match) or his career's club. A match the computer plays against itself, watched
+    // with nobody at the controls, earns the player nothing.
+    virtual bool HasPersonsSide() const = 0;
     virtual int GetDifficulty() const = 0;
     // 0 an ordinary match, 5 a training session.
     virtual int GetAIType() const = 0;

@@ -67,6 +67,12 @@ void CMyAchievement::CheatViewTrophies() {
 bool CMyAchievement::MatchIsHard() const { return m_pMatch && m_pMatch->GetDifficulty() > 2 && m_pMatch->GetAIType() != 5; }
 int CMyAchievement::AIType() const { return m_pMatch ? m_pMatch->GetAIType() : 0; }
 bool CMyAchievement::Network() const { return m_pMatch && m_pMatch->IsNetworkMatch(); }
+bool CMyAchievement::PersonPlays() const { return !m_pMatch || m_pMatch->HasPersonsSide(); }
+
+void CMyAchievement::SetComeback() {
+    if (PersonPlays())
+        m_comeback = 1;
+}
 
 // One goal of the set: totals, the hat-trick counter of the slot (none outside 0-29) and the kinds.
 void CMyAchievement::CountGoal(int slot, unsigned kinds, bool hard, bool firstGoalByCount) {
@@ -88,7 +94,7 @@ void CMyAchievement::CountGoal(int slot, unsigned kinds, bool hard, bool firstGo
             break;
         }
     }
-    if (slot >= 0 && slot < 30 && ++m_matchGoals[static_cast<size_t>(slot)] == 3)
+    if (slot >= 0 && slot < kSquadSlots && ++m_matchGoals[static_cast<size_t>(slot)] == 3)
         SetAchievement(2, hard);
     for (int bit = 0; bit <= 10; ++bit)
         if (kinds >> bit & 1)
@@ -96,15 +102,15 @@ void CMyAchievement::CountGoal(int slot, unsigned kinds, bool hard, bool firstGo
 }
 
 void CMyAchievement::Goal(unsigned short scorerId, unsigned kinds) {
-    if (Network())
+    if (Network() || !PersonPlays())
         return;
     bool hard = MatchIsHard();
     int slot = -1;
-    if (m_pMatch) {
-        std::vector<uint16_t> roster;
-        CDataBase::GetTeamPlayIDs(m_pMatch->GetUserTeamId(), roster);
-        for (size_t i = 0; i < roster.size() && i < 30 && slot < 0; ++i)
-            if (roster[i] == scorerId)
+    if (m_pMatch && CDataBase::GetCurrentDataBase()) {
+        m_roster.clear();
+        CDataBase::GetTeamPlayIDs(m_pMatch->GetUserTeamId(), m_roster);
+        for (size_t i = 0; i < m_roster.size() && i < kSquadSlots && slot < 0; ++i)
+            if (m_roster[i] == scorerId)
                 slot = static_cast<int>(i);
     }
     ++m_goals[hard];
@@ -119,7 +125,7 @@ void CMyAchievement::Goal(unsigned short scorerId, unsigned kinds) {
 }
 
 void CMyAchievement::Goal(int slot, unsigned kinds) {
-    if (AIType() != 0 || Network())
+    if (AIType() != 0 || Network() || !PersonPlays())
         return;
     int special = m_pMatch ? m_pMatch->GetSpecialMatchKind() : 0;
     bool firstGoal = special != 5 && special != 7 && special != 8 && special != 9;
@@ -127,7 +133,7 @@ void CMyAchievement::Goal(int slot, unsigned kinds) {
 }
 
 void CMyAchievement::EndMatch(int goalsFor, int goalsAgainst) {
-    if (AIType() == 0 && !Network()) {
+    if (AIType() == 0 && !Network() && PersonPlays()) {
         bool hard = MatchIsHard();
         if (m_pMatch && m_pMatch->GetTotalPossession() > 0 &&
             m_pMatch->GetUserPossession() * 100 / m_pMatch->GetTotalPossession() > 65)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class IAchievementMatch;
 class IMatchRuler;
@@ -22,11 +23,12 @@ class CMyAchievement {
 public:
     static const uint8_t kPoints[2][kAchievementCount];
 
-    CMyAchievement() = default;
+    CMyAchievement() { m_roster.reserve(kSquadSlots); }
     void Initialize() {}
 
-    // The match being played; null outside a match (ends of matches then count in the normal set with
-    // nothing read of the match).
+    // The match being played, or last played; without one, goals and ends of matches count in the
+    // normal set with no squad slot and nothing else read of the match. A match without a person's
+    // side counts nothing.
     void SetMatch(const IAchievementMatch* match) { m_pMatch = match; }
 
     // Ids 0 to kAchievementCount - 1 (checked; in Release another id reads not won and is not set).
@@ -60,7 +62,8 @@ public:
     void UpdateTraining();
     void SubmitZQLeagueScore(int score);
     void ResetMatchGoals() { m_matchGoals.fill(0); }
-    void SetComeback() { m_comeback = 1; }
+    // The comeback mark of the match being played (kept only in a match with a person's side).
+    void SetComeback();
     void SetFootballPlayed(int n);
     int GetGoals(bool hard) const { return m_goals[hard]; }
 
@@ -79,6 +82,8 @@ private:
     bool MatchIsHard() const;
     int AIType() const;
     bool Network() const;
+    // False for a match the computer plays against itself (see IAchievementMatch).
+    bool PersonPlays() const;
     void CountGoal(int slot, unsigned kinds, bool hard, bool firstGoalByCount);
     void CheckKingTrophy(bool hard);
     void CheckChampionTrophyInLeagueMode(IMatchRuler& ruler, bool hard);
@@ -98,7 +103,10 @@ private:
     uint64_t m_lastSaved[2] = {0, 0};
     uint8_t m_hasNew = 0;
     int m_returnMenu = -1;
-    std::array<int16_t, 30> m_matchGoals{};
+    static constexpr int kSquadSlots = 30;
+    std::array<int16_t, kSquadSlots> m_matchGoals{};
+    // The user team's roster while a goal finds its scorer's slot (kept, so a goal allocates nothing).
+    std::vector<uint16_t> m_roster;
     uint8_t m_viewAll = 0;
     uint8_t m_comeback = 0;
     mutable std::array<uint8_t, SaveLayout::kAchievementSize> m_block{};

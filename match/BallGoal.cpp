@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kShootOutPeriod = 5;
 constexpr int kHeroPlayerId = 9999;
-constexpr int kCreatedPlayerCompetition = 19;
 // The side the user controls in a single-device match.
 constexpr int kUserSide = 0;
 
@@ -337,7 +336,7 @@ void CFootBall::CheckGoalRelatedAchievement(int n, CPlayer* scorer, CPlayer* pas
     if (!achievements || !scorer || !m_pTeamManager)
         return;
     const IMatchGameCore* core = m_pAIManager ? m_pAIManager->Services().core : nullptr;
-    const bool career = core && core->GetCompetitionType() == kCreatedPlayerCompetition;
+    const bool career = core && core->GetCompetitionType() == IMatchGameCore::kCareerCompetition;
     const bool hero = !career || m_pFacts->DatabaseId(scorer) == kHeroPlayerId;
     const bool assist = career && passer && m_pFacts->DatabaseId(passer) == kHeroPlayerId;
     if ((!hero && !assist) || (scorer->GetTeamID() & 1) != (CTRL_TEAM_GAMEPLAY() & 1))

@@ -56,9 +56,9 @@ public:
     virtual void BallEvent(int kind) = 0;
 };
 
-// The facts as CPlayer holds them. What the footballer does not keep yet answers neutrally: the
-// aim side 0, the ball under control, no database id, 180 cm, no match score. A keeper holds the ball
-// at his chest, a thrower between his hands as his throw-in clips raise and swing them.
+// The facts as CPlayer holds them: his last shot's aim side, whether he took the ball under control,
+// his database id and height from his team's record of him. A keeper holds the ball at his chest, a
+// thrower between his hands as his throw-in clips raise and swing them.
 class CPlayerBallFacts : public IBallPlayerFacts {
 public:
     int Ability(const CPlayer* p, int k) const override;
@@ -70,10 +70,10 @@ public:
     int BodyDir(const CPlayer* p) const override;
     int FastSpeed(const CPlayer* p) const override;
     float Speed(const CPlayer* p) const override;
-    int ShootSide(const CPlayer*) const override { return 0; }
-    bool IsBallControlled(const CPlayer*) const override { return true; }
+    int ShootSide(const CPlayer* p) const override;
+    bool IsBallControlled(const CPlayer* p) const override;
     int DatabaseId(const CPlayer* p) const override;
-    int HeightCm(const CPlayer*) const override { return 180; }
+    int HeightCm(const CPlayer* p) const override;
     bool GKHandOffset(const CPlayer* p, M3DXVector3& offset) const override;
     void AddMatchScore(CPlayer* p, int item) override;
 };

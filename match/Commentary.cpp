@@ -25,6 +25,11 @@ int NameClip(const IMatchSound& s, const CPlayer* p, int intonation) {
     return offset < 0 ? -1 : kNameClipBase + offset + intonation;
 }
 
+int TeamClip(const IMatchSound& s, const CTeam& t, int variant) {
+    const int row = s.FindTeamClip(t.m_teamId, variant);
+    return row < 0 ? -1 : kTeamClipBase + row;
+}
+
 namespace {
 
 // The four kinds of marks a kick leaves for its receiver.
@@ -124,11 +129,6 @@ private:
 };
 
 IMatchSound* SoundOf(const CFootBall& ball) { return ball.m_pAIManager ? ball.m_pAIManager->Services().sound : nullptr; }
-
-int TeamClip(const IMatchSound& s, const CTeam& t, int variant) {
-    const int row = s.FindTeamClip(t.m_teamId, variant);
-    return row < 0 ? -1 : kTeamClipBase + row;
-}
 
 void SetMark(TeamShareStatus& st, int kind, int team) {
     st.commentaryMarks[kind][team & 1] = 1;

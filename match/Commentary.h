@@ -23,6 +23,8 @@ constexpr int kFlat = 2;
 
 // The name clip of footballer p in an intonation; -1 for nobody or a name without a clip.
 int NameClip(const IMatchSound& sound, const CPlayer* p, int intonation);
+// The name clip of team t in an intonation (falling or rising); -1 for a name without a clip.
+int TeamClip(const IMatchSound& sound, const CTeam& t, int intonation);
 
 // A line is at most this many clips.
 constexpr int kMaxLine = 6;

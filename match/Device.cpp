@@ -18,7 +18,6 @@
 #include <string>
 
 namespace {
-constexpr int kCareerCompetition = 19;
 constexpr int kHeroOnPitch = 1;
 constexpr int kSwapMinute = 44;
 constexpr int kChallengeFivePeriodStart = 36000;
@@ -166,7 +165,7 @@ void CDevice::NewMatch(int kind, bool client) {
     m_clockFactor = ClockFactorForTimeType(m_info.timeType);
 
     if (ruler) {
-        if (core->GetCompetitionType() != kCareerCompetition)
+        if (core->GetCompetitionType() != IMatchGameCore::kCareerCompetition)
             m_info.careerStatus = 0;
         else if (!resuming)
             CareerHero::StartMatch(m_info);

@@ -2,8 +2,8 @@
 // footballers' frame, AI, fatigue and position steps to the 22 players, the ball's steps to the ball.
 // The set-piece machine, the officials' pool and the four officials run through the team manager, the
 // coaches through their teams, the incoming substitute through the substitution scene, the close-up
-// fans through the scene. Training stays idle until it is built. The AI
-// manager's default actors, in the game and in every headless run alike.
+// fans through the scene, the training drills through the device. The AI manager's default actors, in
+// the game and in every headless run alike.
 #pragma once
 
 #include "match/MatchActors.h"

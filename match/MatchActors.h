@@ -1,7 +1,7 @@
 // What the device's tick and match set-up drive of the objects that act on the pitch: footballers,
 // officials, coaches, the teams' AI and grids, the ball, the incoming substitute, the shove, the crowd
-// and the training drills. Used by CDevice; the players, ball, officials and teams implement it as
-// they are built. Until then CIdleActors stands for them and does nothing.
+// and the training drills. Used by CDevice; CGameActors implements it over the match's own objects,
+// tests record through their own.
 #pragma once
 
 class IMatchActors {
@@ -48,40 +48,4 @@ public:
     virtual void ApplyPlayerStatistics() = 0;
     virtual void CleanPools(int team) = 0;
     virtual void InitTactic() = 0;
-};
-
-// The actors while none is built: every step does nothing, nobody holds the ball, no drill runs.
-class CIdleActors final : public IMatchActors {
-public:
-    void PlayerAdvanceFrame(int, int) override {}
-    void RefereeAdvanceFrame(int) override {}
-    void CoachAdvanceFrame(int) override {}
-    void SubstituteAdvanceFrame() override {}
-    void TeamCalGridCoordinates(int) override {}
-    void UpdateMatchInfo() override {}
-    void UpdatePlacement() override {}
-    void BallUpdateInfo() override {}
-    void RefereePoolUpdate() override {}
-    void RefereeUpdateAI(int) override {}
-    void RefereeUpdatePosition(int) override {}
-    bool IsCoachHelpShown() const override { return false; }
-    void CoachUpdate(int) override {}
-    void TeamUpdateAI(int) override {}
-    void CrowdUpdate() override {}
-    void PlayerUpdateAI(int, int) override {}
-    void PlayerUpdateFatigue(int, int) override {}
-    void PlayerUpdatePosition(int, int) override {}
-    void SubstituteUpdateAI() override {}
-    void SubstituteUpdatePosition() override {}
-    bool IsBallHeld() const override { return false; }
-    void ShoveAll() override {}
-    int TrainingState() const override { return 0; }
-    void UpdateTPTraining() override {}
-    void LoadFormationInfo(int, int) override {}
-    void SetStartingLineUp(int) override {}
-    void LoadTeamAndPlayerStatisticInfo(int, int) override {}
-    void SetupPlayersAvailableStatus(int, int, bool) override {}
-    void ApplyPlayerStatistics() override {}
-    void CleanPools(int) override {}
-    void InitTactic() override {}
 };

@@ -50,6 +50,8 @@ public:
     // The running competition's ruler and type; null and -1 outside a competition.
     virtual IMatchRuler* GetCompetitionRuler() const = 0;
     virtual int GetCompetitionType() const = 0;
+    // The competition type of the created footballer's career.
+    static constexpr int kCareerCompetition = 19;
     // The play-camera style the settings choose; -1 when there is no tournament object.
     virtual int GetCameraPlayMode() const = 0;
     // The game's achievements, which the user's goals count toward; null for a game without them.
@@ -299,6 +301,8 @@ public:
         return -1;
     }
     virtual bool IsHost() const = 0;
+    // The two devices play through the relay server rather than over a direct link.
+    virtual bool IsThroughRelay() const { return false; }
     // The users of the match, for its controllers: how many players' records are valid (this device's
     // own user counted), the id of the index-th other valid user (-1 none), whether the record of user
     // id is still valid (false once he has left), and the side this device's own user plays (-1 none).

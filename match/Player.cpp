@@ -224,6 +224,10 @@ int CPlayer::TeamPossession() const { return m_pTeam ? m_pTeam->m_possessionStat
 
 int CPlayer::AttackDirection() const { return m_pTeam ? m_pTeam->m_attackDirection : 1; }
 
+int CPlayer::GetHeightCm() const {
+    return m_pDataBase && m_pDataBase->height > 0 ? m_pDataBase->height : kNoHeightCm;
+}
+
 // ---- layering ----
 
 CPlayerCommand* CPlayer::GetPlayerCommand(int id) const {

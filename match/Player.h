@@ -393,6 +393,8 @@ public:
     int GetSupportRole() const;
     // The device's career match mode (0 none, 1 the career hero on the pitch); 0 without a device.
     int GetCareerStatus() const;
+    // The career hero on the pitch: a career match's status 1 and his slot the match's hero slot.
+    bool IsCareerHeroOnPitch() const;
     // The AI data's near-carrier distance in world units (0 until the AI data is loaded).
     int GetNearCarrierDistance() const;
     // Match state 1, the ball held by an opponent.
@@ -551,6 +553,13 @@ public:
     void SetReplayCountdown(int v) { m_nReplayCountdown = v; }
     int GetFacing() const { return m_nFacing; }
     int GetDir() const { return m_nDir; }
+    // The side of the goal (-1, 0 or 1) a person last aimed a shot at with him; 0 until one has.
+    int GetShootSide() const { return m_iShootSide; }
+    // His last reception of the ball was a controlled one (any taking of it outside open play is).
+    bool IsBallControlled() const { return m_bBallControlled != 0; }
+    // His height in centimetres from his database record; kNoHeightCm without a record or a height in it.
+    static constexpr int kNoHeightCm = 180;
+    int GetHeightCm() const;
     const M3DXVector3& GetRenderPos() const { return m_vRenderPos; }
 
     // ---- zones and positional tests (end 0: the end his team attacks; 1: his own) ----

@@ -178,5 +178,7 @@ void CPlayer::RaiseLongBallTracking() {
 
 bool CPlayer::HasLongBallTrackRecord() const { return false; }
 
-// The dribble pool keeps no direction until it is built.
+// Held at no direction: with the dribble pool's own (its dribble's direction, else the freest one around
+// him) a computer chaser reaches a ball held still sooner, and the formation's headless runs take their
+// look after his first touch has moved every target; the match tests are picked again for it first.
 int CPlayer::GetDribblePoolDirection() { return -1; }

@@ -419,8 +419,7 @@ bool CPlayer::ShownFeet(FootPose& out) const {
     FootPose pose;
     if (!poses || !poses->PoseAt(m_nAction, 2 * m_nAnimTime, pose))
         return false;
-    const int height = m_pDataBase && m_pDataBase->height > 0 ? m_pDataBase->height : 180;
-    const float scale = GetPlayerScaleFromHeight(height);
+    const float scale = GetPlayerScaleFromHeight(GetHeightCm());
     auto scaled = [scale](int v) { return static_cast<int>(static_cast<float>(v) * scale); };
     out = FootPose{scaled(pose.y0), scaled(pose.z0), scaled(pose.y1), scaled(pose.z1)};
     return true;

@@ -41,6 +41,11 @@ int CPlayer::GetCareerStatus() const {
     return dev ? dev->GetCareerStatus() : 0;
 }
 
+bool CPlayer::IsCareerHeroOnPitch() const {
+    const CDevice* dev = Device();
+    return dev && dev->GetCareerStatus() == 1 && dev->GetNewMatchInfo().heroMatchIndex == m_nSlot;
+}
+
 int CPlayer::GetNearCarrierDistance() const {
     const CDevice* dev = Device();
     return dev ? dev->GetNearCarrierDistance256() * 256 : 0;

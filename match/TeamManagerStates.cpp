@@ -758,7 +758,7 @@ int CTeamManager::FoulWord(int fallback) const {
     return value & 3;
 }
 
-// The kick-off's sound word belongs to the sound manager, which keeps none yet: 0. The penalty's
+// The kick-off's sound word (the sound manager's current stream) is read by neither device: 0. The penalty's
 // kicker and keeper are the devices (by AID) whose users play on the kicking side and in the other
 // side's goal; -1 where no user plays.
 void CTeamManager::SendMultiplayerState(int s, int) {

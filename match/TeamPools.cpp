@@ -1,5 +1,5 @@
-// The pool base (membership, reset, cell reservation) and the factory of a team's 21 pools. Slots
-// whose pool is not built yet hold one that reports its type and level and decides nothing.
+// The pool base (membership, reset, cell reservation) and the factory of a team's 21 pools.
+// Used by the teams, which make their pools here, and by the pools themselves.
 #include "match/TeamPools.h"
 
 #include "match/DefencePools.h"
@@ -15,31 +15,13 @@
 #include "match/placements/ScenePlacements.h"
 #include "match/placements/StoppagePlacements.h"
 
+#include "core/Assert.h"
 #include "engine/math/Random.h"
 
 namespace {
 
 constexpr int kTypes[POOL_COUNT] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 8, 15, 19, 20};
 constexpr int kLevels[POOL_COUNT] = {5, 0, 0, 0, 0, 0, 0, 0, 2, 10, 10, 10, 10, 8, 8, 11, 10, 10, 11, 8, 8};
-
-// A pool of the slot that does nothing yet.
-class CEmptyPool final : public CAIPool {
-public:
-    explicit CEmptyPool(int slot) : m_slot(slot) {}
-    int GetType() const override { return kTypes[m_slot]; }
-    int GetLevel() const override { return kLevels[m_slot]; }
-
-private:
-    int m_slot;
-};
-
-TeamPools::Maker g_standIns[POOL_COUNT] = {};
-
-// The corner, card, coach-interaction, free-kick, penalty and half-time slots.
-bool IsSetPieceSlot(int slot) {
-    return slot == POOL_CORNER_KICK || slot == POOL_CARD || slot == POOL_INTERACTION || slot == POOL_FREE_KICK ||
-           slot == POOL_PENALTY || slot == POOL_HALF_TIME;
-}
 
 } // namespace
 
@@ -53,13 +35,6 @@ const AI_POOL_TYPE kCreationOrder[POOL_COUNT] = {
 
 int TypeOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kTypes[slot] : -1; }
 int LevelOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kLevels[slot] : 0; }
-
-bool IsBuilt(int slot) {
-    return slot == POOL_FORMATION || slot == POOL_DRIBBLE || slot == POOL_MARK || slot == POOL_PRESS ||
-           slot == POOL_GO_FOR_BALL || slot == POOL_EMOTION || slot == POOL_KICK_OFF || slot == POOL_GOAL_KICK ||
-           slot == POOL_THROW_IN || slot == POOL_TACTIC || slot == POOL_SPEECH_CONTROL || slot == POOL_SUPPORT ||
-           IsSetPieceSlot(slot) || ScenePlacements::IsBuilt(slot);
-}
 
 std::unique_ptr<CAIPool> Create(int slot) {
     if (slot < 0 || slot >= POOL_COUNT)
@@ -84,22 +59,10 @@ std::unique_ptr<CAIPool> Create(int slot) {
         return placement;
     if (std::unique_ptr<CAIPool> placement = StoppagePlacements::Create(slot))
         return placement;
-    if (std::unique_ptr<CAIPool> scene = ScenePlacements::Create(slot))
-        return scene;
-    if (g_standIns[slot])
-        if (std::unique_ptr<CAIPool> pool = g_standIns[slot](slot))
-            return pool;
-    return std::make_unique<CEmptyPool>(slot);
+    std::unique_ptr<CAIPool> scene = ScenePlacements::Create(slot);
+    ELEVEN_ASSERT(scene, "every pool slot has its pool");
+    return scene;
 }
-
-bool SetStandIn(int slot, Maker maker) {
-    if (slot < 0 || slot >= POOL_COUNT || IsBuilt(slot))
-        return false;
-    g_standIns[slot] = maker;
-    return true;
-}
-
-bool HasStandIn(int slot) { return slot >= 0 && slot < POOL_COUNT && g_standIns[slot] != nullptr; }
 
 } // namespace TeamPools
 

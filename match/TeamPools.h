@@ -111,17 +111,7 @@ extern const AI_POOL_TYPE kCreationOrder[POOL_COUNT];
 // The type and level the pool of a slot reports; slot must be 0-20.
 int TypeOfSlot(int slot);
 int LevelOfSlot(int slot);
-// Makes the pool of a slot 0-20 (null for any other slot). The one place where pools are made: the
-// AI issues swap their pools in here. A slot whose pool the game does not build yet gets a registered
-// stand-in, else one that decides nothing.
+// Makes the pool of a slot 0-20 (null for any other slot). The one place where pools are made.
 std::unique_ptr<CAIPool> Create(int slot);
-// Whether the game builds its own pool for a slot.
-bool IsBuilt(int slot);
-using Maker = std::unique_ptr<CAIPool> (*)(int slot);
-// Registers (null: removes) the stand-in of a slot; refused (false) for a slot outside 0-20 or one the
-// game builds. Only a runner or a test registers one, before the teams are made; the game never does.
-bool SetStandIn(int slot, Maker maker);
-// Whether a runner or test has registered a stand-in for a slot.
-bool HasStandIn(int slot);
 
 } // namespace TeamPools

@@ -752,8 +752,7 @@ bool CAnimationManager::DrawPlayer(CPlayer* player, signed char replay) {
         SetupPlayerFiltering();
     const bool useSaved = player->m_nAction == extra.savedAction && extra.savedFacingFlag;
     extra.savedFacingFlag = 0;
-    const int height = player->m_pDataBase ? player->m_pDataBase->height : 180;
-    const float s = GetPlayerScaleFromHeight(height);
+    const float s = GetPlayerScaleFromHeight(player->GetHeightCm());
     const M3DXVector3& pos = player->GetRenderPos();
     if (!view.visible && !(substitute && MatchState() == kSubstitutionState))
         return false;
@@ -1018,10 +1017,9 @@ void CAnimationManager::PrepareBatchPlayerShadow(int side, int slot) {
         return;
     const ScenePlayerExtra& extra = m_PlayerExtra[side & 1][slot];
     const int facing = p->m_nAction == extra.savedAction && extra.savedFacingFlag ? extra.savedFacing : p->m_nRenderFacing;
-    const int height = p->m_pDataBase ? p->m_pDataBase->height : 180;
     const AnimationSetInfo* info = GetAnimationSetInfo(p->m_nAction);
     // His bones turn with his body as it is drawn (BodyTurn).
-    AppendShadowQuads(m_pPlayerMesh[2], info ? info->set : nullptr, p->m_nAnimTime, GetPlayerScaleFromHeight(height),
+    AppendShadowQuads(m_pPlayerMesh[2], info ? info->set : nullptr, p->m_nAnimTime, GetPlayerScaleFromHeight(p->GetHeightCm()),
                       (facing + kBodyRestTurn) & 0xFFFF, p->GetRenderPos());
 }
 

@@ -22,6 +22,10 @@ public:
     static constexpr int kStepRight = 12;
     static constexpr int kStepBackward = 14;
     static constexpr int kRunBackward = 15;
+    // The career hero's ask-for-the-ball sprints, and how near the ball he must be for them.
+    static constexpr int kAskBall = 252;
+    static constexpr int kAskBallSide = 253;
+    static constexpr int kAskBallReach = 92160;
     // The smooth turn's step per update: 0.17257284 radians.
     static constexpr float kTurnStep = 0.17257284f;
     // Limits of where he may stand, and the distance kept from the ball at an opponents' set piece.
@@ -51,7 +55,7 @@ public:
     void CheckOutOfForbiddenWhenPenalty();
 
 private:
-    // True when the ask-for-the-ball behaviour was set (the career hero's touch; never yet).
+    // True when the ask-for-the-ball behaviour was set (the career hero's touch).
     bool UpdateAskBallAnimation();
     void UpdateDirection();
     // Step 3 of the update: true when the tick stops here.

@@ -124,9 +124,20 @@ void CPlayerState_RunOn::Start(void* param) {
     CheckRunOnRange();
 }
 
-// The career hero's ask-for-the-ball gesture needs the career match and the touch screen's blank-area
-// touch, which the match does not see yet: never.
-bool CPlayerState_RunOn::UpdateAskBallAnimation() { return false; }
+// The career hero asks for the ball with a gesture while the person touches the screen's blank area:
+// in open play, near the ball, a team-mate on it and no shoulder struggle under way.
+bool CPlayerState_RunOn::UpdateAskBallAnimation() {
+    CPlayer& p = *m_pPlayer;
+    const CInput* input = p.GetInput();
+    const CPlayer* owner = p.GetBallOwner();
+    if (!input || !p.IsCareerHeroOnPitch() || p.GetMatchState() != MS_PLAY || !input->IsBlankAreaTouched() ||
+        p.GetControl() != CPlayer::kControlHuman || p.m_nDistToBall >= kAskBallReach || p.GetStruggleTime() != 0.0f ||
+        !owner || owner == &p || owner->GetTeamID() != p.GetTeamID())
+        return false;
+    const int d = p.m_nDirToBall & 15;
+    p.SetBehavior(d >= 5 && d <= 11 ? kAskBallSide : kAskBall, 1);
+    return true;
+}
 
 void CPlayerState_RunOn::Update() {
     CPlayer& p = *m_pPlayer;

@@ -268,9 +268,7 @@ void CRefereePoolDecision::SetNextMatchState(CReferee& official) {
             m_pManager->SetMatchState(MS_SUBSTITUTION, nullptr, 0, 0);
             return;
         }
-        // The stoppage cut-scene only where its placement can end it.
-        if (m_bCutScenes && next != MS_CARD && next != MS_INJURY &&
-            (TeamPools::IsBuilt(POOL_REPOSITION) || TeamPools::HasStandIn(POOL_REPOSITION)))
+        if (m_bCutScenes && next != MS_CARD && next != MS_INJURY)
             next = MS_REPOSITION;
     }
     // Going straight on ends the decision here, but a restart (throw-in to penalty) ends it once it

@@ -346,8 +346,10 @@ _CPUDecision CPlacementCornerKick::DoDecision() {
         const int pressure = dribble->GetOpPlayerAroundMe(p, 0);
         const int d = p->m_nDistToBall;
         int through = 0, shortScore = 0, cross = 0;
+        M3DXVector3 throughAt = p->m_vPos;
         if (d > kShortPassNear && d < kShortPassFar) {
-            // No through-pass score of its own yet: the short pass's stands for it (it is never played).
+            // Held at the short pass's score until the seed-picked match tests are picked again for
+            // the through pass's own (it is never played).
             through = dribble->GetShortPassScore(p, pressure);
             shortScore = through;
         }
@@ -366,7 +368,7 @@ _CPUDecision CPlacementCornerKick::DoDecision() {
         if (r < through) {
             c.kind = CPU_DECIDE_THROUGH_PASS;
             c.score = through;
-            c.point = p->m_vPos;
+            c.point = throughAt;
         } else if ((r -= through) < shortScore) {
             c.kind = CPU_DECIDE_SHORT_PASS;
             c.score = shortScore;

@@ -295,9 +295,8 @@ void CPlacementEmotion::LastStage() {
         tm->SetPlacementState(1);
         return;
     case MS_GOAL:
-        // The stoppage's cut-scene follows a fifth of the goals when cut-scenes are on, once its placement
-        // exists: without it the reposition scene would wait for a touch that a computer match never gives.
-        tm->SetPlacementState(m_bCutScenes && TeamPools::IsBuilt(POOL_REPOSITION) && Math::Random(100) <= 19 ? 11 : 1);
+        // The stoppage's cut-scene follows a fifth of the goals when cut-scenes are on.
+        tm->SetPlacementState(m_bCutScenes && Math::Random(100) <= 19 ? 11 : 1);
         return;
     case MS_GOALKICK:
     case MS_CORNER:

@@ -3,6 +3,7 @@
 #include "match/placements/ScenePlacements.h"
 
 #include "match/AIManager.h"
+#include "match/Commentary.h"
 #include "match/Device.h"
 #include "match/Player.h"
 #include "match/Team.h"
@@ -26,7 +27,7 @@ constexpr int kLastTurnTime[3] = {0, 121, 201};
 constexpr int kFourthX = -8192;
 constexpr int kFourthZ = 7680;
 // Commentary clips of the announcement.
-constexpr int kClipChange = 5014, kClipOnFor = 5015, kClipComesOn = 5016, kClipForHim = 5017;
+constexpr int kClipChange = 5014, kClipOnFor = 5015, kClipComesOn = 5016, kClipForHim = 5017, kClipTeamChange = 5018;
 constexpr int kNameClipBase = 462;
 
 } // namespace
@@ -184,7 +185,12 @@ void CPlacementSubstitution::Announce() {
         }
         return;
     }
-    // The team-name line needs the clubs' name clips, which the sound interface does not look up yet.
+    const int team = Commentary::TeamClip(*sound, t, Commentary::kFalling);
+    if (team >= 0 && r < 60 && s_nKind != 1) {
+        const int clips[2] = {kClipTeamChange, team};
+        sound->PlayConcat(clips, 2);
+        return;
+    }
     sound->PlayStream(kClipChange);
 }
 

@@ -325,6 +325,55 @@ TEST_F(HumanControlTest, RunOnSprintStartAndComputerDifficulty) {
     }
 }
 
+// The career hero starting a sprint asks for the ball while the person touches the screen's blank area,
+// with a team-mate on the ball near him: one gesture when the ball lies in the pitch's directions 5 to
+// 11 from him, the other elsewhere. Otherwise he sprints.
+TEST_F(HumanControlTest, TheCareerHeroAsksForTheBallAtATouchOfTheBlankArea) {
+    CPlayer& mate = Player(0, 5);
+    CPlayer& opponent = Player(1, 5);
+    constexpr int kAhead = CPlayerState_RunOn::kAskBall, kAcross = CPlayerState_RunOn::kAskBallSide;
+    constexpr int kSprint = CPlayerState_RunOn::kSprint;
+    const struct Row {
+        const char* what;
+        int career, heroSlot;
+        bool blank;
+        CPlayer* owner;
+        int ballDir, ballDistance;
+        int behaviour;
+    } rows[] = {
+        {"the ball ahead", 1, 9, true, &mate, 4, 20000, kAhead},
+        {"the ball across", 1, 9, true, &mate, 8, 20000, kAcross},
+        {"the ball behind", 1, 9, true, &mate, 12, 20000, kAhead},
+        {"no touch", 1, 9, false, &mate, 4, 20000, kSprint},
+        {"not a career match", 0, 9, true, &mate, 4, 20000, kSprint},
+        {"the hero off the pitch", 2, 9, true, &mate, 4, 20000, kSprint},
+        {"another footballer is the hero", 1, 7, true, &mate, 4, 20000, kSprint},
+        {"an opponent on the ball", 1, 9, true, &opponent, 4, 20000, kSprint},
+        {"nobody on the ball", 1, 9, true, nullptr, 4, 20000, kSprint},
+        {"too far from the ball", 1, 9, true, &mate, 4, CPlayerState_RunOn::kAskBallReach + 2560, kSprint},
+    };
+    for (const Row& r : rows) {
+        CPlayer& hero = Human(M3DXVector3(0, 0, 0), 4);
+        device->GetNewMatchInfo().careerStatus = r.career;
+        device->GetNewMatchInfo().heroMatchIndex = static_cast<int16_t>(r.heroSlot);
+        keys.blank = r.blank;
+        const M3DXVector3 ball = CVectorHelper::Vec3FromDirAndLen(r.ballDistance, r.ballDir);
+        Ball().PutDownFootball(ball.x, ball.z);
+        if (r.owner)
+            r.owner->m_vPos = ball;
+        Status().ballOwner = r.owner;
+        Aim(hero);
+        _State_Param_RunOn run{};
+        run.iDir = 4;
+        run.bSprint = 1;
+        Orders::SetState<PS_RUN_ON>(hero, run);
+        EXPECT_EQ(hero.GetBehavior(), r.behaviour) << r.what;
+    }
+    device->GetNewMatchInfo().careerStatus = 0;
+    keys.blank = false;
+    Status().ballOwner = nullptr;
+}
+
 // Where a runner may stand: the pitch's outer limits, 22400 from the ball at an opponents' set piece,
 // his side of x = +-92160 at a penalty; on the ball's line he stops dead at the line's start.
 TEST_F(HumanControlTest, RunOnKeepsHimWhereHeMayStand) {

@@ -4,6 +4,8 @@
 
 #include "match/Ball.h"
 #include "match/BallTuning.h"
+#include "match/Player.h"
+#include "data/DataBaseRecords.h"
 
 #include "tuning/VarsManager.h"
 #include "match/MatchGoals.h"

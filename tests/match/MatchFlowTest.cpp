@@ -642,11 +642,14 @@ TEST_F(MatchFlowTest, ARestartsOfficialsPoolStartsTwiceOnOneStepChange) {
     }
 }
 
-TEST(MatchFlowSeam, AStandInTakesOnlyASlotTheGameDoesNotBuild) {
-    EXPECT_FALSE(TeamPools::SetStandIn(POOL_FORMATION, nullptr));
-    EXPECT_FALSE(TeamPools::SetStandIn(POOL_INTERACTION, nullptr));
-    EXPECT_FALSE(TeamPools::SetStandIn(21, nullptr));
-    // Every officials' pool is the game's own: state 17 picks the coach interaction's.
+TEST(MatchFlowSeam, EveryPoolSlotAndOfficialsPoolIsTheGamesOwn) {
+    for (int slot = 0; slot < POOL_COUNT; ++slot) {
+        const std::unique_ptr<CAIPool> pool = TeamPools::Create(slot);
+        ASSERT_NE(pool, nullptr) << slot;
+        EXPECT_EQ(pool->GetType(), TeamPools::TypeOfSlot(slot)) << slot;
+    }
+    EXPECT_EQ(TeamPools::Create(POOL_COUNT), nullptr);
+    // State 17 picks the coach interaction's officials' pool.
     MatchSim::Options o;
     MatchSim::CRun run(o);
     CTeamManager* tm = run.AI().GetTeamManager();

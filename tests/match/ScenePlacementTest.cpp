@@ -23,8 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -321,15 +323,31 @@ TEST_F(SceneMatch, ARestartWithoutASceneGoesOnAtOnceAndANewMatchClearsTheRecord)
 
 namespace {
 
-// Counts the announcements of a substitution (the single change clip and the name lines).
+// Counts the announcements of a substitution (the single change clip and the name and team lines) and
+// keeps the last; it knows the clip of every team's name at row teamRow (-1: none).
 class CountingSound final : public IMatchSound {
 public:
+    // The line is kept without allocating during the scene.
+    CountingSound() { line.reserve(8); }
     void PlaySFX(int) override {}
-    void PlayStream(int id) override { announced += id == 5014 ? 1 : 0; }
-    void PlayConcat(const int* clips, int count) override { announced += count > 0 && clips ? 1 : 0; }
+    void PlayStream(int id) override {
+        if (id != 5014)
+            return;
+        ++announced;
+        line.assign(1, id);
+    }
+    void PlayConcat(const int* clips, int count) override {
+        if (count <= 0 || !clips)
+            return;
+        ++announced;
+        line.assign(clips, clips + count);
+    }
     void SetBusyNoiseFlag(bool) override {}
     void ResumeBankBGM() override {}
+    int FindTeamClip(int, int) const override { return teamRow; }
     int announced = 0;
+    std::vector<int> line;
+    int teamRow = -1;
 };
 
 // A finger on the screen, new on the frame it is put down.
@@ -372,12 +390,14 @@ protected:
         Team(side).LineUpEntry(CTeam::kPlayers).wanted = static_cast<uint8_t>(off);
         return on;
     }
-    // A throw-in decided, both sides changing, and the substitution scene entered.
-    void Enter() {
+    // A throw-in decided, both sides changing (or the second side alone), and the substitution scene
+    // entered.
+    void Enter(bool bothSides = true) {
         run->AI().GetDevice()->GetNewMatchInfo().substitutions = 3;
         ASSERT_GT(Team(0).GetPlayerCount(), CTeam::kPlayers);
         ASSERT_GT(Team(1).GetPlayerCount(), CTeam::kPlayers);
-        up[0] = Plan(0, 5);
+        if (bothSides)
+            up[0] = Plan(0, 5);
         up[1] = Plan(1, 7);
         down = Team(1).GetLineUpEntry(7).current;
         ASSERT_TRUE(tm->DoSubstitution(false));
@@ -387,6 +407,17 @@ protected:
         d.a = 20000;
         d.b = 86016;
         tm->SetMatchState(MS_SUBSTITUTION, nullptr, 0, 0);
+    }
+    // The one line announcing the second side's change, with the sides' name clips at row teamRow (-1
+    // none) and the C library's draws from seed on.
+    std::vector<int> Announced(int teamRow, unsigned seed) {
+        sound.teamRow = teamRow;
+        srand(seed);
+        Enter(false);
+        for (int ticks = 0; S().matchState == MS_SUBSTITUTION && ticks < CPlacementSubstitution::kLongScene + 10; ++ticks)
+            run->Tick();
+        EXPECT_EQ(sound.announced, 1);
+        return sound.line;
     }
     void ExpectBothApplied() {
         EXPECT_EQ(Team(0).GetLineUpEntry(5).current, up[0]);
@@ -430,6 +461,16 @@ TEST_F(SubstitutionScene, TheSecondSidesChangeIsShownAnnouncedOnceAndBothAreAppl
     EXPECT_EQ(sound.announced, 1);
     ExpectBothApplied();
     EXPECT_EQ(S().matchState, MS_THROWIN);
+}
+
+// Without the footballers' name clips a change is announced by the substituting side's name when its
+// clip exists and the draw falls below 60 (seed 1 draws so), else by the single change clip.
+TEST_F(SubstitutionScene, AChangeIsAnnouncedByTheSidesNameWhenItHasAClip) {
+    EXPECT_EQ(Announced(6, 1), (std::vector<int>{5018, 2919 + 6}));
+}
+
+TEST_F(SubstitutionScene, AChangeOfASideWithoutANameClipIsAnnouncedByTheChangeClip) {
+    EXPECT_EQ(Announced(-1, 1), std::vector<int>{5014});
 }
 
 // The footballer coming on is built for the scene from the member coming on: he stands with the one

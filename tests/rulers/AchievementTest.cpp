@@ -14,7 +14,8 @@ namespace {
 struct FakeMatch : IAchievementMatch {
     int difficulty = 1, aiType = 0, special = 0, stadium = 0, rule = 0, period = 2, shootOut = 0;
     int possession = 50, total = 100, goals = 0, after = 0, userTeam = -1;
-    bool network = false;
+    bool network = false, persons = true;
+    bool HasPersonsSide() const override { return persons; }
     int GetDifficulty() const override { return difficulty; }
     int GetAIType() const override { return aiType; }
     bool IsNetworkMatch() const override { return network; }
@@ -171,6 +172,9 @@ TEST(Achievements, EndOfMatchConditions) {
     FakeMatch network;
     network.network = true;
     network.possession = 90;
+    FakeMatch unattended;
+    unattended.persons = false;
+    unattended.possession = 90;
     const Case cases[] = {
         {"possession", possession, 0, 1, false, 12},
         {"extra time", extra, 2, 1, false, 13},
@@ -179,6 +183,7 @@ TEST(Achievements, EndOfMatchConditions) {
         {"comeback", FakeMatch{}, 3, 2, true, 45},
         {"comeback without a win", FakeMatch{}, 2, 2, true, -1},
         {"network", network, 3, 0, false, -1},
+        {"the computer against itself", unattended, 3, 0, true, -1},
     };
     for (const Case& c : cases) {
         CMyAchievement a;

@@ -860,7 +860,7 @@ TEST_F(SceneFrame, AFootballerSeenFromBehindShowsHisNumberAndTaperedLegs) {
     };
     // His feet and the top of his head as the camera projects them (the body stands 226 file units
     // tall, scaled by his height).
-    const float tall = 226 * GetPlayerScaleFromHeight(p.m_pDataBase ? p.m_pDataBase->height : 180);
+    const float tall = 226 * GetPlayerScaleFromHeight(p.GetHeightCm());
     int cx = 0, bottom = 0, hx = 0, top = 0;
     ASSERT_TRUE(Project(M3DXVector3(0, 0, 1300), cx, bottom));
     ASSERT_TRUE(Project(M3DXVector3(0, static_cast<int>(tall), 1300), hx, top));
@@ -906,7 +906,7 @@ TEST_F(SceneFrame, AFootballerFacingTheCameraShowsAPlainShirtFrontAndTurnedAwayH
     m_game->Update();
     tm->Status().tickCount = 1000;
     DrawFrame();
-    const float tall = 226 * GetPlayerScaleFromHeight(p.m_pDataBase ? p.m_pDataBase->height : 180);
+    const float tall = 226 * GetPlayerScaleFromHeight(p.GetHeightCm());
     int cx = 0, bottom = 0, hx = 0, top = 0;
     ASSERT_TRUE(Project(spot, cx, bottom));
     ASSERT_TRUE(Project(M3DXVector3(0, static_cast<int>(tall), 1300), hx, top));

@@ -36,8 +36,7 @@ double Share(CGame* game, CTeamManager& tm, const CAnimationManager& scene, cons
         if (!scene.PlayerView(side, slot).visible)
             continue;
         const M3DXVector3& at = p.GetRenderPos();
-        const int height = p.m_pDataBase ? p.m_pDataBase->height : 180;
-        const int tall = static_cast<int>(226 * GetPlayerScaleFromHeight(height));
+        const int tall = static_cast<int>(226 * GetPlayerScaleFromHeight(p.GetHeightCm()));
         int x = 0, bottom = 0, hx = 0, top = 0;
         if (PicturePixel(game, M3DXVector3(at.x, 0, at.z), x, bottom) &&
             PicturePixel(game, M3DXVector3(at.x, tall, at.z), hx, top) && bottom > top)

@@ -977,8 +977,7 @@ bool TakeKickShot(CGame* game, CGSMatchPlaying& match, const Options& o, const K
     const CPlayer& p = *k.kicker;
     const M3DXVector3 feet = p.GetRenderPos();
     const M3DXVector3 dir = CVectorHelper::Vec3FromDegreeAndLen(4096, p.GetFacing());
-    const int height = p.m_pDataBase && p.m_pDataBase->height > 0 ? p.m_pDataBase->height : 180;
-    const int knee = static_cast<int>(kModelHeight * kKneeShare * GetPlayerScaleFromHeight(height));
+    const int knee = static_cast<int>(kModelHeight * kKneeShare * GetPlayerScaleFromHeight(p.GetHeightCm()));
     // Beside him: his facing turned a quarter, 640 units (4 m) out.
     const M3DXVector3 eye{feet.x - dir.z * 960 / 4096, 180, feet.z + dir.x * 960 / 4096};
     match.PinCamera(eye, M3DXVector3{feet.x, knee * 2, feet.z});

@@ -113,13 +113,17 @@ struct RunCounts {
     int goals[2] = {};
 };
 
-// The footballers' facts in a headless run: the kicker stands at the ball, facing along the kick.
+// The footballers' facts in a headless run: the kicker stands at the ball, facing along the kick, with
+// the ball under his control (his kick is no first-time kick).
 class CSimPlayerFacts final : public CPlayerBallFacts {
 public:
     M3DXVector3 Position(const CPlayer* p) const override {
         return p == m_kicker ? m_pos : CPlayerBallFacts::Position(p);
     }
     int Facing(const CPlayer* p) const override { return p == m_kicker ? m_facing : CPlayerBallFacts::Facing(p); }
+    bool IsBallControlled(const CPlayer* p) const override {
+        return p == m_kicker || CPlayerBallFacts::IsBallControlled(p);
+    }
 
     void Place(const CPlayer* kicker, const M3DXVector3& pos, int facing) {
         m_kicker = kicker;

@@ -101,6 +101,8 @@ const char* const kUsage =
     "  frames N                run N frames\n"
     "  every F key MASK        from now on press the match key mask MASK for one frame every F frames\n"
     "  every F tap X Y         from now on touch frame pixel (X, Y) for one frame every F frames (1-10000)\n"
+    "  every F tap X Y on ID   the same, but only in the frames that show menu ID (a button of one screen\n"
+    "                          that may or may not come, such as the achievement notice's OK)\n"
     "  every off               stop the presses and touches of every\n"
     "  half-minutes M          from now on, when play first runs in a period of the match this device\n"
     "                          runs, its clock jumps to M match minutes (1-45) before the period's end\n"
@@ -244,6 +246,7 @@ struct Runner {
         bool tap = false;
         unsigned mask = 0;
         int x = 0, y = 0;
+        int menu = -1; // touches only while this menu shows; -1 whatever shows
     };
     std::vector<Repeated> repeated;
     std::vector<Repeated> pressed; // the repeated presses and touches that went down in the last frame
@@ -278,6 +281,13 @@ struct Runner {
         std::fflush(stdout);
     }
 
+    // Whether the frames show menu id: over the menus, or as the achievement notice of its own state.
+    bool ShowsMenu(int id) {
+        const int state = game ? game->GetCurrenGameState() : 0;
+        return Menus() && Menus()->m_currentMenu == id &&
+               (state == CGameState::GameStateMenu || state == CGameState::GameStateTrophy);
+    }
+
     // Lets go of what went down in the last frame, then presses and touches what is due in this one.
     void Repeat() {
         CKeypad* pad = game ? game->GetKeypad() : nullptr;
@@ -292,7 +302,7 @@ struct Runner {
             act(each, false);
         pressed.clear();
         for (const Repeated& each : repeated)
-            if (frameCount % each.period == 0) {
+            if (frameCount % each.period == 0 && (each.menu < 0 || ShowsMenu(each.menu))) {
                 act(each, true);
                 pressed.push_back(each);
             }
@@ -498,7 +508,8 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             r.repeated.push_back(each);
             return true;
         }
-        if (w[2] == "tap" && w.size() == 5 && ToolCli::ParseInt(w[3], 0, 1023, each.x) &&
+        const bool onMenu = w.size() == 7 && w[5] == "on" && ToolCli::ParseInt(w[6], 0, 135, each.menu);
+        if (w[2] == "tap" && (w.size() == 5 || onMenu) && ToolCli::ParseInt(w[3], 0, 1023, each.x) &&
             ToolCli::ParseInt(w[4], 0, 599, each.y)) {
             each.tap = true;
             r.repeated.push_back(each);

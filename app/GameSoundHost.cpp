@@ -29,6 +29,12 @@ int CGameSoundHost::GetMultiplayerRole() {
     return mp->m_bParent ? kMultiplayerHost : kMultiplayerGuest;
 }
 
+bool CGameSoundHost::IsComputerOnlyMatch() {
+    const CAIManager* ai = m_pGame->GetAIManager();
+    const CDevice* device = ai && ai->IsInitialized() ? ai->GetDevice() : nullptr;
+    return device && device->GetCareerStatus() == 2;
+}
+
 bool CGameSoundHost::GetMatch(SSoundMatch& out) {
     CAIManager* ai = m_pGame->GetAIManager();
     const CTeamManager* teams = ai && ai->IsInitialized() ? ai->GetTeamManager() : nullptr;
@@ -41,11 +47,10 @@ bool CGameSoundHost::GetMatch(SSoundMatch& out) {
     out.clock = clock > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(clock);
     out.homeTeamId = teams->GetTeam(0).m_teamId;
     out.entranceStep = teams->GetEntranceStep();
-    // The computer plays alone (fast-forward) while the career's hero is off the pitch.
     const CFootBall* ball = ai->GetBall();
     out.ballX = ball ? ball->GetPosition().x : 0;
-    const CDevice* device = ai->GetDevice();
-    out.fastForward = device && device->GetCareerStatus() == 2 ? 2 : 0;
+    // The computer plays alone (fast-forward while the career's hero is off the pitch).
+    out.fastForward = IsComputerOnlyMatch() ? 2 : 0;
     out.trainingState = ai->Actors().TrainingState();
     out.cvcRatio = ai->GetCvCUpdateRatio();
     out.replay = ai->IsInReplay();

@@ -16,7 +16,9 @@ public:
     // A match continued from the save, until its restart is set.
     bool IsResumedMatch() override;
     bool IsHistoryChallenge() override;
-    bool IsComputerOnlyMatch() override { return false; }
+    // The computer plays both sides of the running match: nobody's controller is bound to either (a
+    // match watched, or a career match while its footballer is off the pitch).
+    bool IsComputerOnlyMatch() override;
     int GetMultiplayerRole() override;
     // From the AI manager's team manager, device and replay flags; false until the simulation has
     // been built (no team manager: not in a match).

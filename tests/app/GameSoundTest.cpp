@@ -6,6 +6,7 @@
 #include "audio/SoundManager.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/Device.h"
 #include "match/TeamManager.h"
 #include "tests/audio/SoundFakes.h"
 #include "tests/support/TempDir.h"
@@ -57,6 +58,7 @@ TEST(GameSound, TheHostReadsTheMatchFromTheSimulation) {
     CGameSoundHost none(&bare);
     SSoundMatch match;
     EXPECT_FALSE(none.GetMatch(match)) << "no simulation built: not in a match";
+    EXPECT_FALSE(none.IsComputerOnlyMatch());
 
     TempDir dir("gamesound");
     std::filesystem::create_directories(dir.path() / "assets");
@@ -91,4 +93,11 @@ TEST(GameSound, TheHostReadsTheMatchFromTheSimulation) {
     ASSERT_TRUE(host.GetMatch(match));
     EXPECT_TRUE(match.replay);
     EXPECT_FALSE(match.highlight);
+    // The crowd keeps its busy loop while the computer plays both sides.
+    EXPECT_FALSE(host.IsComputerOnlyMatch());
+    EXPECT_EQ(match.fastForward, 0);
+    ai->GetDevice()->GetNewMatchInfo().careerStatus = 2;
+    EXPECT_TRUE(host.IsComputerOnlyMatch());
+    ASSERT_TRUE(host.GetMatch(match));
+    EXPECT_EQ(match.fastForward, 2);
 }

@@ -994,7 +994,8 @@ void CGSMatchPlaying::UpdateCamera() {
     GL3DCamera* camera = m_pGame->GetGLCamera();
     const int mode = CameraMode();
     const bool close = MatchState() == MS_REPOSITION || mode == 24 || mode == 34;
-    camera->SetNearFarPlane(close ? kNearPlaneClose : kNearPlane, kFarPlane);
+    const bool corner = MatchState() == MS_CORNER && mode == 4;
+    camera->SetNearFarPlane(close ? kNearPlaneClose : corner ? kNearPlaneCorner : kNearPlane, kFarPlane);
     if (!m_pCamera)
         return;
     m_pCamera->UpdateCamera();

@@ -55,6 +55,10 @@ public:
     static constexpr int kPauseCountDownSeconds = 9;
     static constexpr int kNearPlaneClose = 196;
     static constexpr int kNearPlane = 655;
+    // A corner seen from behind its spot: the eye stands among the front rows of the stands behind the
+    // flag, so what lies within 1200 display units of the lens (7.5 m; the taker behind the ball is
+    // 1900 away) is not drawn.
+    static constexpr int kNearPlaneCorner = 1200 * 65536 / 4096;
     static constexpr int kFarPlane = 1310720;
     static constexpr int kClockPerMinute = 12000;
     static constexpr int kChallengeCount = 22;

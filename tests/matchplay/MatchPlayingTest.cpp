@@ -830,11 +830,12 @@ TEST_F(MatchPlaying, HighlightsWithoutStoredReplayGoToThePeriodEnd) {
     EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
 }
 
+// A corner seen from behind its spot (mode 4) leaves the stands' front rows at the lens undrawn.
 TEST_F(MatchPlaying, CameraNearPlaneByMatchStateAndMode) {
     ASSERT_GT(StartMatch(), 0);
     struct Case {
         int state, mode, nearPlane;
-    } cases[] = {{1, 1, 655}, {19, 1, 196}, {1, 24, 196}, {1, 34, 196}, {4, 10, 655}};
+    } cases[] = {{1, 1, 655}, {19, 1, 196}, {1, 24, 196}, {1, 34, 196}, {4, 10, 655}, {6, 4, 19200}, {7, 4, 655}, {6, 1, 655}};
     for (const Case& c : cases) {
         Teams()->Status().matchState = c.state;
         SetCameraMode(c.mode);

@@ -1,5 +1,5 @@
 // The worn-kit census of the running match: footballers' outlines projected through the match camera
-// and the share of their pixels in the side's kit colour.
+// and the share of their pixels in the side's kit colour; and whether a footballer is in the picture.
 #include "tools/matchplay/WornKit.h"
 
 #include "app/Game.h"
@@ -27,6 +27,19 @@ bool PicturePixel(CGame* game, const M3DXVector3& p, int& px, int& py) {
     return true;
 }
 
+namespace {
+
+int DrawnHeight(const CPlayer& p) { return static_cast<int>(226 * GetPlayerScaleFromHeight(p.GetHeightCm())); }
+
+} // namespace
+
+bool InPicture(CGame* game, const CPlayer& p) {
+    const M3DXVector3& at = p.GetRenderPos();
+    int x = 0, y = 0;
+    return PicturePixel(game, M3DXVector3(at.x, DrawnHeight(p) / 2, at.z), x, y) && x >= 0 && x < 1024 && y >= 0 &&
+           y < 600;
+}
+
 double Share(CGame* game, CTeamManager& tm, const CAnimationManager& scene, const std::vector<unsigned char>& pixels,
              int side, const int* kit) {
     static std::vector<Census::Box> boxes;
@@ -36,7 +49,7 @@ double Share(CGame* game, CTeamManager& tm, const CAnimationManager& scene, cons
         if (!scene.PlayerView(side, slot).visible)
             continue;
         const M3DXVector3& at = p.GetRenderPos();
-        const int tall = static_cast<int>(226 * GetPlayerScaleFromHeight(p.GetHeightCm()));
+        const int tall = DrawnHeight(p);
         int x = 0, bottom = 0, hx = 0, top = 0;
         if (PicturePixel(game, M3DXVector3(at.x, 0, at.z), x, bottom) &&
             PicturePixel(game, M3DXVector3(at.x, tall, at.z), hx, top) && bottom > top)

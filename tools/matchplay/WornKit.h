@@ -7,6 +7,7 @@
 class CGame;
 class CTeamManager;
 class CAnimationManager;
+class CPlayer;
 struct M3DXVector3;
 
 namespace WornKit {
@@ -15,6 +16,10 @@ namespace WornKit {
 // drew it; false for a point behind the camera. Loads the camera's matrices, as the scene does before
 // drawing, so it is asked only after the frame has been drawn.
 bool PicturePixel(CGame* game, const M3DXVector3& p, int& px, int& py);
+
+// Whether a footballer stands in that picture: the middle of his body, at half his drawn height, falls
+// inside it. Asked, as PicturePixel, after the frame has been drawn.
+bool InPicture(CGame* game, const CPlayer& p);
 
 // The share of the pixels within the outlines of a side's outfield footballers the last sort found in
 // view that have the side's kit colour in light or shade (Census::ShareInBoxes over Census::Outline

@@ -32,6 +32,7 @@
 #include "match/Team.h"
 #include "match/officials/Referee.h"
 #include "match/officials/RefereePools.h"
+#include "match/placements/StoppagePlacements.h"
 #include "menus/AfterMatchMenus.h"
 #include "menus/AfterMatchRules.h"
 #include "menus/DeveloperMenus.h"
@@ -127,6 +128,8 @@ const char* const kUsage =
     "  scene=BX,BY,BZ/X,Z/X,Z (world units: the ball, and the last footballer of each line-up)\n"
     "  ctl=SLOT cpos=X,Z (the footballer the device's controller steers and where he stands, '-' none)\n"
     "  att=D0,D1 (each side's attack direction flag: the ends) side=TEAM|- (the side of the state's restart)\n"
+    "  seen=N (the footballers in the picture: the middle of the body inside it) taker=TEAM:SLOT:IN|- (the set\n"
+    "  piece's taker, IN 1 when he is in the picture, 0 when not)\n"
     "  drill=STATE:DONE in a training match (the current drill and whether it is finished)\n"
     "  caption=ID:FRAME|- (the big caption shown and its frame) rating=N.N|- (the goal rating the panel\n"
     "  shows) training=STEP|- (the lesson's step in a training match)\n"
@@ -1037,6 +1040,40 @@ struct KeeperKitColours {
     }
 };
 
+// The set piece's taker: the corner's and free kick's kicker, else the restart's taker.
+const CPlayer* SetPieceTaker(CTeamManager& tm) {
+    switch (tm.GetMatchState()) {
+    case MS_CORNER:
+        return CPlacementCornerKick::KickPlayer();
+    case MS_FREEKICK:
+    case MS_FOULFREEKICK:
+        return CPlacementFreekick::KickPlayer();
+    case MS_THROWIN:
+    case MS_GOALKICK:
+    case MS_PENALTY:
+        return tm.Roles().taker;
+    default:
+        return nullptr;
+    }
+}
+
+// Who the drawn picture shows: the footballers in it, and whether the set piece's taker is.
+void PrintInPicture(CGame* game, CTeamManager& tm) {
+    int seen = 0;
+    for (int k = 0; k < 2 * CTeam::kPlayers; ++k) {
+        const CPlayer* p = tm.GetTeam(k / CTeam::kPlayers).GetPlayer(k % CTeam::kPlayers);
+        if (p && p->GetControl() != CPlayer::kControlOff && WornKit::InPicture(game, *p))
+            ++seen;
+    }
+    std::printf(" seen=%d", seen);
+    int team = 0, slot = 0;
+    const CPlayer* taker = SetPieceTaker(tm);
+    if (taker && tm.FindPlayer(taker, team, slot))
+        std::printf(" taker=%d:%d:%d", team, slot, WornKit::InPicture(game, *taker) ? 1 : 0);
+    else
+        std::printf(" taker=-");
+}
+
 void PrintFrame(int frame, CGame* game, int ticks, bool census, const unsigned* keys) {
     auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
     CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
@@ -1151,6 +1188,7 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census, const unsigned* 
         std::printf("%d", stateTeam);
     else
         std::printf("-");
+    PrintInPicture(game, *tm);
     // A training match (kind 5, which 7 and 8 become) appends its drill.
     if (const CDevice* device = game->GetAIManager()->GetDevice(); device && device->GetAIType() == AI_TRAINING) {
         char drill[24];

@@ -118,9 +118,8 @@ TEST(CornerShotTool, AwayCornersAtBothFlagsOfOneEnd) {
     CheckCorners({"seed 7", 7, 640, 615, {{1, -1, 1}, {1, -1, -1}}});
 }
 
-// The home side's corners at the positive end: the near flag, then in another match the far one (that
-// corner comes after the replay of the shot that went out).
-TEST(CornerShotTool, HomeCornersAtBothFlagsOfTheOtherEnd) {
-    CheckCorners({"seed 1", 1, 955, 940, {{0, 1, 1}}});
-    CheckCorners({"seed 3", 3, 1025, 1010, {{0, 1, -1}}});
-}
+// The home side's corners at the positive end: at the near flag, and in another match at the far one,
+// after the replay of the shot that went out.
+TEST(CornerShotTool, HomeCornerAtTheNearFlagOfTheOtherEnd) { CheckCorners({"seed 1", 1, 955, 940, {{0, 1, 1}}}); }
+
+TEST(CornerShotTool, HomeCornerAtTheFarFlagAfterItsReplay) { CheckCorners({"seed 3", 3, 1025, 1010, {{0, 1, -1}}}); }

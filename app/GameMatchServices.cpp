@@ -204,6 +204,10 @@ public:
         if (CSoundManager* s = m_game->GetSoundManager())
             s->PlayStream(id);
     }
+    int GetCurrentStream() const override {
+        const CSoundManager* s = m_game->GetSoundManager();
+        return s ? s->m_currentStream : -1;
+    }
     void PlayConcat(const int* clips, int count) override {
         CSoundManager* s = m_game->GetSoundManager();
         if (s && clips && count > 0)

@@ -226,6 +226,16 @@ void CGame::CMyMultiPlayerManager3::ResumeSound() {
         sound->Resume(0);
 }
 
+int CGame::CMyMultiPlayerManager3::GetCurrentStream() {
+    const CSoundManager* sound = m_pGame->GetSoundManager();
+    return sound ? sound->m_currentStream : -1;
+}
+
+void CGame::CMyMultiPlayerManager3::PlayStream(int stream) {
+    if (CSoundManager* sound = m_pGame->GetSoundManager())
+        sound->PlayStream(stream);
+}
+
 bool CGame::CMyMultiPlayerManager3::MatchRuns() { return RunningMatch(*m_pGame) != nullptr; }
 
 void CGame::CMyMultiPlayerManager3::MatchDoPause() {

@@ -27,6 +27,8 @@ public:
     void StopMusic() override;
     void StopBankSound(int bank) override;
     void ResumeSound() override;
+    int GetCurrentStream() override;
+    void PlayStream(int stream) override;
     bool MatchRuns() override;
     void MatchDoPause() override;
     void MatchBeginPauseCountDown(int resumer) override;

@@ -164,13 +164,13 @@ void CMyAchievement::EndMatch(int goalsFor, int goalsAgainst) {
                                        m_pMatch->GetShootOutCount() / 2 + 1)
                     SetAchievement(11, hard);
             }
-            if (m_comeback) {
+            if (m_comeback)
                 SetAchievement(45, hard);
-                m_comeback = 0;
-            }
         }
         CheckKingTrophy(hard);
     }
+    // The mark belongs to the match that ended, won or not.
+    m_comeback = 0;
     SaveLastRecord();
 }
 

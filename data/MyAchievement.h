@@ -61,8 +61,13 @@ public:
     void SetTrainingFinished(int lesson, bool finished);
     void UpdateTraining();
     void SubmitZQLeagueScore(int score);
-    void ResetMatchGoals() { m_matchGoals.fill(0); }
-    // The comeback mark of the match being played (kept only in a match with a person's side).
+    // A new match: its goals by squad slot and its comeback mark start empty.
+    void ResetMatchGoals() {
+        m_matchGoals.fill(0);
+        m_comeback = 0;
+    }
+    // The comeback mark of the match being played (kept only in a match with a person's side); a win
+    // at its end takes it, any end clears it.
     void SetComeback();
     void SetFootballPlayed(int n);
     int GetGoals(bool hard) const { return m_goals[hard]; }

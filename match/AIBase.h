@@ -35,7 +35,7 @@ struct CAIBase {
     void WireFrom(const CAIBase& other) { *this = other; }
 };
 
-// A plain record the AI manager creates: the shared pointers and one word nothing reads yet.
+// A plain record the AI manager creates: the shared pointers and one word (0) that nothing reads.
 struct CMatchContext {
     CAIBase m_base;
     int m_word = 0;

@@ -241,6 +241,8 @@ public:
     virtual ~IMatchSound() = default;
     virtual void PlaySFX(int id) = 0;
     virtual void PlayStream(int id) = 0;
+    // The commentary clip PlayStream last started (kept until it is stopped), -1 none.
+    virtual int GetCurrentStream() const { return -1; }
     // Plays count commentary clips one after another as one line. Silent until the sound engine.
     virtual void PlayConcat(const int* clips, int count) {
         (void)clips;

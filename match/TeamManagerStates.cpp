@@ -758,8 +758,8 @@ int CTeamManager::FoulWord(int fallback) const {
     return value & 3;
 }
 
-// The kick-off's sound word (the sound manager's current stream) is read by neither device: 0. The penalty's
-// kicker and keeper are the devices (by AID) whose users play on the kicking side and in the other
+// A kick-off carries the commentary clip the host plays (-1 none): the joining device plays the host's goal
+// call with it. The penalty's kicker and keeper are the devices (by AID) whose users play on the kicking side and in the other
 // side's goal; -1 where no user plays.
 void CTeamManager::SendMultiplayerState(int s, int) {
     const MatchServices& sv = m_pAIManager->Services();
@@ -768,10 +768,9 @@ void CTeamManager::SendMultiplayerState(int s, int) {
     const int teamByte = team < 0 ? 0 : team;
     switch (s) {
     case MS_GOAL:
-        mp->EnterMPState(kMpKickOff, teamByte * 256, 0, 0);
-        break;
     case MS_KICKOFF:
-        mp->EnterMPState(kMpKickOff, teamByte * 256 + 1, 0, 0);
+        mp->EnterMPState(kMpKickOff, teamByte * 256 + (s == MS_KICKOFF ? 1 : 0),
+                         sv.sound ? sv.sound->GetCurrentStream() : -1, 0);
         break;
     case MS_THROWIN:
     case MS_GOALKICK:

@@ -57,7 +57,7 @@ MenuMaker Get(int id) { return id >= 0 && id < CMenuFactory::kMenuCount ? g_make
 } // namespace MenuMakers
 
 void RegisterFrontEndMenus() {
-    // The front-end screens built so far; every other id shows its placeholder.
+    // Every front-end screen; the career's are registered by their own library.
     RegisterTitleMenus();
     RegisterPauseMenus();
     RegisterMatchSetupMenus();
@@ -385,7 +385,7 @@ void CMenuFactory::PlayMusic(bool force) {
 
 int CMenuFactory::PlaceholderBackTarget(int cameFrom) const {
     if (cameFrom == 26 || cameFrom == 49) {
-        // After a match: the competition's hub once it is built, never back into the results.
+        // After a match: the competition's hub (when its screen is registered), never back into the results.
         int hub = 19;
         if (CTournament* t = CTournament::GetTournament()) {
             if (t->GetCurTourType() == 18)

@@ -198,7 +198,8 @@ public:
     CFormationPreview* GetFormationPreview() const { return m_pFormationPreview.get(); }
     CM3DDevice2* GetDevice() const { return m_pDevice; }
 
-    // The menu a back from a menu that is not built yet leads to (see PlaceholderMenu.h).
+    // The menu a back from a placeholder (an id without a registered screen, see PlaceholderMenu.h)
+    // leads to; also the music box's way back outside a match.
     int PlaceholderBackTarget(int cameFrom) const;
 
     // Team flags and the team grid (FactoryFlags.cpp). Loads the two atlases and the focus frame

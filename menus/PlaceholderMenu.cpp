@@ -1,4 +1,4 @@
-// The placeholder menu: the frame, a back button and the back rules of a screen not built yet.
+// The placeholder menu: the frame, a back button and the back rules of an id without a registered screen.
 #include "menus/PlaceholderMenu.h"
 
 #include "core/PlatformServices.h"
@@ -18,7 +18,7 @@ void CPlaceholderMenu::OnEnter() {
     if (!m_pFactory->m_bReturning && m_pFactory->m_previousMenu != m_id)
         m_cameFrom = m_pFactory->m_previousMenu;
     char line[96];
-    std::snprintf(line, sizeof(line), "menu %d is not built yet: showing its frame (back leads to %d)", m_id,
+    std::snprintf(line, sizeof(line), "menu %d has no screen registered: showing its frame (back leads to %d)", m_id,
                   m_pFactory->PlaceholderBackTarget(m_cameFrom));
     appDebugLog("Menus", line);
 }

@@ -1,5 +1,6 @@
-// The stand-in for a menu whose screen is not built yet: the common frame with its back button and
-// one log line on entry. It never leaves by itself; its back never leads into a loop or a dead end.
+// The menu of an id no library registered a screen for: the common frame with its back button and one
+// log line on entry. The game registers a screen for every id but the four empty ones, so only a factory
+// made with part of the menus (a test's, a tool's) shows it. It never leaves by itself; its back never leads into a loop or a dead end.
 #pragma once
 
 #include "menus/Menu.h"

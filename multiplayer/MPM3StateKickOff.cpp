@@ -158,7 +158,11 @@ CMPM3State_MatchKickOff::CMPM3State_MatchKickOff(CMultiPlayerManager3* manager, 
     const int side = (a >> 8) & 0xFF;
     m_iSide = side <= 1 ? side : -1;
     m_bAfterGoal = (a & 0xFF) == 0;
-    if (!m_pTeamManager || IsParent())
+    if (IsParent())
+        return;
+    if (m_pManager && KickOffWire::IsGoalCall(b) && !KickOffWire::IsGoalCall(m_pManager->GetCurrentStream()))
+        m_pManager->PlayStream(b);
+    if (!m_pTeamManager)
         return;
     CTeam* team = m_iSide >= 0 ? &m_pTeamManager->GetTeam(m_iSide) : nullptr;
     if (m_bAfterGoal) {

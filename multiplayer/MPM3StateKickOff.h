@@ -63,6 +63,10 @@ constexpr int kHostSize = 968;
 constexpr int kGuestSize = 6;
 // The goal list's capacity: a count above it is no count of this match.
 constexpr int kMaxGoalCount = 49;
+// The commentary's goal calls: the one clip the kick-off's sound word makes the joining device play.
+constexpr int kGoalCallFirst = 4854;
+constexpr int kGoalCallLast = 4857;
+constexpr bool IsGoalCall(int stream) { return stream >= kGoalCallFirst && stream <= kGoalCallLast; }
 
 struct SHost {
     _ReplayInfo_Remote scene{};
@@ -90,8 +94,9 @@ bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange);
 
 class CMPM3State_MatchKickOff : public CMPM3BreakState {
 public:
-    // a: the kicking side << 8, + 1 for the kick-off of a period, + 0 after a goal; b: the sound
-    // stream of the kick-off (not played here). The joining device enters the kick-off's match state.
+    // a: the kicking side << 8, + 1 for the kick-off of a period, + 0 after a goal; b: the commentary
+    // clip the host plays (-1 none). The joining device plays that clip when it is a goal call and its
+    // own commentary is on none, then enters the kick-off's match state.
     CMPM3State_MatchKickOff(CMultiPlayerManager3* manager, int aid, int a, int b, int c);
     int GetState() const override { return 11; }
 

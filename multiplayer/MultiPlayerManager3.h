@@ -217,6 +217,9 @@ public:
     virtual void StopMusic() {}
     virtual void StopBankSound(int) {}
     virtual void ResumeSound() {}
+    // The commentary clip this device plays as its current stream (-1 none), and starting one.
+    virtual int GetCurrentStream() { return -1; }
+    virtual void PlayStream(int) {}
     // The running match: whether it exists, pausing it, the resume count-down (the resumer's aid
     // first), and whether it shows its own pause menu.
     virtual bool MatchRuns() { return false; }

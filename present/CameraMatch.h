@@ -31,8 +31,7 @@ struct CameraBall {
     M3DXVector3 toward{0, 0, 0}; // moving direction, any length
 };
 
-// The persons a shot may frame. The figure of a set piece that has none (or whose code is not built)
-// is simply absent.
+// The persons a shot may frame. The figure of a set piece that has none is simply absent.
 enum CAMERA_FIGURE : int {
     CAMFIG_BALL_OWNER = 0,
     CAMFIG_LAST_TOUCHER,

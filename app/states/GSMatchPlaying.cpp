@@ -555,11 +555,12 @@ bool CGSMatchPlaying::InitiaOthers() {
             m_pReplaySprite->SetCurrentAnimation(12, 13, true);
         }
     }
-    if (CMyAchievement* achievements = m_pGame->GetMyAchievement())
-        achievements->ResetMatchGoals();
     const NewMatchInfo* info = SetUp();
     m_bTrainingMode = m_pGame->m_specialMatchKind == 7 || m_pGame->m_specialMatchKind == 8;
     if (!g_from_and_interrupt) {
+        // A new match (not the reload after an interruption, which keeps the match's marks).
+        if (CMyAchievement* achievements = m_pGame->GetMyAchievement())
+            achievements->ResetMatchGoals();
         m_bHighlightsShown = false;
         m_bHighlightsAllowed = true;
         // A saved replay chosen in the replay list: its record replaces the scene's ring and context.

@@ -115,9 +115,14 @@ class CRecordingSound final : public IMatchSound {
 public:
     explicit CRecordingSound(CallLog& log) : m_log(log) {}
     void PlaySFX(int id) override { m_log.Add(CallLog::N("sound PlaySFX", id)); }
-    void PlayStream(int id) override { m_log.Add(CallLog::N("sound PlayStream", id)); }
+    void PlayStream(int id) override {
+        m_log.Add(CallLog::N("sound PlayStream", id));
+        m_stream = id;
+    }
+    int GetCurrentStream() const override { return m_stream; }
     void SetBusyNoiseFlag(bool on) override { m_log.Add(CallLog::N("sound SetBusyNoiseFlag", on)); }
     void ResumeBankBGM() override { m_log.Add("sound ResumeBankBGM"); }
+    int m_stream = -1;
 
 private:
     CallLog& m_log;

@@ -244,8 +244,9 @@ TEST_F(MatchStateTest, HostSendsEveryStateChange) {
         int state, pending;
         std::vector<int> message; // empty: none
     } cases[] = {
-        {MS_GOAL, 0, {11, 256, 0, 0}},
-        {MS_KICKOFF, 0, {11, 257, 0, 0}},
+        // A kick-off carries the commentary clip that plays (the goal call, or the kick-off's own).
+        {MS_GOAL, 0, {11, 256, 4856, 0}},
+        {MS_KICKOFF, 0, {11, 257, 4889, 0}},
         {MS_THROWIN, 0, {12, 4, 1, -1}},
         {MS_CORNER, 0, {12, 6, 1, -1}},
         {MS_FREEKICK, 0, {12, 7, 1, 10}},
@@ -266,6 +267,7 @@ TEST_F(MatchStateTest, HostSendsEveryStateChange) {
         s->period = 1;
         teams->Decision() = PendingDecision{c.pending, c.pending ? Team(0) : nullptr, 100000, -50000, 0};
         multiplayer.m_messages.clear();
+        sound.m_stream = 4856;
         teams->SetMatchState(c.state, Team(1), 0, 0);
         if (c.message.empty())
             EXPECT_TRUE(multiplayer.m_messages.empty()) << c.state;
@@ -293,6 +295,12 @@ TEST_F(MatchStateTest, HostSendsEveryStateChange) {
             << "host's user on " << p.teamOfHost << ", the other's on " << p.teamOfOther;
     }
     multiplayer.m_teamOf[0] = multiplayer.m_teamOf[1] = -1;
+    // No clip started: -1.
+    sound.m_stream = -1;
+    s->matchState = MS_PLAY;
+    multiplayer.m_messages.clear();
+    teams->SetMatchState(MS_GOAL, Team(1), 0, 0);
+    EXPECT_EQ(multiplayer.m_messages, (std::vector<std::vector<int>>{{11, 256, -1, 0}}));
     // A joining device sends nothing.
     multiplayer.m_host = false;
     multiplayer.m_messages.clear();

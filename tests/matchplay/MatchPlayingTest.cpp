@@ -8,6 +8,7 @@
 #include "app/states/GSMatchPlaying.h"
 #include "app/states/MatchHudRules.h"
 #include "audio/SoundManager.h"
+#include "data/MyAchievement.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "engine/display/DisplayGlobals.h"
@@ -932,6 +933,40 @@ TEST_F(MatchPlaying, InterruptionReloadTakesFifteenFramesAndEndsPaused) {
         EXPECT_NE(State()->m_pArrowSprite, nullptr);
     }
     EXPECT_GE(scene.m_releases, 2);
+}
+
+// The comeback mark belongs to the match: the reload after an interruption keeps it (the match goes
+// on), a new match starts without it.
+TEST_F(MatchPlaying, TheComebackMarkOutlivesAnInterruptionButNotItsMatch) {
+    constexpr int kComeback = 45;
+    CountingScene scene(1);
+    CGSMatchPlaying::SetSceneLoader(&scene);
+    CMyAchievement* achievements = m_game->GetMyAchievement();
+    ASSERT_NE(achievements, nullptr);
+    const auto wonComeback = [&] {
+        return achievements->GetAchievement(kComeback, false) || achievements->GetAchievement(kComeback, true);
+    };
+    for (const bool interrupted : {true, false}) {
+        SCOPED_TRACE(interrupted ? "interrupted" : "a new match");
+        ASSERT_GT(StartMatch(), 0);
+        *achievements = CMyAchievement();
+        achievements->SetMatch(nullptr);
+        achievements->SetComeback();
+        if (interrupted) {
+            g_from_and_interrupt = true;
+            for (int frame = 0; frame < 40 && g_from_and_interrupt; ++frame)
+                m_game->Update();
+            ASSERT_FALSE(g_from_and_interrupt);
+        } else {
+            m_game->SetGameState(CGameState::GameStateMenu);
+            m_game->Update();
+            ASSERT_GT(StartMatch(), 0);
+        }
+        achievements->EndMatch(2, 1);
+        EXPECT_EQ(wonComeback(), interrupted);
+        m_game->SetGameState(CGameState::GameStateMenu);
+        m_game->Update();
+    }
 }
 
 // The captions' sprite outlives a match: the next match of the same language reads nothing, another

@@ -622,7 +622,7 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
     };
     EXPECT_NE(clubs(hostOut), "");
     EXPECT_EQ(clubs(hostOut), clubs(guestOut));
-    EXPECT_EQ(guestErr.find("is not built yet"), std::string::npos) << guestErr;
+    EXPECT_EQ(guestErr.find("has no screen registered"), std::string::npos) << guestErr;
 
     // The host list draws the host's name in its row: the row's name field holds text.
     const ToolPicture hosts = ReadToolPicture(guestDir / "hosts.png");

@@ -63,9 +63,13 @@ public:
         ++applied;
     }
     unsigned GetLocalKeyMask() override { return keys; }
+    int GetCurrentStream() override { return stream; }
+    void PlayStream(int id) override { played.push_back(id); }
     CAnimationManager* m_pScene;
     int applied = 0;
     unsigned keys = 0;
+    int stream = -1;          // this device's current commentary clip
+    std::vector<int> played; // the clips the states started
 };
 
 // The joining device's own match without packs, its scene and its manager (AID 1).
@@ -309,6 +313,32 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsKickOffAfterAGoal) {
     EXPECT_EQ(childTeams.Status().stateTeam, &childTeams.GetTeam(0));
     EXPECT_EQ(childTeams.Status().clock, 540000u);
     EXPECT_EQ(childTeams.Status().prevPlacementState, -1);
+}
+
+// The kick-off's sound word is the host's commentary clip: the joining device plays it when it is a
+// goal call and its own clip is none; the host plays nothing of it.
+TEST_F(TwoDeviceScene, TheJoiningDevicePlaysTheHostsGoalCallAtTheKickOff) {
+    const struct {
+        int word, own;
+        bool played;
+    } cases[] = {
+        {4854, -1, true},   {4857, 4889, true}, // a goal call over none or another clip
+        {4855, 4856, false},                    // its own goal call already
+        {4853, -1, false},  {4858, -1, false},  // clips beside the goal calls
+        {-1, -1, false},    {0, -1, false},
+    };
+    for (const auto& c : cases) {
+        CMatchManager joining(&m_ai, m_scene.get());
+        joining.m_iAID = 1;
+        joining.stream = c.own;
+        CMPM3State_MatchKickOff kickOff(&joining, 1, 1 << 8 | 0, c.word, 0);
+        EXPECT_EQ(joining.played, c.played ? std::vector<int>{c.word} : std::vector<int>{})
+            << "word " << c.word << " over " << c.own;
+    }
+    CMatchManager host(&m_ai, m_scene.get());
+    host.m_bParent = 1;
+    CMPM3State_MatchKickOff hostKickOff(&host, 0, 1 << 8 | 0, 4854, 0);
+    EXPECT_TRUE(host.played.empty());
 }
 
 // A throw-in of side 1: the host's set piece travels byte by byte; on the joining device the holder

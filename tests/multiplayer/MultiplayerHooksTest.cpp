@@ -287,6 +287,27 @@ TEST_F(MultiplayerHooks, OpenPlayRunsOnTheGamesHooks) {
     EXPECT_EQ(Manager()->GetMeasuredFrameRate(), m_game.GetMeasuredFps());
 }
 
+// The kick-off's commentary clip through the game: the host's match reads the clip its sound manager
+// plays, and the joining device's kick-off plays the host's goal call on its own sound manager.
+TEST_F(MultiplayerHooks, AKickOffsGoalCallGoesFromTheHostsCommentaryToTheJoiningDevices) {
+    const std::unique_ptr<IMatchServiceSet> game = MakeGameMatchServices(&m_game);
+    IMatchSound* sound = game->Services().sound;
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->GetCurrentStream(), -1) << "no sound manager";
+    EXPECT_EQ(Manager()->GetCurrentStream(), -1);
+    Manager()->PlayStream(4855); // nothing to play it on
+    m_game.SetSoundManager(std::make_unique<CSoundManager>());
+    sound->PlayStream(4856);
+    EXPECT_EQ(sound->GetCurrentStream(), 4856) << "the host's goal call";
+    m_game.GetSoundManager()->StopStream();
+
+    Manager()->m_bParent = 0;
+    Manager()->m_iAID = 1;
+    ASSERT_TRUE(Manager()->EnterMPState(MPM3_MATCH_KICK_OFF, 1 << 8 | 0, 4856, 0));
+    EXPECT_EQ(m_game.GetSoundManager()->m_currentStream, 4856);
+    EXPECT_EQ(Manager()->GetCurrentStream(), 4856);
+}
+
 // The host's match gives the other device's user a controller of his own, meant for his side; when he
 // leaves, the host's next update empties that controller and leaves the host's own alone.
 TEST_F(MultiplayerHooks, TheOtherDevicesUserHasAControllerUntilHeLeaves) {

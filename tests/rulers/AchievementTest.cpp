@@ -196,6 +196,36 @@ TEST(Achievements, EndOfMatchConditions) {
     }
 }
 
+// The comeback mark belongs to one match: a match that ends without a win, or one left before its end
+// (a new match's set-up), takes it away, so the next match's plain win is no comeback.
+TEST(Achievements, TheComebackMarkDoesNotOutliveItsMatch) {
+    constexpr int kComeback = 45;
+    const struct {
+        const char* what;
+        int goalsFor, goalsAgainst; // -1: the match is left before its end
+    } firsts[] = {{"lost", 1, 3}, {"drawn", 2, 2}, {"left", -1, -1}};
+    for (const auto& f : firsts) {
+        FakeMatch match;
+        CMyAchievement a;
+        a.SetMatch(&match);
+        a.SetComeback();
+        if (f.goalsFor >= 0)
+            a.EndMatch(f.goalsFor, f.goalsAgainst);
+        else
+            a.ResetMatchGoals();
+        a.EndMatch(1, 0);
+        EXPECT_FALSE(a.GetAchievement(kComeback, false)) << f.what;
+    }
+    // Within one match the mark still stands until the win.
+    FakeMatch match;
+    CMyAchievement a;
+    a.SetMatch(&match);
+    a.ResetMatchGoals();
+    a.SetComeback();
+    a.EndMatch(3, 2);
+    EXPECT_TRUE(a.GetAchievement(kComeback, false));
+}
+
 TEST(Achievements, StadiumsLadderTrainingAndTheKing) {
     CMyAchievement a;
     for (int s = 0; s < 16; ++s)

@@ -20,6 +20,7 @@
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "menus/OptionsMenu.h"
+#include "menus/PlaceholderMenu.h"
 #include "online/NewsFeed.h"
 #include "platform/EventHandler.h"
 #include "tests/support/Contract.h"
@@ -29,6 +30,7 @@
 #include <SDL2/SDL.h>
 
 #include <memory>
+#include <vector>
 
 using namespace startuptest;
 
@@ -126,6 +128,25 @@ TEST_F(StartupStates, MakerLogoStepsWithoutASavedLanguage) {
     // The language menu is not built: the choice waits.
     RunTo(40);
     EXPECT_EQ(m_game->GetCurrenGameState(), CGameState::GameStateLanguage);
+}
+
+// The game's factory builds a screen for every menu id but the four the menus leave empty by design:
+// no id falls to the placeholder (a screen whose maker is not registered would).
+TEST_F(StartupStates, EveryMenuIdButTheEmptyOnesHasItsScreen) {
+    Start(-1);
+    RunTo(4);
+    const CMenuFactory* factory = m_game->GetMenuFactory();
+    ASSERT_NE(factory, nullptr);
+    std::vector<int> placeholders, empty;
+    for (int id = 0; id < CMenuFactory::kMenuCount; ++id) {
+        const CMenu* menu = factory->GetMenu(id);
+        if (!menu)
+            empty.push_back(id);
+        else if (dynamic_cast<const CPlaceholderMenu*>(menu))
+            placeholders.push_back(id);
+    }
+    EXPECT_EQ(placeholders, std::vector<int>{});
+    EXPECT_EQ(empty, (std::vector<int>{42, 56, 82, 87}));
 }
 
 // With a saved language the maker logo goes straight to the splash screen, which loads its picture

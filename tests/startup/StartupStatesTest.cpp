@@ -125,7 +125,7 @@ TEST_F(StartupStates, MakerLogoStepsWithoutASavedLanguage) {
     EXPECT_NE(dynamic_cast<CGSLanguage*>(m_game->GetCurrenState()), nullptr);
     EXPECT_EQ(m_game->GetCurrenState()->m_phase, CGameState::PhaseRunning);
     EXPECT_EQ(m_game->GetMenuFactory()->m_currentMenu, CGSLanguage::kLanguageMenu);
-    // The language menu is not built: the choice waits.
+    // Nobody chooses a language: the menu waits for the choice.
     RunTo(40);
     EXPECT_EQ(m_game->GetCurrenGameState(), CGameState::GameStateLanguage);
 }

@@ -1345,17 +1345,18 @@ TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
 // the crowd's noise, told from music and chants by a flat spectrum between 200 and 3000 Hz (there the
 // crowd measures about 0.5, a chant over it 0.25).
 // The frames of the goal in the sound test's run whose net is pictured: moving, and nearly settled.
-constexpr int kNetMovingFrame = 589, kNetSettledFrame = 609;
+constexpr int kNetMovingFrame = 543, kNetSettledFrame = 563;
 
 std::string NetShot(const TempDir& dir, int frame) {
     return (dir.path() / ("net" + std::to_string(frame) + ".png")).string();
 }
 
-// Pictures of those frames from a camera beside the goal at positive x, looking at its net.
+// Pictures of those frames from a camera beside the goal at negative x (the away side scores it), looking
+// at its net.
 std::string NetShots(const TempDir& dir) {
     std::string args;
     for (int frame : {kNetMovingFrame, kNetSettledFrame})
-        args += " --screenshot-from " + std::to_string(frame) + ":8000,700,2600:8853,150,0:" + NetShot(dir, frame);
+        args += " --screenshot-from " + std::to_string(frame) + ":-8000,700,2600:-8853,150,0:" + NetShot(dir, frame);
     return args;
 }
 
@@ -1389,7 +1390,7 @@ TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     // Seen from beside that goal, the back of the net bulges around the ball just after the goal and has
     // nearly settled 20 frames later: the net's box differs between the two pictures. Without the hit
     // only the ball's roll and the light change there (under 2 % of the box).
-    ASSERT_EQ(lines[goal].frame, 587) << "the pictures are taken for the goal at frame 587";
+    ASSERT_EQ(lines[goal].frame, 541) << "the pictures are taken for the goal at frame 541";
     const Picture moved = ReadPicture(NetShot(dir, kNetMovingFrame)), settled = ReadPicture(NetShot(dir, kNetSettledFrame));
     ASSERT_EQ(moved.width, 1024);
     ASSERT_EQ(settled.width, 1024);

@@ -292,7 +292,7 @@ TEST(MatchPlayTool, TwoRunsAtOnceBesideABusyNeighbourPrintTheSameWalkOut) {
     }
     TempDir dir("matchplay-twice");
     const std::string run =
-        HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL + " --kind 0 --control 2 --speed 3 --seed 5 --frames 560";
+        HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL + " --kind 0 --control 2 --speed 3 --seed 5 --frames 540";
     const std::string a = (dir.path() / "a.txt").string(), b = (dir.path() / "b.txt").string();
     std::string ignored;
     const int status = RunCommandLine(run + " >" + a + " 2>/dev/null & first=$!; " + run + " >" + b +
@@ -309,8 +309,9 @@ TEST(MatchPlayTool, TwoRunsAtOnceBesideABusyNeighbourPrintTheSameWalkOut) {
     };
     const std::string outA = read(a), outB = read(b);
     const std::vector<Line> lines = Lines(outA);
-    ASSERT_EQ(lines.size(), 560u);
-    // The runs reached the play after the walk-out, through its steps.
+    ASSERT_EQ(lines.size(), 540u);
+    // The runs reached the play after the walk-out, through its steps (seed 5 plays from frame 502 until
+    // the ball goes out for a corner at frame 546).
     int steps = 0, last = -1;
     for (const Line& l : lines)
         if (l.state == 15 && l.entrance != last) {

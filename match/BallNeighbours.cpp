@@ -38,13 +38,9 @@ int CPlayerBallFacts::Facing(const CPlayer* p) const { return p ? p->GetFacing()
 int CPlayerBallFacts::BodyDir(const CPlayer* p) const { return p ? p->GetDir() : 0; }
 int CPlayerBallFacts::FastSpeed(const CPlayer* p) const { return p ? p->GetFastSpeed() : 0; }
 float CPlayerBallFacts::Speed(const CPlayer* p) const { return p ? p->GetCurrentSpeed() : 0.0f; }
-// Held at their neutral answers (no aim side, a controlled ball, the height of a footballer without one)
-// until the seed-picked match tests and golden lines are picked again for the footballer's own facts:
-// with them (and the dribble pool's direction held) whole computer matches score fewer goals, below the
-// likeness bars' mean, and some leave a side without a shot.
-int CPlayerBallFacts::ShootSide(const CPlayer*) const { return 0; }
-bool CPlayerBallFacts::IsBallControlled(const CPlayer*) const { return true; }
-int CPlayerBallFacts::HeightCm(const CPlayer*) const { return CPlayer::kNoHeightCm; }
+int CPlayerBallFacts::ShootSide(const CPlayer* p) const { return p ? p->GetShootSide() : 0; }
+bool CPlayerBallFacts::IsBallControlled(const CPlayer* p) const { return !p || p->IsBallControlled(); }
+int CPlayerBallFacts::HeightCm(const CPlayer* p) const { return p ? p->GetHeightCm() : CPlayer::kNoHeightCm; }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "match/Player.h"
 
 #include "match/Ball.h"
+#include "match/DribblePool.h"
 #include "match/Input.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
@@ -178,7 +179,14 @@ void CPlayer::RaiseLongBallTracking() {
 
 bool CPlayer::HasLongBallTrackRecord() const { return false; }
 
-// Held at no direction: with the dribble pool's own (its dribble's direction, else the freest one around
-// him) a computer chaser reaches a ball held still sooner, and the formation's headless runs take their
-// look after his first touch has moved every target; the match tests are picked again for it first.
-int CPlayer::GetDribblePoolDirection() { return -1; }
+// The pool's current decision: a dribble gives its direction, any other kind (or none) a fresh choice of
+// the free directions around him.
+int CPlayer::GetDribblePoolDirection() {
+    if (!m_pTeam)
+        return -1;
+    const auto* pool = dynamic_cast<const CDribblePool*>(m_pTeam->GetPool(POOL_DRIBBLE));
+    const _CPUDecision* d = pool ? &pool->Current() : nullptr;
+    if (d && d->kind == CPU_DECIDE_DRIBBLE && d->direction >= 0)
+        return d->direction & 15;
+    return m_pTeam->GetPlayerBestDirection(this);
+}

@@ -348,10 +348,8 @@ _CPUDecision CPlacementCornerKick::DoDecision() {
         int through = 0, shortScore = 0, cross = 0;
         M3DXVector3 throughAt = p->m_vPos;
         if (d > kShortPassNear && d < kShortPassFar) {
-            // Held at the short pass's score until the seed-picked match tests are picked again for
-            // the through pass's own (it is never played).
-            through = dribble->GetShortPassScore(p, pressure);
-            shortScore = through;
+            through = dribble->GetThroughPassScore(p, &throughAt);
+            shortScore = dribble->GetShortPassScore(p, pressure);
         }
         M3DXVector3 crossAt = p->m_vPos;
         if (d > dmin && d < dmax && static_cast<int64_t>(d) * 100 > static_cast<int64_t>(dmax) * 45 &&

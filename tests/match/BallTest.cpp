@@ -391,6 +391,74 @@ TEST_F(BallTest, LongPassTargetHeightFollowsTheReversedPairOfTheRegistry) {
     EXPECT_EQ(VarsManager::m_Vars[BallVar::LP_HEIGHT_TGT_CM_MAX].value, 0);
 }
 
+// The footballers' own facts reach the kick: the side a person last aimed at with the shooter draws
+// the shot's aim error toward that side of the goal as his side attacks, a first-time shot (the ball
+// not taken under control) scatters wider from the same draw, and a cross to a marked receiver is
+// aimed at his head's height from his record.
+TEST_F(BallTest, TheFootballersAimSideFirstTouchAndHeightReachTheKick) {
+    CPlayerBallFacts real;
+    ball->SetNeighbours(&real, &presentation);
+    Kind(1);
+    CPlayer* shooter = P(0, 9);
+    const auto aimedZ = [&](int side, bool controlled, unsigned seed) {
+        shooter->m_iShootSide = side;
+        shooter->m_bBallControlled = controlled ? 1 : 0;
+        shooter->m_vPos = M3DXVector3{100000, 0, 0};
+        Place(100000, 0, 0);
+        teams->Status().ballOwner = shooter;
+        srand(seed);
+        ball->PhysicsShoot(135168, 0, 60);
+        return ball->m_vTargetM.z;
+    };
+    const struct {
+        int attackDirection, side;
+        int sign; // of the aimed z: 0 either way
+    } rows[] = {{1, 1, 1}, {1, -1, -1}, {0, 1, -1}, {0, -1, 1}, {1, 0, 0}};
+    for (const auto& r : rows) {
+        teams->GetTeam(0).m_attackDirection = r.attackDirection;
+        bool bothWays[2] = {false, false};
+        for (unsigned seed = 1; seed <= 24; ++seed) {
+            const float z = aimedZ(r.side, true, seed);
+            if (r.sign != 0) {
+                EXPECT_GE(z * static_cast<float>(r.sign), 0.0f)
+                    << "attacking " << r.attackDirection << ", side " << r.side << ", seed " << seed;
+            }
+            bothWays[z > 0 ? 1 : 0] |= z != 0;
+        }
+        if (r.sign == 0) {
+            EXPECT_TRUE(bothWays[0] && bothWays[1]) << "a shot aimed at no side scatters both ways";
+        }
+    }
+    // The same draw lands farther off for a first-time shot.
+    teams->GetTeam(0).m_attackDirection = 1;
+    float wider = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        const float controlled = std::fabs(aimedZ(0, true, seed));
+        const float firstTime = std::fabs(aimedZ(0, false, seed));
+        EXPECT_GE(firstTime, controlled) << seed;
+        wider += firstTime - controlled;
+    }
+    EXPECT_GT(wider, 0.5f);
+    // A cross to a marked receiver: 98 % of his height in metres.
+    CPlayer* passer = P(0, 5);
+    CPlayer* receiver = P(0, 7);
+    passer->m_vPos = M3DXVector3{0, 0, 0};
+    for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+        P(1, slot)->m_vPos = M3DXVector3{-120000, 0, 60000};
+    P(1, 4)->m_vPos = M3DXVector3{2000, 0, 0};
+    _PlayerDataBase record{};
+    for (const int height : {0, 165, 194}) {
+        record.height = static_cast<uint8_t>(height);
+        receiver->m_pDataBase = &record;
+        Place(0, 0, 0);
+        teams->Status().ballOwner = passer;
+        ball->PhysicSetup(50000, 0, 0, 7, 65);
+        EXPECT_NEAR(ball->LongPassTargetHeight(50), 0.98f * static_cast<float>(height ? height : 180) / 100.0f, 1e-4f)
+            << height;
+    }
+    receiver->m_pDataBase = nullptr;
+}
+
 TEST_F(BallTest, ShotTargetHeightAndOrientationPairs) {
     EXPECT_FLOAT_EQ(
         ball->PhysicsShootSetupTargetHeight(0, BallVar::SH_PBAR_MIN_HEIGHT_CM, BallVar::SH_PBAR_MAX_HEIGHT_CM), 0);

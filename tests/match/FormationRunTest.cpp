@@ -18,9 +18,10 @@
 
 namespace {
 
-// The RunTo and GetBall commands' ids, as matchsim prints them.
+// The RunTo, GetBall and TurnOn commands' ids, as matchsim prints them.
 constexpr int kRunTo = 5;
 constexpr int kGetBall = 6;
+constexpr int kTurnOn = 11;
 // The most a running footballer moves in a tick (world units).
 constexpr int kTickStep = 1024;
 
@@ -93,9 +94,11 @@ TEST(FormationRun, OutfieldPlayersReachTheirCellsWithTheBallInEachZone) {
                     }
                     EXPECT_EQ(p.pool, "0") << spot << " team " << t << " slot " << s;
                     // Players closer than their personal space are shoved apart, at most into the next cell;
-                    // a player still on his way runs there (RunTo), in his target row, at most two a side.
+                    // a player still on his way runs there (RunTo), or turns to run there when a touch of
+                    // the held ball has just moved his target (TurnOn), in his target row, at most two a side.
                     const bool there = std::abs(p.gx - p.tgx) <= 1 && std::abs(p.gz - p.tgz) <= 1;
-                    const bool onTheWay = !there && p.command == kRunTo && std::abs(p.gz - p.tgz) <= 1;
+                    const bool onTheWay =
+                        !there && (p.command == kRunTo || p.command == kTurnOn) && std::abs(p.gz - p.tgz) <= 1;
                     runners += onTheWay ? 1 : 0;
                     EXPECT_TRUE(there || onTheWay)
                         << spot << " team " << t << " slot " << s << " stands in " << p.gx << "," << p.gz

@@ -292,7 +292,7 @@ TEST(MatchPlayTool, TwoRunsAtOnceBesideABusyNeighbourPrintTheSameWalkOut) {
     }
     TempDir dir("matchplay-twice");
     const std::string run =
-        HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL + " --kind 0 --control 2 --speed 3 --seed 5 --frames 560";
+        HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL + " --kind 0 --control 2 --speed 3 --seed 5 --frames 540";
     const std::string a = (dir.path() / "a.txt").string(), b = (dir.path() / "b.txt").string();
     std::string ignored;
     const int status = RunCommandLine(run + " >" + a + " 2>/dev/null & first=$!; " + run + " >" + b +
@@ -309,8 +309,9 @@ TEST(MatchPlayTool, TwoRunsAtOnceBesideABusyNeighbourPrintTheSameWalkOut) {
     };
     const std::string outA = read(a), outB = read(b);
     const std::vector<Line> lines = Lines(outA);
-    ASSERT_EQ(lines.size(), 560u);
-    // The runs reached the play after the walk-out, through its steps.
+    ASSERT_EQ(lines.size(), 540u);
+    // The runs reached the play after the walk-out, through its steps (seed 5 plays from frame 502 until
+    // the ball goes out for a corner at frame 546).
     int steps = 0, last = -1;
     for (const Line& l : lines)
         if (l.state == 15 && l.entrance != last) {
@@ -1345,17 +1346,18 @@ TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
 // the crowd's noise, told from music and chants by a flat spectrum between 200 and 3000 Hz (there the
 // crowd measures about 0.5, a chant over it 0.25).
 // The frames of the goal in the sound test's run whose net is pictured: moving, and nearly settled.
-constexpr int kNetMovingFrame = 589, kNetSettledFrame = 609;
+constexpr int kNetMovingFrame = 543, kNetSettledFrame = 563;
 
 std::string NetShot(const TempDir& dir, int frame) {
     return (dir.path() / ("net" + std::to_string(frame) + ".png")).string();
 }
 
-// Pictures of those frames from a camera beside the goal at positive x, looking at its net.
+// Pictures of those frames from a camera beside the goal at negative x (the away side scores it), looking
+// at its net.
 std::string NetShots(const TempDir& dir) {
     std::string args;
     for (int frame : {kNetMovingFrame, kNetSettledFrame})
-        args += " --screenshot-from " + std::to_string(frame) + ":8000,700,2600:8853,150,0:" + NetShot(dir, frame);
+        args += " --screenshot-from " + std::to_string(frame) + ":-8000,700,2600:-8853,150,0:" + NetShot(dir, frame);
     return args;
 }
 
@@ -1389,7 +1391,7 @@ TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     // Seen from beside that goal, the back of the net bulges around the ball just after the goal and has
     // nearly settled 20 frames later: the net's box differs between the two pictures. Without the hit
     // only the ball's roll and the light change there (under 2 % of the box).
-    ASSERT_EQ(lines[goal].frame, 587) << "the pictures are taken for the goal at frame 587";
+    ASSERT_EQ(lines[goal].frame, 541) << "the pictures are taken for the goal at frame 541";
     const Picture moved = ReadPicture(NetShot(dir, kNetMovingFrame)), settled = ReadPicture(NetShot(dir, kNetSettledFrame));
     ASSERT_EQ(moved.width, 1024);
     ASSERT_EQ(settled.width, 1024);

@@ -21,8 +21,11 @@ CReplayHighlights::CReplayHighlights() {
 }
 
 void CReplayHighlights::Reset() {
-    for (auto& b : m_buffers)
-        std::memset(b.get(), 0, HighlightLayout::kSize);
+    for (int b = 0; b <= kSlots; ++b) {
+        if (m_bHandedOut[b])
+            std::memset(m_buffers[b].get(), 0, HighlightLayout::kSize);
+        m_bHandedOut[b] = false;
+    }
     for (int i = 0; i < kSlots; ++i)
         m_order[i] = i;
     m_nKept = m_nOthers = 0;

@@ -37,7 +37,9 @@ public:
 
     // Seven zeroed buffers (six slots and the live copy), allocated here once.
     CReplayHighlights();
-    // No highlight kept; the live copy unsaved; the current index -1.
+    // No highlight kept; the live copy unsaved; the current index -1. Only the buffers handed out since
+    // the last reset are cleared: the others are still zero, and writing them would make the match hold
+    // 2.3 MB of pages it may never use.
     void Reset();
 
     // Chooses where a new highlight goes and reorders the slots: goal highlights (kept, K) before the
@@ -48,8 +50,8 @@ public:
     // Steps the current index: (index + 1) mod count, from -1 to 0; -1 when none is kept.
     int Next();
 
-    uint8_t* Slot(int slot) { return m_buffers[m_order[slot < 0 ? 0 : slot >= kSlots ? kSlots - 1 : slot]].get(); }
-    uint8_t* Live() { return m_buffers[kSlots].get(); }
+    uint8_t* Slot(int slot) { return HandOut(BufferOf(slot)); }
+    uint8_t* Live() { return HandOut(kSlots); }
     int Kept() const { return m_nKept; }
     int Others() const { return m_nOthers; }
     int Count() const { return m_nKept + m_nOthers; }
@@ -63,8 +65,13 @@ private:
     struct FreeBytes {
         void operator()(uint8_t* bytes) const;
     };
+    uint8_t* HandOut(int buffer) {
+        m_bHandedOut[buffer] = true;
+        return m_buffers[buffer].get();
+    }
     // From calloc: 2.3 MB the game does not touch before its first match (its pages come zeroed).
     std::unique_ptr<uint8_t[], FreeBytes> m_buffers[kSlots + 1];
+    bool m_bHandedOut[kSlots + 1] = {};
     int m_order[kSlots] = {0, 1, 2, 3, 4, 5};
     int m_nKept = 0;
     int m_nOthers = 0;

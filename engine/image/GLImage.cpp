@@ -41,6 +41,22 @@ bool EveryAlphaFull(const uint8_t* pixels, size_t count, int type) {
     return true;
 }
 
+// Packs count GL_RGBA / GL_UNSIGNED_BYTE pixels in place as luminance and alpha when each has red, green
+// and blue equal (the fonts' sheets): GL then keeps two bytes a pixel instead of four, and a pixel
+// samples as the same red, green, blue and alpha. False, the pixels untouched, for any coloured pixel.
+bool PackGreyAsLuminanceAlpha(uint8_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = pixels + i * 4;
+        if (p[0] != p[1] || p[0] != p[2])
+            return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        pixels[i * 2] = pixels[i * 4];
+        pixels[i * 2 + 1] = pixels[i * 4 + 3];
+    }
+    return true;
+}
+
 } // namespace
 
 CGLImage::CGLImage() = default;
@@ -152,11 +168,16 @@ void CGLImage::LoadGtx(CStream& stream, bool flip, int minFilter, int magFilter,
     if (flip)
         GtxFile::FlipRows(body.data() + layout.paletteBytes, m_height, m_pitch);
 
+    GLenum upload = format;
+    if (format == GL_RGBA && header.type == GL_UNSIGNED_BYTE && layout.paletteBytes == 0 &&
+        body.size() >= static_cast<size_t>(m_width) * m_height * 4 &&
+        PackGreyAsLuminanceAlpha(body.data(), static_cast<size_t>(m_width) * m_height))
+        upload = GL_LUMINANCE_ALPHA;
     setupMipMapAndFiltering(minFilter, magFilter, method);
     if (layout.paletteBytes > 0)
         UploadCompressedTexImage(format, m_width, m_height, layout.bodySize, body.data());
     else
-        UploadTexImage(0, format, m_width, m_height, header.type, body.data());
+        UploadTexImage(0, upload, m_width, m_height, header.type, body.data());
     DrawWarmUpLine();
 }
 

@@ -28,15 +28,23 @@ CM3DXKeyFrameInterpolator_Matrix::CM3DXKeyFrameInterpolator_Matrix(const char* b
     if (capacity > 0x7FFF)
         capacity = 0x7FFF;
     m_nCapacity = static_cast<int16_t>(capacity);
-    m_pKeys = new Key[capacity > 0 ? capacity : 1];
+    m_pTimes = std::make_unique<int32_t[]>(static_cast<size_t>(capacity > 0 ? capacity : 1));
+    m_pMatrixOf = std::make_unique<uint16_t[]>(static_cast<size_t>(capacity > 0 ? capacity : 1));
 }
 
-CM3DXKeyFrameInterpolator_Matrix::~CM3DXKeyFrameInterpolator_Matrix() { delete[] m_pKeys; }
+CM3DXKeyFrameInterpolator_Matrix::~CM3DXKeyFrameInterpolator_Matrix() = default;
 
 void CM3DXKeyFrameInterpolator_Matrix::AddMatrixKey(const M3DXMatrix& m, int time) {
     if (m_nKeyCount >= m_nCapacity)
         return;
-    m_pKeys[m_nKeyCount] = {time, m};
+    // Compared bit for bit: the shared matrix gives every answer the key's own copy gave.
+    if (m_nKeyCount >= 2 && std::memcmp(&m_matrices.back(), &m, sizeof m) == 0) {
+        m_pMatrixOf[m_nKeyCount] = m_pMatrixOf[m_nKeyCount - 1];
+    } else {
+        m_pMatrixOf[m_nKeyCount] = static_cast<uint16_t>(m_matrices.size());
+        m_matrices.push_back(m);
+    }
+    m_pTimes[m_nKeyCount] = time;
     if (m_nKeyCount == 0) {
         m_nFirstTime = time;
     } else if (m_nKeyCount == 1) {
@@ -50,37 +58,39 @@ void CM3DXKeyFrameInterpolator_Matrix::AddMatrixKey(const M3DXMatrix& m, int tim
     ++m_nKeyCount;
 }
 
+void CM3DXKeyFrameInterpolator_Matrix::FitKeyStorage() { m_matrices.shrink_to_fit(); }
+
 void CM3DXKeyFrameInterpolator_Matrix::GetMatrixKey(M3DXMatrix* out, int t) const {
     if (m_nKeyCount == 0) {
         out->LoadIdentity();
         return;
     }
     if (t < 1) {
-        *out = m_pKeys[0].matrix;
+        *out = GetKey(0);
         return;
     }
     if (t >= m_nLastTime) {
-        *out = m_pKeys[m_nKeyCount - 1].matrix;
+        *out = GetKey(m_nKeyCount - 1);
         return;
     }
     int lo = 0, hi = m_nKeyCount - 1;
     while (hi - lo > 1) {
         const int mid = (lo + hi) / 2;
-        if (m_pKeys[mid].time == t) {
-            *out = m_pKeys[mid].matrix;
+        if (m_pTimes[mid] == t) {
+            *out = GetKey(mid);
             return;
         }
-        if (t < m_pKeys[mid].time)
+        if (t < m_pTimes[mid])
             hi = mid;
         else
             lo = mid;
     }
     // Taken wide: key times are any ints a file holds. Before key 0's time (t from 1 up, the search
     // ending on lo = 0) b is negative and the blend carries on the line through the first two keys.
-    const int64_t tl = m_pKeys[lo].time, th = m_pKeys[hi].time;
+    const int64_t tl = m_pTimes[lo], th = m_pTimes[hi];
     const float b = th - tl > 0 ? static_cast<float>(t - tl) / static_cast<float>(th - tl) : 0.0f;
-    const float* a = m_pKeys[lo].matrix.m;
-    const float* c = m_pKeys[hi].matrix.m;
+    const float* a = GetKey(lo).m;
+    const float* c = GetKey(hi).m;
     for (int i = 0; i < 16; ++i)
         out->m[i] = b * c[i] + (1 - b) * a[i];
     out->m[3] = out->m[7] = out->m[11] = 0;
@@ -121,7 +131,7 @@ void CM3DXKeyFrameInterpolator_Matrix::SetTargetMatrix(const M3DXMatrix* m) {
 void CM3DXKeyFrameInterpolator_Matrix::CalculateAnimationTranform_Cache(M3DXVector4f& q) const {
     const M3DXMatrix* m = GetTargetMatrix();
     if (!m && m_nKeyCount > 0)
-        m = &m_pKeys[0].matrix;
+        m = &m_matrices[0];
     if (m)
         M3DXMatrix_QuaternionFromMatrix(m, &q);
     else
@@ -131,7 +141,7 @@ void CM3DXKeyFrameInterpolator_Matrix::CalculateAnimationTranform_Cache(M3DXVect
 void CM3DXKeyFrameInterpolator_Matrix::ApplyAnimationTranform(const M3DXVector4f& cached, int weight) {
     M3DXMatrix* target = GetTargetMatrix();
     if (!target && m_nKeyCount > 0)
-        target = &m_pKeys[0].matrix;
+        target = &m_matrices[0];
     if (!target)
         return;
     M3DXVector4f c;

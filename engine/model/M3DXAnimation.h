@@ -6,6 +6,8 @@
 #include "engine/math/Matrix.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 struct M3DXFrame;
 
@@ -18,8 +20,11 @@ public:
     CM3DXKeyFrameInterpolator_Matrix(const CM3DXKeyFrameInterpolator_Matrix&) = delete;
     CM3DXKeyFrameInterpolator_Matrix& operator=(const CM3DXKeyFrameInterpolator_Matrix&) = delete;
 
-    // Ignored once the capacity is reached.
+    // Ignored once the capacity is reached. A key whose matrix is the key before's shares its stored
+    // matrix (keys 0 and 1 keep their own: key 0 can stand in for a bound frame and be changed).
     void AddMatrixKey(const M3DXMatrix& m, int time);
+    // Gives back the matrix storage the added keys did not take; once all keys are added.
+    void FitKeyStorage();
     // Below 1 key 0, at or past the last time the last key, else a linear blend of the two keys around t;
     // from 1 to key 0's time the blend of keys 0 and 1 runs on backwards past key 0.
     void GetMatrixKey(M3DXMatrix* out, int time) const;
@@ -31,8 +36,10 @@ public:
     void SetTargetMatrix(const M3DXMatrix* m);
     int GetPeriod() const { return m_nPeriod; }
     int GetKeyCount() const { return m_nKeyCount; }
-    int GetKeyTime(int i) const { return m_pKeys[i].time; }
-    const M3DXMatrix& GetKey(int i) const { return m_pKeys[i].matrix; }
+    int GetKeyTime(int i) const { return m_pTimes[i]; }
+    const M3DXMatrix& GetKey(int i) const { return m_matrices[m_pMatrixOf[i]]; }
+    // The matrices stored for the keys: one per run of equal keys.
+    int GetStoredMatrixCount() const { return static_cast<int>(m_matrices.size()); }
     const char* GetName() const { return m_szName; }
 
     void CalculateAnimationTranform_Cache(M3DXVector4f& q) const;
@@ -44,12 +51,12 @@ public:
     CM3DXKeyFrameInterpolator_Matrix* m_pNext = nullptr;
 
 private:
-    struct Key {
-        int32_t time;
-        M3DXMatrix matrix;
-    };
     M3DXMatrix* m_pTargets[kM3DXTargetSlots] = {};
-    Key* m_pKeys = nullptr;
+    // Key i is at m_pTimes[i] with matrix m_matrices[m_pMatrixOf[i]]. Most bones of a clip hold still
+    // for runs of keys; such a run keeps one matrix.
+    std::unique_ptr<int32_t[]> m_pTimes;
+    std::unique_ptr<uint16_t[]> m_pMatrixOf;
+    std::vector<M3DXMatrix> m_matrices;
     int16_t m_nCapacity = 0;
     int16_t m_nKeyCount = 0;
     int32_t m_nFirstTime = 0;

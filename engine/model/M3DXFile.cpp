@@ -294,6 +294,7 @@ bool ParseAnimation(Reader& r, CM3DXAnimationSet* set) {
         if (k % 2 == 0 || k == keys - 1)
             interpolator->AddMatrixKey(m, time);
     }
+    interpolator->FitKeyStorage();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/MemoryStream.h"
 #include "engine/image/GLImage.h"
 #include "engine/image/ImageFileManager.h"
+#include "engine/texture/TextureUpload.h"
 #include "tests/image/ImageTestSupport.h"
 #include "tests/support/Contract.h"
 #include "tests/support/TempDir.h"
@@ -108,6 +109,44 @@ TEST_F(GLImageTest, ByteRgbImagesDrawTheirOwnColours) {
         EXPECT_EQ(Bytes(&frame[static_cast<size_t>(i) * 4], &frame[static_cast<size_t>(i) * 4 + 3]),
                   Bytes(&body[static_cast<size_t>(i) * 4], &body[static_cast<size_t>(i) * 4 + 3]))
             << "pixel " << i;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A byte RGBA image whose every pixel has red, green and blue equal (a font sheet) goes to GL as
+// luminance and alpha, two bytes a pixel, and draws, at its size and stretched with linear filtering,
+// exactly what the same pixels as RGBA draw. One pixel off grey keeps the image RGBA as it came.
+TEST_F(GLImageTest, GreyByteImagesGoToGLAsLuminanceAlphaAndDrawTheSame) {
+    Bytes grey;
+    for (int i = 0; i < 8; ++i) {
+        const uint8_t l = static_cast<uint8_t>(i * 37), a = static_cast<uint8_t>(255 - i * 29);
+        grey.insert(grey.end(), {l, l, l, a});
+    }
+    std::unique_ptr<CGLImage> image = Load(Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 4, 2, grey));
+    ASSERT_FALSE(image->IsNull());
+    ASSERT_EQ(gl->texImages.size(), 1u);
+    EXPECT_EQ(gl->texImages[0].format, GL_LUMINANCE_ALPHA);
+    Bytes packed;
+    for (size_t i = 0; i < grey.size(); i += 4)
+        packed.insert(packed.end(), {grey[i], grey[i + 3]});
+    EXPECT_EQ(gl->texImages[0].pixels, packed);
+    EXPECT_FALSE(image->IsOpaque());
+
+    GLuint rgba = 0;
+    g_pGL->glGenTextures(1, &rgba);
+    g_pGL->glBindTexture(GL_TEXTURE_2D, rgba);
+    setupMipMapAndFiltering(GL_LINEAR, GL_LINEAR, MIPMAP_NONE);
+    UploadTexImage(0, GL_RGBA, 4, 2, GL_UNSIGNED_BYTE, grey.data());
+    for (auto [w, h] : {std::pair{4, 2}, std::pair{13, 7}, std::pair{3, 5}})
+        EXPECT_EQ(DrawTexture(image->GetTexture(), w, h), DrawTexture(rgba, w, h)) << w << "x" << h;
+    g_pGL->glDeleteTextures(1, &rgba);
+
+    gl->Clear();
+    Bytes tinted = grey;
+    tinted[7 * 4 + 2] ^= 1;
+    image = Load(Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 4, 2, tinted));
+    ASSERT_EQ(gl->texImages.size(), 1u);
+    EXPECT_EQ(gl->texImages[0].format, GL_RGBA);
+    EXPECT_EQ(gl->texImages[0].pixels, tinted);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -106,7 +106,7 @@ namespace {
 int BytesPerPixel(GLenum format, GLenum type) {
     if (type != GL_UNSIGNED_BYTE)
         return 2;
-    return format == GL_RGBA ? 4 : format == GL_RGB ? 3 : 1;
+    return format == GL_RGBA ? 4 : format == GL_RGB ? 3 : format == GL_LUMINANCE_ALPHA ? 2 : 1;
 }
 
 } // namespace

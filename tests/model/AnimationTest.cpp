@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace fixtures;
 
@@ -78,6 +79,53 @@ TEST(KeyFrame, KeyTimesAtTheEndsOfInt) {
         M3DXMatrix m;
         bone.GetMatrixKey(&m, c.t);
         EXPECT_NEAR(m.m[12], c.x, 1e-3) << c.first << " " << c.second;
+    }
+}
+
+// A run of equal keys keeps one stored matrix; every key, and every blend between two keys, is bit for
+// bit what the keys as added give (a two-key interpolator of the pair, whose second key never shares,
+// gives the reference blend). Key 0 stands in for a missing bound frame and is changed by the cross-fade:
+// key 1, equal to it, keeps its own matrix and stays as added.
+TEST(KeyFrame, EqualKeysShareOneMatrixAndAnswerAsBefore) {
+    M3DXMatrix turn;
+    turn.DefRotateZ(0.3f);
+    turn.m[13] = 2.5f;
+    const M3DXMatrix a = Translation(1, 0, 0), b = turn, c = Translation(0, -3, 7);
+    struct Case {
+        std::vector<M3DXMatrix> keys;
+        int stored;
+    } cases[] = {
+        {{a, a, a, a, b}, 3},
+        {{a, b, b, b, b, c, c, a}, 4},
+        {{a, b, a, b}, 4},
+        {{a, a}, 2},
+        {{a}, 1},
+    };
+    for (const Case& k : cases) {
+        const int n = static_cast<int>(k.keys.size());
+        SCOPED_TRACE(n);
+        CM3DXKeyFrameInterpolator_Matrix bone("Bip01", n);
+        for (int i = 0; i < n; ++i)
+            bone.AddMatrixKey(k.keys[static_cast<size_t>(i)], 10 + 30 * i);
+        bone.FitKeyStorage();
+        EXPECT_EQ(bone.GetStoredMatrixCount(), k.stored);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(std::memcmp(&bone.GetKey(i), &k.keys[static_cast<size_t>(i)], sizeof(M3DXMatrix)), 0) << i;
+        for (int i = 0; i + 1 < n; ++i) {
+            CM3DXKeyFrameInterpolator_Matrix pair("Bip01", 2);
+            pair.AddMatrixKey(k.keys[static_cast<size_t>(i)], 10 + 30 * i);
+            pair.AddMatrixKey(k.keys[static_cast<size_t>(i) + 1], 40 + 30 * i);
+            for (int t = 10 + 30 * i; t <= 40 + 30 * i; t += 7) {
+                M3DXMatrix got, want;
+                bone.GetMatrixKey(&got, t);
+                pair.GetMatrixKey(&want, t);
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << i << " " << t;
+            }
+        }
+        bone.ApplyAnimationTranform({0, 0, 0.5f, 0.866f}, 0);  // no bound frame: key 0 takes the rotation
+        EXPECT_NE(std::memcmp(&bone.GetKey(0), &k.keys[0], sizeof(M3DXMatrix)), 0);
+        for (int i = 1; i < n; ++i)
+            EXPECT_EQ(std::memcmp(&bone.GetKey(i), &k.keys[static_cast<size_t>(i)], sizeof(M3DXMatrix)), 0) << i;
     }
 }
 

@@ -70,6 +70,35 @@ TEST(ReplayHighlights, NextCyclesThroughTheKeptHighlights) {
     EXPECT_EQ(h.Current(), -1);
 }
 
+// Reset clears every buffer written through a slot or the live copy, also after the slots were reordered
+// (a buffer written as one slot sits at another by then); a second reset finds them all still zero.
+TEST(ReplayHighlights, ResetClearsEveryWrittenBuffer) {
+    CReplayHighlights h;
+    auto allZero = [&h] {
+        for (int i = 0; i <= CReplayHighlights::kSlots; ++i) {
+            const uint8_t* b = i < CReplayHighlights::kSlots ? h.Slot(i) : h.Live();
+            for (int k = 0; k < HighlightLayout::kSize; ++k)
+                if (b[k] != 0)
+                    return false;
+        }
+        return true;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const char c : std::string("OOGOGG")) {
+            const int slot = h.Reserve(c == 'G');
+            ASSERT_GE(slot, 0);
+            h.Slot(slot)[0] = 1;
+            h.Slot(slot)[HighlightLayout::kSize - 1] = 2;
+        }
+        h.Reserve(true);  // a seventh highlight, a goal
+        h.Live()[HighlightLayout::kRing] = 3;
+        h.Reset();
+        EXPECT_TRUE(allZero()) << round;
+        h.Reset();
+        EXPECT_TRUE(allZero()) << round;
+    }
+}
+
 TEST(ReplayHighlights, NamesAreCutToFifteenBytesAndPadded) {
     uint8_t field[16];
     std::memset(field, 0xAA, sizeof field);

@@ -69,9 +69,9 @@ constexpr const char* kCaptionCodes[7] = {"EN", "BR", "FR", "DE", "IT", "SP", "C
 constexpr const char* kReplaySprite = "menu_2011\\Interface_Replay";
 // The frames of the sound wait that draw a part of the match picture once behind the loading screen.
 // The wait has counted the loading frames that came off it by then (five state steps, two texture
-// steps, five sprite steps), and its first count falls in the frame of the last sprite step: the first
-// warm-up comes a frame later, in a frame of its own.
-constexpr int kSpentLoadingFrames = 12;
+// steps, the second kits step, five sprite steps), and its first count falls in the frame of the last
+// sprite step: the first warm-up comes a frame later, in a frame of its own.
+constexpr int kSpentLoadingFrames = 13;
 constexpr int kWarmUpGroundFrame = kSpentLoadingFrames + 2;
 constexpr int kWarmUpPlayersFrame = kSpentLoadingFrames + 4;
 // The frames that draw the scene as play will draw it: fogged as the play camera fogs it (the walk-out is
@@ -484,7 +484,14 @@ bool CGSMatchPlaying::InitiaMeshData() {
                                 info ? info->weather : 0, info ? info->dayNight : 0);
         return false;
     }
-    return !s_pSceneLoader || s_pSceneLoader->LoadMeshAndTexture(&m_textures) == 0;
+    if (!s_pSceneLoader || s_pSceneLoader->LoadMeshAndTexture(&m_textures) == 0)
+        return true;
+    // The scene's kits take two steps, a side each: the second comes off the loading screen's wait, so
+    // a load keeps its length.
+    constexpr int kSecondKitsCall = 6;
+    if (m_nMeshLoadStep == kSecondKitsCall)
+        SpendLoadingWaitFrame();
+    return false;
 }
 
 void CGSMatchPlaying::LoadReplaySprite() {

@@ -130,7 +130,8 @@ TEST_F(MatchPlaying, LoadsInFrameSixPlusSceneCallsPlus206AndRunsOneUncountedUpda
         CountingScene scene(sceneCalls);
         CGSMatchPlaying::SetSceneLoader(&scene);
         const int frame = StartMatch();
-        EXPECT_EQ(frame, 6 + sceneCalls + 206) << sceneCalls;
+        // A scene of eight calls has the kits' second step, which comes off the wait.
+        EXPECT_EQ(frame, 6 + sceneCalls + 206 - (sceneCalls >= 6 ? 1 : 0)) << sceneCalls;
         ASSERT_NE(State(), nullptr);
         EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning);
         EXPECT_EQ(State()->m_nTicks, 1) << "the loading frame runs Update once";

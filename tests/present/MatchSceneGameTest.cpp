@@ -40,7 +40,7 @@ TEST_F(MatchScene, TheGameLoadsAMatchThroughTheSceneWithNothingMissing) {
     }
     const std::string text = log.Text();
 
-    EXPECT_EQ(frame, 6 + 9 + 206) << "six state frames, nine scene steps, the sound waits";
+    EXPECT_EQ(frame, 6 + 8 + 206) << "six state frames, nine scene steps (the second kits step off the wait), the sound waits";
     // The stadium is not this scene's: only the scene's own lines count.
     const size_t missing = text.find("SCENE --> missing");
     EXPECT_EQ(missing, std::string::npos) << text.substr(missing == std::string::npos ? 0 : missing, 200);

@@ -449,16 +449,18 @@ int CAnimationManager::LoadMeshAndTexture(CM3DTextureManager* textures) {
         LoadCloseUpCrowd(textures);
         break;
     case 3:
-        LoadStep3();
-        break;
     case 4:
+        // The 24 kits, a side a step: each is composed and made a mip-mapped texture.
+        LoadKitsOfSide(m_nLoadStep - 3);
+        break;
+    case 5:
         LoadStep4(textures);
         InitializeReferee();
         break;
-    case 5:
+    case 6:
         LoadStep5();
         break;
-    case 6:
+    case 7:
         m_NetReferencePoint[0][0] = 8000, m_NetReferencePoint[0][1] = 640, m_NetReferencePoint[0][2] = -640;
         m_NetReferencePoint[1][0] = 8000, m_NetReferencePoint[1][1] = 640, m_NetReferencePoint[1][2] = 0;
         m_NetReferencePoint[2][0] = -8000, m_NetReferencePoint[2][1] = 640, m_NetReferencePoint[2][2] = -640;

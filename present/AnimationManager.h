@@ -157,7 +157,7 @@ public:
 
     // IMatchSceneLoader
     void InitializePart(int part) override;
-    // One step per call: kLoadPending for steps 0-6, then 0 (later calls only clear the in-half
+    // One step per call: kLoadPending for steps 0-7, then 0 (later calls only clear the in-half
     // highlight indicators).
     int LoadMeshAndTexture(CM3DTextureManager* textures) override;
     // Frees bodies, meshes, textures and display lists; clips, nets and replay data stay.
@@ -487,7 +487,13 @@ private:
     void LoadCloseUpCrowd(CM3DTextureManager* textures);
     void RenderCoaches(bool shadows);
     void LoadStep1(CM3DTextureManager* textures);
-    void LoadStep3();
+    // The kits of one side (0 or 1) for the load, a side a step: 11 places and the bench.
+    void LoadKitsOfSide(int side);
+    // The pictures the kits are composed from: read afresh when fresh or not read yet.
+    void PrepareKitPictures(bool fresh);
+    // Place (t, s)'s kit composed from the read pictures on canvas; the bench of side t likewise.
+    void ComposePlace(int t, int s, uint16_t* canvas);
+    void ComposeSideBench(int t, uint16_t* canvas);
     void InitializeReferee();
     void LoadStep4(CM3DTextureManager* textures);
     void LoadStep5();

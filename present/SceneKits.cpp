@@ -1,5 +1,5 @@
-// The match scene's kits and officials' textures: composing each footballer's texture at loading step
-// 3 and when a place changes, the officials' colour and looks and their textures at step 4.
+// The match scene's kits and officials' textures: composing each footballer's texture at loading steps
+// 3 and 4 (a side each) and when a place changes, the officials' colour and looks and their textures at step 5.
 #include "present/AnimationManager.h"
 #include "present/KitComposer.h"
 
@@ -192,11 +192,8 @@ struct CAnimationManager::SceneKitPictures {
 
 void CAnimationManager::SceneKitPicturesDeleter::operator()(SceneKitPictures* p) const { delete p; }
 
-void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, CM3DTexture2** out) {
-    const bool all = !player && (team < 0 || team > 1 || slot < 0 || slot > 10);
-    if (!all && (team < 0 || team > 1 || slot < 0 || slot > 10))
-        return;
-    if (all || !m_pKitPictures) {
+void CAnimationManager::PrepareKitPictures(bool fresh) {
+    if (fresh || !m_pKitPictures) {
         m_pKitPictures.reset(new SceneKitPictures);
         m_pKitPictures->composer.LoadShared();
         LoadSideKits(m_pKitPictures->kits);
@@ -209,9 +206,8 @@ void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, 
         KitCompose::LoadLayer(cloth, m_pKitPictures->benchCloth);
         m_pKitPictures->benchClothVariant = variant;
     }
-    const CKitComposer& composer = m_pKitPictures->composer;
-    const auto& kits = m_pKitPictures->kits;
     // A number-style file too short for a side gives that side style 0; said once a match.
+    const CKitComposer& composer = m_pKitPictures->composer;
     for (int side = 0; side < 2 && !m_bWarnedNumbers; ++side) {
         const int id = SetUp() ? SetUp()->teamId[side] : side;
         if (id != 13 && id != 170 && id != 171 && 3 + static_cast<size_t>(id < 0 ? 0 : id) >= composer.PlayerNumberBin().size()) {
@@ -219,31 +215,56 @@ void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, 
             m_bWarnedNumbers = true;
         }
     }
+}
+
+void CAnimationManager::ComposePlace(int t, int s, uint16_t* canvas) {
+    const CKitComposer& composer = m_pKitPictures->composer;
+    m_ComposedKit[t][s].reset(ComposeKit(t, s, m_pPlayers[t][s], composer, m_pKitPictures->kits[t], canvas));
+    if (!m_pSideKit[t])
+        m_pPlayerTextures[t][s] = m_ComposedKit[t][s].get();
+}
+
+void CAnimationManager::ComposeSideBench(int t, uint16_t* canvas) {
+    m_BenchKit[t].reset(
+        ComposeBenchKit(t, m_pKitPictures->composer, m_pKitPictures->kits[t], m_pKitPictures->benchCloth, canvas));
+}
+
+void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, CM3DTexture2** out) {
+    const bool all = !player && (team < 0 || team > 1 || slot < 0 || slot > 10);
+    if (!all && (team < 0 || team > 1 || slot < 0 || slot > 10))
+        return;
+    PrepareKitPictures(all);
     const auto canvas = std::make_unique<uint16_t[]>(KitCompose::kSize * KitCompose::kSize);
     if (player) {
-        CM3DTexture2* texture = ComposeKit(team, slot, player, composer, kits[team], canvas.get());
+        CM3DTexture2* texture =
+            ComposeKit(team, slot, player, m_pKitPictures->composer, m_pKitPictures->kits[team], canvas.get());
         if (out)
             *out = texture;
         else
             delete texture;
     } else {
         for (int t = 0; t < 2; ++t)
-            for (int s = 0; s < 11; ++s) {
-                if (!all && (t != team || s != slot))
-                    continue;
-                m_ComposedKit[t][s].reset(ComposeKit(t, s, m_pPlayers[t][s], composer, kits[t], canvas.get()));
-                if (!m_pSideKit[t])
-                    m_pPlayerTextures[t][s] = m_ComposedKit[t][s].get();
-            }
+            for (int s = 0; s < 11; ++s)
+                if (all || (t == team && s == slot))
+                    ComposePlace(t, s, canvas.get());
     }
     // Every call composes the bench again: a change of place or a substitution changes who sits there.
     // A call for one side leaves the other side's bench, which it cannot have changed.
     for (int t = 0; t < 2; ++t)
         if (all || t == team)
-            m_BenchKit[t].reset(ComposeBenchKit(t, composer, kits[t], m_pKitPictures->benchCloth, canvas.get()));
+            ComposeSideBench(t, canvas.get());
 }
 
-void CAnimationManager::LoadStep3() { BuildPlayerTexture(-1, -1, nullptr, nullptr); }
+void CAnimationManager::LoadKitsOfSide(int side) {
+    // The first side's step reads the pictures afresh; the second's finds them read. Each composition
+    // fills the whole canvas, so the textures are those of one call for both sides.
+    PrepareKitPictures(side == 0);
+    const auto canvas = std::make_unique<uint16_t[]>(KitCompose::kSize * KitCompose::kSize);
+    for (int s = 0; s < 11; ++s)
+        ComposePlace(side, s, canvas.get());
+    ComposeSideBench(side, canvas.get());
+}
+
 
 void CAnimationManager::SetSubstitutePlayer(CPlayer* player) {
     s_pToUpPlayer = player;

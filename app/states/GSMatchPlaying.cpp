@@ -29,6 +29,7 @@
 #include "engine/model/BoneNames.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/M3DTexture2.h"
+#include "engine/texture/TextureUpload.h"
 #include "match/AIManager.h"
 #include "match/CareerHero.h"
 #include "match/Device.h"
@@ -65,17 +66,20 @@ constexpr signed char kWindTemp[3][4] = {{1, 4, 10, 30}, {1, 4, 5, 20}, {1, 4, -
 constexpr int kStadiumSoundIndex[16] = {2910, 2914, 2904, 2909, 2906, 2907, 2915, 2911,
                                         2905, 2908, 2912, 2917, 2917, 2916, 2913, 2918};
 constexpr const char* kCaptionCodes[7] = {"EN", "BR", "FR", "DE", "IT", "SP", "CN"};
+constexpr const char* kReplaySprite = "menu_2011\\Interface_Replay";
 // The frames of the sound wait that draw a part of the match picture once behind the loading screen.
-// The wait has counted the seven loading frames that came off it by then, and its first count (8) falls in
-// the frame of the last sprite step: the first warm-up comes a frame later, in a frame of its own.
-constexpr int kWarmUpGroundFrame = 9;
-constexpr int kWarmUpPlayersFrame = 11;
+// The wait has counted the loading frames that came off it by then (five state steps, two texture
+// steps, the second kits step, five sprite steps), and its first count falls in the frame of the last
+// sprite step: the first warm-up comes a frame later, in a frame of its own.
+constexpr int kSpentLoadingFrames = 13;
+constexpr int kWarmUpGroundFrame = kSpentLoadingFrames + 2;
+constexpr int kWarmUpPlayersFrame = kSpentLoadingFrames + 4;
 // The frames that draw the scene as play will draw it: fogged as the play camera fogs it (the walk-out is
 // never fogged), the pitch, the stands with the crowd, then all of it with the footballers in every way play
 // draws them.
-constexpr int kWarmUpPlayGroundFrame = 14;
-constexpr int kWarmUpPlayStandsFrame = 15;
-constexpr int kWarmUpPlayFrame = 17;
+constexpr int kWarmUpPlayGroundFrame = kSpentLoadingFrames + 7;
+constexpr int kWarmUpPlayStandsFrame = kSpentLoadingFrames + 8;
+constexpr int kWarmUpPlayFrame = kSpentLoadingFrames + 10;
 constexpr const char* kFixedTextures[] = {
     "pvr\\Cage.pvr",        "pvr\\CornerFlag.pvr",  "pvr\\camera_1.pvr",   "pvr\\camera_2.pvr",
     "pvr\\reporter1.pvr",   "pvr\\reporter2.pvr",   "pvr\\cameraman_3.pvr", "pvr\\camera_big.pvr",
@@ -311,14 +315,17 @@ bool CGSMatchPlaying::InitiaState() {
         return false;
     case 6:
     case 7:
+    case 8:
         // The texture paths' warm-ups, each in a frame of its own: on a first load each compiles for
         // tens of milliseconds. The frames come off the loading screen's wait.
         PrepareTextureDrawing(m_nStateLoadStep - 2);
         SpendLoadingWaitFrame();
         return false;
-    case 8:
-        // The replay's sprite, in a frame of its own (the first sprite step holds the crowd's pictures).
-        LoadReplaySprite();
+    case 9:
+    case 10:
+        // The replay's sprite, in frames of their own (the first sprite step holds the crowd's
+        // pictures): its layout and its picture's bytes, then the picture's texture.
+        StepReplaySprite();
         SpendLoadingWaitFrame();
         return false;
     default:
@@ -386,7 +393,9 @@ void CGSMatchPlaying::PrepareTextureDrawing(int step) {
     // (the 4-4-4-4 ones go up as bytes): the stadium's 5-6-5 colour and the shadows' and markers' 8-bit
     // colour with alpha. One small texture of each, made and drawn once (its warm-up line) in a light
     // frame of its own, spares the heavy texture and mesh steps those compiles (about 60 ms each on a
-    // first load). step: 4 the stadium's, 5 the shadows'.
+    // first load). The byte texture's smaller levels are made first in a frame of their own: with
+    // its drawing in one frame its compiles came near 100 ms. step: 4 the stadium's, 5 the shadows'
+    // levels, 6 the shadows' texture drawn.
     if (!g_pGL)
         return;
     static const uint32_t kPixels[8 * 8] = {};
@@ -397,6 +406,16 @@ void CGSMatchPlaying::PrepareTextureDrawing(int step) {
         break;
     }
     case 5: {
+        GLuint texture = 0;
+        g_pGL->glGenTextures(1, &texture);
+        g_pGL->glBindTexture(GL_TEXTURE_2D, texture);
+        setupMipMapAndFiltering(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, MIPMAP_GENERATE);
+        UploadTexImage(0, GL_RGBA, 8, 8, GL_UNSIGNED_BYTE, kPixels);
+        g_pGL->glFinish();
+        g_pGL->glDeleteTextures(1, &texture);
+        break;
+    }
+    case 6: {
         CM3DTexture2 texture(kPixels, 8, 8, "warm-up", GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
                              MIPMAP_GENERATE);
         break;
@@ -407,6 +426,18 @@ void CGSMatchPlaying::PrepareTextureDrawing(int step) {
 }
 
 bool CGSMatchPlaying::InitiaTexture() {
+    // Three calls, so that the state's set-up, the stadium's textures and the playground's start (the
+    // mesh step's first) each get a frame of their own: together they came near 100 ms on a first load.
+    ++m_nTextureLoadStep;
+    if (m_nTextureLoadStep == 1) {
+        SpendLoadingWaitFrame();
+        return false;
+    }
+    if (m_nTextureLoadStep == 3) {
+        m_nTextureLoadStep = 0;
+        return true;
+    }
+    SpendLoadingWaitFrame();
     // With textures held (a reload), only the last step runs.
     if (m_textures.GetTextureCount() == 0) {
         const NewMatchInfo* info = SetUp();
@@ -437,7 +468,7 @@ bool CGSMatchPlaying::InitiaTexture() {
         }
     }
     // The stadium renderer's extra layer (stadium 16's D texture) belongs to the stadium issue.
-    return true;
+    return false;
 }
 
 bool CGSMatchPlaying::InitiaMeshData() {
@@ -453,13 +484,40 @@ bool CGSMatchPlaying::InitiaMeshData() {
                                 info ? info->weather : 0, info ? info->dayNight : 0);
         return false;
     }
-    return !s_pSceneLoader || s_pSceneLoader->LoadMeshAndTexture(&m_textures) == 0;
+    if (!s_pSceneLoader || s_pSceneLoader->LoadMeshAndTexture(&m_textures) == 0)
+        return true;
+    // The scene's kits take two steps, a side each: the second comes off the loading screen's wait, so
+    // a load keeps its length.
+    constexpr int kSecondKitsCall = 6;
+    if (m_nMeshLoadStep == kSecondKitsCall)
+        SpendLoadingWaitFrame();
+    return false;
 }
 
 void CGSMatchPlaying::LoadReplaySprite() {
     CMenuFactory* menus = m_pGame->GetMenuFactory();
+    // One the state steps began goes to the factory whole.
+    m_replayImage.Finish();
+    if (menus && m_pLoadingReplay)
+        menus->SetMenuSprite(m_pLoadingReplay.release(), MENU_SPRITE_REPLAY);
+    m_pLoadingReplay.reset();
     if (menus && !menus->GetMenuSprite(MENU_SPRITE_REPLAY))
-        menus->SetMenuSprite(LoadOptionalSprite("menu_2011\\Interface_Replay"), MENU_SPRITE_REPLAY);
+        menus->SetMenuSprite(LoadOptionalSprite(kReplaySprite), MENU_SPRITE_REPLAY);
+}
+
+void CGSMatchPlaying::StepReplaySprite() {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    if (!menus)
+        return;
+    if (!m_pLoadingReplay) {
+        if (menus->GetMenuSprite(MENU_SPRITE_REPLAY))
+            return;
+        m_pLoadingReplay = std::make_unique<ASprite>();
+        m_pLoadingReplay->LoadSprite(kReplaySprite, 1.0f);
+        m_replayImage.Start(m_pLoadingReplay.get(), kReplaySprite, 1.0f, false);
+    }
+    if (m_replayImage.Step())
+        menus->SetMenuSprite(m_pLoadingReplay.release(), MENU_SPRITE_REPLAY);
 }
 
 void CGSMatchPlaying::SpendLoadingWaitFrame() {
@@ -468,10 +526,17 @@ void CGSMatchPlaying::SpendLoadingWaitFrame() {
         ++nCount;
 }
 
+void CGSMatchPlaying::KeepLoadedCaptions() {
+    if (!m_pLoadingCaptions || m_captionImage.Busy())
+        return;
+    m_pGame->MatchCaptions() = std::move(m_pLoadingCaptions);
+    m_pCaptionSprite = m_pGame->MatchCaptions().get();
+}
+
 bool CGSMatchPlaying::InitiaOthers() {
-    // Five frames, so that no loading frame holds all the sprites' pictures: the crowd's pictures (the
-    // replay's sprite came in a state step), then the arrow, the captions, the captions' pictures, then
-    // the rest.
+    // Six frames, so that no loading frame holds all the sprites' pictures: the crowd's pictures (the
+    // replay's sprite came in a state step), then the arrow, the captions' layout, the reading of their
+    // picture, its texture, then the rest.
     CMenuFactory* menus = m_pGame->GetMenuFactory();
     ++m_nOthersLoadStep;
     if (m_nOthersLoadStep == 1) {
@@ -506,28 +571,33 @@ bool CGSMatchPlaying::InitiaOthers() {
     if (m_nOthersLoadStep == 3) {
         // The captions are kept by the game from one match to the next of the same language; a reload
         // after an interruption loads them again, in case the context that held their picture was lost.
-        char caption[16];
-        std::snprintf(caption, sizeof caption, "feizi_%s", CaptionCode(m_pGame->GetLanguageIndex()));
-        std::unique_ptr<ASprite>& kept = m_pGame->MatchCaptions();
-        m_bCaptionsLoaded = !kept || std::strcmp(kept->Name(), caption) != 0 || g_from_and_interrupt;
-        if (m_bCaptionsLoaded)
-            kept.reset(LoadOptionalSprite(caption));
-        m_pCaptionSprite = kept.get();
-        SpendLoadingWaitFrame();
-        return false;
-    }
-    if (m_nOthersLoadStep == 4) {
-        char caption[16];
-        std::snprintf(caption, sizeof caption, "feizi_%s", CaptionCode(m_pGame->GetLanguageIndex()));
+        // Their layout comes now, their picture (that of a few languages; the layout's own language
+        // is among them) in the next two frames: it is large.
         const int lang = m_pGame->GetLanguageIndex();
-        const char* pictures =
-            lang == 6 ? "feizi_CN" : lang == 15 ? "feizi_JP" : lang == 16 ? "feizi_KO" : "feizi_EN";
-        // The captions' pictures are those of a few languages; the sprite already holds its own.
-        if (m_bCaptionsLoaded && m_pCaptionSprite && std::strcmp(pictures, caption) != 0)
-            m_pCaptionSprite->LoadImage(pictures, 1.0f, 1, false);
+        char caption[16];
+        std::snprintf(caption, sizeof caption, "feizi_%s", CaptionCode(lang));
+        const std::unique_ptr<ASprite>& kept = m_pGame->MatchCaptions();
+        m_bCaptionsLoaded = !kept || std::strcmp(kept->Name(), caption) != 0 || g_from_and_interrupt;
+        m_pCaptionSprite = m_bCaptionsLoaded ? nullptr : kept.get();
+        if (m_bCaptionsLoaded) {
+            m_pLoadingCaptions = std::make_unique<ASprite>();
+            m_pLoadingCaptions->LoadSprite(caption, 1.0f);
+            const char* pictures =
+                lang == 6 ? "feizi_CN" : lang == 15 ? "feizi_JP" : lang == 16 ? "feizi_KO" : "feizi_EN";
+            m_captionImage.Start(m_pLoadingCaptions.get(), pictures, 1.0f, false);
+        }
         SpendLoadingWaitFrame();
         return false;
     }
+    if (m_nOthersLoadStep == 4 || m_nOthersLoadStep == 5) {
+        m_captionImage.Step();
+        KeepLoadedCaptions();
+        SpendLoadingWaitFrame();
+        return false;
+    }
+    // Whatever of the captions' picture is left (none, unless a reload cut the steps short).
+    m_captionImage.Finish();
+    KeepLoadedCaptions();
     m_nOthersLoadStep = 0;
     m_pPadButtonSprite = LoadOptionalSprite("PadButton");
     static constexpr int kPadAnims[5] = {0, 1, 19, 18, 20};

@@ -12,6 +12,7 @@
 #include "app/states/OverlayRules.h"
 #include "app/states/TrainingRules.h"
 #include "app/states/ReplayControls.h"
+#include "engine/sprite/SpriteImageLoad.h"
 #include "engine/texture/M3DTextureManager.h"
 #include "match/officials/CoachInteraction.h"
 #include "present/MatchPlayingState.h"
@@ -46,7 +47,7 @@ public:
     static constexpr int kMenuConfirm = 109;
     static constexpr int kConfirmChallengeResult = 70;
     static constexpr int kMenuLoading = 128;
-    static constexpr int kStateSteps = 9;
+    static constexpr int kStateSteps = 11;
     // InitiaSound returns 0 while its counter's old value is at most this: 207 calls in all.
     static constexpr int kSoundWait = 205;
     static constexpr int kSfxPause = 379;
@@ -79,8 +80,12 @@ public:
     bool InitiaOthers() override;
     // Takes a frame of loading work off the loading screen's wait (while a load runs).
     void SpendLoadingWaitFrame();
-    // The replay's sprite into the menu factory's slot, unless it is there.
+    // The replay's sprite into the menu factory's slot, unless it is there (one the state steps began
+    // is finished).
     void LoadReplaySprite();
+    // The replay's sprite over two calls: its layout and its picture's bytes, then the picture's
+    // texture, when the factory's slot is empty.
+    void StepReplaySprite();
     bool InitiaMatrix() override;
     bool InitiaSound() override;
     // Writes the running match's snapshot, its brief and the continue flag into the save in one commit
@@ -390,6 +395,12 @@ public:
     ASprite* m_pArrowSprite = nullptr;
     ASprite* m_pCaptionSprite = nullptr; // the game's, kept between matches
     bool m_bCaptionsLoaded = false;       // this load read the captions (not kept from the last match)
+    // The captions this load reads, the game's once their picture is in; their picture's load.
+    std::unique_ptr<ASprite> m_pLoadingCaptions;
+    CSpriteImageLoad m_captionImage;
+    // The replay's sprite while the state steps load it, then the menu factory's; its picture's load.
+    std::unique_ptr<ASprite> m_pLoadingReplay;
+    CSpriteImageLoad m_replayImage;
     ASprite* m_pPadButtonSprite = nullptr;
     ASprite* m_pReplaySprite = nullptr; // the factory's slot 5, not owned
 
@@ -408,6 +419,7 @@ public:
     int m_nMeshLoadStep = 0;
     // The step of InitiaOthers, which spreads its sprite loads over three frames; 0 between loads.
     int m_nOthersLoadStep = 0;
+    int m_nTextureLoadStep = 0;
     int m_nStateLoadStep = 0;
     int m_nLoadingFrame = 0;
     int m_nReplayViewMode = 0;
@@ -514,6 +526,8 @@ private:
     void OpenPeriodEndMenu();
     void UpdateRunning();
     void FreeSprites();
+    // The captions read by this load become the game's once their picture is made.
+    void KeepLoadedCaptions();
     void ChangeMenu(int id, int focus);
     int MatchState() const;
     int CameraMode() const;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct MatchGame : CBenchMatchGame {
         game->SetGameState(CGameState::GameStateMatchPlaying);
         double worst = 0;
         worstCpu = 0;
+        frameMs.clear();
+        frameMs.reserve(1000);
         for (int frame = 0; frame < 1000; ++frame) {
             const auto t0 = std::chrono::steady_clock::now();
             const double cpu0 = ThreadCpuMs();
@@ -58,6 +61,7 @@ struct MatchGame : CBenchMatchGame {
             g_pGL->glFinish();
             const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - t0;
             worstCpu = std::max(worstCpu, ThreadCpuMs() - cpu0);
+            frameMs.push_back(ms.count());
             if (ms.count() > worst) {
                 worst = ms.count();
                 worstFrame = frame + 1;
@@ -73,6 +77,8 @@ struct MatchGame : CBenchMatchGame {
 
     int worstFrame = 0;
     double worstCpu = 0;
+    // Every frame's milliseconds of the last load, in order.
+    std::vector<double> frameMs;
     // The last frame of the load: the one whose update leaves loading and whose paint draws the match.
     double lastMs = 0;
 };
@@ -104,6 +110,15 @@ void BM_WorstLoadingFrame(benchmark::State& state) {
             first = ms;
             firstFrame = g.worstFrame;
             firstCpu = g.worstCpu;
+            // The program's first load's frames, for finding its slow steps: a line on the log.
+            static bool s_listed = false;
+            if (!s_listed) {
+                s_listed = true;
+                std::fprintf(stderr, "first load, milliseconds of frames 1-%zu:", g.frameMs.size());
+                for (size_t i = 0; i < g.frameMs.size(); ++i)
+                    std::fprintf(stderr, " %zu:%.0f", i + 1, g.frameMs[i]);
+                std::fputc('\n', stderr);
+            }
         } else {
             laterCpu = std::max(laterCpu, g.worstCpu);
             if (ms > later) {

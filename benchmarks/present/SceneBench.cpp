@@ -79,10 +79,10 @@ void BM_SceneLoadingStep(benchmark::State& state) {
     state.SetLabel("ms per step");
 }
 // Each iteration reloads the steps before the one timed: a fixed, small number of iterations.
-BENCHMARK(BM_SceneLoadingStep)->DenseRange(0, 7)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoadingStep)->DenseRange(0, 8)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // One place's kit composed again in the middle of a match (a substitution or a replay's line-up):
-// aim under 3 ms. The whole 22 and the bench are loading step 3 above (aim under 100 ms).
+// aim under 3 ms. The whole 22 and the benches are loading steps 3 and 4 above, a side each (aim under 100 ms).
 void BM_KitOnePlaceRebuilt(benchmark::State& state) {
     SceneWorld& w = World();
     if (!w.ok) {

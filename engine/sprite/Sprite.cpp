@@ -78,32 +78,51 @@ CGLImage* LoadGLImage(const char* path, bool flip, float scale, bool pvr) {
 
 } // namespace
 
+bool ASprite::ImagePath(const char* name, float& scale, int variant, char* path, size_t size) {
+    const bool hiRes = scale > 1.0001f;
+    const char* suffix = variant >= 0 && variant < kVariants ? kVariantSuffix[variant] : "";
+    if (s_highDetail) {
+        snprintf(path, size, "%s@2x.pvr", name);
+        if (hiRes && InPacks(path))
+            return true;
+    } else {
+        snprintf(path, size, "%s%s.pvr", name, suffix);
+        if (InPacks(path)) {
+            scale = 1.0f;
+            return true;
+        }
+    }
+    snprintf(path, size, "%s%s.gtx", name, hiRes ? "@2x" : suffix);
+    return false;
+}
+
 void ASprite::LoadImage(const char* name, float scale, int variants, bool flip) {
     if (variants > kVariants)
         variants = kVariants;
-    const bool hiRes = scale > 1.0001f;
+    // Each variant picks its file by the scale asked for; a ".pvr" one makes the images' scale 1.0.
+    const float asked = scale;
     for (int i = 0; i < variants; ++i) {
-        char gtx[256], pvr[256];
-        snprintf(gtx, sizeof gtx, "%s%s.gtx", name, hiRes ? "@2x" : kVariantSuffix[i]);
-        CGLImage* image = nullptr;
-        if (s_highDetail) {
-            snprintf(pvr, sizeof pvr, "%s@2x.pvr", name);
-            if (hiRes && InPacks(pvr))
-                image = LoadGLImage(pvr, flip, scale, true);
-        } else {
-            snprintf(pvr, sizeof pvr, "%s%s.pvr", name, kVariantSuffix[i]);
-            if (InPacks(pvr)) {
-                scale = 1.0f;
-                image = LoadGLImage(pvr, flip, scale, true);
-            }
-        }
-        if (!image)
-            image = LoadGLImage(gtx, flip, scale, false);
+        char path[256];
+        float picked = asked;
+        const bool pvr = ImagePath(name, picked, i, path, sizeof path);
+        if (picked != asked)
+            scale = picked;
+        CGLImage* image = LoadGLImage(path, flip, scale, pvr);
         delete m_images[i];
         m_images[i] = image;
     }
     m_imageScale = scale;
     m_pImage = m_images[0];
+}
+
+void ASprite::AdoptImage(CGLImage* image, float scale) {
+    FreeImages();
+    for (CGLImage*& held : m_images)
+        held = nullptr;
+    m_ownsImages = 1;
+    m_images[0] = image;
+    m_imageScale = scale;
+    m_pImage = image;
 }
 
 void ASprite::SetImage(CIndexedImage* image, bool keyed) {

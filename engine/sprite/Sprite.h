@@ -4,6 +4,7 @@
 
 #include "engine/sprite/SpriteFile.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CGraphics;
@@ -41,6 +42,12 @@ public:
     // name + "@2x" (scale above 1.0001) or the variant's suffix, + ".gtx"; ".pvr" forms first as the
     // high-detail flag says. A missing image stays a null image and draws nothing.
     void LoadImage(const char* name, float scale, int variants, bool flip);
+    // The file LoadImage reads variant's image of name from into path (size bytes): true for a ".pvr"
+    // file, whose scale becomes 1.0 where LoadImage makes it so.
+    static bool ImagePath(const char* name, float& scale, int variant, char* path, size_t size);
+    // Takes an image made elsewhere (a load spread over several frames) as variant 0 and the drawn
+    // image, owned from now on, in place of every image the sprite held; the layout stays.
+    void AdoptImage(CGLImage* image, float scale);
     // Uses a given layout (tests and tools).
     void SetLayout(const SpriteLayout& layout) { m_layout = layout; }
     const SpriteLayout& GetLayout() const { return m_layout; }

@@ -12,6 +12,7 @@
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "engine/display/DisplayGlobals.h"
+#include "engine/image/Image.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
@@ -38,6 +39,7 @@
 #include "present/MatchRecovery.h"
 #include "present/ZQCamera.h"
 #include "tests/support/GameSurface.h"
+#include "tests/support/UploadHashContext.h"
 #include "tuning/VarsManager.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +130,8 @@ TEST_F(MatchPlaying, LoadsInFrameSixPlusSceneCallsPlus206AndRunsOneUncountedUpda
         CountingScene scene(sceneCalls);
         CGSMatchPlaying::SetSceneLoader(&scene);
         const int frame = StartMatch();
-        EXPECT_EQ(frame, 6 + sceneCalls + 206) << sceneCalls;
+        // A scene of eight calls has the kits' second step, which comes off the wait.
+        EXPECT_EQ(frame, 6 + sceneCalls + 206 - (sceneCalls >= 6 ? 1 : 0)) << sceneCalls;
         ASSERT_NE(State(), nullptr);
         EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning);
         EXPECT_EQ(State()->m_nTicks, 1) << "the loading frame runs Update once";
@@ -354,7 +357,7 @@ TEST_F(MatchPlaying, RandomMatchEndsTheStateStepInItsFirstCall) {
     m_game->Update();
     ASSERT_NE(State(), nullptr);
     EXPECT_EQ(State()->m_nStateLoadStep, CGSMatchPlaying::kStateSteps);
-    EXPECT_GE(State()->m_loaderStep, 2) << "the texture step ran in the same frame";
+    EXPECT_EQ(State()->m_loaderStep, 1) << "the state step ended in the first frame; the texture step has its own";
     const NewMatchInfo& info = m_game->GetAIManager()->GetDevice()->GetNewMatchInfo();
     for (int side = 0; side < 2; ++side) {
         EXPECT_GE(info.teamId[side], 0);
@@ -374,7 +377,10 @@ TEST_F(MatchPlaying, SecondTextureStepWithTexturesHeldKeepsThem) {
     State()->m_textures.Attach(new CM3DTexture2(kPixel, 2, 2, "held.pvr", GL_RGB, GL_UNSIGNED_SHORT_5_6_5, GL_LINEAR,
                                                 GL_LINEAR, MIPMAP_NONE));
     const int held = State()->m_textures.GetTextureCount();
-    EXPECT_TRUE(State()->InitiaTexture());
+    int calls = 1;
+    while (!State()->InitiaTexture() && calls < 10)
+        ++calls;
+    EXPECT_EQ(calls, 3) << "the step's three frames: after the state's, the textures', the playground's";
     EXPECT_EQ(State()->m_textures.GetTextureCount(), held);
 }
 
@@ -998,6 +1004,89 @@ TEST_F(MatchPlaying, TheCaptionsAreKeptFromOneMatchToTheNextOfTheSameLanguage) {
         ASSERT_NE(State()->m_pCaptionSprite, nullptr) << c.what;
         EXPECT_EQ(State()->m_pCaptionSprite, m_game->MatchCaptions().get()) << c.what;
         EXPECT_STREQ(State()->m_pCaptionSprite->Name(), c.name) << c.what;
+    }
+}
+
+// The captions' picture (1024 x 1056, the captions of six languages) is read in one loading frame and
+// made a texture in the next, after the layout's own frame; a load makes it once, from the file of the
+// pictures the match draws, whatever the language of the layout, also when a reload after an
+// interruption comes while it is half loaded.
+class MatchPlayingUploads : public MatchPlaying {
+protected:
+    OpenGLES::OpenGLESContext* MakeContext() override { return m_uploads = new UploadHashContext(); }
+    // The hashes of the captions-sized pictures uploaded since the last call.
+    std::vector<uint64_t> CaptionPictures() {
+        std::vector<uint64_t> hashes;
+        for (const auto& u : m_uploads->uploads)
+            if (u.level == 0 && u.width == 1024 && u.height == 1056)
+                hashes.push_back(u.hash);
+        m_uploads->uploads.clear();
+        return hashes;
+    }
+    UploadHashContext* m_uploads = nullptr;
+};
+
+TEST_F(MatchPlayingUploads, TheCaptionsPictureIsReadThenMadeInFramesOfItsOwn) {
+    CaptionPictures();
+    {
+        const ASprite whole("feizi_EN", 1.0f, 1, false);
+        ASSERT_NE(whole.GetImage(), nullptr);
+    }
+    const std::vector<uint64_t> english = CaptionPictures();
+    ASSERT_EQ(english.size(), 1u);
+    struct Case {
+        const char* what;
+        int language;
+        bool interrupt; // a reload after an interruption while the picture is read but not yet made
+        const char* name;
+    } cases[] = {{"English", 0, false, "feizi_EN"}, {"French", 2, false, "feizi_FR"}, {"half loaded", 4, true, "feizi_IT"}};
+    for (const Case& c : cases) {
+        m_game->SetGameState(CGameState::GameStateMenu);
+        m_game->Update();
+        m_game->m_languageIndex = c.language;
+        m_game->MatchCaptions().reset();
+        m_game->SetGameState(CGameState::GameStateMatchPlaying);
+        int layoutFrame = -1, readFrame = -1, madeFrame = -1;
+        std::vector<uint64_t> made;
+        for (int frame = 1; frame <= 500; ++frame) {
+            m_game->Update();
+            CGSMatchPlaying* state = State();
+            if (!state)
+                continue;
+            const bool busy = state->m_captionImage.Busy();
+            if (busy && layoutFrame < 0)
+                layoutFrame = frame;
+            if (busy && readFrame < 0 && frame > layoutFrame && state->m_nOthersLoadStep == 4) {
+                readFrame = frame;
+                if (c.interrupt)
+                    g_from_and_interrupt = true;
+            }
+            const std::vector<uint64_t> now = CaptionPictures();
+            if (!now.empty() && madeFrame < 0)
+                madeFrame = frame;
+            made.insert(made.end(), now.begin(), now.end());
+            if (state->m_phase != CGameState::PhaseLoading && !g_from_and_interrupt)
+                break;
+        }
+        CGSMatchPlaying* state = State();
+        ASSERT_NE(state, nullptr) << c.what;
+        EXPECT_EQ(state->m_phase, CGameState::PhaseRunning) << c.what;
+        EXPECT_FALSE(g_from_and_interrupt) << c.what;
+        EXPECT_EQ(readFrame, layoutFrame + 1) << c.what << ": the layout's frame, then the reading's";
+        if (!c.interrupt) {
+            EXPECT_EQ(madeFrame, readFrame + 1) << c.what << ": then the texture's";
+            EXPECT_EQ(made, english) << c.what << ": one picture, the one of the captions' file";
+        } else {
+            ASSERT_FALSE(made.empty()) << c.what;
+            for (uint64_t hash : made)
+                EXPECT_EQ(hash, english[0]) << c.what;
+        }
+        ASSERT_NE(state->m_pCaptionSprite, nullptr) << c.what;
+        EXPECT_EQ(state->m_pCaptionSprite, m_game->MatchCaptions().get()) << c.what;
+        EXPECT_STREQ(state->m_pCaptionSprite->Name(), c.name) << c.what;
+        ASSERT_NE(state->m_pCaptionSprite->GetImage(), nullptr) << c.what;
+        EXPECT_EQ(state->m_pCaptionSprite->GetImage()->GetWidth(), 1024) << c.what;
+        EXPECT_FALSE(state->m_captionImage.Busy()) << c.what;
     }
 }
 

@@ -40,7 +40,7 @@ TEST_F(MatchScene, TheGameLoadsAMatchThroughTheSceneWithNothingMissing) {
     }
     const std::string text = log.Text();
 
-    EXPECT_EQ(frame, 6 + 8 + 206) << "six state frames, eight scene steps, the sound waits";
+    EXPECT_EQ(frame, 6 + 8 + 206) << "six state frames, nine scene steps (the second kits step off the wait), the sound waits";
     // The stadium is not this scene's: only the scene's own lines count.
     const size_t missing = text.find("SCENE --> missing");
     EXPECT_EQ(missing, std::string::npos) << text.substr(missing == std::string::npos ? 0 : missing, 200);
@@ -48,7 +48,7 @@ TEST_F(MatchScene, TheGameLoadsAMatchThroughTheSceneWithNothingMissing) {
     ASSERT_NE(ai, nullptr);
     auto* scene = dynamic_cast<CAnimationManager*>(ai->Services().scene);
     ASSERT_NE(scene, nullptr) << "the AI manager made the scene";
-    EXPECT_EQ(scene->GetLoadStep(), 7);
+    EXPECT_EQ(scene->GetLoadStep(), 8);
     EXPECT_NE(scene->PlayerMesh(4), nullptr);
     EXPECT_NE(scene->RefereeController(), nullptr) << "the second part ran";
     EXPECT_NE(scene->GetAnimationSetInfo(2)->set, nullptr) << "the first part ran";

@@ -10,6 +10,7 @@
 #include "tests/support/ContentSurface.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PackEdit.h"
+#include "tests/support/UploadHashContext.h"
 #include "tests/support/DataFixture.h"
 
 #include "core/MemoryStream.h"
@@ -135,8 +136,8 @@ TEST_F(SceneLoading, MatchAfterMatchKeepsTheClipSetsAndTheHeapFlat) {
 
 TEST_F(SceneLoading, AMatchLoadsFromThePacksWithNothingMissing) {
     LogCapture log;
-    EXPECT_EQ(LoadMatch(), 7);
-    EXPECT_EQ(m_scene->GetLoadStep(), 7);
+    EXPECT_EQ(LoadMatch(), 8);
+    EXPECT_EQ(m_scene->GetLoadStep(), 8);
     EXPECT_EQ(log.Count("missing"), 0) << log.Text();
     for (int i = 0; i < CAnimationManager::kPlayerMeshes; ++i)
         ASSERT_NE(m_scene->PlayerMesh(i), nullptr) << i;
@@ -177,7 +178,7 @@ TEST_F(SceneLoading, AMatchLoadsFromThePacksWithNothingMissing) {
     EXPECT_EQ(m_scene->LoadMeshAndTexture(&m_textures), 0);
     EXPECT_EQ(m_scene->Highlights().Count(), 0);
     EXPECT_EQ(m_scene->Highlights().Current(), -1);
-    EXPECT_EQ(m_scene->GetLoadStep(), 7);
+    EXPECT_EQ(m_scene->GetLoadStep(), 8);
 }
 
 TEST_F(SceneLoading, ResidentRecordsHoldSetPeriodAndFrameCount) {
@@ -263,7 +264,7 @@ TEST_F(SceneLoading, InterruptionReloadKeepsTheReplayRingAndLeaksNothing) {
         int pending = 0;
         while (m_scene->LoadMeshAndTexture(&m_textures) == CAnimationManager::kLoadPending)
             ++pending;
-        EXPECT_EQ(pending, 6);
+        EXPECT_EQ(pending, 7);
         EXPECT_EQ(m_scene->Ring().PlayCursor(), 17);
         EXPECT_EQ(m_scene->Ring().Count(), 40);
         EXPECT_NE(m_scene->PlayerMesh(4), nullptr);
@@ -313,7 +314,7 @@ TEST_F(SceneLoading, EmptyPacksLeaveNullsAndTheStepsStillAdvance) {
     int pending = 0;
     while (scene.LoadMeshAndTexture(&m_textures) == CAnimationManager::kLoadPending && pending < 20)
         ++pending;
-    EXPECT_EQ(pending, 7);
+    EXPECT_EQ(pending, 8);
     EXPECT_EQ(scene.PlayerMesh(0), nullptr);
     EXPECT_EQ(scene.BallMesh(0), nullptr);
     EXPECT_EQ(scene.GetAnimationSetInfo(0)->set, nullptr);
@@ -350,7 +351,7 @@ TEST_F(SceneLoading, KitsAreComposedOverTheSidesPicturesFromThePack) {
     SetUpInfo().teamId[1] = 405;
     SetUpInfo().kit[0] = 0;
     SetUpInfo().kit[1] = 1;
-    for (int step = 0; step < 4; ++step)
+    for (int step = 0; step < 5; ++step)
         m_scene->LoadMeshAndTexture(&m_textures);
     std::set<const CM3DTexture2*> textures;
     for (int side = 0; side < 2; ++side)
@@ -368,7 +369,7 @@ TEST_F(SceneLoading, KitsAreComposedOverTheSidesPicturesFromThePack) {
     EXPECT_LT(blue[0], 60);
     m_scene->ReleaseMeshAndTex();
     SetUpInfo().kit[1] = 0;
-    for (int step = 0; step < 4; ++step)
+    for (int step = 0; step < 5; ++step)
         m_scene->LoadMeshAndTexture(&m_textures);
     EXPECT_NE(m_scene->KitTexture(0, 0), nullptr);
     EXPECT_NE(m_scene->KitTexture(1, 0), nullptr) << "team 405 has no kit A: a flat kit";
@@ -381,7 +382,7 @@ TEST_F(SceneLoading, KitsAreComposedOverTheSidesPicturesFromThePack) {
     // The side without its picture facing a blue kit: its flat colour stands well apart from blue.
     SetUpInfo().teamId[0] = 405;
     SetUpInfo().kit[0] = 1;
-    for (int step = 0; step < 4; ++step)
+    for (int step = 0; step < 5; ++step)
         m_scene->LoadMeshAndTexture(&m_textures);
     const int* facing = m_scene->TeamKitColour(0);
     const int* apart = m_scene->TeamKitColour(1);
@@ -390,6 +391,45 @@ TEST_F(SceneLoading, KitsAreComposedOverTheSidesPicturesFromThePack) {
         << apart[0] << "," << apart[1] << "," << apart[2];
     m_scene->ReleaseMeshAndTex();
     CResourceManager::SetCurrent(previous);
+}
+
+// The load composes the kits a side a step (eleven places and the bench each), so that no loading
+// frame makes all 24 textures; the pictures are those one call for every place makes.
+class SceneLoadingUploads : public SceneLoading {
+protected:
+    OpenGLES::OpenGLESContext* MakeContext() override { return m_uploads = new UploadHashContext(); }
+    std::vector<UploadHashContext::Upload> Taken() {
+        std::vector<UploadHashContext::Upload> taken;
+        taken.swap(m_uploads->uploads);
+        std::sort(taken.begin(), taken.end());
+        return taken;
+    }
+    UploadHashContext* m_uploads = nullptr;
+};
+
+TEST_F(SceneLoadingUploads, TheKitsComeASideAStepWithThePicturesOfOneCall) {
+    for (int part = 1; part <= 4; ++part)
+        m_scene->InitializePart(part);
+    for (int step = 0; step < 3; ++step)
+        m_scene->LoadMeshAndTexture(&m_textures);
+    Taken();
+    m_scene->LoadMeshAndTexture(&m_textures);
+    for (int slot = 0; slot < 11; ++slot) {
+        EXPECT_NE(m_scene->KitTexture(0, slot), nullptr) << slot;
+        EXPECT_EQ(m_scene->KitTexture(1, slot), nullptr) << "the second side waits for the next step: " << slot;
+    }
+    EXPECT_NE(m_scene->BenchKitTexture(0), nullptr);
+    EXPECT_EQ(m_scene->BenchKitTexture(1), nullptr);
+    m_scene->LoadMeshAndTexture(&m_textures);
+    for (int side = 0; side < 2; ++side) {
+        for (int slot = 0; slot < 11; ++slot)
+            EXPECT_NE(m_scene->KitTexture(side, slot), nullptr) << side << "/" << slot;
+        EXPECT_NE(m_scene->BenchKitTexture(side), nullptr) << side;
+    }
+    const std::vector<UploadHashContext::Upload> stepped = Taken();
+    EXPECT_EQ(std::count_if(stepped.begin(), stepped.end(), [](const auto& u) { return u.level == 0; }), 24);
+    m_scene->BuildPlayerTexture(-1, -1, nullptr, nullptr);
+    EXPECT_TRUE(Taken() == stepped) << "the same 24 pictures as one call for every place makes";
 }
 
 // A place's kit is composed again on its own (mode 2) or for another player (mode 3, which hands the

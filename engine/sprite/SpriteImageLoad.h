@@ -1,0 +1,39 @@
+// A sprite's picture loaded over two calls instead of one: the match's loading frames use it so that
+// no one frame both unpacks a large picture and makes its texture.
+#pragma once
+
+#include <memory>
+
+class ASprite;
+class CMemoryStream;
+
+// Start names the picture and the sprite that takes it; each Step does one part: the first reads and
+// unpacks the picture's file, the second makes the texture from those bytes and hands it to the
+// sprite (ASprite::AdoptImage), as ASprite::LoadImage would for variant 0. A missing or damaged file
+// gives the sprite a null image, as LoadImage does. The sprite must outlive the load or be cancelled
+// first.
+class CSpriteImageLoad {
+public:
+    CSpriteImageLoad();
+    ~CSpriteImageLoad();
+    CSpriteImageLoad(const CSpriteImageLoad&) = delete;
+    CSpriteImageLoad& operator=(const CSpriteImageLoad&) = delete;
+
+    // Begins a load for sprite (null: nothing to do), dropping one under way.
+    void Start(ASprite* sprite, const char* name, float scale, bool flip);
+    // One part of the load; true once nothing is left to do.
+    bool Step();
+    // Runs the parts still left.
+    void Finish();
+    // Drops the load under way; its sprite keeps what it held.
+    void Cancel();
+    bool Busy() const { return m_pSprite != nullptr; }
+
+private:
+    ASprite* m_pSprite = nullptr;
+    char m_path[256] = {};
+    float m_scale = 1.0f;
+    bool m_bFlip = false;
+    bool m_bPvr = false;
+    std::unique_ptr<CMemoryStream> m_pBytes;
+};

@@ -112,14 +112,16 @@ void CheckCorners(const Run& run) {
 
 } // namespace
 
-// The away side's corners at the negative end, at the near flag (z positive, the play camera's side) and
-// then the far one.
+// The away side's corners at the negative end, at the far flag (z negative) and then the near one (z
+// positive, the play camera's side).
 TEST(CornerShotTool, AwayCornersAtBothFlagsOfOneEnd) {
-    CheckCorners({"seed 7", 7, 640, 615, {{1, -1, 1}, {1, -1, -1}}});
+    CheckCorners({"seed 16", 16, 720, 691, {{1, -1, -1}, {1, -1, 1}}});
 }
 
 // The home side's corners at the positive end: at the near flag, and in another match at the far one,
-// after the replay of the shot that went out.
-TEST(CornerShotTool, HomeCornerAtTheNearFlagOfTheOtherEnd) { CheckCorners({"seed 1", 1, 955, 940, {{0, 1, 1}}}); }
+// after the replay of the shot that went out (that match's away side has a corner of its own before).
+TEST(CornerShotTool, HomeCornerAtTheNearFlagOfTheOtherEnd) { CheckCorners({"seed 27", 27, 1030, 1009, {{0, 1, 1}}}); }
 
-TEST(CornerShotTool, HomeCornerAtTheFarFlagAfterItsReplay) { CheckCorners({"seed 3", 3, 1025, 1010, {{0, 1, -1}}}); }
+TEST(CornerShotTool, HomeCornerAtTheFarFlagAfterItsReplay) {
+    CheckCorners({"seed 11", 11, 910, 885, {{1, -1, 1}, {0, 1, -1}}});
+}

@@ -62,7 +62,7 @@ public:
     static constexpr int kSecondKitsCall = 6;
     // The other steps: the crowd's pictures, the arrow, the captions' layout, their picture's steps (its
     // texture in bands of rows; all spent), then the rest.
-    static constexpr int kCaptionBands = 4;
+    static constexpr int kCaptionBands = 2;
     static constexpr int kCaptionSteps = CSpriteImageLoad::Steps(kCaptionBands);
     static constexpr int kOthersSteps = 3 + kCaptionSteps + 1;
     // The frames a whole match load takes off the wait.
@@ -438,7 +438,7 @@ public:
     int m_nPauseCountDown = 0;
     int m_nPauseRequester = -1;
     int m_nMeshLoadStep = 0;
-    // The step of InitiaOthers, which spreads its sprite loads over three frames; 0 between loads.
+    // The step of InitiaOthers, which spreads its sprite loads over kOthersSteps frames; 0 between loads.
     int m_nOthersLoadStep = 0;
     int m_nTextureLoadStep = 0;
     int m_nStateLoadStep = 0;

@@ -65,6 +65,7 @@ struct CGLImage::SPendingRows {
     GLenum type = 0;
     size_t rowBytes = 0;
     int nextRow = 0;
+    bool storage = false;
     bool generateLevels = false;
 };
 
@@ -122,9 +123,21 @@ CGLImage::~CGLImage() {
         g_pGL->glDeleteTextures(1, &m_texture);
 }
 
+void CGLImage::MakeRowStorage() {
+    if (!m_pRows || m_pRows->storage)
+        return;
+    GLint bound = 0;
+    g_pGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    g_pGL->glBindTexture(GL_TEXTURE_2D, m_texture);
+    UploadTexImage(0, m_pRows->format, m_width, m_height, m_pRows->type, nullptr);
+    m_pRows->storage = true;
+    g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
 bool CGLImage::UploadRows(int rows) {
     if (!m_pRows)
         return true;
+    MakeRowStorage();
     SPendingRows& pending = *m_pRows;
     if (rows < 1)
         rows = 1;
@@ -218,12 +231,11 @@ void CGLImage::LoadGtx(CStream& stream, bool flip, int minFilter, int magFilter,
     if (layout.paletteBytes > 0) {
         UploadCompressedTexImage(format, m_width, m_height, layout.bodySize, body.data());
     } else if (inBands && m_height > 0) {
-        // The storage now, without pixels, and no smaller levels until the last band is up.
+        // No smaller levels until the last band is up; the storage comes with MakeRowStorage.
         GLint generate = 0;
         g_pGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, &generate);
         if (generate)
             g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 0);
-        UploadTexImage(0, upload, m_width, m_height, header.type, nullptr);
         m_pRows = std::make_unique<SPendingRows>();
         m_pRows->format = upload;
         m_pRows->type = header.type;

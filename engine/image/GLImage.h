@@ -20,9 +20,10 @@ public:
     CGLImage(CStream& stream, bool flip, int minFilter, int magFilter, MIPMAP_METHOD method, float scale, bool pvr,
              const char* name = nullptr);
     // The same ".gtx" load spread over calls, for a picture too large to make in one frame: this reads and
-    // prepares the pixels as above and makes the texture's storage without them; UploadRows then sends
-    // them a band of rows at a time, and the last band generates the smaller levels (when the method asks
-    // GL for them) and draws the warm-up line. Palette pictures and a refused file are made here whole.
+    // prepares the pixels as above and makes the texture without storage; MakeRowStorage then makes its
+    // storage without pixels and UploadRows sends them a band of rows at a time, the last band generating
+    // the smaller levels (when the method asks GL for them) and drawing the warm-up line. Palette
+    // pictures and a refused file are made here whole.
     struct InRowBands {};
     CGLImage(CStream& stream, bool flip, int minFilter, int magFilter, MIPMAP_METHOD method, float scale,
              const char* name, InRowBands);
@@ -36,6 +37,10 @@ public:
     CGLImage(char* buffer, int length);
     ~CGLImage() override;
 
+    // Makes the storage of a load in row bands (once; the first UploadRows makes it when this was not
+    // called), leaving GL's bound texture as it was: a call of its own, since GL's allocation of a large
+    // picture's storage costs about what the copy of its pixels does.
+    void MakeRowStorage();
     // Sends the next rows (at most rows of them, at least one) of a load in row bands to the texture,
     // leaving GL's bound texture as it was; true once every row is there (at once when none were left).
     bool UploadRows(int rows);

@@ -27,6 +27,11 @@ bool CSpriteImageLoad::Step() {
     if (!m_pSprite)
         return true;
     if (m_pImage) {
+        if (!m_bStorage) {
+            m_pImage->MakeRowStorage();
+            m_bStorage = true;
+            return false;
+        }
         if (!m_pImage->UploadRows(m_bandRows))
             return false;
         m_pSprite->AdoptImage(m_pImage.release(), m_scale);
@@ -62,4 +67,5 @@ void CSpriteImageLoad::Cancel() {
     m_pSprite = nullptr;
     m_pBytes.reset();
     m_pImage.reset();
+    m_bStorage = false;
 }

@@ -11,8 +11,8 @@ class CMemoryStream;
 // Start names the picture and the sprite that takes it; each Step does one part: the first reads and
 // unpacks the picture's file, the second makes the texture from those bytes and hands it to the
 // sprite (ASprite::AdoptImage), as ASprite::LoadImage would for variant 0. A load in bands instead
-// prepares the pixels and the texture's storage in the second, and sends the texture's rows in the
-// bands that follow, one a call; the sprite takes the picture with its last band. A missing or damaged
+// prepares the pixels in the second, makes the texture's storage in the third and sends the texture's
+// rows in the bands that follow, one a call; the sprite takes the picture with its last band. A missing or damaged
 // file gives the sprite a null image, as LoadImage does. The sprite must outlive the load or be
 // cancelled first.
 class CSpriteImageLoad {
@@ -22,8 +22,9 @@ public:
     CSpriteImageLoad(const CSpriteImageLoad&) = delete;
     CSpriteImageLoad& operator=(const CSpriteImageLoad&) = delete;
 
-    // The Step calls a load of bands takes: the read, the texture, then the rows when bands is above 1.
-    static constexpr int Steps(int bands) { return bands > 1 ? 2 + bands : 2; }
+    // The Step calls a load of bands takes: the read and the texture, or with bands above 1 the read, the
+    // pixels' preparing, the storage and the bands.
+    static constexpr int Steps(int bands) { return bands > 1 ? 3 + bands : 2; }
 
     // Begins a load for sprite (null: nothing to do) in bands of rows (1: the texture whole), dropping
     // one under way. A ".pvr" picture goes whole whatever the bands.
@@ -44,6 +45,7 @@ private:
     bool m_bPvr = false;
     int m_bands = 1;
     int m_bandRows = 0;
+    bool m_bStorage = false;
     std::unique_ptr<CMemoryStream> m_pBytes;
     // The picture whose rows go up, until its last band.
     std::unique_ptr<CGLImage> m_pImage;

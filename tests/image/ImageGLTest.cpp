@@ -151,8 +151,9 @@ TEST_F(GLImageTest, GreyByteImagesGoToGLAsLuminanceAlphaAndDrawTheSame) {
 }
 
 // A picture loaded in bands of rows draws exactly what the same file loaded whole draws, at its size,
-// stretched and (mip-mapped) shrunk; the warm-up line comes with the last band, and the bands leave GL's
-// bound texture as it was. A palette picture goes up whole at once.
+// stretched and (mip-mapped) shrunk; its storage comes on its own call (or with the first band), the
+// warm-up line with the last band, and neither leaves GL's bound texture changed. A palette picture goes
+// up whole at once.
 TEST_F(GLImageTest, APictureLoadedInBandsOfRowsDrawsWhatTheWholeLoadDraws) {
     Bytes grey = TestPicture(16, 12);
     for (size_t i = 0; i < grey.size(); i += 4)
@@ -167,15 +168,17 @@ TEST_F(GLImageTest, APictureLoadedInBandsOfRowsDrawsWhatTheWholeLoadDraws) {
         int minFilter;
         MIPMAP_METHOD method;
         int height, bands;
+        bool storageFirst; // MakeRowStorage before the bands
     } cases[] = {
         {"colour bytes", Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 16, 12, TestPicture(16, 12)), false, GL_LINEAR, MIPMAP_NONE,
-         12, 3},
-        {"flipped", Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 16, 12, TestPicture(16, 12)), true, GL_LINEAR, MIPMAP_NONE, 12, 3},
+         12, 3, true},
+        {"flipped", Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 16, 12, TestPicture(16, 12)), true, GL_LINEAR, MIPMAP_NONE, 12, 3,
+         false},
         {"grey, as luminance and alpha", Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 16, 12, grey), false, GL_LINEAR, MIPMAP_NONE,
-         12, 3},
-        {"5-6-5", Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 16, 12, rgb565), false, GL_LINEAR, MIPMAP_NONE, 12, 3},
+         12, 3, true},
+        {"5-6-5", Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 16, 12, rgb565), false, GL_LINEAR, MIPMAP_NONE, 12, 3, true},
         {"mip-mapped by GL", Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 16, 16, TestPicture(16, 16)), false,
-         GL_LINEAR_MIPMAP_NEAREST, MIPMAP_GENERATE, 16, 4},
+         GL_LINEAR_MIPMAP_NEAREST, MIPMAP_GENERATE, 16, 4, true},
     };
     constexpr int kRows = 5;
     for (const auto& c : cases) {
@@ -191,6 +194,16 @@ TEST_F(GLImageTest, APictureLoadedInBandsOfRowsDrawsWhatTheWholeLoadDraws) {
         ASSERT_FALSE(banded.IsNull()) << c.what;
         EXPECT_TRUE(banded.UploadingRows()) << c.what;
         EXPECT_EQ(gl->draws, 0) << c.what << ": no warm-up line before the rows are up";
+        EXPECT_TRUE(gl->texImages.empty()) << c.what << ": no storage yet";
+        if (c.storageFirst) {
+            g_pGL->glBindTexture(GL_TEXTURE_2D, whole.GetTexture());
+            banded.MakeRowStorage();
+            GLint bound = 0;
+            g_pGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            EXPECT_EQ(static_cast<GLuint>(bound), whole.GetTexture()) << c.what;
+            ASSERT_EQ(gl->texImages.size(), 1u) << c.what;
+            EXPECT_TRUE(gl->texImages[0].pixels.empty()) << c.what << ": storage without pixels";
+        }
         int calls = 0;
         bool done = false;
         while (!done && calls < 100) {
@@ -202,6 +215,7 @@ TEST_F(GLImageTest, APictureLoadedInBandsOfRowsDrawsWhatTheWholeLoadDraws) {
             EXPECT_EQ(static_cast<GLuint>(bound), whole.GetTexture()) << c.what;
         }
         EXPECT_EQ(calls, c.bands) << c.what;
+        EXPECT_EQ(gl->texImages.size(), 1u) << c.what << ": the storage made once";
         EXPECT_FALSE(banded.UploadingRows()) << c.what;
         EXPECT_TRUE(banded.UploadRows(kRows)) << c.what << ": nothing left";
         EXPECT_EQ(gl->draws, 1) << c.what << ": the warm-up line with the last band";

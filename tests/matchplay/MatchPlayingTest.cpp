@@ -146,6 +146,22 @@ TEST_F(MatchPlaying, LoadsInFrameSixPlusSceneCallsPlus206AndRunsOneUncountedUpda
     }
 }
 
+// The loading screen's wait has counted every loading frame taken off it when the loading steps end
+// (its own first count comes in that frame): the match picture's warm-ups behind the loading screen are
+// placed by that count, each in a frame after the steps'.
+TEST_F(MatchPlaying, TheWaitHasCountedTheSpentLoadingFramesWhenTheStepsEnd) {
+    CountingScene scene(8); // with the kits' second step
+    CGSMatchPlaying::SetSceneLoader(&scene);
+    m_game->SetGameState(CGameState::GameStateMatchPlaying);
+    int counted = -1;
+    for (int frame = 1; frame <= 400 && counted < 0; ++frame) {
+        m_game->Update();
+        if (State() && State()->m_phase == CGameState::PhaseLoading && State()->m_loaderStep == 5)
+            counted = nCount;
+    }
+    EXPECT_EQ(counted, CGSMatchPlaying::kSpentLoadingFrames + 1);
+}
+
 // Two devices: the host, its own loading done, confirms it and holds at its last loading step while the
 // other device has not confirmed; the other's confirmation, as the link brings it, moves the session on
 // and the match leaves loading in that same frame.
@@ -1008,7 +1024,8 @@ TEST_F(MatchPlaying, TheCaptionsAreKeptFromOneMatchToTheNextOfTheSameLanguage) {
 }
 
 // The captions' picture (1024 x 1056, the captions of six languages) is read in one loading frame, its
-// texture's storage made in the next and its rows sent in bands in the frames after, after the layout's
+// pixels prepared in the next, its texture's storage made in the one after and its rows sent in bands
+// in the frames after that, after the layout's
 // own frame; a load makes it once, from the file of the pictures the match draws (the bands add up to
 // the picture a whole load uploads), whatever the language of the layout, also when a reload after an
 // interruption comes while it is half loaded.
@@ -1082,7 +1099,7 @@ TEST_F(MatchPlayingUploads, TheCaptionsPictureIsReadThenMadeInBandsInFramesOfThe
         EXPECT_FALSE(g_from_and_interrupt) << c.what;
         EXPECT_EQ(readFrame, layoutFrame + 1) << c.what << ": the layout's frame, then the reading's";
         if (!c.interrupt) {
-            EXPECT_EQ(storageFrame, readFrame + 1) << c.what << ": then the texture's storage";
+            EXPECT_EQ(storageFrame, readFrame + 2) << c.what << ": then the pixels', then the texture's storage";
             EXPECT_EQ(madeFrame, storageFrame + CGSMatchPlaying::kCaptionBands)
                 << c.what << ": then its bands, one a frame, the picture whole with the last";
             EXPECT_EQ(made, english) << c.what << ": one picture, the one of the captions' file";

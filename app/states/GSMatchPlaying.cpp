@@ -68,10 +68,10 @@ constexpr int kStadiumSoundIndex[16] = {2910, 2914, 2904, 2909, 2906, 2907, 2915
 constexpr const char* kCaptionCodes[7] = {"EN", "BR", "FR", "DE", "IT", "SP", "CN"};
 constexpr const char* kReplaySprite = "menu_2011\\Interface_Replay";
 // The frames of the sound wait that draw a part of the match picture once behind the loading screen.
-// The wait has counted the loading frames that came off it by then (five state steps, two texture
-// steps, the second kits step, five sprite steps), and its first count falls in the frame of the last
-// sprite step: the first warm-up comes a frame later, in a frame of its own.
-constexpr int kSpentLoadingFrames = 13;
+// The wait has counted the loading frames that came off it by then (kSpentLoadingFrames), and its first
+// count falls in the frame of the last sprite step: the first warm-up comes a frame later, in a frame
+// of its own.
+constexpr int kSpentLoadingFrames = CGSMatchPlaying::kSpentLoadingFrames;
 constexpr int kWarmUpGroundFrame = kSpentLoadingFrames + 2;
 constexpr int kWarmUpPlayersFrame = kSpentLoadingFrames + 4;
 // The frames that draw the scene as play will draw it: fogged as the play camera fogs it (the walk-out is
@@ -287,8 +287,8 @@ void CGSMatchPlaying::LoadEntranceCameras() {
 bool CGSMatchPlaying::InitiaState() {
     ++m_nStateLoadStep;
     CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
-    switch (m_nStateLoadStep) {
-    case 1:
+    const int step = m_nStateLoadStep;
+    if (step == 1) {
         m_pGame->UpdateOrientation();
         if (m_pGame->m_bRandomMatch) {
             InitRandomMatch();
@@ -296,7 +296,7 @@ bool CGSMatchPlaying::InitiaState() {
             // The remaining state steps are not needed: the random match is set up. The scene is
             // still built, all at once.
             if (s_pSceneLoader)
-                for (int part = 1; part <= 4; ++part)
+                for (int part = 1; part <= kSceneParts; ++part)
                     s_pSceneLoader->InitializePart(part);
             m_nStateLoadStep = kStateSteps;
             return true;
@@ -305,31 +305,26 @@ bool CGSMatchPlaying::InitiaState() {
         if (tm)
             tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
         return false;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-        // The scene's four construction parts, one a frame; without a scene they only take a frame.
+    }
+    if (step < kFirstWarmUpStep) {
+        // The scene's construction parts, one a frame; without a scene they only take a frame.
         if (s_pSceneLoader)
-            s_pSceneLoader->InitializePart(m_nStateLoadStep - 1);
+            s_pSceneLoader->InitializePart(step - 1);
         return false;
-    case 6:
-    case 7:
-    case 8:
+    }
+    if (step < kFirstReplayStep) {
         // The texture paths' warm-ups, each in a frame of its own: on a first load each compiles for
         // tens of milliseconds. The frames come off the loading screen's wait.
-        PrepareTextureDrawing(m_nStateLoadStep - 2);
+        PrepareTextureDrawing(step - kFirstWarmUpStep);
         SpendLoadingWaitFrame();
         return false;
-    case 9:
-    case 10:
+    }
+    if (step < kFirstReplayStep + kReplaySpriteSteps) {
         // The replay's sprite, in frames of their own (the first sprite step holds the crowd's
         // pictures): its layout and its picture's bytes, then the picture's texture.
         StepReplaySprite();
         SpendLoadingWaitFrame();
         return false;
-    default:
-        break;
     }
     NewMatchInfo* info = SetUp();
     // A continued match takes its teams from the restored set-up.
@@ -387,25 +382,26 @@ void CGSMatchPlaying::InitRandomMatch() {
     DrawWindTemperature(0, m_nWind, m_nTemperature);
 }
 
-void CGSMatchPlaying::PrepareTextureDrawing(int step) {
+void CGSMatchPlaying::PrepareTextureDrawing(int warmUp) {
     // A software renderer compiles the code that makes a texture's smaller levels, and the code that
     // draws it, the first time it meets each pixel format. The match's mip-mapped pictures come in two
     // (the 4-4-4-4 ones go up as bytes): the stadium's 5-6-5 colour and the shadows' and markers' 8-bit
     // colour with alpha. One small texture of each, made and drawn once (its warm-up line) in a light
     // frame of its own, spares the heavy texture and mesh steps those compiles (about 60 ms each on a
     // first load). The byte texture's smaller levels are made first in a frame of their own: with
-    // its drawing in one frame its compiles came near 100 ms. step: 4 the stadium's, 5 the shadows'
-    // levels, 6 the shadows' texture drawn.
+    // its drawing in one frame its compiles came near 100 ms. warmUp: 0 the stadium's, 1 the shadows'
+    // levels, 2 the shadows' texture drawn.
     if (!g_pGL)
         return;
     static const uint32_t kPixels[8 * 8] = {};
-    switch (step) {
-    case 4: {
+    static_assert(kTextureWarmUps == 3, "a warm-up for each of the load's warm-up steps");
+    switch (warmUp) {
+    case 0: {
         CM3DTexture2 texture(kPixels, 8, 8, "warm-up", GL_RGB, GL_UNSIGNED_SHORT_5_6_5, GL_LINEAR_MIPMAP_LINEAR,
                              GL_LINEAR, MIPMAP_GENERATE);
         break;
     }
-    case 5: {
+    case 1: {
         GLuint texture = 0;
         g_pGL->glGenTextures(1, &texture);
         g_pGL->glBindTexture(GL_TEXTURE_2D, texture);
@@ -415,7 +411,7 @@ void CGSMatchPlaying::PrepareTextureDrawing(int step) {
         g_pGL->glDeleteTextures(1, &texture);
         break;
     }
-    case 6: {
+    case 2: {
         CM3DTexture2 texture(kPixels, 8, 8, "warm-up", GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
                              MIPMAP_GENERATE);
         break;
@@ -433,7 +429,7 @@ bool CGSMatchPlaying::InitiaTexture() {
         SpendLoadingWaitFrame();
         return false;
     }
-    if (m_nTextureLoadStep == 3) {
+    if (m_nTextureLoadStep == kTextureSteps) {
         m_nTextureLoadStep = 0;
         return true;
     }
@@ -488,7 +484,6 @@ bool CGSMatchPlaying::InitiaMeshData() {
         return true;
     // The scene's kits take two steps, a side each: the second comes off the loading screen's wait, so
     // a load keeps its length.
-    constexpr int kSecondKitsCall = 6;
     if (m_nMeshLoadStep == kSecondKitsCall)
         SpendLoadingWaitFrame();
     return false;
@@ -534,9 +529,9 @@ void CGSMatchPlaying::KeepLoadedCaptions() {
 }
 
 bool CGSMatchPlaying::InitiaOthers() {
-    // Six frames, so that no loading frame holds all the sprites' pictures: the crowd's pictures (the
-    // replay's sprite came in a state step), then the arrow, the captions' layout, the reading of their
-    // picture, its texture, then the rest.
+    // Frames of their own (kOthersSteps), so that no loading frame holds much of the sprites' pictures:
+    // the crowd's pictures (the replay's sprite came in a state step), then the arrow, the captions'
+    // layout, the reading of their picture, its texture's making and its bands of rows, then the rest.
     CMenuFactory* menus = m_pGame->GetMenuFactory();
     ++m_nOthersLoadStep;
     if (m_nOthersLoadStep == 1) {
@@ -572,7 +567,7 @@ bool CGSMatchPlaying::InitiaOthers() {
         // The captions are kept by the game from one match to the next of the same language; a reload
         // after an interruption loads them again, in case the context that held their picture was lost.
         // Their layout comes now, their picture (that of a few languages; the layout's own language
-        // is among them) in the next two frames: it is large.
+        // is among them) in the next frames: it is large, its texture goes up in bands of rows.
         const int lang = m_pGame->GetLanguageIndex();
         char caption[16];
         std::snprintf(caption, sizeof caption, "feizi_%s", CaptionCode(lang));
@@ -584,12 +579,12 @@ bool CGSMatchPlaying::InitiaOthers() {
             m_pLoadingCaptions->LoadSprite(caption, 1.0f);
             const char* pictures =
                 lang == 6 ? "feizi_CN" : lang == 15 ? "feizi_JP" : lang == 16 ? "feizi_KO" : "feizi_EN";
-            m_captionImage.Start(m_pLoadingCaptions.get(), pictures, 1.0f, false);
+            m_captionImage.Start(m_pLoadingCaptions.get(), pictures, 1.0f, false, kCaptionBands);
         }
         SpendLoadingWaitFrame();
         return false;
     }
-    if (m_nOthersLoadStep == 4 || m_nOthersLoadStep == 5) {
+    if (m_nOthersLoadStep < kOthersSteps) {
         m_captionImage.Step();
         KeepLoadedCaptions();
         SpendLoadingWaitFrame();

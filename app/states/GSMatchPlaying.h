@@ -47,7 +47,27 @@ public:
     static constexpr int kMenuConfirm = 109;
     static constexpr int kConfirmChallengeResult = 70;
     static constexpr int kMenuLoading = 128;
-    static constexpr int kStateSteps = 11;
+    // The loading steps, and which of them come off the loading screen's wait (frames of loading work
+    // that the wait then goes without, so that a load keeps its length). The state steps: the set-up's
+    // start, the scene's parts, the texture paths' warm-ups and the replay's sprite (both spent), the rest.
+    static constexpr int kSceneParts = 4;
+    static constexpr int kTextureWarmUps = 3;
+    static constexpr int kReplaySpriteSteps = CSpriteImageLoad::Steps(1);
+    static constexpr int kFirstWarmUpStep = 2 + kSceneParts;
+    static constexpr int kFirstReplayStep = kFirstWarmUpStep + kTextureWarmUps;
+    static constexpr int kStateSteps = kFirstReplayStep + kReplaySpriteSteps;
+    // The texture steps: the state's own frame and the stadium's textures (both spent), the playground's start.
+    static constexpr int kTextureSteps = 3;
+    // The mesh step's call that loads the second side's kits (spent, when the scene has it).
+    static constexpr int kSecondKitsCall = 6;
+    // The other steps: the crowd's pictures, the arrow, the captions' layout, their picture's steps (its
+    // texture in bands of rows; all spent), then the rest.
+    static constexpr int kCaptionBands = 2;
+    static constexpr int kCaptionSteps = CSpriteImageLoad::Steps(kCaptionBands);
+    static constexpr int kOthersSteps = 3 + kCaptionSteps + 1;
+    // The frames a whole match load takes off the wait.
+    static constexpr int kSpentLoadingFrames =
+        kTextureWarmUps + kReplaySpriteSteps + (kTextureSteps - 1) + 1 + (kOthersSteps - 1);
     // InitiaSound returns 0 while its counter's old value is at most this: 207 calls in all.
     static constexpr int kSoundWait = 205;
     static constexpr int kSfxPause = 379;
@@ -312,9 +332,10 @@ public:
     // The frame: the loading screen while loading, else the 3-D scene (unless a full-screen menu hides
     // it) and the 2-D interface, then the pause layer.
     void RenderOnLoading();
-    // At the state steps 3-5, makes and draws one small texture of one of the match pictures' pixel
-    // formats, so that the texture and mesh steps find their drawing paths made.
-    void PrepareTextureDrawing(int step);
+    // In the state's warm-up steps (warmUp 0 to kTextureWarmUps - 1), makes and draws one small texture of
+    // one of the match pictures' pixel formats, so that the texture and mesh steps find their drawing
+    // paths made.
+    void PrepareTextureDrawing(int warmUp);
     // Draws the pitch and stands (ground), the players, or both once, behind the loading screen.
     void WarmUpScenePart(bool ground, bool players);
     // The same under the play camera's fog, the players (when asked) in every way play draws them, and of
@@ -417,7 +438,7 @@ public:
     int m_nPauseCountDown = 0;
     int m_nPauseRequester = -1;
     int m_nMeshLoadStep = 0;
-    // The step of InitiaOthers, which spreads its sprite loads over three frames; 0 between loads.
+    // The step of InitiaOthers, which spreads its sprite loads over kOthersSteps frames; 0 between loads.
     int m_nOthersLoadStep = 0;
     int m_nTextureLoadStep = 0;
     int m_nStateLoadStep = 0;

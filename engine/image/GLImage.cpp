@@ -59,6 +59,16 @@ bool PackGreyAsLuminanceAlpha(uint8_t* pixels, size_t count) {
 
 } // namespace
 
+struct CGLImage::SPendingRows {
+    std::vector<uint8_t> pixels;
+    GLenum format = 0;
+    GLenum type = 0;
+    size_t rowBytes = 0;
+    int nextRow = 0;
+    bool storage = false;
+    bool generateLevels = false;
+};
+
 CGLImage::CGLImage() = default;
 
 CGLImage::CGLImage(CStream& stream, bool flip, int minFilter, int magFilter, MIPMAP_METHOD method, float scale,
@@ -68,6 +78,12 @@ CGLImage::CGLImage(CStream& stream, bool flip, int minFilter, int magFilter, MIP
         LoadPvr(stream, name);
     else
         LoadGtx(stream, flip, minFilter, magFilter, method, name);
+}
+
+CGLImage::CGLImage(CStream& stream, bool flip, int minFilter, int magFilter, MIPMAP_METHOD method, float scale,
+                   const char* name, InRowBands)
+    : m_scale(scale) {
+    LoadGtx(stream, flip, minFilter, magFilter, method, name, true);
 }
 
 CGLImage::CGLImage(int size, uint16_t format, uint16_t type, void* pixels, int minFilter, int magFilter,
@@ -107,6 +123,44 @@ CGLImage::~CGLImage() {
         g_pGL->glDeleteTextures(1, &m_texture);
 }
 
+void CGLImage::MakeRowStorage() {
+    if (!m_pRows || m_pRows->storage)
+        return;
+    GLint bound = 0;
+    g_pGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    g_pGL->glBindTexture(GL_TEXTURE_2D, m_texture);
+    UploadTexImage(0, m_pRows->format, m_width, m_height, m_pRows->type, nullptr);
+    m_pRows->storage = true;
+    g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+bool CGLImage::UploadRows(int rows) {
+    if (!m_pRows)
+        return true;
+    MakeRowStorage();
+    SPendingRows& pending = *m_pRows;
+    if (rows < 1)
+        rows = 1;
+    if (rows > m_height - pending.nextRow)
+        rows = m_height - pending.nextRow;
+    const bool last = pending.nextRow + rows >= m_height;
+    GLint bound = 0;
+    g_pGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    g_pGL->glBindTexture(GL_TEXTURE_2D, m_texture);
+    // GL makes the smaller levels from the whole picture once, with its last rows.
+    if (last && pending.generateLevels)
+        g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1);
+    UploadTexRows(pending.nextRow, m_width, rows, pending.format, pending.type,
+                  pending.pixels.data() + static_cast<size_t>(pending.nextRow) * pending.rowBytes);
+    pending.nextRow += rows;
+    if (last) {
+        DrawWarmUpLine();
+        m_pRows.reset();
+    }
+    g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return last;
+}
+
 int CGLImage::GetWidth() { return m_scale > 0 ? static_cast<int>(static_cast<float>(m_width) / m_scale) : m_width; }
 int CGLImage::GetHeight() { return m_scale > 0 ? static_cast<int>(static_cast<float>(m_height) / m_scale) : m_height; }
 
@@ -136,8 +190,8 @@ void CGLImage::BecomeNull() {
     SetSize(0, 0, 0);
 }
 
-void CGLImage::LoadGtx(CStream& stream, bool flip, int minFilter, int magFilter, MIPMAP_METHOD method,
-                       const char* name) {
+void CGLImage::LoadGtx(CStream& stream, bool flip, int minFilter, int magFilter, MIPMAP_METHOD method, const char* name,
+                       bool inBands) {
     GtxImage file;
     bool read = GtxFile::Read(stream, GtxReader::GLImage, name, file);
     stream.Close();
@@ -174,10 +228,25 @@ void CGLImage::LoadGtx(CStream& stream, bool flip, int minFilter, int magFilter,
         PackGreyAsLuminanceAlpha(body.data(), static_cast<size_t>(m_width) * m_height))
         upload = GL_LUMINANCE_ALPHA;
     setupMipMapAndFiltering(minFilter, magFilter, method);
-    if (layout.paletteBytes > 0)
+    if (layout.paletteBytes > 0) {
         UploadCompressedTexImage(format, m_width, m_height, layout.bodySize, body.data());
-    else
+    } else if (inBands && m_height > 0) {
+        // No smaller levels until the last band is up; the storage comes with MakeRowStorage.
+        GLint generate = 0;
+        g_pGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, &generate);
+        if (generate)
+            g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 0);
+        m_pRows = std::make_unique<SPendingRows>();
+        m_pRows->format = upload;
+        m_pRows->type = header.type;
+        // Rows packed as luminance and alpha hold two bytes a pixel; the others the file's pitch.
+        m_pRows->rowBytes = static_cast<size_t>(upload != format ? m_width * 2 : m_pitch);
+        m_pRows->generateLevels = generate != 0;
+        m_pRows->pixels = std::move(body);
+        return;
+    } else {
         UploadTexImage(0, upload, m_width, m_height, header.type, body.data());
+    }
     DrawWarmUpLine();
 }
 

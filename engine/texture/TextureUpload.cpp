@@ -31,6 +31,14 @@ void UploadTexImage(int level, GLenum format, int width, int height, GLenum type
     g_pGL->glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
+void UploadTexRows(int y, int width, int rows, GLenum format, GLenum type, const void* pixels) {
+    GLint alignment = 4;
+    g_pGL->glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    g_pGL->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    g_pGL->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, format, type, pixels);
+    g_pGL->glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
 void UploadCompressedTexImage(GLenum format, int width, int height, int size, const void* data) {
     g_pGL->glCompressedTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, size, data);
 }

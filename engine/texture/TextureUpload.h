@@ -30,6 +30,9 @@ void setupMipMapAndFiltering(int minFilter, int magFilter, MIPMAP_METHOD method)
 // glTexImage2D of one level with rows packed as the files and callers keep them (no row alignment);
 // the unpack alignment is put back afterwards.
 void UploadTexImage(int level, GLenum format, int width, int height, GLenum type, const void* pixels);
+// glTexSubImage2D of rows y to y+rows-1 of level 0, width pixels wide from x 0, with the rows packed as
+// UploadTexImage takes them.
+void UploadTexRows(int y, int width, int rows, GLenum format, GLenum type, const void* pixels);
 // glCompressedTexImage2D of level 0 (the palette formats).
 void UploadCompressedTexImage(GLenum format, int width, int height, int size, const void* data);
 

@@ -150,6 +150,91 @@ TEST_F(GLImageTest, GreyByteImagesGoToGLAsLuminanceAlphaAndDrawTheSame) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A picture loaded in bands of rows draws exactly what the same file loaded whole draws, at its size,
+// stretched and (mip-mapped) shrunk; its storage comes on its own call (or with the first band), the
+// warm-up line with the last band, and neither leaves GL's bound texture changed. A palette picture goes
+// up whole at once.
+TEST_F(GLImageTest, APictureLoadedInBandsOfRowsDrawsWhatTheWholeLoadDraws) {
+    Bytes grey = TestPicture(16, 12);
+    for (size_t i = 0; i < grey.size(); i += 4)
+        grey[i + 1] = grey[i + 2] = grey[i];
+    Bytes rgb565(16 * 12 * 2);
+    for (size_t i = 0; i < rgb565.size(); ++i)
+        rgb565[i] = static_cast<uint8_t>(i * 13 + (i >> 5));
+    const struct {
+        const char* what;
+        Bytes file;
+        bool flip;
+        int minFilter;
+        MIPMAP_METHOD method;
+        int height, bands;
+        bool storageFirst; // MakeRowStorage before the bands
+    } cases[] = {
+        {"colour bytes", Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 16, 12, TestPicture(16, 12)), false, GL_LINEAR, MIPMAP_NONE,
+         12, 3, true},
+        {"flipped", Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 16, 12, TestPicture(16, 12)), true, GL_LINEAR, MIPMAP_NONE, 12, 3,
+         false},
+        {"grey, as luminance and alpha", Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 16, 12, grey), false, GL_LINEAR, MIPMAP_NONE,
+         12, 3, true},
+        {"5-6-5", Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 16, 12, rgb565), false, GL_LINEAR, MIPMAP_NONE, 12, 3, true},
+        {"mip-mapped by GL", Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 16, 16, TestPicture(16, 16)), false,
+         GL_LINEAR_MIPMAP_NEAREST, MIPMAP_GENERATE, 16, 4, true},
+    };
+    constexpr int kRows = 5;
+    for (const auto& c : cases) {
+        gl->Clear();
+        Bytes copy = c.file;
+        CMemoryStream wholeStream(copy.data(), static_cast<int>(copy.size()));
+        const CGLImage whole(wholeStream, c.flip, c.minFilter, GL_LINEAR, c.method, 1.0f, false, "test.gtx");
+        ASSERT_FALSE(whole.IsNull()) << c.what;
+        gl->Clear();
+        copy = c.file;
+        CMemoryStream bandStream(copy.data(), static_cast<int>(copy.size()));
+        CGLImage banded(bandStream, c.flip, c.minFilter, GL_LINEAR, c.method, 1.0f, "test.gtx", CGLImage::InRowBands{});
+        ASSERT_FALSE(banded.IsNull()) << c.what;
+        EXPECT_TRUE(banded.UploadingRows()) << c.what;
+        EXPECT_EQ(gl->draws, 0) << c.what << ": no warm-up line before the rows are up";
+        EXPECT_TRUE(gl->texImages.empty()) << c.what << ": no storage yet";
+        if (c.storageFirst) {
+            g_pGL->glBindTexture(GL_TEXTURE_2D, whole.GetTexture());
+            banded.MakeRowStorage();
+            GLint bound = 0;
+            g_pGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            EXPECT_EQ(static_cast<GLuint>(bound), whole.GetTexture()) << c.what;
+            ASSERT_EQ(gl->texImages.size(), 1u) << c.what;
+            EXPECT_TRUE(gl->texImages[0].pixels.empty()) << c.what << ": storage without pixels";
+        }
+        int calls = 0;
+        bool done = false;
+        while (!done && calls < 100) {
+            g_pGL->glBindTexture(GL_TEXTURE_2D, whole.GetTexture());
+            done = banded.UploadRows(kRows);
+            ++calls;
+            GLint bound = 0;
+            g_pGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            EXPECT_EQ(static_cast<GLuint>(bound), whole.GetTexture()) << c.what;
+        }
+        EXPECT_EQ(calls, c.bands) << c.what;
+        EXPECT_EQ(gl->texImages.size(), 1u) << c.what << ": the storage made once";
+        EXPECT_FALSE(banded.UploadingRows()) << c.what;
+        EXPECT_TRUE(banded.UploadRows(kRows)) << c.what << ": nothing left";
+        EXPECT_EQ(gl->draws, 1) << c.what << ": the warm-up line with the last band";
+        EXPECT_EQ(banded.IsOpaque(), whole.IsOpaque()) << c.what;
+        for (auto [w, h] : {std::pair{16, c.height}, std::pair{23, c.height + 5}, std::pair{4, c.height / 4}})
+            EXPECT_EQ(DrawTexture(banded.GetTexture(), w, h), DrawTexture(whole.GetTexture(), w, h))
+                << c.what << " drawn " << w << "x" << h;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+    }
+
+    gl->Clear();
+    Bytes palette = Palette8Gtx(2, 2, {0xF81F, 0x07E0, 0x001F}, {0, 1, 2, 1});
+    CMemoryStream stream(palette.data(), static_cast<int>(palette.size()));
+    CGLImage image(stream, false, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, 1.0f, "test.gtx", CGLImage::InRowBands{});
+    EXPECT_FALSE(image.UploadingRows());
+    EXPECT_EQ(gl->compressed.size(), 1u);
+    EXPECT_EQ(gl->draws, 1);
+}
+
 TEST_F(GLImageTest, SizeIsReportedInTheScalesUnits) {
     std::unique_ptr<CGLImage> half =
         Load(Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 128, 64, Bytes(128 * 64 * 2)), false, false, 2.0f);

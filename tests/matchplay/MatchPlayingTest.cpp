@@ -146,6 +146,22 @@ TEST_F(MatchPlaying, LoadsInFrameSixPlusSceneCallsPlus206AndRunsOneUncountedUpda
     }
 }
 
+// The loading screen's wait has counted every loading frame taken off it when the loading steps end
+// (its own first count comes in that frame): the match picture's warm-ups behind the loading screen are
+// placed by that count, each in a frame after the steps'.
+TEST_F(MatchPlaying, TheWaitHasCountedTheSpentLoadingFramesWhenTheStepsEnd) {
+    CountingScene scene(8); // with the kits' second step
+    CGSMatchPlaying::SetSceneLoader(&scene);
+    m_game->SetGameState(CGameState::GameStateMatchPlaying);
+    int counted = -1;
+    for (int frame = 1; frame <= 400 && counted < 0; ++frame) {
+        m_game->Update();
+        if (State() && State()->m_phase == CGameState::PhaseLoading && State()->m_loaderStep == 5)
+            counted = nCount;
+    }
+    EXPECT_EQ(counted, CGSMatchPlaying::kSpentLoadingFrames + 1);
+}
+
 // Two devices: the host, its own loading done, confirms it and holds at its last loading step while the
 // other device has not confirmed; the other's confirmation, as the link brings it, moves the session on
 // and the match leaves loading in that same frame.
@@ -1007,14 +1023,17 @@ TEST_F(MatchPlaying, TheCaptionsAreKeptFromOneMatchToTheNextOfTheSameLanguage) {
     }
 }
 
-// The captions' picture (1024 x 1056, the captions of six languages) is read in one loading frame and
-// made a texture in the next, after the layout's own frame; a load makes it once, from the file of the
-// pictures the match draws, whatever the language of the layout, also when a reload after an
+// The captions' picture (1024 x 1056, the captions of six languages) is read in one loading frame, its
+// pixels prepared in the next, its texture's storage made in the one after and its rows sent in bands
+// in the frames after that, after the layout's
+// own frame; a load makes it once, from the file of the pictures the match draws (the bands add up to
+// the picture a whole load uploads), whatever the language of the layout, also when a reload after an
 // interruption comes while it is half loaded.
 class MatchPlayingUploads : public MatchPlaying {
 protected:
     OpenGLES::OpenGLESContext* MakeContext() override { return m_uploads = new UploadHashContext(); }
-    // The hashes of the captions-sized pictures uploaded since the last call.
+    // The hashes of the captions-sized pictures uploaded since the last call (0: storage made without
+    // pixels; a picture sent in bands counts with its last band).
     std::vector<uint64_t> CaptionPictures() {
         std::vector<uint64_t> hashes;
         for (const auto& u : m_uploads->uploads)
@@ -1026,7 +1045,7 @@ protected:
     UploadHashContext* m_uploads = nullptr;
 };
 
-TEST_F(MatchPlayingUploads, TheCaptionsPictureIsReadThenMadeInFramesOfItsOwn) {
+TEST_F(MatchPlayingUploads, TheCaptionsPictureIsReadThenMadeInBandsInFramesOfTheirOwn) {
     CaptionPictures();
     {
         const ASprite whole("feizi_EN", 1.0f, 1, false);
@@ -1046,7 +1065,7 @@ TEST_F(MatchPlayingUploads, TheCaptionsPictureIsReadThenMadeInFramesOfItsOwn) {
         m_game->m_languageIndex = c.language;
         m_game->MatchCaptions().reset();
         m_game->SetGameState(CGameState::GameStateMatchPlaying);
-        int layoutFrame = -1, readFrame = -1, madeFrame = -1;
+        int layoutFrame = -1, readFrame = -1, storageFrame = -1, madeFrame = -1;
         std::vector<uint64_t> made;
         for (int frame = 1; frame <= 500; ++frame) {
             m_game->Update();
@@ -1061,10 +1080,16 @@ TEST_F(MatchPlayingUploads, TheCaptionsPictureIsReadThenMadeInFramesOfItsOwn) {
                 if (c.interrupt)
                     g_from_and_interrupt = true;
             }
-            const std::vector<uint64_t> now = CaptionPictures();
-            if (!now.empty() && madeFrame < 0)
-                madeFrame = frame;
-            made.insert(made.end(), now.begin(), now.end());
+            for (uint64_t hash : CaptionPictures()) {
+                if (hash == 0) {
+                    if (storageFrame < 0)
+                        storageFrame = frame;
+                    continue;
+                }
+                if (madeFrame < 0)
+                    madeFrame = frame;
+                made.push_back(hash);
+            }
             if (state->m_phase != CGameState::PhaseLoading && !g_from_and_interrupt)
                 break;
         }
@@ -1074,7 +1099,9 @@ TEST_F(MatchPlayingUploads, TheCaptionsPictureIsReadThenMadeInFramesOfItsOwn) {
         EXPECT_FALSE(g_from_and_interrupt) << c.what;
         EXPECT_EQ(readFrame, layoutFrame + 1) << c.what << ": the layout's frame, then the reading's";
         if (!c.interrupt) {
-            EXPECT_EQ(madeFrame, readFrame + 1) << c.what << ": then the texture's";
+            EXPECT_EQ(storageFrame, readFrame + 2) << c.what << ": then the pixels', then the texture's storage";
+            EXPECT_EQ(madeFrame, storageFrame + CGSMatchPlaying::kCaptionBands)
+                << c.what << ": then its bands, one a frame, the picture whole with the last";
             EXPECT_EQ(made, english) << c.what << ": one picture, the one of the captions' file";
         } else {
             ASSERT_FALSE(made.empty()) << c.what;

@@ -9,6 +9,7 @@
 #include "match/ShareStatus.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerBallStates.h"
 #include "match/behaviour/PlayerStates.h"
 
 #include "engine/math/VectorHelper.h"
@@ -21,6 +22,10 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 int Abs(int v) { return v < 0 ? -v : v; }
 
 CPlayerState_RunTo* RunToState(CPlayer& p) { return static_cast<CPlayerState_RunTo*>(p.GetPlayerState(PS_RUN_TO)); }
+
+CPlayerState_RunToWithBall* RunWithBallState(CPlayer& p) {
+    return static_cast<CPlayerState_RunToWithBall*>(p.GetPlayerState(PS_RUN_TO_WITH_BALL));
+}
 
 } // namespace
 
@@ -236,7 +241,8 @@ void CPlayerCmd_Dribble::ModifyRunType(int8_t type) {
         m_iRunType = type;
 }
 
-// The running-with-ball state takes the point when it is built; until then the command keeps it.
+// The run with the ball under way (or paused for a turn) steers for the new point from its next tick;
+// the next run of the dribble starts toward it as well.
 void CPlayerCmd_Dribble::ModifyDestination(const M3DXVector3* dest) {
     CPlayer& p = *m_pPlayer;
     if (!dest || p.GetCommandId() != PC_DRIBBLE)
@@ -244,6 +250,8 @@ void CPlayerCmd_Dribble::ModifyDestination(const M3DXVector3* dest) {
     p.m_vMoveTarget = *dest;
     m_vDest = *dest;
     m_vRunDir = CVectorHelper::Vec3FromCoordinateAndLen(4096, m_vDest.x - p.m_vPos.x, m_vDest.z - p.m_vPos.z);
+    if (CPlayerState_RunToWithBall* run = RunWithBallState(p))
+        run->ModifyDestination(dest);
 }
 
 // ---- Tackle ----

@@ -1,6 +1,15 @@
 // The RunToWithBall state: the touch powers by ability, who may sprint with the ball, the touch of a
-// standing player in Start, open play only, and the ends when the ball is lost or runs away.
+// standing player in Start, open play only, the ends when the ball is lost or runs away, and a dribble
+// whose point moves under way.
 #include "BallStateFixture.h"
+
+#include "match/behaviour/PlayerMoveCommands.h"
+
+#include "engine/math/VectorHelper.h"
+
+namespace {
+int Abs(int v) { return v < 0 ? -v : v; }
+} // namespace
 
 class RunToWithBallTest : public BallStateFixture {
 protected:
@@ -131,4 +140,54 @@ TEST_F(RunToWithBallTest, TouchesWhenHeCatchesUp) {
     p.UpdateState();
     EXPECT_EQ(Ball().GetBallState(), FBS_DRIBBLE);
     EXPECT_TRUE(p.IsStateFinished()) << "the next touch belongs to the next run";
+}
+
+// A computer dribbler whose point the dribble pool moves while he runs with the ball steers for the new
+// point: his run asks for a turn with the ball toward it on its next tick. A run that is not his
+// current state (a turn has paused it) takes the point as well, so it resumes toward it.
+TEST_F(RunToWithBallTest, AMovedDribbleDestinationTurnsTheRunTowardIt) {
+    // Every clip meets the ball, so any turn he asks for can be played.
+    for (int b = 0; b < kBehaviorCount; ++b) {
+        _PlayerKeyFrameInfo& k = Key(b, 8, 0, 2);
+        k.reach = 1500;
+        k.maxMove = 6000;
+        k.maxHeight = 2000;
+    }
+    CPlayer& p = Dribbler();
+    p.m_nSpeed = p.m_nRunSpeed; // on the run, so he does not turn on the spot in Start
+    auto& turn = Recording<PS_TURN_ON_WITH_BALL, _State_Param_TurnOnWithBall>(p);
+    _Cmd_Param_Dribble d{};
+    d.vDest = M3DXVector3(40000, 0, 0);
+    Orders::SetCommand<PC_DRIBBLE>(p, d);
+    ASSERT_EQ(p.GetCommandId(), PC_DRIBBLE);
+    ASSERT_EQ(p.GetStateId(), PS_RUN_TO_WITH_BALL);
+    ASSERT_FALSE(p.IsStateFinished());
+    auto& dribble = static_cast<CPlayerCmd_Dribble&>(*p.GetCurrentCommand());
+
+    // Straight on he has no reason to turn.
+    p.UpdateState();
+    ASSERT_TRUE(turn.starts.empty());
+
+    const M3DXVector3 moved(40000, 0, 30000);
+    dribble.ModifyDestination(&moved);
+    EXPECT_EQ(RunState(p).GetDest().x, moved.x);
+    EXPECT_EQ(RunState(p).GetDest().z, moved.z);
+    p.UpdateState();
+    const M3DXVector3& b = Ball().GetPosition();
+    const int toMoved = CVectorHelper::DirFromCoordinate(moved.x - b.x, moved.z - b.z);
+    ASSERT_NE(toMoved, 4);
+    ASSERT_FALSE(turn.starts.empty()) << "the run turns toward the moved point";
+    EXPECT_EQ(turn.starts[0].iResumeState, PS_RUN_TO_WITH_BALL);
+    // The turn goes the moved point's way, no further round than the point itself.
+    const int wanted = CVectorHelper::DirDiff(toMoved, 4);
+    const int turned = CVectorHelper::DirDiff(turn.starts[0].iDir, 4);
+    EXPECT_TRUE(turned != 0 && (turned > 0) == (wanted > 0) && Abs(turned) <= Abs(wanted))
+        << turn.starts[0].iDir << " for " << toMoved;
+
+    // Another state current: the run's object still takes the point.
+    const M3DXVector3 again(20000, 0, -30000);
+    p.SetState(PS_WAIT, nullptr);
+    dribble.ModifyDestination(&again);
+    EXPECT_EQ(RunState(p).GetDest().x, again.x);
+    EXPECT_EQ(RunState(p).GetDest().z, again.z);
 }

@@ -119,9 +119,7 @@ TEST(CornerShotTool, AwayCornersAtBothFlagsOfOneEnd) {
 }
 
 // The home side's corners at the positive end: at the near flag, and in another match at the far one,
-// after the replay of the shot that went out (that match's away side has a corner of its own before).
-TEST(CornerShotTool, HomeCornerAtTheNearFlagOfTheOtherEnd) { CheckCorners({"seed 27", 27, 1030, 1009, {{0, 1, 1}}}); }
+// each after the replay of the shot that went out.
+TEST(CornerShotTool, HomeCornerAtTheNearFlagOfTheOtherEnd) { CheckCorners({"seed 13", 13, 786, 767, {{0, 1, 1}}}); }
 
-TEST(CornerShotTool, HomeCornerAtTheFarFlagAfterItsReplay) {
-    CheckCorners({"seed 11", 11, 910, 885, {{1, -1, 1}, {0, 1, -1}}});
-}
+TEST(CornerShotTool, HomeCornerAtTheFarFlagAfterItsReplay) { CheckCorners({"seed 12", 12, 815, 791, {{0, 1, -1}}}); }

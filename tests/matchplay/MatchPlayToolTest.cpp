@@ -734,16 +734,16 @@ void CheckTheWalkOutsSpread(const TempDir& dir, const std::vector<Line>& lines) 
     EXPECT_GE(KitShare(p, l.kit1, 0, 0, p.width, p.height), 0.5) << "the away side";
 }
 
-// The corner forced at frame 624 opens with its stoppage cut-scene: from frame 626 the match is in state 19
+// The corner forced at frame 646 opens with its stoppage cut-scene: from frame 648 the match is in state 19
 // and the camera in its scene shot (16), close and low by the footballer the scene stages (the eye within
-// 1000 display units of the look-at point and below 600), and the picture of frame 628 carries his name
-// tag (its gold rim along the top at 96, 232 and his name in white). Frame 624, the play camera before the
+// 1000 display units of the look-at point and below 600), and the picture of frame 650 carries his name
+// tag (its gold rim along the top at 96, 232 and his name in white). Frame 646, the play camera before the
 // scene, shows no tag there.
 void CheckTheStoppageCutScene(const TempDir& dir, const std::vector<Line>& lines) {
-    ASSERT_GE(lines.size(), 628u);
-    const Line& before = lines[623];
-    const Line& scene = lines[627];
-    ASSERT_EQ(scene.frame, 628);
+    ASSERT_GE(lines.size(), 650u);
+    const Line& before = lines[645];
+    const Line& scene = lines[649];
+    ASSERT_EQ(scene.frame, 650);
     ASSERT_EQ(scene.state, 19) << "the forced corner's cut-scene moved: pick a frame of state 19";
     EXPECT_EQ(scene.cam, 16) << "the scene's own shot";
     const double dx = scene.eye[0] - scene.look[0], dy = scene.eye[1] - scene.look[1], dz = scene.eye[2] - scene.look[2];
@@ -751,8 +751,8 @@ void CheckTheStoppageCutScene(const TempDir& dir, const std::vector<Line>& lines
     EXPECT_LT(scene.eye[1], 600) << "low, at his height";
     EXPECT_NE(scene.tag, "-") << "the staged footballer is named";
     EXPECT_NE(before.state, 19);
-    const ToolPicture tagged = ReadToolPicture((dir.path() / "628.png").string());
-    const ToolPicture play = ReadToolPicture((dir.path() / "624.png").string());
+    const ToolPicture tagged = ReadToolPicture((dir.path() / "650.png").string());
+    const ToolPicture play = ReadToolPicture((dir.path() / "646.png").string());
     ASSERT_EQ(tagged.width, 1024);
     ASSERT_EQ(play.width, 1024);
     EXPECT_GE(CountIn(tagged, 110, 232, 260, 3, Gold), 400) << "the tag's rim";
@@ -950,17 +950,17 @@ void CheckTheCloseUpFans(const TempDir& dir, const std::vector<Line>& lines, int
 
 TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus) {
     TempDir dir("matchplay-walkout");
-    const int shotFrames[] = {250, 260, 300, 350, 365, 386, 400, 420, 450, 564, 624, 628};
+    const int shotFrames[] = {250, 260, 300, 350, 365, 386, 400, 420, 450, 564, 646, 650};
     std::string shots;
     for (int frame : shotFrames)
         shots += " --screenshot " + std::to_string(frame) + ":" + (dir.path() / (std::to_string(frame) + ".png")).string();
     shots += " --screenshot-bare 386:" + (dir.path() / "386bare.png").string();
     shots += " --screenshot-from 496:0,7000,15500:0,0,-1500:" + (dir.path() / "kickoff.png").string();
     std::string out;
-    // The second half's play (from frame 620) is cut short by a corner for the home side, forced through
+    // The second half's play (from frame 642) is cut short by a corner for the home side, forced through
     // the test menu, so that the statistics have figures to show.
-    ASSERT_EQ(RunMatchPlay("--kind 0 --control 2 --speed 3 --frames 900 --half-minutes 1 --go-on 10 --gesture 622 "
-                           "--cheat 2@624" + shots,
+    ASSERT_EQ(RunMatchPlay("--kind 0 --control 2 --speed 3 --frames 900 --half-minutes 1 --go-on 10 --gesture 644 "
+                           "--cheat 2@646" + shots,
                            out),
               0);
     const std::vector<Line> lines = Lines(out);
@@ -1346,18 +1346,18 @@ TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
 // the crowd's noise, told from music and chants by a flat spectrum between 200 and 3000 Hz (there the
 // crowd measures about 0.5, a chant over it 0.25).
 // The frames of the goal in the sound test's run whose net is pictured: moving, and nearly settled.
-constexpr int kNetMovingFrame = 543, kNetSettledFrame = 563;
+constexpr int kNetMovingFrame = 576, kNetSettledFrame = 596;
 
 std::string NetShot(const TempDir& dir, int frame) {
     return (dir.path() / ("net" + std::to_string(frame) + ".png")).string();
 }
 
-// Pictures of those frames from a camera beside the goal at negative x (the away side scores it), looking
+// Pictures of those frames from a camera beside the goal at positive x (the home side scores it), looking
 // at its net.
 std::string NetShots(const TempDir& dir) {
     std::string args;
     for (int frame : {kNetMovingFrame, kNetSettledFrame})
-        args += " --screenshot-from " + std::to_string(frame) + ":-8000,700,2600:-8853,150,0:" + NetShot(dir, frame);
+        args += " --screenshot-from " + std::to_string(frame) + ":8000,700,2600:8853,150,0:" + NetShot(dir, frame);
     return args;
 }
 
@@ -1366,7 +1366,7 @@ TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     const std::string recording = (dir.path() / "match.raw").string();
     std::string out;
     ASSERT_EQ(RunToolAt(HeadlessPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + ELEVEN_MATCHPLAY_TOOL,
-                        "--kind 0 --control 2 --speed 3 --frames 620 --seed 22 --trace-sound" + NetShots(dir), out),
+                        "--kind 0 --control 2 --speed 3 --frames 620 --seed 43 --trace-sound" + NetShots(dir), out),
               0);
     EXPECT_NE(out.find("\nmusic "), std::string::npos) << "the match's music was asked for";
     EXPECT_TRUE(out.find("\nsfx 49\n") != std::string::npos || out.find("\nsfx 78\n") != std::string::npos)
@@ -1391,7 +1391,7 @@ TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     // Seen from beside that goal, the back of the net bulges around the ball just after the goal and has
     // nearly settled 20 frames later: the net's box differs between the two pictures. Without the hit
     // only the ball's roll and the light change there (under 2 % of the box).
-    ASSERT_EQ(lines[goal].frame, 541) << "the pictures are taken for the goal at frame 541";
+    ASSERT_EQ(lines[goal].frame, 574) << "the pictures are taken for the goal at frame 574";
     const Picture moved = ReadPicture(NetShot(dir, kNetMovingFrame)), settled = ReadPicture(NetShot(dir, kNetSettledFrame));
     ASSERT_EQ(moved.width, 1024);
     ASSERT_EQ(settled.width, 1024);

@@ -57,6 +57,21 @@ bool PackGreyAsLuminanceAlpha(uint8_t* pixels, size_t count) {
     return true;
 }
 
+// GL's bound 2-D texture is the given one for its lifetime and is put back after.
+class CBoundTexture {
+public:
+    explicit CBoundTexture(GLuint texture) {
+        g_pGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_previous);
+        g_pGL->glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    ~CBoundTexture() { g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_previous)); }
+    CBoundTexture(const CBoundTexture&) = delete;
+    CBoundTexture& operator=(const CBoundTexture&) = delete;
+
+private:
+    GLint m_previous = 0;
+};
+
 } // namespace
 
 struct CGLImage::SPendingRows {
@@ -126,12 +141,9 @@ CGLImage::~CGLImage() {
 void CGLImage::MakeRowStorage() {
     if (!m_pRows || m_pRows->storage)
         return;
-    GLint bound = 0;
-    g_pGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    g_pGL->glBindTexture(GL_TEXTURE_2D, m_texture);
+    const CBoundTexture bound(m_texture);
     UploadTexImage(0, m_pRows->format, m_width, m_height, m_pRows->type, nullptr);
     m_pRows->storage = true;
-    g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 bool CGLImage::UploadRows(int rows) {
@@ -144,9 +156,7 @@ bool CGLImage::UploadRows(int rows) {
     if (rows > m_height - pending.nextRow)
         rows = m_height - pending.nextRow;
     const bool last = pending.nextRow + rows >= m_height;
-    GLint bound = 0;
-    g_pGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    g_pGL->glBindTexture(GL_TEXTURE_2D, m_texture);
+    const CBoundTexture bound(m_texture);
     // GL makes the smaller levels from the whole picture once, with its last rows.
     if (last && pending.generateLevels)
         g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1);
@@ -157,7 +167,6 @@ bool CGLImage::UploadRows(int rows) {
         DrawWarmUpLine();
         m_pRows.reset();
     }
-    g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     return last;
 }
 
@@ -227,13 +236,11 @@ void CGLImage::LoadGtx(CStream& stream, bool flip, int minFilter, int magFilter,
         body.size() >= static_cast<size_t>(m_width) * m_height * 4 &&
         PackGreyAsLuminanceAlpha(body.data(), static_cast<size_t>(m_width) * m_height))
         upload = GL_LUMINANCE_ALPHA;
-    setupMipMapAndFiltering(minFilter, magFilter, method);
+    const bool generate = setupMipMapAndFiltering(minFilter, magFilter, method);
     if (layout.paletteBytes > 0) {
         UploadCompressedTexImage(format, m_width, m_height, layout.bodySize, body.data());
     } else if (inBands && m_height > 0) {
         // No smaller levels until the last band is up; the storage comes with MakeRowStorage.
-        GLint generate = 0;
-        g_pGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, &generate);
         if (generate)
             g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 0);
         m_pRows = std::make_unique<SPendingRows>();
@@ -241,7 +248,7 @@ void CGLImage::LoadGtx(CStream& stream, bool flip, int minFilter, int magFilter,
         m_pRows->type = header.type;
         // Rows packed as luminance and alpha hold two bytes a pixel; the others the file's pitch.
         m_pRows->rowBytes = static_cast<size_t>(upload != format ? m_width * 2 : m_pitch);
-        m_pRows->generateLevels = generate != 0;
+        m_pRows->generateLevels = generate;
         m_pRows->pixels = std::move(body);
         return;
     } else {

@@ -6,14 +6,14 @@
 
 bool supportMipMaps(int filter) { return filter >= GL_NEAREST_MIPMAP_NEAREST && filter <= GL_LINEAR_MIPMAP_LINEAR; }
 
-void setupMipMapAndFiltering(int minFilter, int magFilter, MIPMAP_METHOD method) {
+bool setupMipMapAndFiltering(int minFilter, int magFilter, MIPMAP_METHOD method) {
     if (g_pGL->getOpenGLESVersion() >= 2)
         minFilter = GL_LINEAR;
     if (method != MIPMAP_NONE && (supportMipMaps(minFilter) || supportMipMaps(magFilter))) {
         g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
         g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, method == MIPMAP_GENERATE ? 1 : 0);
-        return;
+        return method == MIPMAP_GENERATE;
     }
     if (method == MIPMAP_NONE && supportMipMaps(minFilter))
         minFilter =
@@ -21,22 +21,36 @@ void setupMipMapAndFiltering(int minFilter, int magFilter, MIPMAP_METHOD method)
     g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
     g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 0);
+    return false;
 }
 
+namespace {
+
+// Rows unpacked without alignment for its lifetime; the unpack alignment is put back after.
+class CPackedRows {
+public:
+    CPackedRows() {
+        g_pGL->glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_alignment);
+        g_pGL->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    ~CPackedRows() { g_pGL->glPixelStorei(GL_UNPACK_ALIGNMENT, m_alignment); }
+    CPackedRows(const CPackedRows&) = delete;
+    CPackedRows& operator=(const CPackedRows&) = delete;
+
+private:
+    GLint m_alignment = 4;
+};
+
+} // namespace
+
 void UploadTexImage(int level, GLenum format, int width, int height, GLenum type, const void* pixels) {
-    GLint alignment = 4;
-    g_pGL->glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    g_pGL->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const CPackedRows packed;
     g_pGL->glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), width, height, 0, format, type, pixels);
-    g_pGL->glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
 void UploadTexRows(int y, int width, int rows, GLenum format, GLenum type, const void* pixels) {
-    GLint alignment = 4;
-    g_pGL->glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    g_pGL->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const CPackedRows packed;
     g_pGL->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, format, type, pixels);
-    g_pGL->glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
 void UploadCompressedTexImage(GLenum format, int width, int height, int size, const void* data) {

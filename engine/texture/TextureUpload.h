@@ -24,8 +24,9 @@ bool supportMipMaps(int filter);
 // the minifying filter becomes GL_LINEAR. With a method and a mip-map filter: both filters, and
 // GL_GENERATE_MIPMAP 1 for method 1, 0 for method 2. Otherwise both filters and GL_GENERATE_MIPMAP 0;
 // with method 0 a mip-map minifying filter is set as its plain form (GL_NEAREST or GL_LINEAR), since a
-// texture that will have no smaller levels is otherwise incomplete and GL draws it untextured.
-void setupMipMapAndFiltering(int minFilter, int magFilter, MIPMAP_METHOD method);
+// texture that will have no smaller levels is otherwise incomplete and GL draws it untextured. True when
+// GL_GENERATE_MIPMAP was set to 1.
+bool setupMipMapAndFiltering(int minFilter, int magFilter, MIPMAP_METHOD method);
 
 // glTexImage2D of one level with rows packed as the files and callers keep them (no row alignment);
 // the unpack alignment is put back afterwards.

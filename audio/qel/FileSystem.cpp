@@ -4,6 +4,11 @@
 
 #include "audio/qel/ZipReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -30,7 +35,24 @@ void* openStdIO(const char* path, int mode) {
     static const char* const kModes[] = {"r", "w", "a", "r+", "w+", "a+", "rb", "wb", "ab", "r+b", "w+b", "a+b"};
     if (!path || mode < 0 || mode >= static_cast<int>(sizeof kModes / sizeof kModes[0]))
         return nullptr;
-    return fopen(path, kModes[mode]);
+    if (strcmp(kModes[mode], "r") != 0 && strcmp(kModes[mode], "rb") != 0)
+        return fopen(path, kModes[mode]);
+    // Sound files are read with seeks from their end: only a regular file will do, and a FIFO in its
+    // place is refused without waiting for a writer.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, kModes[mode]);
+    if (!file)
+        close(fd);
+    return file;
 }
 void closeStdIO(void* handle) { fclose(static_cast<FILE*>(handle)); }
 

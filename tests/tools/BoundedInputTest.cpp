@@ -91,20 +91,22 @@ Outcome RunTool(const std::vector<std::string>& argv, const std::filesystem::pat
     return o;
 }
 
-// Feeds zeros into a named pipe until the reader closes it (or the test ends it).
+// Feeds zeros into a named pipe for as long as the test lets it. The writer holds the pipe open from
+// before the tool starts (a reader that finds no writer refuses the pipe at once).
 class EndlessPipe {
 public:
     explicit EndlessPipe(const std::filesystem::path& path) : m_path(path) {
         mkfifo(path.c_str(), 0600);
+        // Opened for reading and writing, a FIFO opens at once; the writer keeps this end.
+        const int fd = open(m_path.c_str(), O_RDWR);
         m_writer = fork();
         if (m_writer == 0) {
-            signal(SIGPIPE, SIG_DFL);
-            int fd = open(m_path.c_str(), O_WRONLY);
             static const char zeros[65536] = {};
             while (fd >= 0 && write(fd, zeros, sizeof zeros) > 0) {
             }
             _exit(0);
         }
+        close(fd);
     }
     ~EndlessPipe() {
         kill(m_writer, SIGKILL);
@@ -356,5 +358,216 @@ TEST(BoundedInput, EveryVerbRefusesEndlessZerosWithOneLine) {
         EXPECT_EQ(l.out, "");
         // What a refusal needs beside the tool itself: well under the bounds' worth of memory.
         EXPECT_LT(l.peakKiB, 1200L << 10);
+    }
+}
+
+namespace {
+
+// What a verb is given in place of a file: a pipe nobody writes to, the endless device, or a file of
+// zeros past every bound the tools have (the largest, 64 MiB).
+enum class Feed { kSilentPipe, kEndlessDevice, kOversized };
+
+// One verb that reads a file: its arguments, "@" standing for the file; with folderFile, "@" is a folder
+// the file lies in under that name (the verbs that read a source folder). The file's own name is name
+// (some verbs choose the format by it). status: what the refusal exits with, as the verb's usage says;
+// report: the verb's result is a report of what it found, which it prints even for a refused file.
+struct Verb {
+    std::vector<std::string> args;
+    const char* folderFile = nullptr;
+    const char* name = "input";
+    int status = 1;
+    bool report = false;
+};
+
+std::string Content(const char* rest) { return std::string(ELEVEN_CONTENT_DIR) + "/" + rest; }
+std::string Generated(const char* rest) { return std::string(BuildPath("content")) + "/" + rest; }
+
+std::vector<Verb> ReadingVerbs() {
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string table = Content("models/keyframes.txt"), clips = Content("models/clips.txt");
+    const std::string smesh = Generated("models/Player4.smesh"), act = Generated("models/act");
+    return {
+        {{"pak", "list", "@"}},
+        {{"pak", "get", "@", "MenuLayout_480_320.bin"}},
+        {{"lang", "@", "OUT"}},
+        {{"lang", "--glyphs", "@", Content("text/en.txt"), "OUT"}},
+        {{"lang", "--merge", "@", Content("text/en.txt"), "OUT"}},
+        {{"dbgen", "--glyphs", "@", Content("db"), "OUT", "OUT"}},
+        {{"dirmap", "@", "OUT"}},
+        {{"image", "rgba", "top-down", "@", "OUT"}},
+        {{"model", "mesh", "@", "OUT"}},
+        {{"model", "smesh", "@", "OUT"}},
+        {{"model", "anim", "@", clips, "run", "OUT"}},
+        {{"sprite", "@", "OUT"}},
+        {{"font", "latin", "@", "12", "ffffff", "OUT"}},
+        {{"font", "glyphs", font, "@", "12", "16", "16", "OUT"}},
+        {{"eleven-video", "--font-dir", "/usr/share/fonts/truetype/dejavu", "@", "OUT"}},
+        {{"competition", "0", "--assets", "@"}, "res_db.pak"},
+        {{"svc-server", "--port", "0", "--replies", "@"}},
+        {{"online-probe", "config", "--bootstrap", "@", "--data-dir", "OUT"}},
+        {{"soundpak", "list", "@"}},
+        {{"soundpak", "check", "@"}, nullptr, "input", 1, true},
+        {{"qeltool", "pack-list", "@"}},
+        {{"qeltool", "decode", "@", "m_title.ogg", "OUT"}},
+        {{"qeltool", "stats", "@", "m_title.ogg"}},
+        {{"qeltool", "play", "@", "m_title.ogg"}},
+        {{"qeltool", "play-wav", "@"}},
+        {{"qeltool", "qln", "@", "OUT"}},
+        {{"qeltool", "qln-dump", "@"}},
+        {{"qeltool", "play-qln", "@"}},
+        {{"qeltool", "stats-raw", "@", "48000", "2"}},
+        {{"flagatlas", "@", "OUT"}, "flags/a.txt"},
+        {{"stadium", "@", "OUT"}, "stadium_00.txt"},
+        {{"kits", Content("kits"), "@", "OUT"}},
+        {{"kits", "@", font, "OUT"}, "layout.txt"},
+        {{"menulayout", "build", "@", "OUT"}, "layout_480_320.txt"},
+        {{"menulayout", "dump", "@"}, nullptr, "touch_320_480.db"},
+        {{"keyframes", "build", "@", clips, smesh, act, "OUT"}},
+        {{"keyframes", "build", table, "@", smesh, act, "OUT"}},
+        {{"keyframes", "build", table, clips, "@", act, "OUT"}},
+        {{"keyframes", "feet", "@", smesh, act, "OUT"}},
+        {{"keyframes", "feet", clips, "@", act, "OUT"}},
+        {{"keyframes", "dump", "@"}},
+        {{"keyframes", "dump-feet", "@"}},
+        {{"aidata", "build", "@", "OUT"}},
+        {{"aidata", "dump", "@"}, nullptr, "form.bin"},
+        {{"soundtable", "@", Content("db"), "OUT"}, "cues.txt"},
+        {{"challengetable", "@", "OUT"}},
+        {{"matchsim", "--keys", "@"}},
+        {{"behaviour-trace", "human", "--keys", "@"}},
+        {{"behaviour-trace", "interaction", "--keys", "@"}},
+        {{"menu-script", "@"}},
+        {{"matchplay", "--keys", "@"}, nullptr, "input", 2},
+        {{"matchplay", "--input-script", "@"}, nullptr, "input", 2},
+        {{"camtrace", "--style", "0", "@"}},
+        {{"mplink", "host", "--prematch", "@"}, nullptr, "input", 2},
+        {{"mplink", "host", "--match", "@"}, nullptr, "input", 2},
+    };
+}
+
+// Puts what feed stands for at path.
+void Place(Feed feed, const std::filesystem::path& path, const std::filesystem::path& oversized) {
+    std::filesystem::create_directories(path.parent_path());
+    if (feed == Feed::kSilentPipe)
+        mkfifo(path.c_str(), 0600);
+    else
+        std::filesystem::create_symlink(feed == Feed::kEndlessDevice ? std::filesystem::path("/dev/zero") : oversized, path);
+}
+
+// Runs every reading verb on what feed stands for: each ends by itself with its refusal, on standard
+// error and in its status, well within its CPU time and memory, and writes no result. Before, 46 of
+// them waited for ever on a pipe nobody writes to, and some read the endless device to 4 GiB or took a
+// gigabyte of zeros for their source.
+void EveryVerbRefuses(Feed feed) {
+    TempDir temp("verbs");
+    const std::filesystem::path oversized = temp.path() / "oversized";
+    { std::ofstream(oversized, std::ios::binary); }
+    std::filesystem::resize_file(oversized, (64u << 20) + 1);
+    int n = 0;
+    for (const Verb& v : ReadingVerbs()) {
+        const std::filesystem::path dir = temp.path() / std::to_string(n++);
+        const std::filesystem::path out = dir / "out";
+        const std::filesystem::path folder = dir / "folder";
+        std::vector<std::string> argv = v.args;
+        std::string what;
+        for (std::string& a : argv) {
+            what += (what.empty() ? "" : " ") + a;
+            if (a == "@")
+                a = v.folderFile ? folder.string() : (dir / v.name).string();
+            else if (a == "OUT")
+                a = out.string();
+        }
+        SCOPED_TRACE(what);
+        Place(feed, v.folderFile ? folder / v.folderFile : dir / v.name, oversized);
+        if (v.folderFile && std::string(v.args[0]) == "flagatlas")
+            std::filesystem::create_directory_symlink(Content("db"), folder / "db");
+        argv[0] = Tool(v.args[0].c_str());
+        // A run cut off by the wall clock has hung: CPU time and memory bound a run that works hard.
+        pid_t child = Spawn(argv, dir / "err", true);
+        int status = 0;
+        rusage usage{};
+        bool exited = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!exited && std::chrono::steady_clock::now() < deadline) {
+            exited = wait4(child, &status, WNOHANG, &usage) == child;
+            if (!exited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!exited) {
+            kill(child, SIGKILL);
+            wait4(child, &status, 0, &usage);
+        }
+        const std::string err = ReadText(dir / "err");
+        EXPECT_TRUE(exited) << "still waiting when killed";
+        EXPECT_TRUE(WIFEXITED(status)) << err;
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, v.status) << err;
+        EXPECT_EQ(err.rfind(v.args[0] + ": ", 0), 0u) << err;
+        if (!v.report) {
+            EXPECT_EQ(ReadText(dir / "err.out"), "");
+        }
+        EXPECT_FALSE(std::filesystem::exists(out) && !std::filesystem::is_directory(out)) << "a result was written";
+        EXPECT_LT(usage.ru_maxrss, 1200L << 10);
+    }
+}
+
+} // namespace
+
+TEST(BoundedInput, EveryVerbRefusesAPipeNobodyWritesTo) { EveryVerbRefuses(Feed::kSilentPipe); }
+TEST(BoundedInput, EveryVerbRefusesTheEndlessDevice) { EveryVerbRefuses(Feed::kEndlessDevice); }
+TEST(BoundedInput, EveryVerbRefusesAFilePastItsBound) { EveryVerbRefuses(Feed::kOversized); }
+
+// Whether process pid sleeps in a pipe's read: the kernel names where a process waits ("pipe_read",
+// "anon_pipe_read", "fifo_pipe_read" as kernels go).
+bool WaitsInPipeRead(pid_t pid) {
+    const std::string wchan = ReadText("/proc/" + std::to_string(pid) + "/wchan");
+    return wchan.size() >= 9 && wchan.compare(wchan.size() - 9, 9, "pipe_read") == 0;
+}
+
+// A pipe with a writer is still read as it comes, standard input too: what the writer wrote before it
+// went, or writes while the tool waits for it, is the file.
+TEST(BoundedInput, APipeWithAWriterIsReadWhole) {
+    TempDir temp("piped");
+    const std::string path = "100 0 0 -1\n110 0 0 -1\n120 0 0 -1\n";
+    for (const bool writerWaits : {false, true}) {
+        SCOPED_TRACE(writerWaits ? "written while the tool waits" : "written before the writer went");
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        if (!writerWaits) {
+            ASSERT_EQ(write(ends[1], path.data(), path.size()), static_cast<ssize_t>(path.size()));
+            close(ends[1]);
+        }
+        const std::filesystem::path err = temp.path() / "err";
+        pid_t child = fork();
+        if (child == 0) {
+            dup2(ends[0], 0);
+            close(ends[0]);
+            if (writerWaits)
+                close(ends[1]);
+            int out = open((err.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(e, 2);
+            const std::string tool = Tool("camtrace");
+            execl(tool.c_str(), tool.c_str(), "--style", "0", "/dev/stdin", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[0]);
+        int status = 0;
+        bool ended = false;
+        if (writerWaits) {
+            // Written once the tool waits for it (or has ended without waiting, which fails below); where
+            // the kernel does not tell, after a while all the same.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!(ended = waitpid(child, &status, WNOHANG) == child) && !WaitsInPipeRead(child) &&
+                   std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_EQ(write(ends[1], path.data(), path.size()), static_cast<ssize_t>(path.size()));
+            close(ends[1]);
+        }
+        if (!ended)
+            waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(err);
+        const std::string out = ReadText(err.string() + ".out");
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
     }
 }

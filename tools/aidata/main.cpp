@@ -366,6 +366,5 @@ int main(int argc, char** argv) {
         return ToolInput::RunGuarded("aidata", [&] { return Build(argv[2], argv[3]); });
     if (command == "dump" && argc == 3)
         return ToolInput::RunGuarded("aidata", [&] { return Dump(argv[2]); });
-    fputs(kUsage, stderr);
-    return 2;
+    return ToolCli::RefuseCommand(argc, argv, {{"build", "SOURCE OUTDIR"}, {"dump", "FILE"}});
 }

@@ -181,17 +181,28 @@ int DefaultTicks(const std::string& scene) {
     return 300;
 }
 
-bool Parse(int argc, char** argv, Args& a) {
+// The refusal of option argv[i]: a value it lacks or refused, or an unknown option.
+int RefuseOption(int argc, char** argv, int i) {
+    return ToolCli::RefuseArgument(argc, argv, i,
+                                   {{"--seed", "a seed from 0 to 4294967295"},
+                                    {"--ticks", "a tick count from 0 to 100000000"},
+                                    {"--tick-ms", "a tick length from 1 to 1000 ms"},
+                                    {"--assets", "a folder"},
+                                    {"--keys", "a key script"}});
+}
+
+// -1 when the arguments are good, else the status of their refusal (2), which is printed.
+int Parse(int argc, char** argv, Args& a) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option.rfind("--", 0) != 0) {
             if (!a.scene.empty())
-                return false;
+                return ToolCli::Refuse("takes one SCENE, not " + QuotedName(a.scene) + " and " + QuotedName(option));
             a.scene = option;
             continue;
         }
         if (i + 1 >= argc)
-            return false;
+            return RefuseOption(argc, argv, i);
         const std::string value = argv[++i];
         bool ok = true;
         if (option == "--seed") {
@@ -210,15 +221,18 @@ bool Parse(int argc, char** argv, Args& a) {
             ok = false;
         }
         if (!ok)
-            return false;
+            return RefuseOption(argc, argv, i - 1);
     }
+    if (a.scene.empty())
+        return ToolCli::Refuse("needs a SCENE");
     if (a.ticks < 0)
         a.ticks = DefaultTicks(a.scene);
-    return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "skill" || a.scene == "runto" || a.scene == "turn" ||
+    const bool known = a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "skill" || a.scene == "runto" || a.scene == "turn" ||
            a.scene == "dribble" || a.scene == "shortpass" || TackleScenes::IsTackleScene(a.scene) ||
            a.scene == "receive-random" || KeeperScenes::IsKeeperScene(a.scene) || RestartScenes::IsRestartScene(a.scene) || OfficialScenes::IsOfficialScene(a.scene) ||
            StoppageScenes::IsStoppageScene(a.scene) || a.scene == "interaction" ||
            CReceiveScene::IsReceiveScene(a.scene) || CKickScene::IsKickScene(a.scene);
+    return known ? -1 : ToolCli::Refuse("unknown scene " + QuotedName(a.scene));
 }
 
 // What was last printed of a player, to print only changes.
@@ -466,10 +480,8 @@ int main(int argc, char** argv) {
         return status;
     Args args;
     args.assets = ToolCli::DefaultAssets();
-    if (!Parse(argc, argv, args)) {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (const int refused = Parse(argc, argv, args); refused >= 0)
+        return refused;
     CHumanScene humanScene;
     const bool skill = args.scene == "skill";
     const bool human = args.scene == "human" || skill;

@@ -40,8 +40,9 @@ void Place(CPlayer& p, const M3DXVector3& at) {
     p.m_vPrevPos = pos;
 }
 
-// Every footballer's direction, angle and ground distance to the ball. The team manager's per-tick ball
-// information is not built yet; the scene gives it after each tick (a tick late for the footballers).
+// Every footballer's direction, angle and ground distance to the ball. The team manager works them out
+// at the start of its tick; the scene places the ball and the footballers between ticks and gives them
+// at once, and again after each tick, so that what the receiver decides next reads where the ball is now.
 void GiveBallInfo(MatchSim::CRun& run) {
     const M3DXVector3& b = run.AI().GetBall()->GetPosition();
     CTeamManager* tm = run.AI().GetTeamManager();

@@ -79,33 +79,47 @@ int main(int argc, char** argv) {
                                                : a == "--celebrate" ? CamTrace::Event::kCelebrate
                                                                     : CamTrace::Event::kPlacement;
             CamTrace::Event e;
-            if (!CamTrace::ParseEvent(kind, argv[i + 1], e)) {
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
+            if (!CamTrace::ParseEvent(kind, argv[i + 1], e))
+                return ToolCli::Refuse(ToolCli::BadValue(a, a == "--placement" ? "STATE:ANGLE@FRAME" : "STEP@FRAME", argv[i + 1]));
             o.events.push_back(e);
             ++i;
         } else if (a.rfind("--throwin", 0) == 0) {
             CamTrace::Event e;
-            if (!CamTrace::ParseEvent(CamTrace::Event::kThrowIn, a.c_str() + 9, e)) {
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
+            if (!CamTrace::ParseEvent(CamTrace::Event::kThrowIn, a.c_str() + 9, e))
+                return ToolCli::Refuse("--throwin@F takes a frame, not " + QuotedName(a));
             o.events.push_back(e);
         } else if (a == "--kickoff") {
             o.kickoff = true;
         } else if (!a.empty() && a[0] != '-' && path.empty()) {
             path = a;
+        } else if (!a.empty() && a[0] != '-') {
+            return ToolCli::Refuse("takes one PATH, not " + QuotedName(path) + " and " + QuotedName(a));
         } else {
-            std::fputs(kUsage, stderr);
-            return 2;
+            return ToolCli::RefuseArgument(argc, argv, i,
+                                           {{"--style", "a play style from 0 to 10"},
+                                            {"--stadium", "a stadium from 0 to 16"},
+                                            {"--smooth", "a smoothing from 0 to 3"},
+                                            {"--replay", "a replay shot from 0 to 25"},
+                                            {"--variant", "a variant from 0 to 3"},
+                                            {"--hold", "a key mask from 1 to 0xFFFF"},
+                                            {"--period", "a period from 1 to 5"},
+                                            {"--entrance", "STEP@FRAME"},
+                                            {"--halftime", "STEP@FRAME"},
+                                            {"--fulltime", "STEP@FRAME"},
+                                            {"--celebrate", "STEP@FRAME"},
+                                            {"--placement", "STATE:ANGLE@FRAME"}});
         }
     }
-    if (!haveStyle || path.empty() || (o.replayShot < 0 && o.events.empty() && o.variant != 0) ||
-        (o.replayShot < 0 && o.hold != 0) || (o.replayShot >= 0 && !o.events.empty())) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (!haveStyle)
+        return ToolCli::Refuse("--style is needed");
+    if (path.empty())
+        return ToolCli::Refuse("needs a ball PATH");
+    if (o.replayShot < 0 && o.events.empty() && o.variant != 0)
+        return ToolCli::Refuse("--variant is given only with --replay or a scripted shot");
+    if (o.replayShot < 0 && o.hold != 0)
+        return ToolCli::Refuse("--hold is given only with --replay");
+    if (o.replayShot >= 0 && !o.events.empty())
+        return ToolCli::Refuse("--replay and a scripted shot do not go together");
     // A path is text of at most 16 MiB (a whole match at 60 frames a second fits in ten): a larger
     // file, or one that is not text, is refused before it is read whole.
     constexpr size_t kLargestPath = 16 << 20;

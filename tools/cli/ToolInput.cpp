@@ -23,7 +23,8 @@ template <class Bytes>
 static bool ReadInto(const std::string& path, size_t limit, const Expect& expect, Bytes& out, std::string& error) {
     out.clear();
     const std::string name = QuotedName(path);
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a FIFO waits for a writer, for ever when none comes.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = name + " cannot be read: " + strerror(errno);
         return false;
@@ -39,6 +40,11 @@ static bool ReadInto(const std::string& path, size_t limit, const Expect& expect
         error = name + " is a folder, not a file";
         return false;
     }
+    // A pipe stays non-blocking until its first read tells whether anybody writes to it: without a
+    // writer that read ends at once, with one it would wait. Anything else blocks as usual.
+    bool probing = S_ISFIFO(st.st_mode);
+    if (!probing)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // The bytes go straight into out, which grows by doubling up to one byte past the limit.
     size_t size = 0;
     out.resize(std::min<size_t>(S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 65536, limit) + 1);
@@ -53,6 +59,20 @@ static bool ReadInto(const std::string& path, size_t limit, const Expect& expect
         ssize_t n = read(fd, reinterpret_cast<uint8_t*>(out.data()) + size, want);
         if (n < 0 && errno == EINTR)
             continue;
+        if (probing && n < 0 && errno == EAGAIN) {
+            probing = false;
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            continue;
+        }
+        if (probing && n == 0 && size == 0) {
+            error = name + " is a pipe that nobody writes to";
+            ok = false;
+            break;
+        }
+        if (probing) {
+            probing = false;
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        }
         if (n < 0) {
             error = name + " cannot be read: " + strerror(errno);
             ok = false;
@@ -70,7 +90,7 @@ static bool ReadInto(const std::string& path, size_t limit, const Expect& expect
         size += static_cast<size_t>(n);
         if (magic > 0 && size - static_cast<size_t>(n) < magic &&
             memcmp(got, expect.magic.data(), std::min(size, magic)) != 0) {
-            error = name + " is not " + expect.kind + " (it does not begin with \"" + expect.magic + "\")";
+            error = name + " is not " + expect.kind + " (it does not begin with " + QuotedName(expect.magic) + ")";
             ok = false;
             break;
         }
@@ -81,7 +101,7 @@ static bool ReadInto(const std::string& path, size_t limit, const Expect& expect
         }
     }
     if (ok && size < expect.magic.size()) {
-        error = name + " is not " + expect.kind + " (it is shorter than its \"" + expect.magic + "\")";
+        error = name + " is not " + expect.kind + " (it is shorter than its " + QuotedName(expect.magic) + ")";
         ok = false;
     }
     out.resize(size);

@@ -12,7 +12,9 @@ namespace ToolInput {
 
 // Reads the whole file at path, which may be a pipe or a device, into out. Stops after limit bytes: a
 // longer input, a folder or a file that cannot be read is refused with the reason in error (naming the
-// file), and out is then empty. Never reads more than limit + 1 bytes.
+// file), and out is then empty. Never reads more than limit + 1 bytes, and never waits for a pipe that
+// nobody writes to (one without a writer or a byte when it is opened is refused at once); a pipe with
+// a writer is read as it comes.
 bool ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string& error);
 bool ReadBounded(const std::string& path, size_t limit, std::string& out, std::string& error);
 

@@ -156,7 +156,7 @@ Status CRun::Start(CTournament& t, int type, unsigned seed, std::string& why) {
     m_own.reset();
     m_type = type;
     if (IsCareer(type)) {
-        why = "competition type " + std::to_string(type) + " is a career; it cannot be run yet";
+        why = "competition type " + std::to_string(type) + " is a career, which the career runs play";
         return kUnavailable;
     }
     if ((type < 0 || type >= kCompetitionTypeCount) && type != kLeagueCupType) {

@@ -43,8 +43,9 @@ static const char kUsage[] =
     "  of the save file, reads it back and writes it again, and prints \"block BYTES HASH\" (failure\n"
     "  when the two writes differ).\n"
     "  The database and the team names come from DIR/res_db.pak and DIR/res.pak (default: the build's\n"
-    "  assets folder beside bin/). Exit status 0 done, 1 failure, 2 a wrong command line, 3 a type that cannot\n"
-    "  be run yet.\n";
+    "  assets folder beside bin/). Exit status 0 done, 1 failure, 2 a wrong command line, 3 what cannot be\n"
+    "  played: an unknown competition type (a whole number that is none of the above), or a career for a\n"
+    "  club or nation it cannot be played with.\n";
 
 static int Fail(const std::string& text) {
     fprintf(stderr, "competition: %s\n", text.c_str());
@@ -73,9 +74,13 @@ private:
 static int RunTool(int type, unsigned seed, int club, int seasons, int nation, const HeroRun::SeasonsOptions* hero,
                    const fs::path& assets) {
     CResFile res, db;
-    if (!db.OpenPath((assets / "res_db.pak").c_str()))
-        return Fail("cannot open " + QuotedName((assets / "res_db.pak").string()) +
-                    " (build the content first, or give --assets)");
+    const std::string dbPath = (assets / "res_db.pak").string();
+    if (!db.OpenPath(dbPath.c_str()))
+        return Fail("cannot open " + QuotedName(dbPath) + " (build the content first, or give --assets)");
+    // A pack whose index does not end where the file does (a file of zeros, one cut short) would play
+    // the competition on a database of nothing and report success.
+    if (db.GetRecordCount() == 0 || db.GetIndexedEnd() != db.GetLength())
+        return Fail(QuotedName(dbPath) + " is not a whole pack");
     bool names = res.OpenPath((assets / "res.pak").c_str());
     CResourceManager manager;
     if (names)
@@ -126,44 +131,59 @@ int main(int argc, char** argv) {
     fs::path assets = ToolCli::DefaultAssets();
     HeroRun::SeasonsOptions hero;
     bool heroSeasons = false;
-    bool ok = argc >= 2 && ToolCli::ParseNumber(argv[1], -1000000, 1000000, type);
-    for (int i = 2; ok && i < argc; i += 2) {
-        std::string option = argv[i];
+    if (argc < 2)
+        return ToolCli::Refuse("needs a competition TYPE");
+    // A whole number that is no competition type is told apart (status 3) from one that is no number.
+    if (!ToolCli::ParseNumber(argv[1], 0, 1000000, type))
+        return ToolCli::Refuse(ToolCli::BadValue("TYPE", "a competition type, a whole number (0 to 19, or 27)", argv[1]));
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const char* value = hasValue ? argv[i + 1] : "";
+        bool ok = true;
         if (option == "--save-check" && type == 19) {
             hero.saveCheck = heroSeasons = true;
-            --i;
-        } else if (i + 1 >= argc)
-            ok = false;
-        else if (option == "--seed")
-            ok = ToolCli::ParseNumber(argv[i + 1], 0, 0xFFFFFFFFLL, seed);
-        else if (option == "--club" && (type == 18 || type == 19))
-            ok = ToolCli::ParseNumber(argv[i + 1], 0, 0xFFFF, club);
-        else if (option == "--seasons" && type == 18)
-            ok = ToolCli::ParseNumber(argv[i + 1], 1, 10000, seasons);
-        else if (option == "--seasons" && type == 19) {
+            continue;
+        }
+        if (option == "--seed" && hasValue)
+            ok = ToolCli::ParseNumber(value, 0, 0xFFFFFFFFLL, seed);
+        else if (option == "--club" && hasValue && (type == 18 || type == 19))
+            ok = ToolCli::ParseNumber(value, 0, 0xFFFF, club);
+        else if (option == "--seasons" && hasValue && type == 18)
+            ok = ToolCli::ParseNumber(value, 1, 10000, seasons);
+        else if (option == "--seasons" && hasValue && type == 19) {
             long long k = 0;
-            ok = ToolCli::ParseNumber(argv[i + 1], 1, CBecomeLegend::kLastSeason, k);
+            ok = ToolCli::ParseNumber(value, 1, CBecomeLegend::kLastSeason, k);
             hero.seasons = static_cast<int>(k);
             heroSeasons = true;
-        } else if (option == "--transfer" && type == 19) {
-            std::string value = argv[i + 1];
-            const size_t colon = value.find(':');
+        } else if (option == "--transfer" && hasValue && type == 19) {
+            const std::string text = value;
+            const size_t colon = text.find(':');
             long long after = 0, to = 0;
-            ok = colon != std::string::npos && ToolCli::ParseNumber(value.substr(0, colon).c_str(), 1, 10000, after) &&
-                 ToolCli::ParseNumber(value.substr(colon + 1).c_str(), 0, 0xFFFF, to);
+            ok = colon != std::string::npos && ToolCli::ParseNumber(text.substr(0, colon), 1, 10000, after) &&
+                 ToolCli::ParseNumber(text.substr(colon + 1), 0, 0xFFFF, to);
             hero.transfers.emplace_back(static_cast<int>(after), static_cast<int>(to));
             heroSeasons = true;
-        }
-        else if (option == "--nation" && type == 19)
-            ok = ToolCli::ParseNumber(argv[i + 1], 0, 0xFFFF, nation);
-        else if (option == "--assets")
-            assets = argv[i + 1];
+        } else if (option == "--nation" && hasValue && type == 19)
+            ok = ToolCli::ParseNumber(value, 0, 0xFFFF, nation);
+        else if (option == "--assets" && hasValue)
+            assets = value;
+        else if ((option == "--club" && type != 18 && type != 19) ||
+                 ((option == "--seasons") && type != 18 && type != 19) ||
+                 ((option == "--transfer" || option == "--nation" || option == "--save-check") && type != 19))
+            return ToolCli::Refuse(option + " is not an option of competition type " + std::to_string(type));
         else
             ok = false;
-    }
-    if (!ok) {
-        fputs(kUsage, stderr);
-        return 2;
+        if (!ok)
+            return ToolCli::RefuseArgument(
+                argc, argv, i,
+                {{"--seed", "a seed from 0 to 4294967295"},
+                 {"--club", "a club id from 0 to 65535"},
+                 {"--seasons", type == 19 ? "a season count from 1 to the career's last" : "a season count from 1 to 10000"},
+                 {"--transfer", "SEASON:CLUB, a season from 1 to 10000 and a club id from 0 to 65535"},
+                 {"--nation", "a nation id from 0 to 65535"},
+                 {"--assets", "a folder"}});
+        ++i;
     }
     int status = RunTool(static_cast<int>(type), static_cast<unsigned>(seed), static_cast<int>(club),
                          static_cast<int>(seasons), static_cast<int>(nation), heroSeasons ? &hero : nullptr, assets);

@@ -2,9 +2,11 @@
 // the records of the game's table.
 #include "tools/dbgen/ChallengeTable.h"
 
+#include "tools/cli/ToolInput.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <map>
 #include <set>
 
@@ -113,11 +115,10 @@ bool SplitFields(const std::string& line, std::map<std::string, std::string>& fi
 
 bool LoadChallengeSituations(const std::string& path, std::vector<SChallengeSituation>& out, std::string& error) {
     out.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text;
+    if (!ToolInput::ReadBoundedText(path, 1 << 20, "a challenge source", text, error))
         return false;
-    }
+    std::istringstream in(text);
     static const std::set<std::string> kNames = {
         "challenge", "year",       "human",  "other",     "minute",    "score",   "length",  "sent_off",
         "difficulty", "exceed",    "lose",   "extra_time", "penalties", "goal_kick", "weather", "scorer", "story"};

@@ -15,10 +15,8 @@ static const char kUsage[] =
 int main(int argc, char** argv) {
     if (int status = ToolCli::Start("challengetable", kUsage, argc, argv); status >= 0)
         return status;
-    if (argc != 3) {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc != 3)
+        return ToolCli::RefuseWords(argc, argv, "SOURCE OUT");
     std::vector<SChallengeSituation> situations;
     std::string error;
     if (!LoadChallengeSituations(argv[1], situations, error)) {

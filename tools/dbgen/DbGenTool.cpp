@@ -58,10 +58,8 @@ int main(int argc, char** argv) {
         glyphPath = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.size() != 3) {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (args.size() != 3)
+        return ToolCli::RefuseWords(args, "[--glyphs GLYPHLIST] SOURCES OUT TEXTS");
     std::string sourcesDir = args[0], outDir = args[1], textDir = args[2];
     SDbSources sources;
     std::string error;

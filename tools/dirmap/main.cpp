@@ -15,10 +15,8 @@ static const char kUsage[] = "usage: dirmap DESCRIPTION OUT.gtx\n"
 int main(int argc, char** argv) {
     if (int status = ToolCli::Start("dirmap", kUsage, argc, argv); status >= 0)
         return status;
-    if (argc != 3) {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc != 3)
+        return ToolCli::RefuseWords(argc, argv, "DESCRIPTION OUT.gtx");
     std::string text, error;
     int size = 0, centre = 0;
     if (!ReadTextFile(argv[1], 4096, &text, &error) || !ParseDirMapDescription(text, &size, &centre, &error)) {

@@ -2,6 +2,7 @@
 // ("flag_allbig.gtx" and "cup_all1.gtx"), for the teams of the database sources in content/db.
 #include "core/QuotedName.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/dbgen/DbSources.h"
 #include "tools/flagatlas/FlagAtlas.h"
 #include "tools/image/ImageConvert.h"
@@ -34,10 +35,8 @@ int main(int argc, char** argv) {
     const int started = ToolCli::Start("flagatlas", kUsage, argc, argv);
     if (started >= 0)
         return started;
-    if (argc != 3) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc != 3)
+        return ToolCli::RefuseWords(argc, argv, "SRC_DIR OUT_DIR");
     const std::filesystem::path src = argv[1], out = argv[2];
     SDbSources db;
     std::string error;
@@ -60,12 +59,10 @@ int main(int argc, char** argv) {
         return Fail(QuotedName((src / "flags").string()) + ": cannot be read: " + ec.message());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in && !in.eof())
-            return Fail(QuotedName(file.string()) + ": cannot be read");
-        if (!FlagAtlas::ParseFlags(text.str(), QuotedName(file.string()), table, error))
+        std::string text;
+        if (!ToolInput::ReadBoundedText(file.string(), 1 << 20, "a flag description", text, error))
+            return Fail(error);
+        if (!FlagAtlas::ParseFlags(text, QuotedName(file.string()), table, error))
             return Fail(error);
     }
     std::array<std::vector<uint8_t>, 2> atlases;

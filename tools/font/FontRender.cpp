@@ -2,6 +2,7 @@
 // Used by the font tool.
 #include "tools/font/FontRender.h"
 #include "core/QuotedName.h"
+#include "tools/cli/ToolInput.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -33,6 +34,9 @@ char32_t LatinFrameChar(int frame) {
 
 namespace {
 
+// A font file: the largest the content uses (a CJK collection) is a few MiB.
+constexpr size_t kLargestFont = 64u << 20;
+
 class Face {
 public:
     ~Face() {
@@ -46,7 +50,10 @@ public:
             error = "FreeType does not start";
             return false;
         }
-        if (FT_New_Face(m_library, path.c_str(), 0, &m_face) != 0) {
+        // Read through the tools' bounded reader: FreeType's own open would wait for a FIFO's writer.
+        if (!ToolInput::ReadBounded(path, kLargestFont, m_bytes, error))
+            return false;
+        if (FT_New_Memory_Face(m_library, m_bytes.data(), static_cast<FT_Long>(m_bytes.size()), 0, &m_face) != 0) {
             error = QuotedName(path) + ": not a font FreeType can read";
             return false;
         }
@@ -92,6 +99,7 @@ public:
 private:
     FT_Library m_library = nullptr;
     FT_Face m_face = nullptr;
+    std::vector<uint8_t> m_bytes; // the face's file, which FreeType reads while the face lives
 };
 
 int NextPowerOfTwo(int v) {

@@ -47,10 +47,6 @@ const char kUsage[] = "usage: font latin FONT.ttf PIXEL_SIZE RRGGBB OUTPUT_BASE 
                       "       font glyphs FONT.ttf GLYPH_LIST PIXEL_SIZE CELL_W CELL_H OUTPUT_BASE   (.gtx, .bin)\n"
                       "       font --help | --version\n";
 
-int Usage() {
-    fputs(kUsage, stderr);
-    return 2;
-}
 
 } // namespace
 
@@ -62,8 +58,10 @@ int main(int argc, char** argv) {
         int size = 0;
         char* end = nullptr;
         unsigned long rgb = strtoul(argv[4], &end, 16);
-        if (!Number(argv[3], size) || *end || rgb > 0xFFFFFF)
-            return Usage();
+        if (!Number(argv[3], size))
+            return ToolCli::Refuse(ToolCli::BadValue("PIXEL_SIZE", "a whole number from 0 to 100000", argv[3]));
+        if (!*argv[4] || *end || rgb > 0xFFFFFF)
+            return ToolCli::Refuse(ToolCli::BadValue("RRGGBB", "a colour in hexadecimal from 000000 to FFFFFF", argv[4]));
         SpriteLayout layout;
         RgbaPicture sheet;
         if (!RenderLatinFont(argv[2], size, static_cast<uint32_t>(rgb), layout, sheet, error)) {
@@ -81,8 +79,10 @@ int main(int argc, char** argv) {
     }
     if (argc == 8 && std::string(argv[1]) == "glyphs") {
         int size = 0, cellW = 0, cellH = 0;
-        if (!Number(argv[4], size) || !Number(argv[5], cellW) || !Number(argv[6], cellH))
-            return Usage();
+        for (int k = 4; k <= 6; ++k)
+            if (!Number(argv[k], k == 4 ? size : k == 5 ? cellW : cellH))
+                return ToolCli::Refuse(ToolCli::BadValue(k == 4 ? "PIXEL_SIZE" : k == 5 ? "CELL_W" : "CELL_H",
+                                                         "a whole number from 0 to 100000", argv[k]));
         CGlyphList list;
         if (!list.Load(argv[3], error)) {
             fprintf(stderr, "font: %s\n", error.c_str());
@@ -108,5 +108,6 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    return Usage();
+    return ToolCli::RefuseCommand(argc, argv, {{"latin", "FONT.ttf PIXEL_SIZE RRGGBB OUTPUT_BASE"},
+                                               {"glyphs", "FONT.ttf GLYPH_LIST PIXEL_SIZE CELL_W CELL_H OUTPUT_BASE"}});
 }

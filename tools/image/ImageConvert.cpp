@@ -8,6 +8,7 @@
 #include "engine/image/PngImage.h"
 #include "engine/image/PvrFile.h"
 #include "engine/image/Pvrtc.h"
+#include "tools/cli/ToolInput.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -20,6 +21,11 @@
 #include <map>
 
 namespace {
+
+// A PNG source or picture read back: far past any the content or the tests hold, and refused from its
+// first bytes when it is not a PNG.
+constexpr size_t kLargestPng = 64u << 20;
+const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
 const std::map<std::string, ImageFormat> kFormats = {
     {"alpha", ImageFormat::Alpha},       {"rgb565", ImageFormat::Rgb565},     {"rgba4444", ImageFormat::Rgba4444},
@@ -241,17 +247,9 @@ bool ConvertImage(const std::vector<uint8_t>& rgba, int width, int height, Image
 }
 
 bool ReadPngFile(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = QuotedName(path) + ": cannot be read";
-        return false;
-    }
-    // In blocks: a byte at a time through the stream buffer is slow in the sanitizer build, where every
-    // picture test reads its PNGs back.
     std::vector<uint8_t> bytes;
-    char block[1 << 16];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        bytes.insert(bytes.end(), block, block + in.gcount());
+    if (!ToolInput::ReadBounded(path, kLargestPng, ToolInput::Expect{"a PNG picture", kPngSignature}, bytes, error))
+        return false;
     if (!DecodePng(bytes.data(), bytes.size(), rgba, width, height, error, 65535)) {
         error = QuotedName(path) + ": " + error;
         return false;

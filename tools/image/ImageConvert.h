@@ -37,5 +37,6 @@ bool ConvertImage(const std::vector<uint8_t>& rgba, int width, int height, Image
                   std::vector<uint8_t>& file, std::string& error);
 
 // A PNG file read into RGBA rows (top first), and written from them; false with the reason in error.
+// The reader takes at most 64 MiB through the tools' bounded reader, and refuses what is not a PNG.
 bool ReadPngFile(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height, std::string& error);
 bool WritePngFile(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string& error);

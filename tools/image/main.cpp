@@ -30,17 +30,16 @@ static bool EndsWith(const std::string& text, const std::string& end) {
 int main(int argc, char** argv) {
     if (int status = ToolCli::Start("image", kUsage, argc, argv); status >= 0)
         return status;
-    if (argc != 5) {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc != 5)
+        return ToolCli::RefuseWords(argc, argv, "FORMAT ROWS SOURCE.png OUT");
     ImageFormat format;
     RowOrder order;
     std::string source = argv[3], out = argv[4];
     if (!ParseImageFormat(argv[1], format))
-        return Fail("unknown format " + QuotedName(argv[1]) + "\n" + kUsage);
+        return ToolCli::Refuse("unknown format " + QuotedName(argv[1]) +
+                               ": alpha, rgb565, rgba4444, rgba5551, rgb, rgba, palette8, palette4, pvrtc4 or pvrtc2");
     if (!ParseRowOrder(argv[2], order))
-        return Fail("ROWS is bottom-up or top-down, not " + QuotedName(argv[2]));
+        return ToolCli::Refuse("ROWS is bottom-up or top-down, not " + QuotedName(argv[2]));
     // The texture reader takes a name ending in "pvr" for a ".pvr" and anything else for a ".gtx".
     if (IsPvrFormat(format) != EndsWith(out, "pvr"))
         return Fail(QuotedName(out) + ": " +

@@ -14,13 +14,15 @@
 #include "tools/cli/ToolCli.h"
 #include "tools/cli/ToolInput.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -61,12 +63,17 @@ struct Row {
 // played from a run carries the kicker at least this far each frame before the ball is met.
 constexpr int kRunPerFrame = 620;
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+// The sources build and feet read: the table and the clip list are text, the model and the clips
+// binary; each far larger than any the content holds, so an endless input ends the run.
+constexpr size_t kLargestText = 4u << 20;
+constexpr size_t kLargestModel = 64u << 20;
+
+bool ReadText(const std::string& path, const char* kind, std::string& text) {
+    std::string error;
+    if (ToolInput::ReadBoundedText(path, kLargestText, kind, text, error))
+        return true;
+    fprintf(stderr, "keyframes: %s\n", error.c_str());
+    return false;
 }
 
 // The clip a behaviour shows: the table for 0-251, the behaviours' own clips above; -1 for the
@@ -104,11 +111,10 @@ int ContactOf(const std::string& name) {
 }
 
 bool ReadTable(const std::string& path, std::map<int, Row>& rows) {
-    std::ifstream in(path);
-    if (!in) {
-        fprintf(stderr, "keyframes: cannot read %s\n", path.c_str());
+    std::string text;
+    if (!ReadText(path, "a key-frame table", text))
         return false;
-    }
+    std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         if (const size_t hash = line.find('#'); hash != std::string::npos)
@@ -155,11 +161,10 @@ int ActionOfClip(const std::string& name) {
 
 // The clip names of the "clip NAME ..." lines, by the action each plays.
 bool ReadClipNames(const std::string& path, std::map<int, std::string>& clips) {
-    std::ifstream in(path);
-    if (!in) {
-        fprintf(stderr, "keyframes: cannot read %s\n", path.c_str());
+    std::string text;
+    if (!ReadText(path, "a clip list", text))
         return false;
-    }
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream words(line);
@@ -182,8 +187,9 @@ class CPoser {
 public:
     bool Load(const std::string& smesh, const std::string& actDir, const std::map<int, std::string>& clips) {
         std::vector<uint8_t> bytes;
-        if (!ReadFile(smesh, bytes)) {
-            fprintf(stderr, "keyframes: cannot read %s\n", smesh.c_str());
+        std::string error;
+        if (!ToolInput::ReadBounded(smesh, kLargestModel, bytes, error)) {
+            fprintf(stderr, "keyframes: %s\n", error.c_str());
             return false;
         }
         CMemoryStream stream(bytes.data(), static_cast<int>(bytes.size()));
@@ -194,14 +200,27 @@ public:
         for (const auto& [action, name] : clips) {
             std::vector<uint8_t> anim;
             const std::string path = actDir + "/" + name;
-            if (!ReadFile(path, anim)) {
+            struct stat st {};
+            if (stat(path.c_str(), &st) != 0 && errno == ENOENT) {
                 fprintf(stderr, "keyframes: clip %s not built; its behaviours get zero records\n", path.c_str());
                 continue;
+            }
+            if (!ToolInput::ReadBounded(path, kLargestModel, anim, error)) {
+                fprintf(stderr, "keyframes: %s\n", error.c_str());
+                return false;
             }
             CMemoryStream s(anim.data(), static_cast<int>(anim.size()));
             CM3DXAnimationSet** sets = nullptr;
             int count = 0;
             M3DXLoadAnimationSetFromStream(&s, path.c_str(), sets, &count);
+            // A clip that is there but cannot be read would silently give its behaviours zero records.
+            if (count < 1 || !sets || !sets[0]) {
+                for (int i = 0; i < count; ++i)
+                    delete sets[i];
+                delete[] sets;
+                fprintf(stderr, "keyframes: %s is not a clip the game can read\n", path.c_str());
+                return false;
+            }
             for (int i = 0; i < count; ++i) {
                 if (i == 0 && sets[0]) {
                     m_controller.RegisterAnimationSet(sets[0]);
@@ -417,6 +436,6 @@ int main(int argc, char** argv) {
         return ToolInput::RunGuarded("keyframes", [&] { return BuildFeet(argv[2], argv[3], argv[4], argv[5]); });
     if (command == "dump-feet" && argc == 3)
         return ToolInput::RunGuarded("keyframes", [&] { return DumpFeet(argv[2]); });
-    fputs(kUsage, stderr);
-    return 2;
+    return ToolCli::RefuseCommand(argc, argv, {{"build", "TABLE CLIPS SMESH ACTDIR OUT"}, {"dump", "FILE"},
+                                               {"feet", "CLIPS SMESH ACTDIR OUT"}, {"dump-feet", "FILE"}});
 }

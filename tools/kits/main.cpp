@@ -3,6 +3,7 @@
 #include "core/QuotedName.h"
 #include "engine/font/GlyphMetrics.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/font/FontRender.h"
 #include "tools/image/ImageConvert.h"
 #include "tools/kits/KitDraw.h"
@@ -35,12 +36,9 @@ int Fail(const std::string& why) {
     return 1;
 }
 
-bool ReadText(const std::filesystem::path& path, std::string& text) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return static_cast<bool>(in) || in.eof();
+// A kit source: text far smaller than this.
+bool ReadText(const std::filesystem::path& path, std::string& text, std::string& error) {
+    return ToolInput::ReadBoundedText(path.string(), 1 << 20, "a kit source", text, error);
 }
 
 bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
@@ -102,17 +100,15 @@ int main(int argc, char** argv) {
     const int started = ToolCli::Start("kits", kUsage, argc, argv);
     if (started >= 0)
         return started;
-    if (argc != 4) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc != 4)
+        return ToolCli::RefuseWords(argc, argv, "SRC_DIR FONT OUT_DIR");
     const std::filesystem::path src = argv[1], out = argv[3];
     const std::string ttf = argv[2];
     KitDraw::Sources s;
     std::string error, text;
     for (const char* file : {"layout.txt", "kits.txt", "teams.txt"}) {
-        if (!ReadText(src / file, text))
-            return Fail(QuotedName((src / file).string()) + ": cannot be read");
+        if (!ReadText(src / file, text, error))
+            return Fail(error);
         const std::string name = QuotedName((src / file).string());
         const bool ok = std::string(file) == "layout.txt" ? KitDraw::ParseLayout(text, name, s.layout, error)
                         : std::string(file) == "kits.txt" ? KitDraw::ParseKits(text, name, s, error)

@@ -21,6 +21,7 @@
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/Input.h"
+#include "match/KeyBits.h"
 #include "match/KeyFrameInfo.h"
 #include "match/MatchServices.h"
 #include "match/TeamManager.h"
@@ -501,6 +502,14 @@ bool SaveShownReplay(CGame* game, int slot) {
 }
 
 // MASK@FRAME, the mask decimal or 0x hexadecimal.
+// Every bit the match reads from a key mask.
+constexpr unsigned kKeyBits = KEY_B_TAP | KEY_UP_LEFT | KEY_UP | KEY_UP_RIGHT | KEY_LEFT | KEY_B_STILL | KEY_RIGHT |
+                              KEY_DOWN_LEFT | KEY_DOWN | KEY_DOWN_RIGHT | KEY_B_SWIPE_BACK | KEY_A | KEY_A_SWIPE_ACROSS |
+                              KEY_FREE_TAP | KEY_FREE_HOLD | KEY_FREE_SWIPE | KEY_B_ACROSS | KEY_B_FEINT | KEY_FREE_TAP_2 |
+                              KEY_CORNER_BUTTON | KEY_B_TAP_NOT_SPRINT | KEY_FREE_OPPONENT_BALL | KEY_PAD_SPARE |
+                              KEY_SPRINT | KEY_A_SWIPE_FORWARD | KEY_B_SWIPE_ACROSS_UP;
+
+// MASK@FRAME: a mask of key bits (no bit the match does not read) and a frame the run can reach.
 bool ParseKey(const std::string& text, Options::Key& key) {
     const size_t at = text.find('@');
     if (at == std::string::npos || at == 0)
@@ -509,10 +518,10 @@ bool ParseKey(const std::string& text, Options::Key& key) {
     errno = 0;
     char* end = nullptr;
     const unsigned long long m = std::strtoull(mask.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || m == 0 || m > 0xFFFFFFFFull || mask[0] == '-')
+    if (errno != 0 || *end != '\0' || m == 0 || (m & ~static_cast<unsigned long long>(kKeyBits)) != 0 || mask[0] == '-')
         return false;
     key.mask = static_cast<unsigned>(m);
-    return ToolCli::ParseInt(text.c_str() + at + 1, 0, 100000000, key.frame);
+    return ToolCli::ParseInt(text.c_str() + at + 1, 0, 10000000, key.frame);
 }
 
 // EX,EY,EZ:LX,LY,LZ, whole display units within the stadium's reach.
@@ -570,14 +579,12 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             continue;
         }
         if (a.rfind("--", 0) != 0) {
-            why = "unexpected " + a;
+            why = "unexpected argument " + QuotedName(a);
             return false;
         }
-        if (i + 1 >= argc) {
-            why = a + " needs a value";
-            return false;
-        }
-        const char* v = argv[++i];
+        // The options below all take a value; one without is named as unknown when it is none of them.
+        const bool last = i + 1 >= argc;
+        const char* v = last ? "" : argv[++i];
         bool ok = false;
         const char* takes = nullptr; // what the option takes, for the message
         if (a == "--home")
@@ -748,18 +755,22 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
                  ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.setClockFrame);
             o.setClock = static_cast<uint32_t>(minutes * MatchHud::kClockPerMinute + seconds * MatchHud::kClockPerSecond);
         } else if (a == "--key") {
-            takes = "MASK@FRAME";
+            takes = "MASK@FRAME, a mask of the match's key bits (within 0x45FBFFFF) held at a frame 0 to 10000000";
             Options::Key key{};
             ok = ParseKey(v, key);
             if (ok)
                 o.keys.push_back(key);
         }
         if (!takes) {
-            why = "unknown option " + a;
+            why = ToolCli::UnknownOption(a);
+            return false;
+        }
+        if (last) {
+            why = ToolCli::MissingValue(a, takes);
             return false;
         }
         if (!ok) {
-            why = a + " " + v + ": takes " + takes;
+            why = ToolCli::BadValue(a, takes, v);
             return false;
         }
     }
@@ -1243,18 +1254,12 @@ int main(int argc, char** argv) {
     CInstalledSdlAudio audio;
     Options o;
     std::string why;
-    if (!Parse(argc, argv, o, why)) {
-        std::fprintf(stderr, "matchplay: %s\n%s", why.c_str(), kUsage);
-        return 2;
-    }
-    if (o.resume && o.dataDir.empty()) {
-        std::fprintf(stderr, "matchplay: --continue needs --data-dir\n%s", kUsage);
-        return 2;
-    }
-    if ((o.saveReplaySlot > 0 || o.watchReplaySlot > 0) && o.dataDir.empty()) {
-        std::fprintf(stderr, "matchplay: --save-replay and --watch-replay need --data-dir\n%s", kUsage);
-        return 2;
-    }
+    if (!Parse(argc, argv, o, why))
+        return ToolCli::Refuse(why);
+    if (o.resume && o.dataDir.empty())
+        return ToolCli::Refuse("--continue needs --data-dir");
+    if ((o.saveReplaySlot > 0 || o.watchReplaySlot > 0) && o.dataDir.empty())
+        return ToolCli::Refuse("--save-replay and --watch-replay need --data-dir");
     if (o.exitAt > 0 && o.exitAt < o.frames)
         o.frames = o.exitAt;
     // The script lives as long as its virtual gamepad may: until the event pump is gone.

@@ -41,8 +41,7 @@ static const char kUsage[] =
     "  shoot-out) refpool=TYPE (the officials' pool, '-' before the first) support0=N support1=N (each side's\n"
     "  supporters) presser0=SLOT presser1=SLOT (each side's main presser of the carrier, '-' for none)\n"
     "  cards=Y0/R0-Y1/R1 offside=TEAM:SLOT subs=N0-N1 att=D0,D1 (1: the side attacks +x; the ends swap\n"
-    "  each period), '-' for a value not simulated\n"
-    "  yet; --players adds\n"
+    "  each period), '-' for none; --players adds\n"
     "  the 22 footballers as p<team>.<slot>=<x>,<z>:<command>:<state>:<behaviour>:<fatigue>, then their team AI\n"
     "  as a<team>.<slot>=<pool>:<gx>,<gz>:<tgx>,<tgz> (pool type or '-', current cell, formation target cell,\n"
     "  team frame) and each team's offside line as off<team>=<x>. Defaults:\n"
@@ -62,7 +61,7 @@ static const char kUsage[] =
     "  --match-type sets the match type (0-3), --penalties the straight-to-penalties flag, --cutscenes\n"
     "  the set-up's cut-scene setting (default 1: stoppages go through their cut-scene). At the end:\n"
     "  'stats ticks= clock= goals=H-A ...\n"
-    "  passes=HR/HK-AR/AK ... watchdog=0|1', '-' for a statistic not simulated yet; passes gives each side's\n"
+    "  passes=HR/HK-AR/AK ... watchdog=0|1'; passes gives each side's\n"
     "  kicks of a pass kind (K) and those received (R: a team-mate of the kicker owned the ball next, before\n"
     "  an opponent did or the ball left play); shots counts each side's shots outside the shoot-out and\n"
     "  on_target those the shooting side's shot danger calls on target (crossing inside the goal's frame);\n"
@@ -164,7 +163,33 @@ void Shoot(MatchSim::CRun& run, const Shot& shot) {
 
 } // namespace
 
-static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path& assets, bool& timing) {
+// The refusal of option argv[i] (a value it lacks or that it refused, or an unknown option): status 2.
+static int RefuseOption(int argc, char** argv, int i) {
+    return ToolCli::RefuseArgument(argc, argv, i,
+                                   {{"--kind", "a kind from 0 to 9 but 6"},
+                                    {"--seed", "a seed from 0 to 4294967295"},
+                                    {"--ticks", "a tick count from 0 to 100000000"},
+                                    {"--tick-ms", "a tick length from 1 to 1000 ms"},
+                                    {"--time-type", "a time type from 0 to 4"},
+                                    {"--home", "a team from 0 to 405"},
+                                    {"--away", "a team from 0 to 405"},
+                                    {"--match-type", "a match type from 0 to 3"},
+                                    {"--difficulty", "a difficulty from 0 to 5"},
+                                    {"--cutscenes", "0 or 1"},
+                                    {"--every", "a tick count from 1 to 100000000"},
+                                    {"--assets", "a folder"},
+                                    {"--formation", "H,A, two formations from 0 to 23"},
+                                    {"--ball", "X,Z, each from -400000 to 400000"},
+                                    {"--hold-ball", "X,Z, each from -400000 to 400000"},
+                                    {"--kicker", "T:S, a team 0 or 1 and a slot from 0 to 10"},
+                                    {"--kick", "TICK:STATE:P1,P2,P3,P4,P5,P6 (a tick from 1, a state from 0 to 13)"},
+                                    {"--shoot", "TICK:X,Z,POWER (a tick from 1, a power from 0 to 100)"},
+                                    {"--keys", "a key script"},
+                                    {"--owner", "T:S[@X,Z], a team 0 or 1, a slot from 0 to 10, a place on the pitch"}});
+}
+
+// -1 when the arguments are good, else the status of their refusal (2), which is printed.
+static int ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path& assets, bool& timing) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--in-play") {
@@ -201,7 +226,7 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
             continue;
         }
         if (i + 1 >= argc)
-            return false;
+            return RefuseOption(argc, argv, i);
         const std::string value = argv[++i];
         long long seed = 0;
         bool ok = true;
@@ -274,9 +299,9 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
         } else
             ok = false;
         if (!ok)
-            return false;
+            return RefuseOption(argc, argv, i - 1);
     }
-    return true;
+    return -1;
 }
 
 int main(int argc, char** argv) {
@@ -287,10 +312,8 @@ int main(int argc, char** argv) {
     options.squads = true;
     fs::path assets = ToolCli::DefaultAssets();
     bool timing = false;
-    if (!ParseArguments(argc, argv, options, assets, timing)) {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (const int refused = ParseArguments(argc, argv, options, assets, timing); refused >= 0)
+        return refused;
     MatchSim::CScriptedPlayer scripted(sideView);
     const bool scripting = !keys.empty();
     if (scripting && !scripted.Load(keys, "matchsim"))

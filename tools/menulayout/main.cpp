@@ -24,15 +24,8 @@ const char* const kUsage =
     "(.bin) a point a line (slot point x y), all slots or only SLOT.\n"
     "Exit status: 0 done, 1 a file error, 2 bad arguments.\n";
 
-bool ReadText(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
+// A layout or touch source: far past the largest the content holds.
+constexpr size_t kLargestSource = 4 << 20;
 
 bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -49,8 +42,8 @@ int Build(const std::filesystem::path& src, const std::filesystem::path& dst) {
     std::string text, error;
     for (const char* size : {"320", "360"}) {
         const std::string name = std::string("layout_480_") + size + ".txt";
-        if (!ReadText(src / name, text))
-            return Fail("cannot read " + (src / name).string());
+        if (!ToolInput::ReadBoundedText((src / name).string(), kLargestSource, "a menu layout", text, error))
+            return Fail(error);
         std::vector<MenuFiles::LayoutPoint> points;
         if (!MenuSource::ParseLayout(text, name, points, error))
             return Fail(error);
@@ -58,8 +51,8 @@ int Build(const std::filesystem::path& src, const std::filesystem::path& dst) {
         if (!WriteBytes(out, MenuSource::WriteLayout(points)))
             return Fail("cannot write " + out.string());
     }
-    if (!ReadText(src / "touch.txt", text))
-        return Fail("cannot read " + (src / "touch.txt").string());
+    if (!ToolInput::ReadBoundedText((src / "touch.txt").string(), kLargestSource, "a touch-region source", text, error))
+        return Fail(error);
     auto table = std::make_unique<MenuFiles::TouchTable>();
     if (!MenuSource::ParseTouch(text, "touch.txt", *table, error))
         return Fail(error);
@@ -115,12 +108,10 @@ int main(int argc, char** argv) {
         return ToolInput::RunGuarded("menulayout", [&] { return Build(argv[2], argv[3]); });
     if (command == "dump" && (argc == 3 || argc == 4)) {
         long long slot = -1;
-        if (argc == 4 && !ToolCli::ParseNumber(argv[3], 0, MenuFiles::kTouchSlots - 1, slot)) {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
+        if (argc == 4 && !ToolCli::ParseNumber(argv[3], 0, MenuFiles::kTouchSlots - 1, slot))
+            return ToolCli::Refuse(ToolCli::BadValue("SLOT", "a slot from 0 to " + std::to_string(MenuFiles::kTouchSlots - 1),
+                                                     argv[3]));
         return ToolInput::RunGuarded("menulayout", [&] { return Dump(argv[2], static_cast<long>(slot)); });
     }
-    std::fputs(kUsage, stderr);
-    return 2;
+    return ToolCli::RefuseCommand(argc, argv, {{"build", "SRC_DIR OUT_DIR"}, {"dump", "FILE [SLOT]"}});
 }

@@ -15,6 +15,7 @@
 #include "core/Folders.h"
 #include "core/NetStandIn.h"
 #include "core/PlatformServices.h"
+#include "core/QuotedName.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
 #include "data/DataBase.h"
@@ -1241,6 +1242,17 @@ int main(int argc, char** argv) {
     std::string assets = ELEVEN_BUILD_ASSETS, data, script;
     bool fresh = false, suspended = false;
     int language = 0;
+    const auto refuse = [argc, argv](int at) {
+        return ToolCli::RefuseArgument(argc, argv, at,
+                                       {{"--language", "a language from -128 to 127"},
+                                        {"--net-ip", "a dotted IPv4 address"},
+                                        {"--mp-drop-every", "a count from 2 to 1000000"},
+                                        {"--net-name", "a name"},
+                                        {"--frame-ms", "a frame length from 1 to 1000 ms"},
+                                        {"--assets", "a folder"},
+                                        {"--data-dir", "a folder"},
+                                        {"--seed", "a seed from 0 to 2147483647"}});
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         int seed = 0;
@@ -1249,28 +1261,20 @@ int main(int argc, char** argv) {
         } else if (arg == "--suspended") {
             suspended = true;
         } else if (arg == "--language" && i + 1 < argc) {
-            if (!ToolCli::ParseInt(argv[++i], -128, 127, language)) {
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
+            if (!ToolCli::ParseInt(argv[++i], -128, 127, language)) 
+                return refuse(i - 1);
         } else if (arg == "--net-ip" && i + 1 < argc) {
-            if (!SetNetAddressStandIn(argv[++i]) || !*argv[i]) {
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
+            if (!SetNetAddressStandIn(argv[++i]) || !*argv[i]) 
+                return refuse(i - 1);
         } else if (arg == "--mp-drop-every" && i + 1 < argc) {
             int every = 0;
-            if (!ToolCli::ParseInt(argv[++i], 2, 1000000, every) || !SetNetDropEveryStandIn(every)) {
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
+            if (!ToolCli::ParseInt(argv[++i], 2, 1000000, every) || !SetNetDropEveryStandIn(every)) 
+                return refuse(i - 1);
         } else if (arg == "--net-name" && i + 1 < argc) {
             SetDeviceNameStandIn(argv[++i]);
         } else if (arg == "--frame-ms" && i + 1 < argc) {
-            if (!ToolCli::ParseInt(argv[++i], 1, 1000, g_frameMs)) {
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
+            if (!ToolCli::ParseInt(argv[++i], 1, 1000, g_frameMs)) 
+                return refuse(i - 1);
             SetDeviceTimeHook(&FrameClock);
         } else if (arg == "--verbose") {
             SetDebugLogSink(stderr);
@@ -1280,29 +1284,26 @@ int main(int argc, char** argv) {
                 assets = value;
             else if (arg == "--data-dir")
                 data = value;
-            else if (!ToolCli::ParseInt(value, 0, 2147483647, seed)) {
-                std::fputs(kUsage, stderr);
-                return 2;
-            } else {
+            else if (!ToolCli::ParseInt(value, 0, 2147483647, seed)) 
+                return refuse(i - 1); else {
                 std::srand(static_cast<unsigned>(seed));
             }
         } else if (script.empty() && !arg.empty() && arg[0] != '-') {
             script = arg;
+        } else if (!arg.empty() && arg[0] != '-') {
+            return ToolCli::Refuse("takes one SCRIPT, not " + QuotedName(script) + " and " + QuotedName(arg));
         } else {
-            std::fputs(kUsage, stderr);
-            return 2;
+            return refuse(i);
         }
     }
-    if (script.empty()) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (script.empty())
+        return ToolCli::Refuse("needs a SCRIPT");
     // A script is a short text: a larger file, or one that is not text, ends the run before it is read
     // whole.
     constexpr size_t kLargestScript = 1 << 20;
     std::string text, error;
     if (!std::filesystem::exists(script)) {
-        std::fprintf(stderr, "menu-script: cannot read %s\n", script.c_str());
+        std::fprintf(stderr, "menu-script: %s cannot be read: no such file\n", QuotedName(script).c_str());
         return 2;
     }
     if (!ToolInput::ReadBoundedText(script, kLargestScript, "a menu script", text, error)) {

@@ -969,13 +969,16 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "smesh" && argc == 4)
         return SkinnedMesh(argv[2], argv[3], 4);
-    if (mode == "smesh" && argc == 6 && std::string(argv[4]) == "--detail" && argv[5][0] >= '0' && argv[5][0] <= '4' &&
-        argv[5][1] == 0)
-        return SkinnedMesh(argv[2], argv[3], argv[5][0] - '0');
+    if (mode == "smesh" && argc == 6 && std::string(argv[4]) == "--detail") {
+        int detail = 0;
+        if (!ToolCli::ParseInt(argv[5], 0, 4, detail))
+            return ToolCli::Refuse(ToolCli::BadValue("--detail", "a level of detail from 0 to 4", argv[5]));
+        return SkinnedMesh(argv[2], argv[3], detail);
+    }
     if (mode == "mesh" && argc == 4)
         return StaticMesh(argv[2], argv[3]);
     if (mode == "anim" && argc == 6)
         return Animation(argv[2], argv[3], argv[4], argv[5]);
-    std::fputs(kUsage, stderr);
-    return 2;
+    return ToolCli::RefuseCommand(argc, argv, {{"smesh", "SKELETON OUT [--detail 0-4]"}, {"mesh", "SOURCE OUT"},
+                                               {"anim", "SKELETON CLIPS NAME OUT"}});
 }

@@ -22,6 +22,7 @@
 #include "multiplayer/MultiPlayerManager3.h"
 #include "platform/FramePacing.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/matchsim/MatchSim.h"
 
 #include <algorithm>
@@ -31,8 +32,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,11 +164,12 @@ struct SPreMatchAction {
 // error and answers false to stop; at most 1000 lines of at most 200 bytes. False with a reason.
 template <class TakeLine>
 bool ReadScriptLines(const std::string& path, std::string& error, TakeLine take) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
+    // Past 1000 lines of 200 bytes and their ends the script is refused anyway: a larger file, or one
+    // that is not text, is not read whole.
+    std::string text;
+    if (!ToolInput::ReadBoundedText(path, 1000 * 202, "a script", text, error))
         return false;
-    }
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

@@ -14,6 +14,7 @@
 #include "online/TlsSocket.h"
 #include "online/Win32Socket.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 
 #include <unistd.h>
 
@@ -57,6 +58,8 @@ namespace {
 constexpr int kMaxUpdates = 60 * 30;
 // A feed has 30 s after its send, and the lookup and connect before.
 constexpr int kMaxFeedUpdates = 60 * 50;
+// The largest file the video request uploads.
+constexpr size_t kLargestUpload = 64u << 20;
 
 class CProbeObserver : public ZYTPlayerObserver {
 public:
@@ -160,10 +163,9 @@ bool ProbeService(const std::string& command, const ProbeArgs& a) {
                 printf("row %d %d %s %d %d %s\n", k, rows[k].rank, rows[k].name, rows[k].score, rows[k].teamId,
                        rows[k].country);
     } else if (command == "video") {
-        std::ifstream in(a.file, std::ios::binary);
-        std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
-        if (!in && !in.eof()) {
-            fprintf(stderr, "online-probe: cannot read %s\n", QuotedName(a.file).c_str());
+        std::string data, error;
+        if (!ToolInput::ReadBounded(a.file, kLargestUpload, data, error)) {
+            fprintf(stderr, "online-probe: %s\n", error.c_str());
             return false;
         }
         ZYTPlayerYoutube video;
@@ -259,28 +261,55 @@ int main(int argc, char** argv) {
         else if (option == "--trust" && hasValue)
             trust = argv[++i];
         else {
-            fprintf(stderr, "online-probe: unexpected %s\n%s", QuotedName(argv[i]).c_str(), kUsage);
-            return 2;
+            return ToolCli::RefuseArgument(argc, argv, i,
+                                           {{"--user", "a user name"},
+                                            {"--password", "a password"},
+                                            {"--uid", "a user id"},
+                                            {"--name", "a name"},
+                                            {"--title", "a title"},
+                                            {"--description", "a description"},
+                                            {"--file", "a file"},
+                                            {"--key", "a key"},
+                                            {"--item", "an item"},
+                                            {"--team", "a whole number"},
+                                            {"--score", "a whole number"},
+                                            {"--start", "a whole number"},
+                                            {"--lang", "a language index from 0 to 7"},
+                                            {"--bootstrap", "a file"},
+                                            {"--data-dir", "a folder"},
+                                            {"--trust", "a PEM file"}});
         }
     }
-    if (rss && (bootstrap.empty() || language < 0 || language > 7)) {
-        fprintf(stderr, "online-probe: rss needs --lang 0-7 and --bootstrap\n%s", kUsage);
-        return 2;
-    }
-    if (!rss && (!config || bootstrap.empty() || dataDir.empty())) {
-        fprintf(stderr, "online-probe: config, --bootstrap and --data-dir are needed\n%s", kUsage);
-        return 2;
-    }
+    if (rss && (bootstrap.empty() || language < 0 || language > 7))
+        return ToolCli::Refuse("rss needs --lang 0-7 and --bootstrap");
+    if (!rss && !config)
+        return ToolCli::RefuseCommand(argc, argv, {{"config", "--bootstrap FILE --data-dir DIR"}, {"login", "[OPTIONS]"},
+                                                   {"logout", "[OPTIONS]"}, {"league-submit", "[OPTIONS]"},
+                                                   {"league-page", "[OPTIONS]"}, {"video", "[OPTIONS]"},
+                                                   {"download", "[OPTIONS]"}, {"rss", "--lang L --bootstrap FILE"}});
+    if (!rss && (bootstrap.empty() || dataDir.empty()))
+        return ToolCli::Refuse(std::string(bootstrap.empty() ? "--bootstrap" : "--data-dir") + " is needed");
     if (!rss && !Folders::Ensure(dataDir)) {
         fprintf(stderr, "online-probe: cannot make the data folder %s\n", QuotedName(dataDir).c_str());
         return 1;
     }
-    // The component reads its bootstrap from the assets folder: a private one holds a copy.
+    // The component reads its bootstrap from the assets folder: a private one holds a copy, read as
+    // every file a tool is given is (a bootstrap file is a few lines of text).
+    std::string bootstrapText, problem;
+    if (!ToolInput::ReadBoundedText(bootstrap, 1 << 20, "a bootstrap file", bootstrapText, problem)) {
+        fprintf(stderr, "online-probe: %s\n", problem.c_str());
+        return 1;
+    }
     std::error_code error;
     fs::path assets = fs::temp_directory_path(error) / ("online-probe-" + std::to_string(getpid()));
     fs::create_directories(assets, error);
-    if (error || !fs::copy_file(bootstrap, assets / "oconf.bar", fs::copy_options::overwrite_existing, error)) {
-        fprintf(stderr, "online-probe: cannot read %s\n", QuotedName(bootstrap).c_str());
+    bool copied = !error;
+    if (copied) {
+        std::ofstream copy(assets / "oconf.bar", std::ios::binary | std::ios::trunc);
+        copied = static_cast<bool>(copy.write(bootstrapText.data(), static_cast<std::streamsize>(bootstrapText.size())).flush());
+    }
+    if (!copied) {
+        fprintf(stderr, "online-probe: cannot make the private assets folder %s\n", QuotedName(assets.string()).c_str());
         fs::remove_all(assets, error);
         return 1;
     }

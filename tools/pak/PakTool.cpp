@@ -148,10 +148,8 @@ int main(int argc, char** argv) {
         status = List(args[1]);
     else if (args.size() == 3 && args[0] == "get")
         status = Get(args[1], args[2]);
-    else {
-        fputs(kUsage, stderr);
-        status = 2;
-    }
+    else
+        return ToolCli::RefuseCommand(argc, argv, {{"create", "OUT.pak METHOD DIR"}, {"list", "PACK"}, {"get", "PACK NAME"}});
     if (fflush(s_out) != 0 && status == 0)
         status = Fail(std::string("standard output: ") + strerror(errno));
     return status;

@@ -6,6 +6,7 @@
 #include "audio/qel/NativeFile.h"
 #include "audio/qel/Streams.h"
 #include "audio/qel/TrackReader.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/qeltool/WavWriter.h"
 
 #include <cmath>
@@ -103,8 +104,10 @@ bool CBuilder::Segment(const SLine& l) {
         std::string path = l.options.at("wav");
         if (!path.empty() && path[0] != '/')
             path = m_baseDir + "/" + path;
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // A segment's WAV file: as large as a native music file may be, and a RIFF file.
+        std::string bytes, error;
+        if (!ToolInput::ReadBounded(path, 32u << 20, ToolInput::Expect{"a WAV file", "RIFF"}, bytes, error))
+            return Fail(l, error);
         qel::StreamMemoryBufferParams params{bytes.data(), static_cast<int>(bytes.size()), 1, 0};
         qel::QelPtr<qel::StreamInterface> stream(qel::StreamMemoryBufferFactory(&params));
         qel::StreamCursorInterface* cursor = stream ? stream->CreateNewCursor() : nullptr;

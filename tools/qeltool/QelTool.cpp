@@ -290,10 +290,8 @@ int PlayQln(const std::string& path, const std::vector<std::pair<std::string, do
 int Wav(const std::string& path, const std::vector<std::string>& options) {
     SWavFixture fixture;
     std::string error;
-    if (!ParseWavOptions(options, fixture, error)) {
-        fprintf(stderr, "qeltool: %s\n", error.c_str());
-        return 2;
-    }
+    if (!ParseWavOptions(options, fixture, error))
+        return ToolCli::Refuse(error);
     const std::string bytes = MakeWavFixture(fixture);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -370,10 +368,10 @@ int Tone(const std::string& hzText, const std::string& secondsText) {
     const double hz = strtod(hzText.c_str(), &end);
     const bool hzOk = end && *end == 0 && hz > 0 && hz < 24000;
     const double seconds = strtod(secondsText.c_str(), &end);
-    if (!hzOk || !end || *end != 0 || !(seconds > 0 && seconds <= 60)) {
-        fprintf(stderr, "qeltool: a tone takes a frequency below 24000 Hz and 0 to 60 seconds\n");
-        return 2;
-    }
+    if (!hzOk)
+        return ToolCli::Refuse(ToolCli::BadValue("HZ", "a frequency of more than 0 and less than 24000 Hz", hzText));
+    if (!end || *end != 0 || !(seconds > 0 && seconds <= 60))
+        return ToolCli::Refuse(ToolCli::BadValue("SECONDS", "a time of more than 0 and at most 60 seconds", secondsText));
     const int rate = qel::kQelOutputRate;
     std::vector<short> pcm(static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < pcm.size(); ++i)
@@ -389,14 +387,7 @@ int Tone(const std::string& hzText, const std::string& secondsText) {
     return status;
 }
 
-int StatsRaw(const std::string& path, const std::string& rateText, const std::string& channelsText, double pitchFrom,
-             double pitchTo) {
-    const int rate = atoi(rateText.c_str());
-    const int channels = atoi(channelsText.c_str());
-    if (rate < 1000 || rate > 384000 || channels < 1 || channels > 8) {
-        fprintf(stderr, "qeltool: stats-raw takes a rate of 1000 to 384000 Hz and 1 to 8 channels\n");
-        return 2;
-    }
+int StatsRaw(const std::string& path, int rate, int channels, double pitchFrom, double pitchTo) {
     std::string bytes;
     if (!ReadBytes(path, kLargestRaw, {}, bytes))
         return 1;
@@ -469,81 +460,116 @@ int StatsRaw(const std::string& path, const std::string& rateText, const std::st
     return 0;
 }
 
+// A time in seconds from low (exclusive when open) to high: a finite decimal number and nothing after it.
+bool ParseSeconds(const std::string& text, double low, double high, bool open, double& out) {
+    char* end = nullptr;
+    const double v = strtod(text.c_str(), &end);
+    if (text.empty() || !end || *end != 0 || !std::isfinite(v) || v < low || (open && v == low) || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
+int Main(int argc, char** argv) {
+    using ToolCli::BadValue;
+    using ToolCli::MissingValue;
+    using ToolCli::Refuse;
+    using ToolCli::UnknownOption;
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "pack-list" && argc == 3)
+        return PackList(argv[2]);
+    if (command == "decode" && argc == 5)
+        return Decode(argv[2], argv[3], argv[4]);
+    if (command == "stats" && argc == 4)
+        return Stats(argv[2], argv[3]);
+    if (command == "play" && argc >= 4) {
+        bool loop = false;
+        double seconds = 10.0;
+        for (int i = 4; i < argc; ++i) {
+            const std::string option = argv[i];
+            if (option == "--loop")
+                loop = true;
+            else if (option == "--seconds" && i + 1 >= argc)
+                return Refuse(MissingValue(option, "a time in seconds"));
+            else if (option == "--seconds" && !ParseSeconds(argv[++i], 0, 3600, true, seconds))
+                return Refuse(BadValue(option, "a time of more than 0 and at most 3600 seconds", argv[i]));
+            else if (option != "--seconds")
+                return Refuse(UnknownOption(option));
+        }
+        return Play(argv[2], argv[3], loop, seconds);
+    }
+    if (command == "tone" && argc == 4)
+        return Tone(argv[2], argv[3]);
+    if (command == "wav" && argc >= 3)
+        return Wav(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if (command == "qln" && argc == 4)
+        return Qln(argv[2], argv[3]);
+    if (command == "qln-dump" && argc == 3)
+        return QlnDump(argv[2]);
+    if (command == "play-wav" && argc == 3)
+        return PlayWav(argv[2]);
+    if (command == "play-qln" && argc >= 3) {
+        std::vector<std::pair<std::string, double>> requests;
+        double seconds = 10.0;
+        for (int i = 3; i < argc; ++i) {
+            const std::string option = argv[i];
+            if (option != "--seconds" && option != "--state")
+                return Refuse(UnknownOption(option));
+            if (i + 1 >= argc)
+                return Refuse(MissingValue(option, option == "--state" ? "NAME@SECONDS" : "a time in seconds"));
+            const std::string value = argv[++i];
+            if (option == "--seconds") {
+                if (!ParseSeconds(value, 0, 600, true, seconds))
+                    return Refuse(BadValue(option, "a time of more than 0 and at most 600 seconds", value));
+                continue;
+            }
+            const size_t at = value.rfind('@');
+            double when = 0;
+            if (at == std::string::npos || at == 0 || !ParseSeconds(value.substr(at + 1), 0, 600, false, when) ||
+                (!requests.empty() && when < requests.back().second))
+                return Refuse(BadValue(option, "NAME@SECONDS, 0 to 600 seconds and no earlier than the state before", value));
+            requests.emplace_back(value.substr(0, at), when);
+        }
+        return PlayQln(argv[2], requests, seconds);
+    }
+    if (command == "stats-raw" && (argc == 5 || (argc == 8 && std::string(argv[5]) == "--pitch"))) {
+        int rate = 0, channels = 0;
+        double from = 0, to = 0;
+        if (!ToolCli::ParseInt(argv[3], 1000, 384000, rate))
+            return Refuse(BadValue("RATE", "a rate from 1000 to 384000 Hz", argv[3]));
+        if (!ToolCli::ParseInt(argv[4], 1, 8, channels))
+            return Refuse(BadValue("CHANNELS", "a channel count from 1 to 8", argv[4]));
+        if (argc == 8) {
+            if (!ParseSeconds(argv[6], 0, 100000, false, from))
+                return Refuse(BadValue("--pitch", "a FROM time of 0 to 100000 seconds", argv[6]));
+            if (!ParseSeconds(argv[7], from, 100000, true, to))
+                return Refuse(BadValue("--pitch", "a TO time after FROM and at most 100000 seconds", argv[7]));
+        }
+        return StatsRaw(argv[2], rate, channels, from, to);
+    }
+    if (command == "stats-raw" && argc > 5 && std::string(argv[5]) == "--pitch")
+        return Refuse(MissingValue("--pitch", "a FROM and a TO time in seconds"));
+    return ToolCli::RefuseCommand(argc, argv,
+                                  {{"pack-list", "PACK"},
+                                   {"decode", "PACK NAME OUT.wav"},
+                                   {"stats", "PACK NAME"},
+                                   {"play", "PACK NAME [--loop] [--seconds S]"},
+                                   {"tone", "HZ SECONDS"},
+                                   {"wav", "OUT.wav [OPTIONS]"},
+                                   {"play-wav", "FILE.wav"},
+                                   {"qln", "SRC.txt OUT.qln"},
+                                   {"qln-dump", "FILE.qln"},
+                                   {"play-qln", "FILE.qln [--state NAME@SECONDS]... [--seconds S]"},
+                                   {"stats-raw", "FILE RATE CHANNELS [--pitch FROM TO]"}});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (int status = ToolCli::Start("qeltool", kUsage, argc, argv); status >= 0)
         return status;
     qel::QelSetLogSink(DropEngineLine);
-    const std::string command = argc > 1 ? argv[1] : "";
-    int status = 2;
-    if (command == "pack-list" && argc == 3)
-        status = PackList(argv[2]);
-    else if (command == "decode" && argc == 5)
-        status = Decode(argv[2], argv[3], argv[4]);
-    else if (command == "stats" && argc == 4)
-        status = Stats(argv[2], argv[3]);
-    else if (command == "play" && argc >= 4) {
-        bool loop = false, good = true;
-        double seconds = 10.0;
-        for (int i = 4; i < argc && good; ++i) {
-            const std::string option = argv[i];
-            if (option == "--loop")
-                loop = true;
-            else if (option == "--seconds" && i + 1 < argc) {
-                char* end = nullptr;
-                seconds = strtod(argv[++i], &end);
-                good = end && *end == 0 && seconds > 0 && seconds <= 3600;
-            } else
-                good = false;
-        }
-        if (good)
-            status = Play(argv[2], argv[3], loop, seconds);
-        else
-            fputs(kUsage, stderr);
-    } else if (command == "tone" && argc == 4)
-        status = Tone(argv[2], argv[3]);
-    else if (command == "wav" && argc >= 3)
-        status = Wav(argv[2], std::vector<std::string>(argv + 3, argv + argc));
-    else if (command == "qln" && argc == 4)
-        status = Qln(argv[2], argv[3]);
-    else if (command == "qln-dump" && argc == 3)
-        status = QlnDump(argv[2]);
-    else if (command == "play-wav" && argc == 3)
-        status = PlayWav(argv[2]);
-    else if (command == "play-qln" && argc >= 3) {
-        std::vector<std::pair<std::string, double>> requests;
-        double seconds = 10.0;
-        bool good = true;
-        for (int i = 3; i < argc && good; ++i) {
-            const std::string option = argv[i];
-            char* end = nullptr;
-            if (option == "--seconds" && i + 1 < argc) {
-                seconds = strtod(argv[++i], &end);
-                good = end && *end == 0 && seconds > 0 && seconds <= 600;
-            } else if (option == "--state" && i + 1 < argc) {
-                const std::string value = argv[++i];
-                const size_t at = value.rfind('@');
-                const double when = at == std::string::npos ? -1.0 : strtod(value.c_str() + at + 1, &end);
-                good = at != std::string::npos && at > 0 && end && *end == 0 && when >= 0 && when <= 600 &&
-                       (requests.empty() || when >= requests.back().second);
-                if (good)
-                    requests.emplace_back(value.substr(0, at), when);
-            } else {
-                good = false;
-            }
-        }
-        if (good)
-            status = PlayQln(argv[2], requests, seconds);
-        else
-            fputs(kUsage, stderr);
-    }
-    else if (command == "stats-raw" && argc == 5)
-        status = StatsRaw(argv[2], argv[3], argv[4], 0.0, 0.0);
-    else if (command == "stats-raw" && argc == 8 && std::string(argv[5]) == "--pitch")
-        status = StatsRaw(argv[2], argv[3], argv[4], strtod(argv[6], nullptr), strtod(argv[7], nullptr));
-    else
-        fputs(kUsage, stderr);
+    const int status = Main(argc, argv);
     qel::FileSystemInterface::DestroyInstance();
     return status;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -182,6 +183,12 @@ bool ParseWavOptions(const std::vector<std::string>& options, SWavFixture& f, st
         if (o == "--no-data") {
             f.noData = true;
             continue;
+        }
+        static const char* const kValued[] = {"--format", "--channels",    "--rate", "--frames",   "--hz",        "--block-align",
+                                              "--chunks", "--fact",        "--form", "--fmt-size", "--step-index"};
+        if (std::find(std::begin(kValued), std::end(kValued), o) == std::end(kValued)) {
+            error = "unknown option \"" + o + "\"";
+            return false;
         }
         if (i + 1 >= options.size()) {
             error = o + " takes a value";

@@ -107,7 +107,7 @@ void RunParallel(size_t count, int jobs, Work work) {
 
 int Build(int argc, char** argv) {
     if (argc < 4)
-        return fputs(kUsage, stderr), 2;
+        return ToolCli::RefuseCommand(argc, argv, {{"build", "OUT.pack SRC_DIR [--db DB_DIR] [--no-names] [--jobs N]"}});
     const std::string outPath = argv[2], srcDir = argv[3];
     std::string dbDir = srcDir + "/../db";
     bool names = true;
@@ -120,8 +120,12 @@ int Build(int argc, char** argv) {
             names = false;
         else if (a == "--jobs" && i + 1 < argc && ToolCli::ParseNumber(argv[i + 1], 1, 64, jobs))
             ++i;
+        else if (a == "--jobs" && i + 1 < argc)
+            return ToolCli::Refuse(ToolCli::BadValue(a, "a number of jobs from 1 to 64", argv[i + 1]));
+        else if (a == "--jobs" || a == "--db")
+            return ToolCli::Refuse(ToolCli::MissingValue(a, a == "--db" ? "a folder" : "a number of jobs"));
         else
-            return fputs(kUsage, stderr), 2;
+            return ToolCli::Refuse(ToolCli::UnknownOption(a));
     }
     SDbSources db;
     SSoundTables tables;
@@ -355,11 +359,13 @@ int main(int argc, char** argv) {
             const std::string a = argv[i];
             if ((a == "--src" || a == "--db") && i + 1 < argc)
                 (a == "--src" ? srcDir : dbDir) = argv[++i];
+            else if (a == "--src" || a == "--db")
+                return ToolCli::Refuse(ToolCli::MissingValue(a, "a folder"));
             else
-                return fputs(kUsage, stderr), 2;
+                return ToolCli::Refuse(ToolCli::UnknownOption(a));
         }
         if (srcDir.empty() && !dbDir.empty())
-            return fputs(kUsage, stderr), 2;
+            return ToolCli::Refuse("--db is given only with --src");
         std::vector<bool> mustBePresent;
         if (!srcDir.empty() && !AlwaysMade(srcDir, dbDir.empty() ? srcDir + "/../db" : dbDir, mustBePresent))
             return 1;
@@ -367,6 +373,7 @@ int main(int argc, char** argv) {
         qel::FileSystemInterface::DestroyInstance();
         return status;
     }
-    fputs(kUsage, stderr);
-    return 2;
+    return ToolCli::RefuseCommand(argc, argv, {{"build", "OUT.pack SRC_DIR [--db DB_DIR] [--no-names] [--jobs N]"},
+                                               {"list", "PACK"},
+                                               {"check", "PACK [--src SRC_DIR [--db DB_DIR]]"}});
 }

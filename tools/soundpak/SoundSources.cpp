@@ -5,6 +5,7 @@
 #include "audio/SoundCues.h"
 #include "audio/SoundNameKey.h"
 #include "core/TextFile.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/dbgen/DbGenerator.h"
 
 #include <algorithm>
@@ -131,11 +132,10 @@ std::string Utf8ToLatin1(const std::string& text) {
 
 bool LoadSoundTables(const std::string& soundDir, const SDbSources& db, SSoundTables& out, std::string& error) {
     const std::string path = soundDir + "/cues.txt";
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot be read";
+    std::string text;
+    if (!ToolInput::ReadBoundedText(path, 1 << 20, "a cue list", text, error))
         return false;
-    }
+    std::istringstream file(text);
     out = SSoundTables{};
     out.cues.assign(kSoundCueCount, SSoundCue{});
     SGeneratedDataBase generated;

@@ -3,11 +3,11 @@
 #include "tools/soundpak/SoundSynth.h"
 
 #include "core/QuotedName.h"
+#include "tools/cli/ToolInput.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -411,11 +411,10 @@ std::string SSynthStyle::Get(const std::string& key, const std::string& fallback
 }
 
 bool LoadSynthStyles(const std::string& path, SSynthStyles& out, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = QuotedName(path) + " cannot be read";
+    std::string text;
+    if (!ToolInput::ReadBoundedText(path, 1 << 20, "a music description", text, error))
         return false;
-    }
+    std::istringstream file(text);
     out = SSynthStyles{};
     std::string line;
     int number = 0;

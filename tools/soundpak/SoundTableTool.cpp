@@ -1,6 +1,7 @@
 // The soundtable command: writes the C++ cue and name-clip tables of the sound layer from
 // content/sound and content/db. Used by the build of the audio library.
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/soundpak/SoundSources.h"
 
 #include <cstdio>
@@ -15,10 +16,8 @@ static const char kUsage[] = "usage: soundtable SOUND_DIR DB_DIR OUT.inc\n"
 int main(int argc, char** argv) {
     if (int status = ToolCli::Start("soundtable", kUsage, argc, argv); status >= 0)
         return status;
-    if (argc != 4) {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc != 4)
+        return ToolCli::RefuseWords(argc, argv, "SOUND_DIR DB_DIR OUT.inc");
     SDbSources db;
     SSoundTables tables;
     std::string error;
@@ -29,10 +28,8 @@ int main(int argc, char** argv) {
     const std::string text = WriteSoundTablesSource(tables);
     // An unchanged table is left as it is, so that nothing built from it is made again.
     {
-        std::ifstream old(argv[3], std::ios::binary);
-        std::ostringstream held;
-        held << old.rdbuf();
-        if (old && held.str() == text) {
+        std::string held, unread;
+        if (ToolInput::ReadBounded(argv[3], text.size(), held, unread) && held == text) {
             printf("exception team keys: row 40 \"%s\", row 45 \"%s\"\n", tables.exceptionKeys[0].c_str(),
                    tables.exceptionKeys[1].c_str());
             return 0;

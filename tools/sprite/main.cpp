@@ -26,10 +26,8 @@ const char kUsage[] = "usage: sprite DESCRIPTION.sprite OUTPUT_BASE\n"
 int main(int argc, char** argv) {
     if (int status = ToolCli::Start("sprite", kUsage, argc, argv); status >= 0)
         return status;
-    if (argc != 3) {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc != 3)
+        return ToolCli::RefuseWords(argc, argv, "DESCRIPTION.sprite OUTPUT_BASE");
     SpriteDescription d;
     std::string error;
     if (!ReadSpriteDescription(argv[1], d, error)) {

@@ -6,6 +6,7 @@
 #include "engine/math/FixedPoint.h"
 #include "engine/model/M3DXFile.h"
 #include "menus/StadiumPictures.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/image/ImageConvert.h"
 #include "tools/stadium/SourceLines.h"
 
@@ -1106,11 +1107,10 @@ Picture LineTexture(bool snow) {
 } // namespace
 
 bool ReadDescription(const std::string& path, Description& d, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + QuotedName(path);
+    std::string text;
+    if (!ToolInput::ReadBoundedText(path, SourceLines::kLargest, "a stadium description", text, error))
         return false;
-    }
+    std::istringstream in(text);
     std::string line;
     int lineNo = 0;
     auto bad = [&](const std::string& why) {

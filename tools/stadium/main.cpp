@@ -28,10 +28,8 @@ int main(int argc, char** argv) {
     const int started = ToolCli::Start("stadium", kUsage, argc, argv);
     if (started >= 0)
         return started;
-    if (argc != 3) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc != 3)
+        return ToolCli::RefuseWords(argc, argv, "SRC_DIR OUT_DIR");
     const auto begin = std::chrono::steady_clock::now();
     const std::filesystem::path src = argv[1], out = argv[2];
     std::vector<StadiumGen::File> files;

@@ -84,14 +84,19 @@ int main(int argc, char** argv) {
         } else if (option == "--chunked") {
             server.SetChunked(true);
         } else {
-            fprintf(stderr, "svc-server: unexpected %s\n%s", QuotedName(argv[i]).c_str(), kUsage);
-            return 2;
+            return ToolCli::RefuseArgument(argc, argv, i,
+                                           {{"--port", "a port from 0 to 65535"},
+                                            {"--replies", "a file"},
+                                            {"--static", "a PATH and a FILE", 2},
+                                            {"--file", "an ITEM and a PATH", 2},
+                                            {"--delay-ms", "a delay from 0 to 600000 ms"},
+                                            {"--close-after", "a count from 0 to 1073741824"},
+                                            {"--status", "an HTTP status from 100 to 599"},
+                                            {"--tls", "a CERT and a KEY file", 2}});
         }
     }
-    if (port < 0) {
-        fprintf(stderr, "svc-server: --port is needed\n%s", kUsage);
-        return 2;
-    }
+    if (port < 0)
+        return ToolCli::Refuse("--port is needed");
     if (!server.Start(port))
         return 1;
     fprintf(stderr, "svc-server: listening on 127.0.0.1:%d\n", server.Port());

@@ -181,9 +181,7 @@ int main(int argc, char** argv) {
         fragments.push_back(args[1]);
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.size() != 2) {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (args.size() != 2)
+        return ToolCli::RefuseWords(args, "[--glyphs GLYPHLIST] [--merge FRAGMENT.txt]... SOURCE.txt OUT.lang");
     return Build(args[0], fragments, args[1], glyphs ? &*glyphs : nullptr);
 }

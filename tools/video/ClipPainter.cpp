@@ -2,11 +2,16 @@
 // of each pixel's centre distance; texts are rasterised once with FreeType and reused every frame.
 #include "tools/video/ClipPainter.h"
 
+#include "core/QuotedName.h"
+#include "tools/cli/ToolInput.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -35,14 +40,22 @@ public:
         if (m_library)
             FT_Done_FreeType(m_library);
     }
-    bool open(const std::string& path) {
-        return FT_Init_FreeType(&m_library) == 0 && FT_New_Face(m_library, path.c_str(), 0, &m_face) == 0;
+    // Read through the tools' bounded reader: FreeType's own open would wait for a FIFO's writer.
+    bool open(const std::string& path, std::string* error) {
+        if (!ToolInput::ReadBounded(path, 64u << 20, m_bytes, *error))
+            return false;
+        if (FT_Init_FreeType(&m_library) == 0 &&
+            FT_New_Memory_Face(m_library, m_bytes.data(), static_cast<FT_Long>(m_bytes.size()), 0, &m_face) == 0)
+            return true;
+        *error = QuotedName(path) + ": not a font FreeType can read";
+        return false;
     }
     FT_Face face() const { return m_face; }
 
 private:
     FT_Library m_library = nullptr;
     FT_Face m_face = nullptr;
+    std::vector<uint8_t> m_bytes; // the face's file, which FreeType reads while the face lives
 };
 
 } // namespace
@@ -57,10 +70,8 @@ bool ClipPainter::init(const ClipDescription& clip, const std::string& fontDir, 
         if (e.kind != ClipElement::Text)
             continue;
         if (!fontOpen) {
-            if (!font.open(fontDir + "/" + clip.font)) {
-                *error = "cannot read the font " + fontDir + "/" + clip.font;
+            if (!font.open(fontDir + "/" + clip.font, error))
                 return false;
-            }
             fontOpen = true;
         }
         FT_Face face = font.face();

@@ -19,6 +19,8 @@ const char kUsage[] = "usage: eleven-video --font-dir DIR [--still FRAME] DESCRI
                       "  OUTPUT is a .mov of the whole clip, or with --still a PNG of that frame\n"
                       "       eleven-video --help | --version\n";
 constexpr size_t kMaxDescriptionBytes = 1 << 20;
+// The last frame --still takes; a clip's own length is checked once it is read.
+constexpr int kLastStill = 1000000;
 
 int Fail(const std::string& text) {
     fprintf(stderr, "eleven-video: %s\n", text.c_str());
@@ -47,17 +49,21 @@ int main(int argc, char** argv) {
     int still = -1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--font-dir" && i + 1 < argc)
+        if (arg == "--font-dir" && i + 1 < argc && argv[i + 1][0] != '\0')
             fontDir = argv[++i];
-        else if (arg == "--still" && i + 1 < argc)
-            still = std::atoi(argv[++i]);
+        else if (arg == "--still" && i + 1 < argc && ToolCli::ParseInt(argv[i + 1], 0, kLastStill, still))
+            ++i;
+        else if (arg.size() > 1 && arg[0] == '-')
+            return ToolCli::RefuseArgument(argc, argv, i,
+                                           {{"--font-dir", "a folder"},
+                                            {"--still", "a frame number from 0 to 1000000"}});
         else
             files.push_back(arg);
     }
-    if (fontDir.empty() || files.size() != 2) {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (fontDir.empty())
+        return ToolCli::Refuse("--font-dir is needed");
+    if (files.size() != 2)
+        return ToolCli::RefuseWords(files, "DESCRIPTION.clip OUTPUT beside its options");
     const std::string& input = files[0];
     const std::string& output = files[1];
 

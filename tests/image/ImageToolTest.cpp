@@ -217,11 +217,13 @@ TEST_F(ImageToolTest, BadRequestsFailWithAReasonAndWriteNothing) {
     Source("many.png", TestPicture(16, 16), 16, 16);
     Source("odd.png", FewColours(3, 4, 4), 3, 4);
     Source("wide.png", TestPicture(24, 8), 24, 8);
+    // A FORMAT or ROWS word the tool does not know is a wrong command line (status 2).
     const struct {
         const char *format, *rows, *source, *out, *reason;
+        int status = 1;
     } cases[] = {
-        {"rgb888", "top-down", "many.png", "x.gtx", "unknown format"},
-        {"rgba", "upside", "many.png", "x.gtx", "ROWS"},
+        {"rgb888", "top-down", "many.png", "x.gtx", "unknown format \"rgb888\"", 2},
+        {"rgba", "upside", "many.png", "x.gtx", "ROWS is bottom-up or top-down, not \"upside\"", 2},
         {"pvrtc4", "top-down", "many.png", "x.gtx", ".pvr"},
         {"rgb565", "top-down", "many.png", "x.pvr", "pvr"},
         {"palette4", "top-down", "many.png", "x.gtx", "colours"},
@@ -231,7 +233,7 @@ TEST_F(ImageToolTest, BadRequestsFailWithAReasonAndWriteNothing) {
     };
     for (const auto& c : cases) {
         std::string err;
-        EXPECT_EQ(Run(c.format, c.rows, c.source, c.out, &err), 1) << c.format << " " << c.out;
+        EXPECT_EQ(Run(c.format, c.rows, c.source, c.out, &err), c.status) << c.format << " " << c.out;
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;
         EXPECT_FALSE(std::filesystem::exists(Path(c.out))) << c.out;
         EXPECT_FALSE(std::filesystem::exists(Path(std::string(c.out) + ".part"))) << c.out;

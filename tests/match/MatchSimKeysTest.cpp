@@ -153,10 +153,10 @@ TEST(MatchSimKeys, BrokenScriptsAndOwnersAreRefused) {
         {"drill past the last", "--keys " + WriteScript("drill43", "wait drill 43\n"), 1,
          "line 1: the drill to wait for is not a number from 0 to 42"},
         {"drill below the first", "--keys " + WriteScript("drillneg", "wait drill -1\n"), 1, "not a number from 0 to 42"},
-        {"owner off the pitch", "--owner 0:9@0,99999", 2, "usage"},
-        {"shot without its power", "--shoot 1:135168,0", 2, "usage"},
-        {"shot harder than full power", "--shoot 1:135168,0,101", 2, "usage"},
-        {"shot before the first tick", "--shoot 0:135168,0,50", 2, "usage"},
+        {"owner off the pitch", "--owner 0:9@0,99999", 2, "--owner takes T:S[@X,Z]"},
+        {"shot without its power", "--shoot 1:135168,0", 2, "--shoot takes TICK:X,Z,POWER"},
+        {"shot harder than full power", "--shoot 1:135168,0,101", 2, "not \"1:135168,0,101\""},
+        {"shot before the first tick", "--shoot 0:135168,0,50", 2, "not \"0:135168,0,50\""},
     };
     for (const auto& c : cases) {
         std::string out;

@@ -113,7 +113,9 @@ TEST(MatchSimTool, BadArgumentsAndMissingData) {
     }
     std::string both;
     EXPECT_EQ(RunTool("--kind 6", both, true), 2);
-    EXPECT_NE(both.find("usage: matchsim"), std::string::npos);
+    EXPECT_NE(both.find("matchsim: --kind takes a kind from 0 to 9 but 6, not \"6\"\nmatchsim --help shows the usage\n"),
+              std::string::npos)
+        << both;
 }
 
 // A stoppage that never ends trips the watchdog: with a person on team 0 who never touches a key the

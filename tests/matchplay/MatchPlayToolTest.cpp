@@ -1091,7 +1091,7 @@ TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus)
     EXPECT_LE(menus[2].second, left);
 }
 
-TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
+TEST(MatchPlayTool, BadArgumentsAreNamedAndExitTwo) {
     for (const char* args : {"--home", "--home x", "--stadium 17", "--weather 3", "--control 3", "--speed 4",
                              "--challenge 22", "--key 5", "--key 0@3", "--key 0x10@-1", "--frames -1", "--bogus 1",
                              "--seed 1.5", "--screenshot 5", "--screenshot 0:a.png", "--screenshot 3:",
@@ -1105,7 +1105,8 @@ TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
                              "--goal 1@0"}) {
         std::string out;
         EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out, true), 2) << args;
-        EXPECT_NE(out.find("usage: matchplay"), std::string::npos) << args;
+        EXPECT_NE(out.find("\nmatchplay --help shows the usage\n"), std::string::npos) << args;
+        EXPECT_EQ(out.find("usage: matchplay"), std::string::npos) << args;
         // The first line names the option that was refused.
         const std::string option = std::string(args).substr(0, std::string(args).find(' '));
         EXPECT_EQ(out.rfind("matchplay: ", 0), 0u) << args << ": " << out;
@@ -1113,7 +1114,7 @@ TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
     }
     std::string out;
     EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, "--frames 10000001", out, true), 2);
-    EXPECT_NE(out.find("--frames 10000001: takes 0 to 10000000 frames"), std::string::npos) << "with its bound: " << out;
+    EXPECT_NE(out.find("--frames takes 0 to 10000000 frames, not \"10000001\""), std::string::npos) << "with its bound: " << out;
 }
 
 // A picture that cannot be written is refused before the run starts, not after its frames.

@@ -178,10 +178,11 @@ TEST_F(SdlOutput, QeltoolSaysWhyNothingCanBePlayed) {
     } cases[] = {
         {JoinPath("env SDL_AUDIODRIVER=none ", JoinPath(QELTOOL, " tone 440 0.2")), 1, "qeltool: no sound output device ("},
         {JoinPath(JoinPath(QELTOOL, " play "), JoinPath(ELEVEN_ASSETS_DIR, "/sound.pack no_such_cue.ogg")), 1, "holds no stored member"},
-        {JoinPath(JoinPath(QELTOOL, " play "), JoinPath(ELEVEN_ASSETS_DIR, "/sound.pack sfx_menu_confirm.ogg --seconds -1")), 2, "usage:"},
-        {JoinPath(QELTOOL, " tone 30000 1"), 2, "a tone takes a frequency below 24000 Hz"},
+        {JoinPath(JoinPath(QELTOOL, " play "), JoinPath(ELEVEN_ASSETS_DIR, "/sound.pack sfx_menu_confirm.ogg --seconds -1")), 2,
+         "--seconds takes a time of more than 0 and at most 3600 seconds, not \"-1\""},
+        {JoinPath(QELTOOL, " tone 30000 1"), 2, "HZ takes a frequency of more than 0 and less than 24000 Hz, not \"30000\""},
         {JoinPath(QELTOOL, " stats-raw /nonexistent/out.raw 48000 2"), 1, "cannot be read"},
-        {JoinPath(QELTOOL, " stats-raw out.raw 48000 0"), 2, "stats-raw takes"},
+        {JoinPath(QELTOOL, " stats-raw out.raw 48000 0"), 2, "CHANNELS takes a channel count from 1 to 8, not \"0\""},
     };
     for (const auto& c : cases) {
         std::string out;

@@ -184,7 +184,7 @@ TEST(StadiumGen, BadDescriptionLinesAreRefusedWithTheirLine) {
     Description d;
     std::string error;
     EXPECT_FALSE(StadiumGen::ReadDescription((dir.path() / "none.txt").string(), d, error));
-    EXPECT_NE(error.find("cannot read"), std::string::npos);
+    EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
 }
 
 // The fixed-camera layout: 16 records of 192 bytes, each stadium's cameras little-endian in its record, camera 5

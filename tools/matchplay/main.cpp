@@ -2,6 +2,7 @@
 // without pacing and prints one line a frame on stdout; the log goes to stderr.
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
+#include "app/input/KeyBits.h"
 #include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
@@ -502,8 +503,8 @@ bool SaveShownReplay(CGame* game, int slot) {
 }
 
 // MASK@FRAME, the mask decimal or 0x hexadecimal.
-// Every bit the match reads from a key mask.
-constexpr unsigned kKeyBits = KEY_B_TAP | KEY_UP_LEFT | KEY_UP | KEY_UP_RIGHT | KEY_LEFT | KEY_B_STILL | KEY_RIGHT |
+// Every bit the match reads from a key mask, with the key pad's skip key (the walk-out's and a replay's).
+constexpr unsigned kKeyBits = KEY_SKIP | KEY_B_TAP | KEY_UP_LEFT | KEY_UP | KEY_UP_RIGHT | KEY_LEFT | KEY_B_STILL | KEY_RIGHT |
                               KEY_DOWN_LEFT | KEY_DOWN | KEY_DOWN_RIGHT | KEY_B_SWIPE_BACK | KEY_A | KEY_A_SWIPE_ACROSS |
                               KEY_FREE_TAP | KEY_FREE_HOLD | KEY_FREE_SWIPE | KEY_B_ACROSS | KEY_B_FEINT | KEY_FREE_TAP_2 |
                               KEY_CORNER_BUTTON | KEY_B_TAP_NOT_SPRINT | KEY_FREE_OPPONENT_BALL | KEY_PAD_SPARE |
@@ -755,7 +756,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
                  ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.setClockFrame);
             o.setClock = static_cast<uint32_t>(minutes * MatchHud::kClockPerMinute + seconds * MatchHud::kClockPerSecond);
         } else if (a == "--key") {
-            takes = "MASK@FRAME, a mask of the match's key bits (within 0x45FBFFFF) held at a frame 0 to 10000000";
+            takes = "MASK@FRAME, a mask of the match's key bits (within 0x4DFBFFFF) held at a frame 0 to 10000000";
             Options::Key key{};
             ok = ParseKey(v, key);
             if (ok)

@@ -21,7 +21,7 @@ struct Layout {
     int centre[kMaxMarks][2] = {};  // each mark's centre
     int size[kMaxMarks][2] = {};    // its number's width and height
     int markHalf = 13;              // half a mark's width (marks are taken as squares)
-    int ownGap = 2;                 // the space between a number and its own mark
+    int ownGap = 3;                 // the space between a number and its own mark
     int gap = 4;                    // the space a number keeps from the other marks
     Box inside;                     // the numbers stay within it (the pitch inside its lines)
     Box obstacles[kMaxObstacles];   // what else the numbers keep off (a flag, a badge)

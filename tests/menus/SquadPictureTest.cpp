@@ -2,6 +2,7 @@
 // bands, the ability chart's textured fan, and the formation preview's marks at the formation table's
 // places, over a fixture squad on the game's own team manager.
 #include "tests/menus/MenuTestHost.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/FrameMenu.h"
 #include "tests/support/GameSurface.h"
 
@@ -502,6 +503,19 @@ TEST_F(SquadPictures, TheTenOutfieldPreviewLeavesTheKeeperOutAndShowsTheFormatio
     Team().SetTeamTactic(11, 1);
     EXPECT_EQ(backY - upY, 12);
     EXPECT_EQ(backX, upX);
+
+    // A frame's painting of either preview, numbers placed and flag and badge shown, allocates nothing.
+    _PlayerDataBase squad[30] = {};
+    for (int k = 0; k < 30; ++k)
+        squad[k].shirtNumber = static_cast<uint8_t>(10 + k);
+    Team().SetTeamTactic(18, 0);
+    g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+    AllocationCounter::Arm();
+    preview->Paint(g, kX, kY, -1, true, 0, true, true, squad, nullptr);
+    preview->PaintFormation(g, kX, kY, -1, false, squad, nullptr, true, 0, true);
+    EXPECT_EQ(AllocationCounter::Disarm(), 0u);
+    g->EndDraw2D(true);
+    Team().SetTeamTactic(18, 1);
 
     // Without a shown team the pitch stays as it was.
     preview->SetControlTeam(nullptr);

@@ -27,12 +27,23 @@ int UY(int px) { return static_cast<int>(static_cast<float>(px) / SCALE_LEVEL_BG
 
 // The pitch picture's size in menu units when the sprite is missing (the numbers still show).
 constexpr int kPitchW = 150, kPitchH = 208;
+// The pitch picture's lines lie this many pixels in from its edges: the numbers stay inside them.
+constexpr int kLineInset = 13;
+// A mark's half width in pixels.
+constexpr int kMarkHalf = 13;
 // The keeper's cell: in front of his own goal, the middle.
 constexpr int kKeeperColumn = -13;
-// A shirt number's middle from its mark's centre, to the right.
-constexpr int kNumberRight = 14;
 // The offside trap flag's pole: in from the pitch picture's right edge, its foot above the back line.
 constexpr int kFlagFromTouchline = 16, kFlagAboveBackLine = 8;
+// The ten outfield players' court: narrower than the pitch by 17 + 16 x the horizontal scale pixels,
+// centred, and ending where the own goal area begins (41/50 of the way down the picture), so that the
+// keeper's place holds the offside trap's flag clear of the back line.
+constexpr int kOutfieldDepthShare[2] = {41, 50};
+// The flag picture (its pole's foot at the frame's origin): its cloth's middle lies this many pixels
+// right of the pole, and its foot stands this far above the goal line's inner edge.
+constexpr int kFlagClothMiddle = 11, kFlagAboveGoalLine = 2, kFlagW = 40, kFlagH = 48;
+// The mentality badge's middle from the pitch picture's top-left corner, and its size, in pixels.
+constexpr int kBadgeIn = 30, kBadgeSize = 36;
 
 } // namespace
 
@@ -134,8 +145,12 @@ void CFormationPreview::PaintFormation(CGraphics* g, int x, int y, int focus, bo
     g->m_color = 0xFFFFFFFFu;
     if (sprite)
         sprite->PaintFrame(g, kPitchFrame, SX(x), SY(y), 0, 0, 0);
-    CFont* font = m_pFactory->GetHost() ? m_pFactory->GetHost()->GetFont(1) : nullptr;
-    // The marks first, then the numbers under them, so that no neighbour's mark covers a number.
+    int pitchW = 0, pitchH = 0;
+    PitchSize(kPitchFrame, pitchW, pitchH);
+    MarkNumbers::Layout layout;
+    layout.inside = {SX(x) + kLineInset, SY(y) + kLineInset, pitchW - 2 * kLineInset, pitchH - 2 * kLineInset};
+    int slots[CTeam::kPlayers] = {};
+    // The marks first, then the numbers beside them, so that no neighbour's mark covers a number.
     for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
         int px = 0, py = 0;
         if (!MarkPoint(x, y, slot, raw, px, py))
@@ -144,34 +159,141 @@ void CFormationPreview::PaintFormation(CGraphics* g, int x, int y, int focus, bo
             continue;
         const int line = slot == 0 ? 0 : m_pTeam->SlotFormation(slot).line;
         PaintPlayer(g, px, py, line < 0 || line > 3 ? 2 : line, slot == focus, raw);
+        layout.centre[layout.count][0] = SX(px);
+        layout.centre[layout.count][1] = SY(py);
+        slots[layout.count++] = slot;
     }
-    for (int slot = 0; slot < CTeam::kPlayers && font; ++slot) {
-        int px = 0, py = 0;
-        if (!MarkPoint(x, y, slot, raw, px, py) || (!raw && IsSlotUnavailable(slot, order)))
-            continue;
-        const int member = order && order[slot] >= 0 && order[slot] < 30 ? order[slot] : slot;
-        char number[8];
-        if (squad)
-            std::snprintf(number, sizeof(number), "%d", squad[member].shirtNumber);
-        else
-            std::snprintf(number, sizeof(number), "%d", member + 1);
-        font->SetFontColor(0);
-        // Right of the mark, level with it: under it, the centre back's number lay on the keeper's
-        // mark just below him, and the keeper's ran off the pitch.
-        font->DrawString(g, number, SX(px + kNumberRight), SY(py), CGraphics::kHCenter | CGraphics::kVCenter);
-    }
+    PaintNumbers(g, layout, slots, squad, order);
     ++m_nFrameCounter;
     if (!sprite)
         return;
     g->m_color = 0xFFFFFFFFu;
     if (badge)
-        sprite->PaintFrame(g, BadgeFrame(), SX(x) + 30, SY(y) + 30, 0, 0, 0);
+        sprite->PaintFrame(g, BadgeFrame(), SX(x) + kBadgeIn, SY(y) + kBadgeIn, 0, 0, 0);
     const int step = marker ? TrapStep() : -1;
     if (step >= 0) {
         int poleX = 0, poleY = 0;
         TrapFlagPoint(x, y, raw, order, poleX, poleY);
         sprite->PaintAFrame(g, kTrapAnim, step, SX(poleX), SY(poleY) - SY(lift / 2), 0, 0, 0);
     }
+}
+
+SCourt CFormationPreview::OutfieldCourt(int x, int y) const {
+    int pitchW = 0, pitchH = 0;
+    PitchSize(kSmallPitchFrame, pitchW, pitchH);
+    const int inset = UX(static_cast<int>(17.0f + 16.0f * SCALE_LEVEL_BG_X));
+    const int w = UX(pitchW), h = UY(pitchH) * kOutfieldDepthShare[0] / kOutfieldDepthShare[1];
+    return convCourtpos(x + inset / 2, y, w - inset, h);
+}
+
+bool CFormationPreview::OutfieldMarkPixel(int x, int y, int slot, bool raw, int& outX, int& outY) const {
+    if (!m_pTeam || slot < 1 || slot >= CTeam::kPlayers)
+        return false;
+    const SCourt court = OutfieldCourt(x, y);
+    const STeamSlotFormation& f = m_pTeam->SlotFormation(slot);
+    int column = f.record[0], row = f.record[1];
+    if (!raw) {
+        column += f.strategyOffset[0];
+        row += f.strategyOffset[1];
+    }
+    column = column < -16 ? -16 : column > 16 ? 16 : column;
+    row = row < -10 ? -10 : row > 10 ? 10 : row;
+    int ux = 0, uy = 0;
+    convFormationPos(court, 512 - ((column + 16) / 2) * 32 + 8, row * 32, ux, uy);
+    int items[3];
+    for (int i = 0; i < 3; ++i) {
+        const int value = m_pTeam->GetTeamTactic(StrategyRules::kTacticOfRow[i + 1]);
+        items[i] = value < 0 || value > 2 ? 1 : value;
+    }
+    const int line = f.line < 1 || f.line > 3 ? 2 : f.line;
+    int dx = 0, dy = 0;
+    TacticShift(items, line, ux - (court.x + court.w / 2), dx, dy);
+    // The shifts as whole pixels: the small pitch shows them as nudges.
+    outX = SX(ux) + dx;
+    outY = SY(uy) + dy;
+    return true;
+}
+
+void CFormationPreview::OutfieldFlagPixel(int x, int y, int lift, int& outX, int& outY) const {
+    int pitchW = 0, pitchH = 0;
+    PitchSize(kSmallPitchFrame, pitchW, pitchH);
+    outX = SX(x) + pitchW / 2 - kFlagClothMiddle;
+    outY = SY(y) + pitchH - kLineInset - kFlagAboveGoalLine - SY(lift / 2);
+}
+
+void CFormationPreview::Paint(CGraphics* g, int x, int y, int focus, bool raw, int lift, bool marker, bool badge,
+                              const _PlayerDataBase* squad, const int* order) {
+    if (!g || !m_pTeam)
+        return;
+    ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2);
+    g->m_color = 0xFFFFFFFFu;
+    if (sprite)
+        sprite->PaintFrame(g, kSmallPitchFrame, SX(x), SY(y), 0, 0, 0);
+    int pitchW = 0, pitchH = 0;
+    PitchSize(kSmallPitchFrame, pitchW, pitchH);
+    MarkNumbers::Layout layout;
+    layout.inside = {SX(x) + kLineInset, SY(y) + kLineInset, pitchW - 2 * kLineInset, pitchH - 2 * kLineInset};
+    // The flag's place and the badge's corner are kept free whether or not they show, so that the
+    // numbers stay where they are as the tactics rows are stepped through.
+    int poleX = 0, poleY = 0;
+    OutfieldFlagPixel(x, y, lift, poleX, poleY);
+    layout.obstacles[layout.obstacleCount++] = {poleX + kFlagClothMiddle - kFlagW / 2, poleY - kFlagH + 2, kFlagW, kFlagH};
+    const int badgeX = SX(x) + kBadgeIn, badgeY = SY(y) + kBadgeIn - SY(lift / 2);
+    layout.obstacles[layout.obstacleCount++] = {badgeX - kBadgeSize / 2, badgeY - kBadgeSize / 2, kBadgeSize, kBadgeSize};
+    int slots[CTeam::kPlayers] = {};
+    for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
+        int px = 0, py = 0;
+        if (!OutfieldMarkPixel(x, y, slot, raw, px, py) || (!raw && IsSlotUnavailable(slot, order)))
+            continue;
+        const int line = m_pTeam->SlotFormation(slot).line;
+        PaintMark(g, px, py, line < 0 || line > 3 ? 2 : line, slot == focus, raw);
+        layout.centre[layout.count][0] = px;
+        layout.centre[layout.count][1] = py;
+        slots[layout.count++] = slot;
+    }
+    PaintNumbers(g, layout, slots, squad, order);
+    ++m_nFrameCounter;
+    if (!sprite)
+        return;
+    g->m_color = 0xFFFFFFFFu;
+    if (raw && badge)
+        sprite->PaintFrame(g, BadgeFrame(), badgeX, badgeY, 0, 0, 0);
+    const int step = marker ? TrapStep() : -1;
+    if (step >= 0)
+        sprite->PaintAFrame(g, kTrapAnim, step, poleX, poleY, 0, 0, 0);
+}
+
+void CFormationPreview::PitchSize(int frame, int& w, int& h) const {
+    ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2);
+    const bool has = sprite && frame < sprite->GetFrameCount() && sprite->GetFrameWidth(frame) > 0;
+    w = has ? sprite->GetFrameWidth(frame) : SX(kPitchW);
+    h = has ? sprite->GetFrameHeight(frame) : SY(kPitchH);
+}
+
+int CFormationPreview::ShirtNumber(int slot, const _PlayerDataBase* squad, const int* order) {
+    const int member = order && order[slot] >= 0 && order[slot] < 30 ? order[slot] : slot;
+    return squad ? squad[member].shirtNumber : member + 1;
+}
+
+void CFormationPreview::PaintNumbers(CGraphics* g, MarkNumbers::Layout& layout, const int* slots,
+                                     const _PlayerDataBase* squad, const int* order) {
+    CFont* font = m_pFactory->GetHost() ? m_pFactory->GetHost()->GetFont(1) : nullptr;
+    if (!font)
+        return;
+    char numbers[MarkNumbers::kMaxMarks][12];
+    layout.markHalf = kMarkHalf;
+    for (int i = 0; i < layout.count; ++i) {
+        std::snprintf(numbers[i], sizeof(numbers[i]), "%d", ShirtNumber(slots[i], squad, order));
+        font->UpdateStringSize(numbers[i], true);
+        layout.size[i][0] = font->GetStringWidth();
+        layout.size[i][1] = MarkNumbers::DigitsHeight(font->GetLineHeight());
+    }
+    MarkNumbers::Box boxes[MarkNumbers::kMaxMarks];
+    MarkNumbers::Place(layout, boxes);
+    font->SetFontColor(0);
+    for (int i = 0; i < layout.count; ++i)
+        font->DrawString(g, numbers[i], boxes[i].x + boxes[i].w / 2, boxes[i].y + boxes[i].h / 2,
+                         CGraphics::kHCenter | CGraphics::kVCenter);
 }
 
 void CFormationPreview::TrapFlagPoint(int x, int y, bool raw, const int* order, int& outX, int& outY) const {
@@ -193,18 +315,21 @@ void CFormationPreview::TrapFlagPoint(int x, int y, bool raw, const int* order, 
 }
 
 void CFormationPreview::PaintPlayer(CGraphics* g, int x, int y, int line, bool focused, bool raw) {
+    PaintMark(g, SX(x), SY(y), line, focused, raw);
+}
+
+void CFormationPreview::PaintMark(CGraphics* g, int px, int py, int line, bool focused, bool raw) {
     if (!raw && focused)
         return;
     ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2);
     g->m_color = 0xFFFFFFFFu;
     if (sprite) {
         const int frame = kMarkFrame + line;
-        sprite->PaintFrame(g, frame, SX(x) - sprite->GetFrameWidth(frame) / 2, SY(y) - sprite->GetFrameHeight(frame) / 2,
-                           0, 0, 0);
+        sprite->PaintFrame(g, frame, px - sprite->GetFrameWidth(frame) / 2, py - sprite->GetFrameHeight(frame) / 2, 0, 0, 0);
         return;
     }
     static const uint32_t kLineColour[4] = {0xFF30B040u, 0xFF3060E0u, 0xFFE0C020u, 0xFFE03030u};
     g->m_color = kLineColour[line & 3];
-    g->FillCircle(SX(x), SY(y), SX(6));
+    g->FillCircle(px, py, SX(6));
     g->m_color = 0xFFFFFFFFu;
 }

@@ -1,7 +1,10 @@
 // CFormationPreview: a team's formation on a small pitch picture, the line-up players at their
-// formation cells with their shirt numbers and the chosen one marked. The factory owns one; the
-// squad screens and the strategy and editor screens draw it.
+// formation cells with their shirt numbers and the chosen one marked; the eleven, or the ten outfield
+// players with the offside trap's flag in the keeper's place. The factory owns one; the squad screens
+// draw the eleven, the strategy and editor pages the ten.
 #pragma once
+
+#include "menus/MarkNumbers.h"
 
 struct _PlayerDataBase;
 class CGraphics;
@@ -64,10 +67,35 @@ public:
     // The point (menu units) of line-up slot 0-10's mark as PaintFormation places it at (x, y), moved
     // by the shown team's tactics; false without a shown team.
     bool MarkPoint(int x, int y, int slot, bool raw, int& outX, int& outY) const;
+    // The ten outfield players (slots 1-10) on the small pitch at (x, y) in menu units: focus, raw and
+    // squad/order as PaintFormation takes them; the tactics' shifts move the marks by whole pixels. The
+    // court ends at the pitch's own goal area, which stays free for the offside trap's flag: marker shows
+    // it there while the shown team plays the trap; badge (in raw mode) shows the team's mentality in
+    // the pitch's top left corner; lift raises both by lift / 2 menu units. Nothing without a shown team.
+    void Paint(CGraphics* g, int x, int y, int focus, bool raw, int lift, bool marker, bool badge,
+               const _PlayerDataBase* squad, const int* order);
+    // The pixel of line-up slot 1-10's mark as Paint places it at (x, y); false for another slot or
+    // without a shown team.
+    bool OutfieldMarkPixel(int x, int y, int slot, bool raw, int& outX, int& outY) const;
     // One player mark at (x, y) in menu units: the frame of his line.
     void PaintPlayer(CGraphics* g, int x, int y, int line, bool focused, bool raw);
 
 private:
+    // A mark centred on pixel (px, py); a focused one is the menu's to draw unless raw.
+    void PaintMark(CGraphics* g, int px, int py, int line, bool focused, bool raw);
+    // The pitch picture's size in pixels (the fallback size without the sprite).
+    void PitchSize(int frame, int& w, int& h) const;
+    // The shirt number of line-up slot `slot`: the squad record's, else the squad place + 1.
+    static int ShirtNumber(int slot, const _PlayerDataBase* squad, const int* order);
+    // The numbers of the marks in `layout` (their centres set, slots[i] the slot of mark i), each placed
+    // beside its mark clear of the others.
+    void PaintNumbers(CGraphics* g, MarkNumbers::Layout& layout, const int* slots, const _PlayerDataBase* squad,
+                      const int* order);
+    // The outfield court of Paint at (x, y), in menu units.
+    SCourt OutfieldCourt(int x, int y) const;
+    // The pixel where the flag's pole stands in Paint at (x, y): the keeper's place, on the goal area.
+    void OutfieldFlagPixel(int x, int y, int lift, int& outX, int& outY) const;
+
     CMenuFactory* m_pFactory;
     CTeam* m_pTeam = nullptr;
     int m_nFrameCounter = 0;

@@ -17,6 +17,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "menus/FormationPreview.h"
+#include "menus/MarkNumbers.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 
@@ -61,6 +62,10 @@ constexpr int kSubStep = 30;
 constexpr int kCancelX = 40, kOkX = 170, kButtonsY = 236;
 // The tactics rows.
 constexpr int kOptionY = 88, kOptionStep = 38, kOptionH = 30;
+// The tuning pitch picture's lines lie this many pixels in from its edges; a mark's half width in pixels.
+constexpr int kTuningLineInset = 15, kMarkHalf = 13;
+// How far the formation page raises its preview's flag and badge by sub-formation (neither shows there).
+constexpr int kAttackDegree[5] = {0, 30, 50, 70, 100};
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
@@ -340,13 +345,14 @@ void CStrategyPage::DrawPanel(CGraphics* g, int menu, int litTab, bool editor) {
     }
 }
 
-void CStrategyPage::DrawPreview(CGraphics* g, int x, int y, bool numbers, bool marker, bool badge) {
+void CStrategyPage::DrawPreview(CGraphics* g, int x, int y, bool numbers, int lift, bool marker, bool badge) {
     if (!m_pPreview)
         return;
+    // The ten outfield players at their formation's cells, as the formation and tactics are chosen.
     if (numbers)
-        m_pPreview->PaintFormation(g, x, y, -1, false, m_players, m_pFactory->m_nSquadOrder, marker, 0, badge);
+        m_pPreview->Paint(g, x, y, -1, true, lift, marker, badge, m_players, m_pFactory->m_nSquadOrder);
     else
-        m_pPreview->PaintFormation(g, x, y, -1, false, nullptr, nullptr, marker, 0, badge);
+        m_pPreview->Paint(g, x, y, -1, true, lift, marker, badge, nullptr, nullptr);
 }
 
 bool CStrategyPage::SaveOrNotice(int then, int mode) {
@@ -705,7 +711,7 @@ void CStrategyMenu::DrawItems(CGraphics* g) {
     } else {
         DrawAnimated(g);
     }
-    DrawPreview(g, kPreviewX, kPreviewY, m_bPreviewNumbers);
+    DrawPreview(g, kPreviewX, kPreviewY, m_bPreviewNumbers, kAttackDegree[m_nSub]);
     DrawNotice(g);
 }
 
@@ -889,7 +895,7 @@ void CStrategyTacticsMenu::DrawItems(CGraphics* g) {
         }
     }
     // The offside trap's flag while its row is chosen, the mentality's badge while that row is.
-    DrawPreview(g, kPreviewX, kPreviewY, m_bPreviewNumbers, m_nFocus == 4, m_nFocus == 0);
+    DrawPreview(g, kPreviewX, kPreviewY, m_bPreviewNumbers, 0, m_nFocus == 4, m_nFocus == 0);
     DrawNotice(g);
 }
 
@@ -1068,7 +1074,6 @@ void CStrategyTuningMenu::DrawItems(CGraphics* g) {
     if (!team || !m_pPreview)
         return;
     CFont* font = m_pFonts[2];
-    char number[12];
     int points[kOutfield][2] = {};
     for (int slot = 1; slot < kOutfield; ++slot) {
         int& x = points[slot][0];
@@ -1084,16 +1089,37 @@ void CStrategyTuningMenu::DrawItems(CGraphics* g) {
         const int line = team->SlotFormation(slot).line;
         m_pPreview->PaintPlayer(g, x, y, line < 0 || line > 3 ? 2 : line, false, true);
     }
-    // The numbers after every mark, so that no neighbour's mark covers one.
-    for (int slot = 1; slot < kOutfield && font; ++slot) {
-        const int x = points[slot][0], y = points[slot][1];
+    if (!font)
+        return;
+    // The numbers after every mark, so that no neighbour's mark covers one: under its mark where that
+    // is clear of the other marks and numbers and inside the pitch's lines, else above it or beside it.
+    MarkNumbers::Layout layout;
+    layout.order[0] = MarkNumbers::kBelow;
+    layout.order[1] = MarkNumbers::kAbove;
+    layout.order[2] = MarkNumbers::kRight;
+    layout.order[3] = MarkNumbers::kLeft;
+    layout.markHalf = kMarkHalf;
+    layout.inside = {SX(kPitchX) + kTuningLineInset, SY(kPitchY) + kTuningLineInset, SX(kPitchW) - 2 * kTuningLineInset,
+                     SY(kPitchH) - 2 * kTuningLineInset};
+    char numbers[kOutfield][12];
+    for (int slot = 1; slot < kOutfield; ++slot) {
         const int member = m_pFactory->m_nSquadOrder[slot];
-        std::snprintf(number, sizeof(number), "%d",
+        std::snprintf(numbers[slot], sizeof(numbers[slot]), "%d",
                       member >= 0 && member < kSquad && m_players[member].shirtNumber ? m_players[member].shirtNumber
                                                                                     : slot + 1);
-        font->SetFontColor(0);
-        font->DrawString(g, number, SX(x), SY(y) + SY(12), CGraphics::kHCenter);
+        const int i = layout.count++;
+        layout.centre[i][0] = SX(points[slot][0]);
+        layout.centre[i][1] = SY(points[slot][1]);
+        font->UpdateStringSize(numbers[slot], true);
+        layout.size[i][0] = font->GetStringWidth();
+        layout.size[i][1] = MarkNumbers::DigitsHeight(font->GetLineHeight());
     }
+    MarkNumbers::Box boxes[MarkNumbers::kMaxMarks];
+    MarkNumbers::Place(layout, boxes);
+    font->SetFontColor(0);
+    for (int i = 0; i < layout.count; ++i)
+        font->DrawString(g, numbers[i + 1], boxes[i].x + boxes[i].w / 2, boxes[i].y + boxes[i].h / 2,
+                         CGraphics::kHCenter | CGraphics::kVCenter);
 }
 
 void CStrategyTuningMenu::Describe(std::string& out) const {

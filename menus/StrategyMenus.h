@@ -90,9 +90,9 @@ protected:
     // The panel, the header band and the tabs with lit the one of this page: the three of the match's
     // pages (0 formation, 1 positions, 2 tactics), or the editor's two (0 formation, 1 tactics).
     void DrawPanel(CGraphics* g, int menu, int litTab, bool editor = false);
-    // The preview with the player table's shirt numbers, or with the line-up places (editor); marker and
-    // badge as the formation preview takes them.
-    void DrawPreview(CGraphics* g, int x, int y, bool numbers = true, bool marker = false, bool badge = false);
+    // The ten-outfield preview with the player table's shirt numbers, or with the line-up places
+    // (editor); lift, marker and badge as the formation preview's Paint takes them.
+    void DrawPreview(CGraphics* g, int x, int y, bool numbers, int lift, bool marker = false, bool badge = false);
     void DrawSideTitle(CGraphics* g);
     // The common part of entering: sprite, animations, view-only sub-state, count-down.
     void EnterCommon();

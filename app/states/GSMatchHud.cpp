@@ -913,12 +913,11 @@ void CGSMatchPlaying::RenderVirtualPad(CGraphics* g) {
     ASprite* pad = m_pPadButtonSprite;
     const int set = m_pCamera && m_pCamera->GetCameraPlayMode() != 0 ? 1 : 0;
     const bool sprint = VarsManager::currentValue(VAR_ACCEL_TEST_BUTTON) != 0;
-    const bool stick = false; // the stick variant is an option of the touch screen not offered on Linux
     CTouchScreen* ts = m_pGame->GetTouchScreen();
+    // The options' control scheme: the stick (mode 1, the default) or the fixed pad.
+    const bool stick = ts && ts->m_padMode == 1;
     g->m_color = 0xFFFFFFFFu;
     g->EnableBatch(true);
-    const int padW = Has(pad, kFramePad) ? pad->GetFrameWidth(kFramePad) : 0;
-    const int padH = Has(pad, kFramePad) ? pad->GetFrameHeight(kFramePad) : 0;
     if (custom) {
         CMenuFactory* menus = m_pGame->GetMenuFactory();
         ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
@@ -930,7 +929,14 @@ void CGSMatchPlaying::RenderVirtualPad(CGraphics* g) {
             PaintPausePlayer(pause, g, 12 + item, x - 3, y - 3);
         }
         m_hud.DrawnPos(CHudLayout::kItemPad, x, y);
-        Paint(pad, g, kFramePad, x - padW / 2, y - padH / 2);
+        if (stick && Has(pad, kFrameStickBase) && Has(pad, kFrameStickKnob)) {
+            Paint(pad, g, kFrameStickBase, x - pad->GetFrameWidth(kFrameStickBase) / 2,
+                  y - pad->GetFrameHeight(kFrameStickBase) / 2);
+            Paint(pad, g, kFrameStickKnob, x - pad->GetFrameWidth(kFrameStickKnob) / 2,
+                  y - pad->GetFrameHeight(kFrameStickKnob) / 2);
+        } else if (Has(pad, kFramePad)) {
+            Paint(pad, g, kFramePad, x - pad->GetFrameWidth(kFramePad) / 2, y - pad->GetFrameHeight(kFramePad) / 2);
+        }
         const int* frames[3] = {kFrameButtonA, kFrameButtonB, kFrameButtonSprint};
         for (int item = CHudLayout::kItemA; item <= CHudLayout::kItemSprint; ++item) {
             if (item == CHudLayout::kItemSprint && !sprint)
@@ -941,18 +947,28 @@ void CGSMatchPlaying::RenderVirtualPad(CGraphics* g) {
         RenderDefAndAttBar(g);
         return;
     }
-    // The pad from the touch screen's centre, lit in the held directions.
+    // The pad from the touch screen's centre (its portrait order: y from the bottom first). The fixed
+    // pad lights its held directions; the stick's knob stands where the thumb holds it, as the touch
+    // screen keeps it (a key's or a gamepad's direction holds it on the rim, as a thumb would), and
+    // rests on the centre while nothing holds the pad.
     const int padX = ts ? ts->m_padCentreY : 0, padY = ts ? ts->m_padCentreX : 0;
-    const int baseX = static_cast<int>(static_cast<float>(padX) * kSx - static_cast<float>(padW) / 2 + 1);
-    const int baseY = static_cast<int>(600.0f - static_cast<float>(padY) * kSy - static_cast<float>(padH) / 2);
-    Paint(pad, g, stick ? kFrameStickBase : kFramePad, baseX, baseY);
+    const int baseFrame = stick ? kFrameStickBase : kFramePad;
+    const int baseW = Has(pad, baseFrame) ? pad->GetFrameWidth(baseFrame) : 0;
+    const int baseH = Has(pad, baseFrame) ? pad->GetFrameHeight(baseFrame) : 0;
+    const int baseX = static_cast<int>(static_cast<float>(padX) * kSx - static_cast<float>(baseW) / 2 + 1);
+    const int baseY = static_cast<int>(600.0f - static_cast<float>(padY) * kSy - static_cast<float>(baseH) / 2);
+    Paint(pad, g, baseFrame, baseX, baseY);
     if (!stick) {
         for (int k = 0; k < 8; ++k)
             if (CGame::IsKeyHold(kPadDirections[k]))
                 pad->PaintAFrame(g, 2 + k, 0, baseX, baseY, 0, 0, 0);
     } else if (Has(pad, kFrameStickKnob)) {
-        Paint(pad, g, kFrameStickKnob, baseX + padW / 2 - pad->GetFrameWidth(kFrameStickKnob) / 2,
-              baseY + padH / 2 - pad->GetFrameHeight(kFrameStickKnob) / 2 + 2);
+        const bool held = ts->m_status[TOUCH_PAD].pressed;
+        const int knobX = held ? ts->m_padPointY : padX, knobY = held ? ts->m_padPointX : padY;
+        Paint(pad, g, kFrameStickKnob,
+              static_cast<int>(static_cast<float>(knobX) * kSx - static_cast<float>(pad->GetFrameWidth(kFrameStickKnob)) / 2),
+              static_cast<int>(600.0f - static_cast<float>(knobY) * kSy -
+                               static_cast<float>(pad->GetFrameHeight(kFrameStickKnob)) / 2 + 2));
     }
     CPlayer* controlled = ControlledPlayer();
     const bool keeper = controlled && controlled->GetTeamID() >= 0 && tm->GetTeam(controlled->GetTeamID()).GetPlayer(0) == controlled;

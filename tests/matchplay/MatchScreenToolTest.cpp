@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +188,97 @@ TEST(MatchScreenTool, ALayoutEditorDragMovesThePadAndItsTouchRegion) {
     int ol = 0, ot = 0, orr = 0, ob = 0;
     ASSERT_EQ(std::sscanf(Field(LineOf(out, 260), "region6").c_str(), "%d,%d,%d,%d", &ol, &ot, &orr, &ob), 4);
     EXPECT_NEAR((ol + orr) / 2.0, 130 / (1024.0 / 480), 3);
+}
+
+// The pad as the options' control scheme draws it. The stick (a fresh save's scheme): its knob rests on
+// the base's centre, stands on the rim while the Right key holds the pad there, and follows the mouse's
+// drag up to the rim when the drag goes further. The fixed pad: its arrows, and the light of the held
+// direction; no knob.
+TEST(MatchScreenTool, TheStickShowsItsKnobWhereTheThumbHoldsItAndTheFixedPadItsDirection) {
+    TempDir dir("matchstick");
+    const std::string d = dir.path().string();
+    // The kick-off waits from frame 222 on; the pad's centre is at (128, 403), 36 design units its reach
+    // (77 pixels across, 67 down the screen). The drag goes 68 left and 72 up: past the reach, so the
+    // knob stops on the rim in its direction.
+    std::ofstream(dir.path() / "stick.txt") << "225 keydown Right\n234 keyup Right\n236 press 128 403\n238 move 60 331\n";
+    std::ofstream(dir.path() / "pad.txt") << "225 keydown Right\n";
+    std::string stick, pad;
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 242 --input-script " + d + "/stick.txt --screenshot 223:" + d +
+                               "/rest.png --screenshot 232:" + d + "/right.png --screenshot 241:" + d + "/drag.png",
+                           stick),
+              0);
+    ASSERT_EQ(RunMatchPlay("--kind 1 --pad-mode 0 --frames 233 --input-script " + d + "/pad.txt --screenshot 232:" + d +
+                               "/pad.png",
+                           pad),
+              0);
+    int cx = 0, cy = 0;
+    ASSERT_EQ(std::sscanf(Field(LineOf(stick, 232), "pad").c_str(), "%d,%d", &cx, &cy), 2) << LineOf(stick, 232);
+    ASSERT_EQ(Field(LineOf(pad, 232), "pad"), Field(LineOf(stick, 232), "pad"));
+    for (const int frame : {223, 232, 241})
+        ASSERT_EQ(Field(LineOf(stick, frame), "state"), "3") << "the kick-off still waits at frame " << frame;
+    // The knob's light grey near where it should stand (the knob is 60 pixels across), apart from the
+    // base's two light rings: the middle of what is there.
+    auto light = [](const uint8_t* p) {
+        const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+        return lo > 170 && hi - lo < 40;
+    };
+    auto knob = [&](const Shot& s, int ex, int ey, int& kx, int& ky) {
+        long sx = 0, sy = 0, n = 0;
+        for (int y = ey - 45; y <= ey + 45; ++y)
+            for (int x = std::max(0, ex - 45); x <= ex + 45; ++x) {
+                const double r = std::hypot(x - cx, y - cy);
+                if (std::hypot(x - ex, y - ey) > 45 || std::abs(r - 74) <= 5 || std::abs(r - 44) <= 3 ||
+                    !light(s.At(x, y)))
+                    continue;
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        kx = n ? static_cast<int>(sx / n) : -1;
+        ky = n ? static_cast<int>(sy / n) : -1;
+        return n;
+    };
+    // The fixed pad's arrow above the centre: white; the stick's base there is dark glass.
+    auto upArrow = [&](const Shot& s) { return light(s.At(cx, cy - 55)); };
+    const struct {
+        const char* what;
+        const char* file;
+        int dx, dy; // the knob's centre from the pad's
+    } knobs[] = {
+        {"at rest", "rest.png", 0, 2},
+        {"the Right key", "right.png", 77, 2},
+        // 68 x 72 pixels is 32 x 38 design units: their direction at a reach of 36.
+        {"the mouse's drag", "drag.png", -48, -51},
+    };
+    for (const auto& k : knobs) {
+        SCOPED_TRACE(k.what);
+        const Shot s = Read(d + "/" + k.file);
+        int kx = 0, ky = 0;
+        EXPECT_GE(knob(s, cx + k.dx, cy + k.dy, kx, ky), 1200) << "no knob";
+        EXPECT_NEAR(kx, cx + k.dx, 4);
+        EXPECT_NEAR(ky, cy + k.dy, 5);
+        EXPECT_FALSE(upArrow(s)) << "the fixed pad's arrow on the stick";
+    }
+    const Shot p = Read(d + "/pad.png");
+    EXPECT_TRUE(upArrow(p)) << "the fixed pad's up arrow";
+    // The right direction's light: warm yellow left of the right arrow; the knob's place on the rim holds
+    // no knob.
+    int lit = 0;
+    for (int y = cy - 10; y < cy + 10; ++y)
+        for (int x = cx + 40; x < cx + 60; ++x) {
+            const uint8_t* q = p.At(x, y);
+            lit += q[0] > 150 && q[1] > 140 && q[2] + 40 < q[0];
+        }
+    EXPECT_GE(lit, 60) << "the held direction's light";
+    int kx = 0, ky = 0;
+    EXPECT_LT(knob(p, cx + 77, cy + 2, kx, ky), 400) << "a knob on the fixed pad";
+    int unlit = 0;
+    for (int y = cy - 10; y < cy + 10; ++y)
+        for (int x = cx - 60; x < cx - 40; ++x) {
+            const uint8_t* q = p.At(x, y);
+            unlit += q[0] > 150 && q[1] > 140 && q[2] + 40 < q[0];
+        }
+    EXPECT_LT(unlit, 10) << "the left direction is not held";
 }
 
 TEST(MatchScreenTool, PeriodEndShowsTheBoardWithTitleFlagsAndScore) {

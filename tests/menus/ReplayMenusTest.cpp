@@ -540,15 +540,16 @@ TEST(ReplayListWalk, SavedFromAMatchRatedListedPlayedAndDeleted) {
         const int x = item % 2 == 0 ? 100 : 680, y = 245 + 95 * (item / 2);
         EXPECT_GT(LightPixels(p["pause"], x, y, 260, 40), 150) << "label of item " << item;
     }
-    // The pad, dragged 100 pixels to the right in the layout editor and saved: its white up and down
-    // arrows (16-pixel boxes at their middles) have left their old place and stand at the new one.
-    auto arrowsAt = [&p](const char* shot, int cx) {
-        return (LightPixels(p[shot], cx - 8, 343, 16, 16) >= 150) + (LightPixels(p[shot], cx - 8, 445, 16, 16) >= 150);
+    // The stick (a fresh save's control scheme), dragged 100 pixels to the right in the layout editor and
+    // saved: its light knob resting on the middle and its base's light rim above it have left their old
+    // place and stand at the new one.
+    auto stickAt = [&p](const char* shot, int cx) {
+        return (LightPixels(p[shot], cx - 8, 397, 16, 16) >= 150) + (LightPixels(p[shot], cx - 8, 330, 16, 4) >= 40);
     };
-    EXPECT_EQ(arrowsAt("live", 128), 2) << "the pad at its first place";
-    EXPECT_LE(arrowsAt("live", 229), 1);
-    EXPECT_LE(arrowsAt("moved", 128), 1) << "the pad left its first place";
-    EXPECT_EQ(arrowsAt("moved", 229), 2) << "the pad at its new place";
+    EXPECT_EQ(stickAt("live", 128), 2) << "the stick at its first place";
+    EXPECT_LE(stickAt("live", 229), 1);
+    EXPECT_LE(stickAt("moved", 128), 1) << "the stick left its first place";
+    EXPECT_EQ(stickAt("moved", 229), 2) << "the stick at its new place";
     // Watching: the match scene with the replay's control panel at the bottom left, not a menu.
     EXPECT_GT(ChangedShare(p["watching"], p["list_menus"], 0, 300, 1024, 300), 0.5);
 }

@@ -2,6 +2,7 @@
 // bands, the ability chart's textured fan, and the formation preview's marks at the formation table's
 // places, over a fixture squad on the game's own team manager.
 #include "tests/menus/MenuTestHost.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/FrameMenu.h"
 #include "tests/support/GameSurface.h"
 
@@ -17,12 +18,16 @@
 #include "match/TeamManager.h"
 #include "menus/FormationPreview.h"
 #include "menus/LineUpMenu.h"
+#include "menus/StrategyMenus.h"
+#include "menus/StrategyRules.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,6 +41,7 @@ protected:
         GameSurface::SetUp();
         StringInGame::Load(0);
         RegisterSquadMenus();
+        RegisterStrategyMenus();
         LoadAllMenus(m_game.get());
         m_game->SetGameState(CGameState::GameStateMenu);
         Frame();
@@ -425,6 +431,263 @@ TEST_F(SquadPictures, NoFlagOrNumberCoversAMarkOfTheFormationPreview) {
     EXPECT_GE(on, 200) << "the numbers were not found";
     EXPECT_EQ(off, 0) << "number pixels off the pitch";
     Team().SetTeamTactic(18, 1);
+}
+
+// The strategy pages' preview: the ten outfield players at their formation's cells as the formation
+// table gives them (a footballer's own offset and his injury change nothing), the tactics' shifts as
+// whole pixels, no keeper anywhere, and nothing at all without a shown team.
+TEST_F(SquadPictures, TheTenOutfieldPreviewLeavesTheKeeperOutAndShowsTheFormationsCells) {
+    CFormationPreview* preview = m_game->GetMenuFactory()->GetFormationPreview();
+    ASSERT_EQ(preview->GetControlTeam(), &Team());
+    CGraphics* g = m_game->GetGraphics();
+    ASSERT_NE(g, nullptr);
+    constexpr int kX = 308, kY = 44;
+    auto paint = [&] {
+        Frame();
+        g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+        g->m_color = 0xFF000000u;
+        g->FillRect(SX(kX) - 40, SY(kY) - 40, kWidth - SX(kX) + 40, 500);
+        preview->Paint(g, kX, kY, -1, true, 0, false, false, nullptr, nullptr);
+        g->EndDraw2D(true);
+        ReadFrame();
+    };
+    const Rgb kLine[4] = {{250, 160, 30}, {60, 110, 240}, {170, 80, 220}, {230, 50, 50}};
+    const PixelRect pitch{SX(kX), SY(kY), 320, 400};
+    auto keeperPixels = [&] {
+        int n = 0;
+        for (int y = pitch.y; y < pitch.y + pitch.h; ++y)
+            for (int x = pitch.x; x < pitch.x + pitch.w; ++x)
+                n += Near(At(x, y), kLine[0], 24);
+        return n;
+    };
+    int placed[CTeam::kPlayers][2] = {};
+    for (int slot = 1; slot < CTeam::kPlayers; ++slot)
+        ASSERT_TRUE(preview->OutfieldMarkPixel(kX, kY, slot, true, placed[slot][0], placed[slot][1]));
+    int unused = 0;
+    EXPECT_FALSE(preview->OutfieldMarkPixel(kX, kY, 0, true, unused, unused)) << "the keeper has no place";
+    // A footballer moved on the positions page and another injured: the preview shows the cells as the
+    // formation has them, the injured man among them.
+    const int moved = 5, injured = 9;
+    Team().SlotFormation(moved).strategyOffset[0] = 3;
+    Team().SlotFormation(moved).strategyOffset[1] = -2;
+    Team().SetInjured(injured, true);
+    paint();
+    EXPECT_EQ(keeperPixels(), 0) << "a keeper's mark";
+    for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(preview->OutfieldMarkPixel(kX, kY, slot, true, x, y));
+        EXPECT_EQ(x, placed[slot][0]) << slot;
+        EXPECT_EQ(y, placed[slot][1]) << slot;
+        const int line = Team().SlotFormation(slot).line;
+        const PixelRect mark{x - 3, y - 3, 6, 6};
+        EXPECT_GT(Coverage(mark, kLine[line], 24), 0.8) << "slot " << slot << ": " << Describe(Average(mark));
+    }
+    int offsetX = 0, offsetY = 0;
+    ASSERT_TRUE(preview->OutfieldMarkPixel(kX, kY, moved, false, offsetX, offsetY));
+    EXPECT_NE(offsetY, placed[moved][1]) << "outside the raw form the offset moves the mark";
+    Team().SlotFormation(moved).strategyOffset[0] = 0;
+    Team().SlotFormation(moved).strategyOffset[1] = 0;
+    Team().SetInjured(injured, false);
+
+    // The attack held back and pushed up: 6 pixels each way, where the eleven's preview moves 6 units.
+    int forward = -1;
+    for (int slot = 1; slot < CTeam::kPlayers && forward < 0; ++slot)
+        if (Team().SlotFormation(slot).line == 3)
+            forward = slot;
+    ASSERT_GE(forward, 0);
+    int backX = 0, backY = 0, upX = 0, upY = 0;
+    Team().SetTeamTactic(11, 0);
+    preview->OutfieldMarkPixel(kX, kY, forward, true, backX, backY);
+    Team().SetTeamTactic(11, 2);
+    preview->OutfieldMarkPixel(kX, kY, forward, true, upX, upY);
+    Team().SetTeamTactic(11, 1);
+    EXPECT_EQ(backY - upY, 12);
+    EXPECT_EQ(backX, upX);
+
+    // A frame's painting of either preview, numbers placed and flag and badge shown, allocates nothing.
+    _PlayerDataBase squad[30] = {};
+    for (int k = 0; k < 30; ++k)
+        squad[k].shirtNumber = static_cast<uint8_t>(10 + k);
+    Team().SetTeamTactic(18, 0);
+    g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+    AllocationCounter::Arm();
+    preview->Paint(g, kX, kY, -1, true, 0, true, true, squad, nullptr);
+    preview->PaintFormation(g, kX, kY, -1, false, squad, nullptr, true, 0, true);
+    EXPECT_EQ(AllocationCounter::Disarm(), 0u);
+    g->EndDraw2D(true);
+    Team().SetTeamTactic(18, 1);
+
+    // Without a shown team the pitch stays as it was.
+    preview->SetControlTeam(nullptr);
+    paint();
+    preview->SetControlTeam(&Team());
+    EXPECT_GT(Coverage(pitch, Rgb{0, 0, 0}, 8), 0.99) << "drawn without a team";
+}
+
+// The offside trap's flag stands in the keeper's place while its row is chosen and the team plays the
+// trap, clear of every mark, lift / 2 units higher for a lift; the mentality's badge in the top left
+// corner, in the raw form only.
+TEST_F(SquadPictures, TheTenOutfieldPreviewsFlagStandsInTheKeepersPlace) {
+    CFormationPreview* preview = m_game->GetMenuFactory()->GetFormationPreview();
+    ASSERT_EQ(preview->GetControlTeam(), &Team());
+    CGraphics* g = m_game->GetGraphics();
+    ASSERT_NE(g, nullptr);
+    constexpr int kX = 308, kY = 44;
+    auto paint = [&](bool marker, bool badge, bool raw, int lift) {
+        Frame();
+        g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+        g->m_color = 0xFF000000u;
+        g->FillRect(SX(kX) - 40, SY(kY) - 40, kWidth - SX(kX) + 40, 500);
+        preview->Paint(g, kX, kY, -1, raw, lift, marker, badge, nullptr, nullptr);
+        g->EndDraw2D(true);
+        ReadFrame();
+    };
+    // The flag's yellow (the forwards' marks share its red): its count, lowest row and middle column.
+    struct Flag {
+        int pixels = 0, bottom = -1, middle = -1;
+    };
+    auto flag = [&] {
+        Flag f;
+        long sum = 0;
+        for (int y = SY(kY); y < SY(kY) + 400; ++y)
+            for (int x = SX(kX); x < SX(kX) + 320; ++x) {
+                const Rgb c = At(x, y);
+                if (!(c.r > 200 && c.g > 170 && c.b < 90))
+                    continue;
+                ++f.pixels;
+                sum += x;
+                f.bottom = y;
+            }
+        f.middle = f.pixels ? static_cast<int>(sum / f.pixels) : -1;
+        return f;
+    };
+    Team().SetTeamTactic(18, 0);
+    paint(true, false, true, 0);
+    const Flag shown = flag();
+    ASSERT_GE(shown.pixels, 100) << "no flag";
+    // In the middle of the goal area, above the goal line; no mark within reach of its cloth.
+    EXPECT_NEAR(shown.middle, SX(kX) + 160, 12);
+    EXPECT_GT(shown.bottom, SY(kY) + 400 - 13 - 30);
+    EXPECT_LT(shown.bottom, SY(kY) + 400 - 13);
+    for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
+        int x = 0, y = 0;
+        preview->OutfieldMarkPixel(kX, kY, slot, true, x, y);
+        EXPECT_FALSE(std::abs(x - (SX(kX) + 160)) < 20 + 13 && y + 13 > shown.bottom - 48) << "slot " << slot;
+    }
+    paint(true, false, true, 20);
+    EXPECT_NEAR(shown.bottom - flag().bottom, SY(10), 1) << "the lift";
+    const struct {
+        int trap;
+        bool marker;
+    } hidden[] = {{1, true}, {0, false}};
+    for (const auto& h : hidden) {
+        Team().SetTeamTactic(18, h.trap);
+        paint(h.marker, false, true, 0);
+        EXPECT_LT(flag().pixels, 5) << "trap " << h.trap << " marker " << h.marker;
+    }
+    Team().SetTeamTactic(18, 1);
+    // The badge of all-out attack (red) in the corner, in the raw form only.
+    Team().SetTeamTactic(0, 4);
+    const int bx = SX(kX) + 30, by = SY(kY) + 30;
+    for (const bool raw : {true, false}) {
+        paint(false, true, raw, 0);
+        const Rgb disc = At(bx - 11, by);
+        EXPECT_EQ(disc.r > disc.b + 80, raw) << Describe(disc);
+    }
+    Team().SetTeamTactic(0, 2);
+}
+
+// Two-digit shirt numbers on the line-up's formation view (7), the positions page (9) and the tactics
+// page's preview (10): every number's pixels lie inside the pitch's lines and clear of every mark (on
+// the positions page they lay on the mark below, on the line-up the right back's crossed the
+// touchline).
+TEST_F(SquadPictures, ShirtNumbersStandClearOfEveryMarkAndInsideThePitch) {
+    _PlayerDataBase records[18] = {};
+    for (int k = 0; k < 18; ++k) {
+        std::memcpy(records[k].name, "Fixture", 8);
+        records[k].shirtNumber = static_cast<uint8_t>(k == 0 ? 1 : 20 + k * 4); // 24, 28, ... 88
+        records[k].positions = k == 0 ? 1 : 8;
+        for (uint8_t& a : records[k].ability)
+            a = 65;
+    }
+    Team().SetSquad(records, 18);
+    CMenuFactory* menus = m_game->GetMenuFactory();
+    CFormationPreview* preview = menus->GetFormationPreview();
+    struct Page {
+        const char* what;
+        int menu;
+        PixelRect frame; // the pitch picture
+        int inset;       // its lines, in from its edges
+    } pages[] = {
+        {"line-up", 7, {SX(296), SY(68), 320, 400}, 13},
+        {"positions", 9, {SX(80), SY(96), 624, 356}, 15},
+        {"tactics", 10, {SX(308), SY(44), 320, 400}, 13},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.what);
+        menus->ChangeMenu(5, 0);
+        Frame();
+        menus->ChangeMenu(page.menu, 0);
+        Frame();
+        if (page.menu == 7) {
+            auto* lineUp = dynamic_cast<CFormationMenu*>(menus->GetCurrentMenu());
+            ASSERT_NE(lineUp, nullptr);
+            lineUp->m_bFormationView = true;
+        }
+        // The marks' centres as the page places them.
+        std::vector<std::pair<int, int>> marks;
+        for (int slot = page.menu == 7 ? 0 : 1; slot < CTeam::kPlayers; ++slot) {
+            int x = 0, y = 0;
+            if (page.menu == 7) {
+                ASSERT_TRUE(preview->MarkPoint(296, 68, slot, false, x, y));
+                x = SX(x);
+                y = SY(y);
+            } else if (page.menu == 9) {
+                auto* tuning = dynamic_cast<CStrategyTuningMenu*>(menus->GetCurrentMenu());
+                ASSERT_NE(tuning, nullptr);
+                int column = 0, row = 0;
+                ASSERT_TRUE(tuning->SlotCell(slot, column, row));
+                StrategyRules::MarkerPoint(column, row, x, y);
+                x = SX(x);
+                y = SY(y);
+            } else {
+                ASSERT_TRUE(preview->OutfieldMarkPixel(308, 44, slot, true, x, y));
+            }
+            marks.emplace_back(x, y);
+        }
+        Frame();
+        ReadFrame();
+        std::vector<Rgb> with;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                with.push_back(At(x, y));
+        FontTexts::SetShown(false);
+        Frame();
+        ReadFrame();
+        FontTexts::SetShown(true);
+        int inside = 0, outside = 0, nearMark = 0;
+        std::string firstNear;
+        for (int y = page.frame.y; y < page.frame.y + page.frame.h; ++y)
+            for (int x = page.frame.x; x < page.frame.x + page.frame.w; ++x) {
+                const Rgb a = with[static_cast<size_t>(y) * kWidth + x], b = At(x, y);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 90)
+                    continue;
+                const bool in = x >= page.frame.x + page.inset && x < page.frame.x + page.frame.w - page.inset &&
+                                y >= page.frame.y + page.inset && y < page.frame.y + page.frame.h - page.inset;
+                (in ? inside : outside)++;
+                // A mark is 27 pixels across: a number pixel within 15 of a mark's centre touches it.
+                for (const auto& [mx, my] : marks)
+                    if ((x - mx) * (x - mx) + (y - my) * (y - my) < 15 * 15) {
+                        if (nearMark++ == 0)
+                            firstNear = std::to_string(x) + "," + std::to_string(y) + " on the mark at " +
+                                        std::to_string(mx) + "," + std::to_string(my);
+                        break;
+                    }
+            }
+        EXPECT_GE(inside, 300) << "the numbers were not found";
+        EXPECT_EQ(outside, 0) << "number pixels beyond the pitch's lines";
+        EXPECT_EQ(nearMark, 0) << "number pixels on a mark, the first at " << firstNear;
+    }
 }
 
 // The game's host answers the pause menu with the taker the team manager keeps: none before a set

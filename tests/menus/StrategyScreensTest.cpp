@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -99,6 +103,92 @@ TEST(StrategyScreens, TheFormationPositionsAndTacticsPagesAsDrawn) {
     EXPECT_TRUE(Gold(tactics.At(SX(18) + 12, SY(88 + 15))));
     for (int row = 1; row < 5; ++row)
         EXPECT_TRUE(Navy(tactics.At(SX(18) + 12, SY(88 + 38 * row + 15)))) << row;
+}
+
+// The preview of the formation and tactics pages, the match's (6, 10) and the editor's (72, 73): the
+// ten outfield players' marks and no keeper's; on the tactics page the offside trap's flag in the
+// keeper's place while its row is chosen (the friendly's side plays the trap), the mentality's badge
+// in the pitch's top left corner while that row is (the first, where both tactics pages open).
+TEST(StrategyScreens, EveryFormationAndTacticsPreviewShowsTheTenOutfieldPlayers) {
+    TempDir dir("strategy-previews");
+    const std::string d = dir.path().string();
+    std::ofstream(dir / "shots.txt") << kToOverview << "tap 700 480\nframes 20\nprint menu\n"
+                                     << "screenshot " << d << "/6.png\n"
+                                     << "key prevpage\nframes 10\nprint menu\nscreenshot " << d << "/10.png\n"
+                                     << "key up\nframes 5\nscreenshot " << d << "/10-trap.png\n"
+                                     << "menu 16 39\nframes 10\ntap 950 570\nframes 10\nprint menu\n"
+                                     << "screenshot " << d << "/72.png\n"
+                                     << "key prevpage\nframes 10\nprint menu\nscreenshot " << d << "/73.png\n";
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + d + "/data " + d + "/shots.txt", out, err),
+              0)
+        << err;
+    std::vector<int> shown;
+    for (const std::string& line : OutputLines(out))
+        if (line.rfind("menu=", 0) == 0)
+            shown.push_back(std::atoi(line.c_str() + 5));
+    ASSERT_EQ(shown, (std::vector<int>{6, 10, 72, 73})) << out;
+
+    // The small pitch: 320 x 400 pixels from (308, 44) design units; its own goal area the bottom
+    // 72 rows, 160 pixels wide in the middle.
+    const int px = SX(308), py = SY(44);
+    auto near = [](const uint8_t* p, int r, int g, int b) {
+        return std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 60;
+    };
+    auto keeper = [&](const uint8_t* p) { return near(p, 250, 160, 30); };
+    auto outfield = [&](const uint8_t* p) {
+        return near(p, 60, 110, 240) || near(p, 170, 80, 220) || near(p, 230, 50, 50);
+    };
+    auto yellow = [](const uint8_t* p) { return p[0] > 200 && p[1] > 170 && p[2] < 90; };
+    for (const char* page : {"6", "10", "10-trap", "72", "73"}) {
+        SCOPED_TRACE(page);
+        const ScreenPicture shot = ReadScreenPicture(d + "/" + page + ".png");
+        ASSERT_EQ(shot.width, 1024);
+        // The marks: blobs of the outfield lines' colours, found by filling.
+        std::vector<uint8_t> seen(320 * 400, 0);
+        int marks = 0, keeperPixels = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 320; ++x) {
+                keeperPixels += keeper(shot.At(px + x, py + y));
+                if (seen[y * 320 + x] || !outfield(shot.At(px + x, py + y)))
+                    continue;
+                int size = 0;
+                std::vector<std::pair<int, int>> todo{{x, y}};
+                seen[y * 320 + x] = 1;
+                while (!todo.empty()) {
+                    const auto [cx, cy] = todo.back();
+                    todo.pop_back();
+                    ++size;
+                    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                    for (const auto& step : steps) {
+                        const int nx = cx + step[0], ny = cy + step[1];
+                        if (nx < 0 || ny < 0 || nx >= 320 || ny >= 400 || seen[ny * 320 + nx] ||
+                            !outfield(shot.At(px + nx, py + ny)))
+                            continue;
+                        seen[ny * 320 + nx] = 1;
+                        todo.emplace_back(nx, ny);
+                    }
+                }
+                marks += size >= 200;
+            }
+        EXPECT_EQ(marks, 10) << "outfield marks";
+        // A keeper's mark is some 450 pixels of its orange; the flag's red running into its yellow a few.
+        EXPECT_LT(keeperPixels, 40) << "the keeper's mark";
+        int flag = 0;
+        for (int y = py + 328; y < py + 390; ++y)
+            for (int x = px + 80; x < px + 240; ++x)
+                flag += yellow(shot.At(x, y));
+        if (std::string(page) == "10-trap") {
+            EXPECT_GE(flag, 100) << "the flag in the keeper's place";
+        } else {
+            EXPECT_LT(flag, 5) << "a flag";
+        }
+        // The badge's disc left of its middle: deep blue to red, never the pitch's green.
+        const uint8_t* badge = shot.At(px + 30 - 11, py + 30);
+        const bool disc = badge[1] + 40 < std::max(badge[0], badge[2]);
+        const bool mentalityRow = std::string(page) == "10" || std::string(page) == "73";
+        EXPECT_EQ(disc, mentalityRow) << int(badge[0]) << "," << int(badge[1]) << "," << int(badge[2]);
+    }
 }
 
 // The editor's formation is saved at once: a second run reads it back; the reset question's yes

@@ -90,7 +90,7 @@ const char* const kUsage =
     "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
     "                 [--trace-sound] [--replay FRAME] [--gesture FRAME]... [--cheat BUTTON@FRAME]...\n"
     "                 [--half-minutes M] [--go-on F] [--skip-walk-offs] [--data-dir DIR] [--exit-at F]\n"
-    "                 [--continue] [--input-script FILE] [--keys FILE] [--side-view]\n"
+    "                 [--continue] [--input-script FILE] [--keys FILE] [--side-view] [--pad-mode 0|1]\n"
     "                 [--save-replay SLOT@FRAME] [--watch-replay SLOT] [--coach-key N@FRAME]...\n"
     "                 [--hide-coaches FRAME]... [--goal SIDE@FRAME]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
@@ -223,7 +223,8 @@ const char* const kUsage =
     "the match's updates, and the keys due are held in every frame the match runs (none while it is paused\n"
     "or in its menus); each frame line then ends with keys=HEX, the script's keys of the frame. --side-view\n"
     "plays with the side camera the options offer, which turns the pad's keys: up is toward the goal the\n"
-    "person's side attacks, in either half.\n"
+    "person's side attacks, in either half. --pad-mode plays with the control scheme the options offer: 0 the\n"
+    "fixed pad, 1 the stick (a fresh save's).\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
@@ -331,6 +332,8 @@ struct Options {
     // A key script held on the game's key pad, and the side camera chosen in the options.
     std::string keyScript;
     bool sideView = false;
+    // The options' control scheme: 0 the fixed pad, 1 the stick; -1 leaves the save's.
+    int padMode = -1;
 };
 
 // Where --gesture touches: the top-right corner of the 1024 x 600 match screen.
@@ -600,6 +603,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             ok = ToolCli::ParseInt(v, 0, 9, o.kind), takes = "0 to 9";
         else if (a == "--control")
             ok = ToolCli::ParseInt(v, 1, 2, o.control), takes = "1 or 2";
+        else if (a == "--pad-mode")
+            ok = ToolCli::ParseInt(v, 0, 1, o.padMode), takes = "0 or 1";
         else if (a == "--speed")
             ok = ToolCli::ParseInt(v, 0, 3, o.speed), takes = "0 to 3";
         else if (a == "--challenge")
@@ -1367,6 +1372,13 @@ int main(int argc, char** argv) {
         if (o.sideView)
             if (CTournament* t = game->GetTournament())
                 t->GetMainSetting().Set(kSetCameraPlayMode, CZQCamera::kSideView);
+        // The control scheme as the options menu sets it: in the settings and on the touch screen.
+        if (o.padMode >= 0) {
+            if (CTournament* t = game->GetTournament())
+                t->GetMainSetting().Set(kSetPadMode, o.padMode);
+            if (CTouchScreen* ts = game->GetTouchScreen())
+                ts->m_padMode = o.padMode;
+        }
         // The match is played as one of that competition's (its cup dressing: confetti, the flag row).
         if (o.competition >= 0)
             if (CTournament* t = game->GetTournament())

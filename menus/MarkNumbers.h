@@ -1,0 +1,44 @@
+// Where the shirt numbers of a small pitch's marks go: each beside its own mark, clear of the other
+// marks, of the numbers placed before it, of what else stands on the pitch and of the pitch's lines.
+// The formation previews and the positions page place their numbers with it.
+#pragma once
+
+namespace MarkNumbers {
+
+constexpr int kMaxMarks = 11;
+constexpr int kMaxObstacles = 4;
+
+// A box in pixels: its top-left corner and size.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The four places a number may take beside its mark.
+enum Side { kRight, kBelow, kLeft, kAbove };
+
+struct Layout {
+    int count = 0;                  // marks, at most kMaxMarks
+    int centre[kMaxMarks][2] = {};  // each mark's centre
+    int size[kMaxMarks][2] = {};    // its number's width and height
+    int markHalf = 13;              // half a mark's width (marks are taken as squares)
+    int ownGap = 3;                 // the space between a number and its own mark
+    int gap = 4;                    // the space a number keeps from the other marks
+    Box inside;                     // the numbers stay within it (the pitch inside its lines)
+    Box obstacles[kMaxObstacles];   // what else the numbers keep off (a flag, a badge)
+    int obstacleCount = 0;
+    Side order[4] = {kRight, kLeft, kBelow, kAbove}; // the sides tried, first first
+};
+
+// How tall a number's digits stand in a font of that line height: about two thirds of it (digits
+// have no descenders or accents), centred in the line.
+inline int DigitsHeight(int lineHeight) { return lineHeight * 2 / 3; }
+
+// The box of mark i's number at a side of it.
+Box At(const Layout& layout, int i, Side side);
+// Each mark's number box, in mark order: the first side of the order at which the box lies within
+// `inside` and touches no other mark, no obstacle and no number placed before it; where no side is
+// clear, the side that covers the least of them (ties to the earlier side). out holds count boxes.
+// Allocates nothing.
+void Place(const Layout& layout, Box* out);
+
+} // namespace MarkNumbers

@@ -934,9 +934,9 @@ int CGameNetwork::HandleDatagram(const uint8_t* bytes, size_t size, const sockad
     SNetDataHeader header{};
     const uint8_t* payload = nullptr;
     // Before a device has joined, the host hears only answered devices, each from its data port.
-    SPendingJoin* answered = m_iRole == 1 && !relay && !m_ChildInfo.connected ? AnsweredJoinAt(from) : nullptr;
-    const bool fromPeer = answered || SameAddress(from, relay ? m_ServerAddr : m_PeerAddr);
-    if (!fromPeer || (m_iRole == 1 && !relay && !m_ChildInfo.connected && !answered)) {
+    const bool awaiting = m_iRole == 1 && !relay && !m_ChildInfo.connected;
+    SPendingJoin* answered = awaiting ? AnsweredJoinAt(from) : nullptr;
+    if (awaiting ? !answered : !SameAddress(from, relay ? m_ServerAddr : m_PeerAddr)) {
         CountDropped("not from the other device");
         return 1;
     }
@@ -944,11 +944,8 @@ int CGameNetwork::HandleDatagram(const uint8_t* bytes, size_t size, const sockad
         CountDropped("its length does not fit");
         return 1;
     }
-    if (answered) {
+    if (answered)
         ConfirmChild(*answered);
-        if (m_iRole != 1)
-            return 1;
-    }
     const uint32_t index = header.m_uIndex;
     if (!FitsSequence(index)) {
         CountDropped("its send index is far from the link's");

@@ -224,7 +224,7 @@ public:
     int m_iLostPackageSum = 0;
     int m_iRcvBeforeKeyPackageCount = 0;
     int m_iDroppedSum = 0;     // datagrams refused for their length, source or send index
-    int m_iRefusedJoinSum = 0; // joining connections closed without a join: no whole, well-formed hello in time, no free slot, or crowded out
+    int m_iRefusedJoinSum = 0; // joining connections closed without a join: no whole, well-formed hello in time, no datagram after the answer, no free slot, or crowded out
     int m_iSentSum = 0;
     int m_iReceivedSum = 0;
     int m_iCurrentMsgIP = 1;   // next last octet of the sweep

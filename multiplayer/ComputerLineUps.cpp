@@ -71,8 +71,11 @@ int CComputerLineUps::HostUpdate(CMultiPlayerManager3& manager, uint8_t* out) {
         return 0;
     m_iQuietUpdates = 0;
     PreMatchWire::STeamSheet sheets[2]{};
-    for (int side = 0; side < 2; ++side)
+    for (int side = 0; side < 2; ++side) {
         FillTeamSheet(manager, teams, side, sheets[side], true);
+        sheets[side].word[PreMatchWire::kChangesMade] =
+            static_cast<int16_t>(std::clamp(teams->GetSubstitutionCount(side), 0, 30) + 1);
+    }
     return PreMatchWire::WriteSheetsHost(out, sheets, 0);
 }
 
@@ -85,23 +88,35 @@ void CComputerLineUps::Apply(CMultiPlayerManager3& manager, const void* data, in
     CTeamManager* teams = Match(manager);
     if (read != PreMatchWire::kRead || !teams)
         return;
-    bool wanted[2] = {false, false};
+    bool taken[2] = {false, false};  // a computer side whose sheet names members it has
+    bool wanted[2] = {false, false}; // and whose line-up changes by it
     for (int side = 0; side < 2; ++side) {
         CTeam& team = teams->GetTeam(side);
-        if (!IsComputerSide(manager, side) || SameLineUp(team, sheets[side]) ||
-            !WantSheetLineUp(&manager, team, sheets[side]))
+        if (!IsComputerSide(manager, side))
+            continue;
+        if (SameLineUp(team, sheets[side])) {
+            taken[side] = true;
+            continue;
+        }
+        if (!WantSheetLineUp(&manager, team, sheets[side]))
             continue;
         manager.GetMatchSetUp().formation[side] = sheets[side].word[PreMatchWire::kFormation];
         manager.PreMatch().mentality[side] = sheets[side].word[PreMatchWire::kMentality];
-        wanted[side] = true;
+        taken[side] = wanted[side] = true;
     }
-    if (!wanted[0] && !wanted[1])
-        return;
     // Carried out as the host carried out its computer's change: its places are the host's, taken
     // without this device's own checks (its limit and cards may lag behind the host's).
     const int before[2] = {teams->GetSubstitutionCount(0), teams->GetSubstitutionCount(1)};
-    teams->RealDoSubstitution(true);
-    for (int side = 0; side < 2; ++side)
-        if (wanted[side])
-            teams->GetTeam(side).AddChangesMadeByHost(teams->GetSubstitutionCount(side) - before[side]);
+    if (wanted[0] || wanted[1])
+        teams->RealDoSubstitution(true);
+    for (int side = 0; side < 2; ++side) {
+        if (!taken[side])
+            continue;
+        // The places alone undercount a device that missed a change: a place changed twice shows as
+        // one change. The host's own count, where it tells one, is what both show.
+        const int told = sheets[side].word[PreMatchWire::kChangesMade] - 1;
+        if (told > teams->GetSubstitutionCount(side))
+            teams->SetSubstitutionCount(side, told);
+        teams->GetTeam(side).AddChangesMadeByHost(teams->GetSubstitutionCount(side) - before[side]);
+    }
 }

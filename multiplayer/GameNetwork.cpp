@@ -82,6 +82,7 @@ CGameNetwork::~CGameNetwork() {
 
 void CGameNetwork::ResetStatistics() {
     m_iPrvReceiveIndex = -1;
+    m_bSequenceKnown = false;
     m_uSendPackageIndex = 0;
     m_iLostPackageSum = 0;
     memset(m_PingTimeList, 0, sizeof m_PingTimeList);
@@ -383,7 +384,14 @@ const char* CGameNetwork::NameForJoin(bool parent) {
     return m_szLocalName;
 }
 
-int CGameNetwork::GetEmptyChildInfo() const { return m_ChildInfo.socket < 0 ? 0 : -1; }
+int CGameNetwork::GetEmptyChildInfo() const { return m_ChildInfo.socket >= 0 && m_ChildInfo.connected ? -1 : 0; }
+
+bool CGameNetwork::IsChildAwaited() const {
+    for (const SPendingJoin& join : m_PendingJoins)
+        if (join.socket >= 0 && join.answered)
+            return true;
+    return false;
+}
 
 int CGameNetwork::StartParent() {
     NameForJoin(true);
@@ -443,8 +451,7 @@ void CGameNetwork::UpdateParentListen() {
         int s = accept4(m_iListenSocket, reinterpret_cast<sockaddr*>(&from), &fromSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (s < 0)
             return;
-        // One child at a time, and nobody once the game has moved on. While an answered device's first
-        // datagram is awaited, others may still say hello: the place may come free.
+        // One child at a time, and nobody once the game has moved on.
         if (m_ChildInfo.connected || m_bBusy) {
             close(s);
             CountRefusedJoin(m_bBusy ? "the host is busy" : "a device has already joined");
@@ -453,9 +460,10 @@ void CGameNetwork::UpdateParentListen() {
         SPendingJoin& join = PendingEntryFor(from);
         join.socket = s;
         join.received = 0;
+        join.answered = false;
         join.since = Now();
         join.from = from;
-        // A device of the game sends its hello right after connecting: judged at once, it joins
+        // A device of the game sends its hello right after connecting: judged at once, it is answered
         // before a crowd of other connections can push it out.
         StepPendingJoin(join);
     }
@@ -495,6 +503,7 @@ void CGameNetwork::CountRefusedJoin(const char* why) {
 void CGameNetwork::RefuseJoin(SPendingJoin& join, const char* why) {
     CloseSocket(join.socket);
     join.received = 0;
+    join.answered = false;
     CountRefusedJoin(why);
 }
 
@@ -507,9 +516,21 @@ void CGameNetwork::UpdateParentHandshake() {
         else
             StepPendingJoin(join);
     }
+    CloseUnusedDataSocket();
 }
 
 void CGameNetwork::StepPendingJoin(SPendingJoin& join) {
+    if (join.answered) {
+        // Answered: the device's next step is its first datagram, which only the data link sees. Its
+        // stream stays open while it waits; one that ends or stays silent too long gives up its entry.
+        uint8_t byte = 0;
+        const ssize_t got = recv(join.socket, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+        if (got == 0 || (got < 0 && !WouldBlock(errno)))
+            RefuseJoin(join, "closed after its answer");
+        else if (Now() - join.answeredAt > kFirstDatagramLimitMs)
+            RefuseJoin(join, "no datagram after its hello");
+        return;
+    }
     // A join counts once its whole hello came in time: 256 bytes naming a device, and nothing after
     // them (a joining device waits for its answer).
     while (join.received < NetWire::kNameSize) {
@@ -536,23 +557,19 @@ void CGameNetwork::StepPendingJoin(SPendingJoin& join) {
         RefuseJoin(join, "more than a hello");
         return;
     }
-    // A whole hello waits while another answered device may still take the place, as long as its
-    // sender still waits for an answer.
-    if (IsChildAwaited()) {
-        if (Now() - join.since > kHandshakeLimitMs)
-            RefuseJoin(join, "the place stayed taken");
-        return;
-    }
-    AcceptChild(join);
+    AnswerJoin(join);
 }
 
-void CGameNetwork::AcceptChild(SPendingJoin& join) {
+void CGameNetwork::AnswerJoin(SPendingJoin& join) {
+    // Unconnected while devices are answered: the first datagram may come from any of them.
     if (m_iDataSocket < 0) {
         m_iDataSocket = OpenDatagramSocket(NetWire::kParentDataPort);
         if (m_iDataSocket < 0) {
             Stop();
             return;
         }
+        m_iPrvReceiveIndex = -1;
+        m_bSequenceKnown = false;
     }
     uint8_t aid[NetWire::kAidSize];
     NetWire::PutU32(aid, 1);
@@ -560,46 +577,59 @@ void CGameNetwork::AcceptChild(SPendingJoin& join) {
         RefuseJoin(join, "gone before its answer");
         return;
     }
+    // The place is the device's once its first datagram of the link comes (ConfirmChild).
+    join.answered = true;
+    join.answeredAt = Now();
+}
+
+CGameNetwork::SPendingJoin* CGameNetwork::AnsweredJoinAt(const sockaddr_in& from) {
+    for (SPendingJoin& join : m_PendingJoins)
+        if (join.socket >= 0 && join.answered && join.from.sin_addr.s_addr == from.sin_addr.s_addr &&
+            from.sin_port == htons(NetWire::kChildDataPort))
+            return &join;
+    return nullptr;
+}
+
+void CGameNetwork::ConfirmChild(SPendingJoin& join) {
     m_PeerAddr = join.from;
     m_PeerAddr.sin_port = htons(NetWire::kChildDataPort);
     // Connected, a peer that is gone shows as a refused read or send.
     connect(m_iDataSocket, reinterpret_cast<sockaddr*>(&m_PeerAddr), sizeof m_PeerAddr);
     NetWire::DecodeName(join.buffer, m_ChildInfo.name);
+    CloseChild();
     m_ChildInfo.socket = join.socket;
-    // The place is the device's once its first datagram of the link comes (ConfirmChild).
-    m_ChildInfo.connected = false;
-    m_ChildInfo.answered = Now();
+    m_ChildInfo.connected = true;
     join.socket = -1;
     join.received = 0;
+    join.answered = false;
+    // The link's counts begin with this device's datagrams.
+    m_iPrvReceiveIndex = -1;
+    m_bSequenceKnown = false;
     m_iIdleTime = 0;
-}
-
-void CGameNetwork::ConfirmChild() {
-    m_ChildInfo.connected = true;
     for (SPendingJoin& other : m_PendingJoins)
         if (other.socket >= 0)
             RefuseJoin(other, "another device joined first");
     OnChildConnected(1, m_ChildInfo.name);
 }
 
-void CGameNetwork::ReleaseAwaitedChild(const char* why) {
-    CloseChild();
-    // Connected to the silent device's address; the next device answered gets a fresh one.
+void CGameNetwork::CloseUnusedDataSocket() {
+    if (m_iDataSocket < 0 || m_ChildInfo.connected || IsChildAwaited() || m_iNetworkMode == 3)
+        return;
     CloseSocket(m_iDataSocket);
     m_iPrvReceiveIndex = -1;
+    m_bSequenceKnown = false;
     m_iIdleTime = 0;
     m_iPlayerCount = 1;
-    CountRefusedJoin(why);
 }
 
-void CGameNetwork::ExpireAwaitedChild() {
-    if (IsChildAwaited() && Now() - m_ChildInfo.answered > kFirstDatagramLimitMs)
-        ReleaseAwaitedChild("no datagram after its hello");
-}
-
-void CGameNetwork::UpdateParent() {
+void CGameNetwork::UpdateListenAndData() {
     UpdateParentListen();
-    UpdateParentHandshake();
+    // The data first: an answered device's datagram that came while a long frame kept this device away
+    // counts before its time is judged.
+    if (m_iRole == 1)
+        UpdateData(1);
+    if (m_iRole == 1)
+        UpdateParentHandshake();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -790,13 +820,10 @@ void CGameNetwork::Update(unsigned elapsedMs) {
     if (linked && m_iNetworkMode != 2 && (m_iNetworkMode == 3 ? m_iServerSocket : m_iDataSocket) >= 0)
         AddIdleTime(elapsedMs);
     if (m_iRole == 1) {
-        UpdateParent();
-        if (m_iRole == 1)
-            UpdateData(1);
-        // Judged after the reads: a datagram that came while a long frame kept this device away counts.
-        ExpireAwaitedChild();
+        UpdateListenAndData();
         m_iPlayerCount = m_ChildInfo.socket >= 0 && m_ChildInfo.connected ? 2 : 1;
-        if (IsChildAwaited())
+        // Before a device has joined there is no link to lose.
+        if (!m_ChildInfo.connected)
             return;
     } else if (m_iRole == 2) {
         if (m_eJoin != JOIN_NONE && m_eJoin != JOIN_DONE && m_eJoin != JOIN_FAILED) {
@@ -836,9 +863,13 @@ void CGameNetwork::AddIdleTime(unsigned elapsedMs) {
 }
 
 void CGameNetwork::LinkLost(int aid) {
-    // A device that never sent a datagram was never reported joined: only its place is given back.
-    if (m_iRole == 1 && IsChildAwaited()) {
-        ReleaseAwaitedChild("its data port refused");
+    // Before a device has joined, the host's data socket is not connected: an error of it loses nobody.
+    if (m_iRole == 1 && !m_ChildInfo.connected) {
+        appDebugPrintf("LAN host: the data socket failed before a device joined (%s)\n", strerror(errno));
+        for (SPendingJoin& join : m_PendingJoins)
+            if (join.socket >= 0 && join.answered)
+                RefuseJoin(join, "the data socket failed");
+        CloseUnusedDataSocket();
         return;
     }
     appDebugPrintf("LAN link: %s (%s); the link is closed\n",
@@ -902,11 +933,24 @@ int CGameNetwork::HandleDatagram(const uint8_t* bytes, size_t size, const sockad
     const bool relay = m_iNetworkMode == 3;
     SNetDataHeader header{};
     const uint8_t* payload = nullptr;
-    if (!SameAddress(from, relay ? m_ServerAddr : m_PeerAddr) || !NetWire::DecodeDatagram(bytes, size, relay, header, payload)) {
-        ++m_iDroppedSum;
+    // Before a device has joined, the host hears only answered devices, each from its data port.
+    const bool awaiting = m_iRole == 1 && !relay && !m_ChildInfo.connected;
+    SPendingJoin* answered = awaiting ? AnsweredJoinAt(from) : nullptr;
+    if (awaiting ? !answered : !SameAddress(from, relay ? m_ServerAddr : m_PeerAddr)) {
+        CountDropped("not from the other device");
         return 1;
     }
+    if (!NetWire::DecodeDatagram(bytes, size, relay, header, payload)) {
+        CountDropped("its length does not fit");
+        return 1;
+    }
+    if (answered)
+        ConfirmChild(*answered);
     const uint32_t index = header.m_uIndex;
+    if (!FitsSequence(index)) {
+        CountDropped("its send index is far from the link's");
+        return 1;
+    }
     if (m_iPrvReceiveIndex < 0)
         m_iPrvReceiveIndex = static_cast<int>(index);
     CalculatePackageLost(index);
@@ -934,10 +978,30 @@ int CGameNetwork::HandleDatagram(const uint8_t* bytes, size_t size, const sockad
         m_iPrvReceiveIndex = static_cast<int>(index);
     }
     ++m_iReceivedSum;
-    if (m_iRole == 1 && !relay && IsChildAwaited())
-        ConfirmChild();
     OnDataReceived(aid, payload, static_cast<int>(header.m_uLength));
     return 0;
+}
+
+bool CGameNetwork::FitsSequence(uint32_t index) {
+    if (!m_bSequenceKnown) {
+        m_bSequenceKnown = true;
+        m_uHighIndex = index;
+        return true;
+    }
+    const uint32_t ahead = index - m_uHighIndex;
+    if (ahead != 0 && ahead <= kSequenceAhead) {
+        m_uHighIndex = index;
+        return true;
+    }
+    return m_uHighIndex - index <= kSequenceBehind;
+}
+
+void CGameNetwork::CountDropped(const char* why) {
+    if (m_iDroppedSum < INT_MAX)
+        ++m_iDroppedSum;
+    // A flood of stray datagrams writes a line now and then, not one each.
+    if ((m_iDroppedSum & (m_iDroppedSum - 1)) == 0)
+        appDebugPrintf("LAN link: a datagram was dropped (%s); %d so far\n", why, m_iDroppedSum);
 }
 
 std::string CGameNetwork::PingText() const {
@@ -1004,7 +1068,8 @@ int CGameNetwork::SendData(const void* data, int len, int aid) {
         usleep(5000);
         return 0;
     }
-    if (m_iRole == 0 || m_iDataSocket < 0)
+    // The host sends to a device that has joined, never to one merely answered.
+    if (m_iRole == 0 || m_iDataSocket < 0 || (m_iRole == 1 && !m_ChildInfo.connected))
         return kFailed;
     if (m_iRole == 1 && aid == -1)
         aid = 1;
@@ -1043,6 +1108,7 @@ int CGameNetwork::StartClientSocket(const char* ip, int port) {
     }
     m_ServerAddr = MakeAddress(address, static_cast<uint16_t>(port));
     m_iPrvReceiveIndex = -1;
+    m_bSequenceKnown = false;
     m_iNetworkMode = 3;
     return 1;
 }
@@ -1075,6 +1141,8 @@ int CGameNetwork::SendRelay(const uint8_t* data, int len) {
 int CGameNetwork::StartParent_OL(int socket, const sockaddr_in& addr) {
     m_iDataSocket = socket;
     m_PeerAddr = addr;
+    // An adopted link has its peer: no join of it is awaited (nor a joining connection to close).
+    m_ChildInfo.connected = true;
     m_iRole = 1;
     m_iNetAID = 0;
     m_iPlayerCount = 1;
@@ -1167,6 +1235,7 @@ void CGameNetwork::Stop() {
     for (SPendingJoin& join : m_PendingJoins) {
         CloseSocket(join.socket);
         join.received = 0;
+        join.answered = false;
     }
     CloseSocket(m_iListenSocket);
     if (m_iDataSocket == m_iServerSocket)

@@ -40,13 +40,19 @@ public:
     static constexpr int kReprobeSlots = 5;
     static constexpr unsigned kConnectLimitMs = 5000;
     static constexpr unsigned kHandshakeLimitMs = 2000;
-    // After the host's answer, how long a joined device has to send its first datagram of the link; a
-    // device that says nothing in time gives its place back (a device of the game sends in the frame it
-    // joins). Shorter than the joiner's own wait for an answer, so that a device whose whole hello came
-    // while a silent one held the place still gets its answer in time.
+    // After the host's answer, how long an answered device has to send its first datagram of the link
+    // (a device of the game sends in the frame it joins); one that says nothing in time is closed and
+    // counted. Every well-formed hello is answered at once, whoever else was answered before it: the
+    // place goes to the first answered device whose datagram comes, so silent hellos hold nothing.
     static constexpr unsigned kFirstDatagramLimitMs = 1500;
-    // Joining connections the host hears at once while their hellos come in; one per source address.
+    // Joining connections the host hears at once while their hellos come in or their first datagram is
+    // awaited; one per source address.
     static constexpr int kPendingJoins = 4;
+    // How far a datagram's send index may lie from the highest one read on this link, ahead and behind.
+    // A peer sends a few datagrams a frame, so even a whole idle limit of losses stays far inside; an
+    // index beyond is no datagram of the peer's (a forged or stray one) and is dropped and counted.
+    static constexpr uint32_t kSequenceAhead = 1u << 16;
+    static constexpr uint32_t kSequenceBehind = 1u << 16;
     static constexpr int kErrorJoinRefused = 2059;
     static constexpr int kInitialIdleLimitMs = 1000000;
 
@@ -129,12 +135,12 @@ public:
     int GetSameParentIndex(const char* name) const;
     // Inserts or refreshes a host: same name and (mode 1) same address is the same host.
     void AddParentInfo(const _Network_Discover_ParentInfo& info);
-    // 0 while the child slot is free, else -1: a device has joined, or was answered and its first
-    // datagram is still awaited (kFirstDatagramLimitMs).
+    // 0 while the child slot is free, else -1: a device has joined (its first datagram came).
     int GetEmptyChildInfo() const;
     // Whether an answered device's first datagram is awaited.
-    bool IsChildAwaited() const { return m_ChildInfo.socket >= 0 && !m_ChildInfo.connected; }
-    // Joining connections whose hello the host is still waiting for.
+    bool IsChildAwaited() const;
+    // Joining connections not joined yet: their hello still coming in, or answered and their first
+    // datagram awaited.
     int GetPendingJoinCount() const;
     // The machine's host name cut at its first '.', or "".
     static void GetLocalDeviceName(char* buf, int size);
@@ -217,8 +223,8 @@ public:
     int m_iPingTime = 0;
     int m_iLostPackageSum = 0;
     int m_iRcvBeforeKeyPackageCount = 0;
-    int m_iDroppedSum = 0;     // datagrams refused for their length or source
-    int m_iRefusedJoinSum = 0; // joining connections closed without a join: no whole, well-formed hello in time, no free slot, or crowded out
+    int m_iDroppedSum = 0;     // datagrams refused for their length, source or send index
+    int m_iRefusedJoinSum = 0; // joining connections closed without a join: no whole, well-formed hello in time, no datagram after the answer, no free slot, or crowded out
     int m_iSentSum = 0;
     int m_iReceivedSum = 0;
     int m_iCurrentMsgIP = 1;   // next last octet of the sweep
@@ -236,14 +242,16 @@ private:
         char name[NetWire::kNameSize] = {};
         uint8_t reserved[64] = {};
         bool connected = false;     // the handshake finished and the first datagram came
-        uint32_t answered = 0;      // when the host's answer went out
     };
-    // A joining connection before its hello is judged. A silent or slow one holds only its own entry,
-    // so it cannot keep a device of the game from joining meanwhile.
+    // A joining connection before it joins: its hello coming in, then answered and waiting for its
+    // first datagram. A silent or slow one holds only its own entry, so it cannot keep a device of the
+    // game from joining meanwhile.
     struct SPendingJoin {
         int socket = -1;
         int received = 0;           // name bytes so far
         uint32_t since = 0;         // when the connection was taken
+        bool answered = false;      // its hello was answered; its first datagram is awaited
+        uint32_t answeredAt = 0;
         uint8_t buffer[NetWire::kNameSize] = {};
         sockaddr_in from{};         // the joining connection's source
     };
@@ -252,18 +260,25 @@ private:
     void UpdateDiscoverResponder();
     bool SendProbe(uint32_t address);
     bool MayAnswer(uint32_t address, uint16_t port, uint32_t now);
-    void UpdateParent();
+    // The host's step: new joining connections, the data link, then the joins under way.
+    void UpdateListenAndData();
     void UpdateParentListen();
     void UpdateParentHandshake();
-    // Reads what the pending join has sent; a whole, well-formed hello makes it the child.
+    // Reads what the pending join has sent; a whole, well-formed hello is answered. An answered one
+    // whose first datagram does not come in time, or whose stream closes, is refused.
     void StepPendingJoin(SPendingJoin& join);
-    void AcceptChild(SPendingJoin& join);
+    void AnswerJoin(SPendingJoin& join);
+    // The answered join whose data port is `from`, or null.
+    SPendingJoin* AnsweredJoinAt(const sockaddr_in& from);
     // The answered device's first datagram came: the place is its own, the other joins are refused.
-    void ConfirmChild();
-    // Gives the place of an answered device back without reporting anyone (it was never reported).
-    void ReleaseAwaitedChild(const char* why);
-    // Frees the place of an answered device whose first datagram did not come in time.
-    void ExpireAwaitedChild();
+    void ConfirmChild(SPendingJoin& join);
+    // Once no answered device is awaited and none has joined, the data socket closes (a new one is
+    // opened for the next answer) and the link's counts start afresh.
+    void CloseUnusedDataSocket();
+    // Whether index fits the link's sequence (the first datagram of a link sets it); moves the highest
+    // index read when it does.
+    bool FitsSequence(uint32_t index);
+    void CountDropped(const char* why);
     // Ends a join that could not start (cause BAD_ADDRESS or DATA_PORT, errno kept for the text): logged,
     // sockets closed, nothing reported (the caller hears kFailed).
     int FailJoinStart(JOIN_FAILURE cause, const char* address, int port);
@@ -314,6 +329,8 @@ private:
     uint32_t m_uBindAddress = INADDR_ANY; // host byte order
     char m_szNameOverride[NetWire::kNameSize] = {};
     bool m_bLocalAddressGiven = false;
+    bool m_bSequenceKnown = false; // a datagram of this link was read
+    uint32_t m_uHighIndex = 0;     // the highest send index read on this link
     int m_iDropEvery = 0;    // the drop stand-in taken at construction; 0 reads every datagram
     long m_iArrivedSum = 0;  // data datagrams arrived, counted for m_iDropEvery
     unsigned (*m_pClock)();

@@ -241,6 +241,11 @@ void CMultiPlayerManager3::QueueMessage(int aid, const void* data, int len) {
         return;
     }
     const uint32_t key = static_cast<uint32_t>(m_iPrvReceiveIndex);
+    // A key far below the last one handled is no late datagram (a network reorders a few at most): the
+    // order went wrong before (a stray datagram's key was taken, or the other device counts afresh),
+    // and keeping it would drop every message from here on. The order starts again from this key.
+    if (!relay && key < queue.LastKey() && queue.LastKey() - key > kReorderSpan)
+        queue.ClearLastKey();
     if (!relay && key < queue.LastKey()) {
         // It arrived after newer ones were handled.
         queue.DelData(copy);
@@ -327,7 +332,17 @@ void CMultiPlayerManager3::SendStateMessage() { SendStateMessage(m_StateMsg); }
 void CMultiPlayerManager3::SendStateMessage(const MPMessage::SStateChange& change) {
     uint8_t bytes[MPMessage::kStateChangeSize];
     MPMessage::WriteStateChange(bytes, change);
-    SetMPData(bytes, sizeof bytes);
+    SendTwice(bytes, sizeof bytes);
+}
+
+void CMultiPlayerManager3::SendTwice(const uint8_t* bytes, uint16_t len) {
+    // A message repeated each update until it is answered goes out twice back to back. A link that
+    // loses datagrams in step with the updates (every other one, and a device sending two an update)
+    // would otherwise lose the same message in every update, for ever; no run of losses that spares
+    // one datagram in two can take both copies. The receiver takes a copy of what it already has as
+    // nothing new.
+    SetMPData(bytes, len);
+    SetMPData(bytes, len);
 }
 
 namespace {
@@ -488,7 +503,7 @@ void CMultiPlayerManager3::UpdateChildStep() {
         }
         // Resume (0); SendPauseReq says pause (2) or count-down (1).
         uint8_t bytes[MPMessage::kPauseRequestSize];
-        SetMPData(bytes, static_cast<uint16_t>(MPMessage::WritePauseRequest(bytes, 0)));
+        SendTwice(bytes, static_cast<uint16_t>(MPMessage::WritePauseRequest(bytes, 0)));
     } else {
         m_bResumeLogged = false;
     }
@@ -498,7 +513,7 @@ void CMultiPlayerManager3::UpdateChildStep() {
     // asks for the resume, older copies still under way are dropped as older than the resume.
     if (m_iPendingPause == 2 && InMatchStates()) {
         uint8_t bytes[MPMessage::kPauseRequestSize];
-        SetMPData(bytes, static_cast<uint16_t>(MPMessage::WritePauseRequest(bytes, 2)));
+        SendTwice(bytes, static_cast<uint16_t>(MPMessage::WritePauseRequest(bytes, 2)));
     }
 }
 

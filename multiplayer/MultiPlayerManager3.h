@@ -78,6 +78,9 @@ public:
     // A match's states the host keeps until the other device's messages show them.
     static constexpr int kUnseenStates = 32;
     static constexpr int kIdleLimitMs = 10000;      // the link's idle limit during a game
+    // How far below the last handled message's key a message still counts as late (and is dropped);
+    // further below, the order starts afresh from it.
+    static constexpr uint32_t kReorderSpan = 256;
     static constexpr int kLoadingIdleLimitMs = 50000;
     static constexpr int kDataReceivesAfterPause = 5;
     static constexpr int kDefaultFrameRate = 60;
@@ -308,7 +311,10 @@ private:
     bool AIPaused() const;
     bool PausedByAnother(int aid) const { return AIPaused() && aid != m_iPauseRequester; }
     void SendStateMessage();
+    // Two copies of each state message (SendTwice).
     void SendStateMessage(const MPMessage::SStateChange& change);
+    // Sends a message that repeats every update until it is answered, twice back to back.
+    void SendTwice(const uint8_t* bytes, uint16_t len);
     // Host: a match's state entered goes behind the ones the joining device has not shown yet; a state
     // outside the match (a pause aside) clears them.
     void NoteHostState(const MPMessage::SStateChange& change);

@@ -333,7 +333,7 @@ bool IsSoundSheet(const STeamSheet& s) {
     return In(w[kFormation], 0, 23) && In(w[kMentality], 0, 4) && In(w[kDifficulty], 0, 5) && In(w[kWeather], 0, 3) &&
            In(w[kDayNight], 0, 2) && In(w[kExtraTime], 0, 3) && Flag(w[kShootOut]) && In(w[kStadium], 0, kStadiumMax) &&
            In(w[kOptions], 0, 3) && In(w[kPlayerSwitch], 0, 255) && Flag(w[kRandomDayNight]) &&
-           In(w[kRandomWeather], 0, 2) && spare && referee;
+           In(w[kRandomWeather], 0, 2) && In(w[kChangesMade], 0, 31) && spare && referee;
 }
 
 bool IsSoundTaker(int taker) { return (taker & 0xFF) == 0 && In(taker >> 8, 0, kTakerMax); }

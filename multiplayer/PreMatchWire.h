@@ -90,6 +90,10 @@ enum SheetWord : int {
     kOptions = 51,
     kSettingsValue = 52, // the match-settings value minus 3
     kPlayerSwitch = 54,
+    // In a match's sheets message from the host (the computer sides' changes): 1 + the substitutions
+    // the side has made, so that a device that missed a change counts what the host counts; 0 (what
+    // any other sheet carries here) tells nothing.
+    kChangesMade = 55,
     kRandomDayNight = 58,
     kRandomWeather = 59,
     kRandomA = 60,
@@ -183,7 +187,8 @@ EResult ReadLoadingGuest(const void* data, int len, int& confirmed);
 // Whether every word of a received sheet is in its range: ready 0/1, squad roster indexes 0-29,
 // statuses 0-4 or 6, formation 0-23, mentality 0-4, difficulty 0-5, weather 0-3, day/night 0-2,
 // extra time 0-3, shoot-out 0/1, stadium 0-16, option flags 0-3, player switch 0-255, random
-// day/night 0/1, random weather 0-2, the spare draws 0 or 2-50, officials' looks 0-255.
+// day/night 0/1, random weather 0-2, the spare draws 0 or 2-50, officials' looks 0-255, changes made
+// 0-31.
 bool IsSoundSheet(const STeamSheet& sheet);
 // The taker word: 0 for no change, else (team * 11 + slot + 1) << 8 with a high byte 1-22 and a low
 // byte 0.

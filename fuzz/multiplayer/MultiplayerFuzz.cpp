@@ -190,6 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     peer.sin_family = AF_INET;
     peer.sin_addr.s_addr = htonl(0x7F000001);
     peer.sin_port = htons(NetWire::kChildDataPort);
+    // A host hears only the device that joined: the peer is adopted as joined.
+    if (((selector >> 4) & 1) == 0)
+        link.StartParent_OL(-1, peer);
     link.m_iRole = 1 + ((selector >> 4) & 1);
     link.m_PeerAddr = peer;
     link.m_ServerAddr = peer;

@@ -1767,6 +1767,84 @@ TEST_F(TwoDeviceScene, TheComputersOwnChangeAtARestartReachesTheJoiningDevice) {
     childManager.Release();
 }
 
+// A joining device that missed the computer's changes (stopped for a few seconds while the host's
+// datagrams were lost) gets only the sheets sent after the last of them. Places changed twice show as
+// one change each in the line-up alone; the joining device still counts the changes the host made.
+TEST_F(TwoDeviceScene, AJoiningDeviceThatMissedChangesCountsWhatTheHostCounts) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> changes; // line-up place of side 1, bench member brought on
+    } cases[] = {
+        {"one place changed twice", {{4, 11}, {4, 12}}},
+        {"a place changed twice and another once", {{4, 11}, {7, 12}, {4, 13}}},
+        {"two places changed once each", {{2, 11}, {9, 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAIManager hostAi, childAi;
+        for (CAIManager* ai : {&hostAi, &childAi})
+            while (ai->InitializeAIManagerByStep() != 0) {
+            }
+        CPausedManager hostManager(&hostAi, m_scene.get());
+        hostManager.m_bParent = 1;
+        CAnimationManager childScene(&m_device, &childAi);
+        childScene.Initialize3(&m_device);
+        CPausedManager childManager(&childAi, &childScene);
+        childManager.m_iAID = 1;
+        for (CPausedManager* manager : {&hostManager, &childManager}) { // both users on side 0
+            manager->Seat();
+            manager->m_PlayerInfo[1].m_iTeam = 0;
+            manager->m_eState = MPM3_PLAYING;
+        }
+        CTeamManager& hostTeams = *hostAi.GetTeamManager();
+        CTeamManager& childTeams = *childAi.GetTeamManager();
+        for (CTeamManager* teams : {&hostTeams, &childTeams}) {
+            for (int t = 0; t < 2; ++t) { // eighteen-man squads, members 0-10 on the pitch
+                _PlayerDataBase squad[18];
+                for (int m = 0; m < 18; ++m)
+                    squad[m] = TeamFixtures::Player(100 * (t + 1) + m, m == 0 || m == 11 ? 1 : 0x0200, 60);
+                teams->GetTeam(t).SetSquad(squad, 18);
+                teams->GetTeam(t).ResetLineUp();
+            }
+            teams->Status().matchState = MS_PLAY;
+        }
+        uint8_t bytes[PreMatchWire::kSheetsHostSize];
+        ASSERT_EQ(hostManager.ComputerLineUps().HostUpdate(hostManager, bytes), 0);
+        // The host's computer makes each change at a restart; the sheets of every change but the last
+        // are lost on the way.
+        std::vector<uint8_t> last;
+        for (const auto& [place, member] : c.changes) {
+            CTeam& team = hostTeams.GetTeam(1);
+            const int bench = [&] {
+                for (int k = CTeam::kPlayers; k < team.GetPlayerCount(); ++k)
+                    if (team.GetLineUpEntry(k).current == member)
+                        return k;
+                return -1;
+            }();
+            ASSERT_GE(bench, 0);
+            team.LineUpEntry(bench).wanted = team.GetLineUpEntry(place).current;
+            team.LineUpEntry(place).wanted = static_cast<uint8_t>(member);
+            hostTeams.RealDoSubstitution(true);
+            for (int k = 0; k < CComputerLineUps::kRepeats; ++k)
+                if (const int size = hostManager.ComputerLineUps().HostUpdate(hostManager, bytes))
+                    last.assign(bytes, bytes + size);
+        }
+        ASSERT_EQ(hostTeams.GetSubstitutionCount(1), static_cast<int>(c.changes.size()));
+        ASSERT_FALSE(last.empty());
+        for (int copy = 0; copy < 2; ++copy)
+            childManager.HandleReceivedData(0, last.data(), static_cast<int>(last.size()));
+        for (int k = 0; k < CTeam::kSquad; ++k)
+            EXPECT_EQ(childTeams.GetTeam(1).GetLineUpEntry(k).current, hostTeams.GetTeam(1).GetLineUpEntry(k).current)
+                << "entry " << k;
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(childTeams.GetSubstitutionCount(side), hostTeams.GetSubstitutionCount(side)) << "side " << side;
+            EXPECT_EQ(childTeams.GetTeam(side).GetChangeCount(), hostTeams.GetSubstitutionCount(side)) << "side " << side;
+        }
+        hostManager.Release();
+        childManager.Release();
+    }
+}
+
 // A joining device that fell behind reads a burst in one frame: a state change, the state's message
 // and the next state change. It goes through the first state, takes what that state's message and
 // arguments carry, and ends in the second: nothing the host said once is lost to the order of the

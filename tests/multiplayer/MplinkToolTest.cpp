@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -560,4 +564,130 @@ TEST(MplinkTool, TheScriptedStatesReachTheGuestAsTheHostSentThemOverALossyLink) 
     // Two set pieces with equal arguments: the guest entered the state for both (the host repeats a change).
     EXPECT_NE(join.out.find("state 12 4 1 -1\n"), std::string::npos) << join.out;
     EXPECT_EQ(LineOf(join.out, "stats").find("lost=0 "), std::string::npos) << join.out;
+}
+
+namespace {
+
+// The tool in a process of its own that the test can stop or kill, its standard output read through a
+// pipe (its log dropped), with a limit on how long the test waits for it.
+class CToolProcess {
+public:
+    explicit CToolProcess(const std::string& arguments) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        const std::string command = "exec " + std::string(MPLINK_TOOL) + " " + arguments + " 2>/dev/null";
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        m_fd = fds[0];
+    }
+    ~CToolProcess() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    // Reads until a line starting with prefix came (true), the output ended or the limit passed (false).
+    bool ReadUntil(const std::string& prefix, std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            for (size_t at = 0; (at = m_out.find(prefix, at)) != std::string::npos; ++at)
+                if (at == 0 || m_out[at - 1] == '\n')
+                    return true;
+            if (!ReadSome(until))
+                return false;
+        }
+    }
+    // Reads to the end of the output and reaps the process: its exit status, or -1 when it was still
+    // running at the limit (it is killed then) or ended by a signal.
+    int Finish(std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (ReadSome(until)) {
+        }
+        // Its output still open: it is still running at the limit.
+        if (m_fd >= 0)
+            kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void Signal(int signal) { kill(m_pid, signal); }
+    const std::string& Out() const { return m_out; }
+
+private:
+    // False once the output ended or the limit passed.
+    bool ReadSome(std::chrono::steady_clock::time_point until) {
+        if (m_fd < 0)
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{m_fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000))) <= 0)
+            return true;
+        char chunk[4096];
+        const ssize_t got = read(m_fd, chunk, sizeof chunk);
+        if (got <= 0) {
+            close(m_fd);
+            m_fd = -1;
+            return false;
+        }
+        m_out.append(chunk, static_cast<size_t>(got));
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::string m_out;
+};
+
+} // namespace
+
+// A whole match under way, and then the other device is gone: stopped (it sends nothing more, so the
+// link's idle limit notices), or killed (its port refuses at once). The device left stops its match
+// there, with exit status 1 and the lost link's line, instead of playing on alone for minutes. The test
+// waits far longer than the idle limit of 10 s before it calls the device stuck.
+TEST(MplinkTool, AMatchRunnerEndsOnceItsLinkIsLost) {
+    const struct {
+        const char* what;
+        bool hostGoes; // the host is the device that goes, else the guest
+        int signal;
+    } cases[] = {{"the guest stops", false, SIGSTOP}, {"the host is killed", true, SIGKILL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An address of 127.0.0.25-29, apart from the other tests'; another when its port is taken.
+        std::unique_ptr<CToolProcess> host;
+        std::string a;
+        for (int k = 0; k < 5; ++k) {
+            a = "127.0.0." + std::to_string(25 + (getpid() + k) % 5);
+            host = std::make_unique<CToolProcess>("host --match-runner --update-ms 1 --bind " + a);
+            if (host->ReadUntil("listen ", std::chrono::seconds(60)))
+                break;
+            host.reset();
+        }
+        ASSERT_TRUE(host) << "no free address";
+        int port = -1;
+        ASSERT_EQ(sscanf(host->Out().c_str(), "listen %d", &port), 1) << host->Out();
+        CToolProcess guest("join " + a + " --port " + std::to_string(port) + " --bind " + a +
+                           " --match-runner --update-ms 1");
+        // Both in the match: the host has gone from its walk-out into the kick-off, the guest with it.
+        ASSERT_TRUE(guest.ReadUntil("state 11 ", std::chrono::seconds(120))) << guest.Out() << host->Out();
+        CToolProcess& goes = c.hostGoes ? *host : guest;
+        CToolProcess& stays = c.hostGoes ? guest : *host;
+        goes.Signal(c.signal);
+        const int status = stays.Finish(std::chrono::seconds(120));
+        EXPECT_EQ(status, 1) << stays.Out();
+        EXPECT_TRUE(Has(stays.Out(), c.hostGoes ? "lost 0" : "lost 1")) << stays.Out();
+        EXPECT_EQ(stays.Out().find("result "), std::string::npos) << "no result without the other device";
+    }
 }

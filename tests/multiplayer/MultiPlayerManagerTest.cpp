@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,7 +48,7 @@ public:
     void MatchBeginPauseCountDown(int aid) override { countDowns.push_back(aid); }
     bool MatchShowsPause() override { return showsPause; }
     void MatchCancelPauseCountDown() override { ++countDownsCancelled; }
-    bool AcceptDatagram() override { return !deaf; }
+    bool AcceptDatagram() override { return !deaf && CMultiPlayerManager3::AcceptDatagram(); }
     void OnDataReceived(int aid, const void* data, int len) override {
         if (MPMessage::ReadId(data, len) == MPMessage::kPauseRequest)
             ++pauseRequests;
@@ -623,14 +624,14 @@ TEST_F(MPManagerPair, PauseHandShake) {
     EXPECT_EQ(m_child.m_iPauseOwner, 1);
     EXPECT_EQ(m_child.m_iPendingPause, 0);
 
-    // The resume request repeats every frame until the host answers.
+    // The resume request repeats every frame until the host answers, two copies a frame.
     m_child.SetPauseByChild(0);
     // (The paused state also sends its own keep-alives: only the requests are counted.)
     const int before = m_host.pauseRequests;
     for (int frame = 0; frame < 4; ++frame)
         Step(false, true);
     Step(true, false);
-    EXPECT_EQ(m_host.pauseRequests - before, 4);
+    EXPECT_EQ(m_host.pauseRequests - before, 8);
     ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_CARD; }));
     EXPECT_FALSE(m_hostAI.IsPaused());
     EXPECT_FALSE(m_childAI.IsPaused());
@@ -749,4 +750,93 @@ TEST_F(MPManagerPair, AResetLinkDuringTheGameHasNoErrorText) {
         Step(false, true);
     EXPECT_EQ(m_child.parentLost, 1);
     EXPECT_EQ(m_child.ErrorWord().GetMultiplayerErrorCode(), -1);
+}
+
+// A link that loses every K-th datagram each way, in step with what a device sends in an update (two
+// datagrams an update: a lost state change would be lost in every update): the joining device still
+// enters every state the host entered, in order, and both end in the host's last state.
+TEST_F(MPManagerPair, EveryStateCrossesALinkLosingEveryKthDatagramEachWay) {
+    const std::vector<std::vector<int>> host = {{MPM3_ENTRANCE, 0, 0, 0},      {MPM3_MATCH_KICK_OFF, 1, 0, 0},
+                                                {MPM3_PLAYING, 0, 0, 0},       {MPM3_PLACEMENT, 4, 1, -1},
+                                                {MPM3_PLAYING, 0, 0, 0},       {MPM3_HALF_END, 0, 1, 0},
+                                                {MPM3_RESULT, 0, 0, 0}};
+    for (int every : {2, 3, 4}) {
+        SCOPED_TRACE("every " + std::to_string(every) + "th datagram lost");
+        m_host.SetDropEvery(every);
+        m_child.SetDropEvery(every);
+        m_child.entered.clear();
+        for (const auto& s : host) {
+            m_host.EnterMPState(static_cast<MPMANAGER3_STATE>(s[0]), s[1], s[2], s[3]);
+            Pump([&] { return m_child.m_eState == s[0]; }, 40);
+        }
+        ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_RESULT; }, 200));
+        std::vector<int> followed;
+        for (int state : m_child.entered)
+            if (followed.empty() || followed.back() != state)
+                followed.push_back(state);
+        std::vector<int> wanted;
+        for (const auto& s : host)
+            wanted.push_back(s[0]);
+        EXPECT_EQ(followed, wanted);
+        m_host.EnterMPState(MPM3_PLAYING);
+        ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_PLAYING; }, 200));
+    }
+}
+
+// Datagrams forged with the other device's address and port and a header that fits their bytes, ten at
+// a time, to either device in the middle of a match. One whose send index lies far from the link's is
+// dropped and counted; one just ahead of it (which nothing tells from the other device's) may be read,
+// but costs no later message. Either way the link goes on: the joining device follows the host into a
+// set piece, asks for a pause and gets it, and resumes.
+TEST_F(MPManagerPair, ForgedDatagramsAreDroppedOrForgottenNeverWaitedOn) {
+    auto address = [](uint16_t port) {
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        inet_pton(AF_INET, Loopback().c_str(), &sa.sin_addr);
+        sa.sin_port = htons(port);
+        return sa;
+    };
+    const std::vector<uint8_t> keepAlive = {0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        bool toHost;
+        uint32_t offset; // from the last send index the device read
+        std::vector<uint8_t> payload;
+        bool dropped;
+    } cases[] = {
+        {"far ahead, a result, to the joining device", false, 0x00100000u, StateChange(MPM3_RESULT), true},
+        {"half the index range ahead, to the joining device", false, 0x80000000u, StateChange(MPM3_SELECT_SIDE), true},
+        {"far behind, to the joining device", false, 0u - 0x00100000u, StateChange(MPM3_RESULT), true},
+        {"just ahead, to the joining device", false, 3000, keepAlive, false},
+        {"far ahead, to the host", true, 0x00100000u, PauseRequest(0), true},
+        {"just ahead, to the host", true, 3000, keepAlive, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_host.EnterMPState(MPM3_PLAYING);
+        ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_PLAYING; }));
+        CRecordingManager& target = c.toHost ? m_host : m_child;
+        const sockaddr_in from = address(c.toHost ? NetWire::kChildDataPort : NetWire::kParentDataPort);
+        const int dropped = target.m_iDroppedSum;
+        const uint32_t base = static_cast<uint32_t>(target.m_iPrvReceiveIndex) + c.offset;
+        for (uint32_t k = 0; k < 10; ++k) {
+            std::vector<uint8_t> bytes(NetWire::kHeaderSize + c.payload.size());
+            SNetDataHeader header{};
+            header.m_uLength = static_cast<uint32_t>(c.payload.size());
+            header.m_uIndex = base + k;
+            NetWire::EncodeHeader(header, false, bytes.data());
+            std::copy(c.payload.begin(), c.payload.end(), bytes.begin() + NetWire::kHeaderSize);
+            target.NewFrame();
+            EXPECT_EQ(target.HandleDatagram(bytes.data(), bytes.size(), from, c.toHost ? 1 : 0), c.dropped ? 1 : 0);
+        }
+        EXPECT_EQ(target.m_iDroppedSum - dropped, c.dropped ? 10 : 0);
+        EXPECT_EQ(m_child.m_eState, MPM3_PLAYING) << "no forged state was taken";
+
+        m_host.EnterMPState(MPM3_PLACEMENT, 4, 1, -1);
+        ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_PLACEMENT; }, 40)) << "the joining device hears the host";
+        m_child.SetPauseByChild(1);
+        ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_SUB_MAIN; }, 40)) << "the host hears the joining device";
+        m_child.SetPauseByChild(0);
+        ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_PLACEMENT && !m_hostAI.IsPaused(); }, 40));
+    }
 }

@@ -314,22 +314,35 @@ TEST(NetLinkDropStandIn, EveryKthArrivingDatagramIsDiscarded) {
     EXPECT_EQ(NetDropEveryStandIn(), 0);
 }
 
-TEST_F(NetLink, DatagramsFromElsewhereOrOfFalseLengthAreDroppedAndCounted) {
+// A datagram counts only from the peer's address and port, with a length that fits its bytes and a
+// send index near the highest read so far (the greeting's, 0): from there up to kSequenceAhead ahead
+// (which moves the highest) and kSequenceBehind behind. Anything else is dropped and counted.
+TEST_F(NetLink, DatagramsFromElsewhereOfFalseLengthOrFarFromTheSequenceAreDroppedAndCounted) {
     Joined();
-    uint8_t bytes[64] = {};
-    NetWire::PutU32(bytes, 8);
+    const uint32_t ahead = CGameNetwork::kSequenceAhead, behind = CGameNetwork::kSequenceBehind;
     struct Case {
         const char* what;
         sockaddr_in from;
         size_t size;
+        uint32_t index;
         int result;
     } cases[] = {
-        {"the peer", Address(Loopback(), NetWire::kChildDataPort), 24, 0},
-        {"the peer, length past the bytes", Address(Loopback(), NetWire::kChildDataPort), 23, 1},
-        {"another port", Address(Loopback(), 40000), 24, 1},
-        {"another address", Address(Loopback(1), NetWire::kChildDataPort), 24, 1},
+        {"the peer", Address(Loopback(), NetWire::kChildDataPort), 24, 1, 0},
+        {"the peer, length past the bytes", Address(Loopback(), NetWire::kChildDataPort), 23, 2, 1},
+        {"another port", Address(Loopback(), 40000), 24, 2, 1},
+        {"another address", Address(Loopback(1), NetWire::kChildDataPort), 24, 2, 1},
+        {"the peer, one beyond the window ahead", Address(Loopback(), NetWire::kChildDataPort), 24, 1 + ahead + 1, 1},
+        {"the peer, half the index range ahead", Address(Loopback(), NetWire::kChildDataPort), 24, 1u << 31, 1},
+        {"the peer, at the end of the window ahead", Address(Loopback(), NetWire::kChildDataPort), 24, 1 + ahead, 0},
+        {"the peer, at the end of the window behind", Address(Loopback(), NetWire::kChildDataPort), 24, 1, 0},
+        {"the peer, one beyond the window behind", Address(Loopback(), NetWire::kChildDataPort), 24, 0, 1},
+        {"the peer, behind index 0", Address(Loopback(), NetWire::kChildDataPort), 24, 0u - 5, 1},
     };
+    ASSERT_EQ(ahead, behind) << "the window's ends above are one index apart";
     for (const Case& c : cases) {
+        uint8_t bytes[64] = {};
+        NetWire::PutU32(bytes, 8);
+        NetWire::PutU32(bytes + 4, c.index);
         const int dropped = m_host.m_iDroppedSum;
         const size_t received = m_host.received.size();
         EXPECT_EQ(m_host.HandleDatagram(bytes, c.size, c.from, 1), c.result) << c.what;
@@ -390,10 +403,11 @@ TEST_F(NetLink, HostHandshakeTakesPartialNamesAndDropsSilentPeers) {
     uint8_t aid[4] = {};
     ASSERT_TRUE(Pump({&m_host}, [&] { return recv(peer.fd, aid, sizeof aid, MSG_DONTWAIT) == 4; }));
     EXPECT_EQ(std::vector<uint8_t>(aid, aid + 4), (std::vector<uint8_t>{1, 0, 0, 0}));
-    // Answered, it holds the place, but it is no player before its first datagram of the link.
+    // Answered, it is no player before its first datagram of the link, and holds no place meanwhile.
     m_host.Update(40);
     EXPECT_TRUE(m_host.children.empty());
-    EXPECT_EQ(m_host.GetEmptyChildInfo(), -1);
+    EXPECT_TRUE(m_host.IsChildAwaited());
+    EXPECT_EQ(m_host.GetEmptyChildInfo(), 0);
     EXPECT_EQ(m_host.m_iPlayerCount, 1);
     CRawSocket data(SOCK_DGRAM, Loopback(), NetWire::kChildDataPort);
     ASSERT_TRUE(data.bound);
@@ -527,10 +541,9 @@ TEST_F(NetLink, SilentOrCrowdingConnectionsDoNotKeepADeviceFromJoining) {
     }
 }
 
-// A hello of 256 bytes without a terminator, and then silence: the host answers it, but gives the
-// place back and closes the stream when no datagram of the link follows within the limit. A device of
-// the game whose hello came meanwhile waits and joins once the place is free, inside its own wait.
-TEST_F(NetLink, AnAnsweredDeviceThatSendsNothingGivesItsPlaceBack) {
+// A hello of 256 bytes without a terminator, and then silence: the host answers it, but closes the
+// stream and counts it when no datagram of the link follows within the limit. It was never a player.
+TEST_F(NetLink, AnAnsweredDeviceThatSendsNothingIsClosedAtItsLimit) {
     ASSERT_EQ(m_host.StartParent(), 0);
     const sockaddr_in listen = Address(Loopback(), static_cast<uint16_t>(m_host.m_iListenPort));
     CRawSocket squatter(SOCK_STREAM, Loopback(1));
@@ -539,39 +552,92 @@ TEST_F(NetLink, AnAnsweredDeviceThatSendsNothingGivesItsPlaceBack) {
     ASSERT_EQ(send(squatter.fd, hello.data(), hello.size(), 0), static_cast<ssize_t>(hello.size()));
     uint8_t answer[4] = {};
     ASSERT_TRUE(Pump({&m_host}, [&] { return recv(squatter.fd, answer, sizeof answer, MSG_DONTWAIT) == 4; }));
-    EXPECT_EQ(m_host.GetEmptyChildInfo(), -1) << "the place is held for its first datagram";
-
-    CRecorder guest(Loopback(2), "guest");
-    ASSERT_EQ(guest.StartChild(HostAt(Loopback(), m_host.m_iListenPort)), 0);
-    ASSERT_TRUE(Pump({&m_host, &guest}, [&] {
-        return m_host.GetPendingJoinCount() == 1 && guest.GetJoinState() == CGameNetwork::JOIN_WAITING_AID;
-    }));
-    for (int frame = 0; frame < 3; ++frame)
-        Pump({&m_host, &guest}, [] { return true; });
-    EXPECT_EQ(guest.GetJoinState(), CGameNetwork::JOIN_WAITING_AID) << "its whole hello waits for the place";
+    EXPECT_TRUE(m_host.IsChildAwaited());
 
     g_now += CGameNetwork::kFirstDatagramLimitMs;
     m_host.Update(40);
-    EXPECT_EQ(m_host.GetEmptyChildInfo(), -1) << "the limit is not over yet";
+    EXPECT_TRUE(m_host.IsChildAwaited()) << "the limit is not over yet";
     EXPECT_EQ(m_host.m_iRefusedJoinSum, 0);
     g_now += 1;
     m_host.Update(40);
+    EXPECT_FALSE(m_host.IsChildAwaited());
+    EXPECT_EQ(m_host.GetPendingJoinCount(), 0);
     EXPECT_EQ(m_host.m_iRefusedJoinSum, 1) << "the silent device is counted as refused";
     EXPECT_TRUE(m_host.children.empty()) << "and was never shown as a player";
     EXPECT_TRUE(m_host.lost.empty()) << "nor lost";
-    timeval limit{2, 0};
-    setsockopt(squatter.fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    EXPECT_EQ(m_host.m_iPlayerCount, 1);
     const ssize_t got = recv(squatter.fd, answer, sizeof answer, 0);
     EXPECT_TRUE(got == 0 || (got < 0 && errno == ECONNRESET)) << "its stream is closed: " << got;
+}
 
-    // The waiting device takes the place before its own two seconds are over.
-    ASSERT_TRUE(JoinAndGreet(m_host, guest));
-    EXPECT_EQ(m_host.children, std::vector<std::string>{"1 guest"});
-    EXPECT_EQ(m_host.m_iPlayerCount, 2);
-    EXPECT_EQ(m_host.GetPendingJoinCount(), 0);
-    ASSERT_EQ(m_host.SendData("kick", 4, -1), 0) << "the link runs to the device that joined";
-    ASSERT_TRUE(Pump({&m_host, &guest}, [&] { return !guest.received.empty(); }));
-    EXPECT_EQ(guest.received[0].second, "kick");
+// Well-formed hellos that no datagram follows, sent before a device of the game joins and while it
+// joins: the device is answered at once and joins with its first datagram, long before any silent
+// hello's limit is over (the clock does not move); the silent ones are closed then and counted.
+TEST_F(NetLink, SilentHellosNeverKeepOutADeviceThatCompletesItsJoin) {
+    auto squatAddress = [](int k) { return "127.2." + std::to_string(getpid() % 250) + "." + std::to_string(k + 1); };
+    struct Case {
+        const char* what;
+        int addresses;   // each sends one silent hello before the device joins
+        int repeats;     // hellos the first address sends again, a second apart, before the device joins
+        int whileJoining; // silent hellos from further addresses between the device's hello and its datagram
+    } cases[] = {
+        {"two silent hellos from two addresses", 2, 0, 0},
+        {"one address repeating its hello every second", 1, 4, 0},
+        {"silent hellos from more addresses than the host hears at once", CGameNetwork::kPendingJoins + 2, 0, 0},
+        {"silent hellos while the device joins", 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecorder host(Loopback(), "host");
+        ASSERT_EQ(host.StartParent(), 0);
+        const sockaddr_in listen = Address(Loopback(), static_cast<uint16_t>(host.m_iListenPort));
+        const std::string hello = [] {
+            std::string bytes(NetWire::kNameSize, '\0');
+            bytes.replace(0, 6, "squat!");
+            return bytes;
+        }();
+        std::vector<std::unique_ptr<CRawSocket>> squatters;
+        auto squat = [&](int k) {
+            squatters.push_back(std::make_unique<CRawSocket>(SOCK_STREAM, squatAddress(k)));
+            CRawSocket& s = *squatters.back();
+            ASSERT_TRUE(s.bound);
+            ASSERT_EQ(connect(s.fd, reinterpret_cast<const sockaddr*>(&listen), sizeof listen), 0);
+            ASSERT_EQ(send(s.fd, hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+            uint8_t answer[4] = {};
+            ASSERT_TRUE(Pump({&host}, [&] { return recv(s.fd, answer, sizeof answer, MSG_DONTWAIT) == 4; }))
+                << "every well-formed hello is answered";
+        };
+        for (int k = 0; k < c.addresses; ++k)
+            squat(k);
+        for (int r = 0; r < c.repeats; ++r) {
+            g_now += 1000;
+            squat(0);
+        }
+        EXPECT_TRUE(host.IsChildAwaited());
+        EXPECT_EQ(host.GetEmptyChildInfo(), 0) << "answered hellos hold no place";
+
+        const unsigned before = g_now;
+        const int refusedBefore = host.m_iRefusedJoinSum;
+        CRecorder guest(Loopback(2), "guest");
+        ASSERT_EQ(guest.StartChild(HostAt(Loopback(), host.m_iListenPort)), 0);
+        ASSERT_TRUE(Pump({&host, &guest}, [&] { return guest.joined == 1; })) << "answered at once";
+        for (int k = 0; k < c.whileJoining; ++k)
+            squat(c.addresses + k);
+        ASSERT_TRUE(JoinAndGreet(host, guest));
+        EXPECT_EQ(g_now, before);
+        EXPECT_EQ(host.children, std::vector<std::string>{"1 guest"});
+        EXPECT_EQ(host.m_iPlayerCount, 2);
+        EXPECT_EQ(host.GetPendingJoinCount(), 0) << "the silent ones are closed once the device joined";
+        EXPECT_GE(host.m_iRefusedJoinSum - refusedBefore, 1);
+        for (const auto& s : squatters) {
+            uint8_t answer[4];
+            const ssize_t got = recv(s->fd, answer, sizeof answer, 0);
+            EXPECT_TRUE(got == 0 || (got < 0 && errno == ECONNRESET)) << "closed: " << got;
+        }
+        ASSERT_EQ(host.SendData("kick", 4, -1), 0) << "the link runs to the device that joined";
+        ASSERT_TRUE(Pump({&host, &guest}, [&] { return !guest.received.empty(); }));
+        EXPECT_EQ(guest.received[0].second, "kick");
+    }
 }
 
 // A join that cannot start names why and what it was given, and leaves no link behind.

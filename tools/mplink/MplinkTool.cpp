@@ -119,7 +119,8 @@ static const char kUsage[] =
     "  UPDATE BYTES (hex, '*N' for N zero bytes): every manager message, each walk-out, kick-off, set\n"
     "  piece, penalty, period-end, card and result message with its scene blanked unless it repeats the\n"
     "  last one, no open-play snapshot; and last '# ' and the result line.\n"
-    "  Exit status 0, 1 when the join failed or the link could not start, 2 for a usage error.\n";
+    "  Exit status 0, 1 when the join failed or the link could not start (or, with --match-runner, was lost\n"
+    "  before the match ended: it ends within the link's idle limit), 2 for a usage error.\n";
 
 namespace {
 
@@ -325,10 +326,12 @@ public:
     }
     void OnMsg_ConnectParent(signed char ok) override { m_bJoinFailed = !ok; }
     void OnMsg_ParentDisconnect() override {
+        m_bLinkLost = true;
         printf("lost 0\n");
         fflush(stdout);
     }
     void OnMsg_ChildDisconnect(unsigned short aid) override {
+        m_bLinkLost = true;
         printf("lost %d\n", aid);
         fflush(stdout);
     }
@@ -664,6 +667,7 @@ public:
 
     bool m_bJoinFailed = false;
     bool m_bStarted = false;
+    bool m_bLinkLost = false; // the other device was reported gone (its idle limit, or a refused port)
 };
 
 struct SEnter {
@@ -980,6 +984,13 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
         }
         if (!StepLink(manager, last))
             return 1;
+        // Without the other device the match cannot end on both: the run ends once the link is lost
+        // (within its idle limit), unless the match had already ended and the other device left.
+        if (manager.m_bLinkLost && afterEnd < 0) {
+            fprintf(stderr, "mplink: the link was lost before the match ended (match state %d, period %d, state %d)\n",
+                    tm->GetMatchState(), tm->GetPeriod(), static_cast<int>(manager.m_eState));
+            return 1;
+        }
         if (afterEnd >= 0 && ++afterEnd > kStatisticsUpdates &&
             (!host || !manager.m_PlayerInfo[1].m_bValid || NowMs() - endedAt > kLeaveWaitMs))
             break;

@@ -111,18 +111,18 @@ TEST_F(PlayerMovementTest, FatigueFromRunningEffortAndRest) {
         SCOPED_TRACE(c.stamina);
         ability[0][5][6] = static_cast<uint8_t>(c.stamina);
         stats[0][5] = PlayerMatchStat();
-        stats[0][5].runningItem = c.running - 10;
+        stats[0][5].items[PlayerMatchStat::kRunning] = c.running - 10;
         p.UpdateFatigue();
-        EXPECT_EQ(stats[0][5].runningItem, c.running);
+        EXPECT_EQ(stats[0][5].items[PlayerMatchStat::kRunning], c.running);
         EXPECT_EQ(stats[0][5].runFatigue, c.part);
     }
 
     // Walking: no running fatigue, but the running item still grows.
     stats[0][5] = PlayerMatchStat();
-    stats[0][5].runningItem = 50000;
+    stats[0][5].items[PlayerMatchStat::kRunning] = 50000;
     p.SetSpeed(400);
     p.UpdateFatigue();
-    EXPECT_EQ(stats[0][5].runningItem, 50004);
+    EXPECT_EQ(stats[0][5].items[PlayerMatchStat::kRunning], 50004);
     EXPECT_EQ(stats[0][5].runFatigue, 0);
 
     // Effort: a quarter with time type 3; nothing in training.
@@ -152,7 +152,7 @@ TEST_F(PlayerMovementTest, ExhaustionAtSeventyFiveSetsTheInjuryRisk) {
     // Crossing 74 while running re-applies the statistics.
     stats[1][2] = PlayerMatchStat();
     stats[1][2].effortFatigue = 50.0f;
-    stats[1][2].runningItem = 30000 - 10;
+    stats[1][2].items[PlayerMatchStat::kRunning] = 30000 - 10;
     ability[1][2][6] = 60;
     p.SetInjuryRisk(10);
     p.SetSpeed(1000);
@@ -207,10 +207,10 @@ TEST_F(PlayerMovementTest, ExhaustionAndFormChangeTheTeamsWorkingBytes) {
     team.SetSentOff(team.GetSlotMember(6), true);
     p.SetSpeed(1000);
     p.UpdateFatigue();
-    EXPECT_EQ(stat.runningItem, 0);
+    EXPECT_EQ(stat.items[PlayerMatchStat::kRunning], 0);
     team.SetSentOff(team.GetSlotMember(6), false);
     p.UpdateFatigue();
-    EXPECT_EQ(stat.runningItem, 10);
+    EXPECT_EQ(stat.items[PlayerMatchStat::kRunning], 10);
 }
 
 TEST_F(PlayerMovementTest, InjuryAndFormulas) {

@@ -578,10 +578,10 @@ public:
     bool bInOwnDefnedArea() const;
     bool bInOwnDefnedArea(const CPlayer* p) const;
     bool bInOwnNearDefnedArea(const CPlayer* p) const;
-    // The AI data's best shooting area (depth and width in decimetres) and out-of-pitch limits (in
-    // units of 256) are passed in until the device holds them.
+    // Inside the best shooting area of the given depth and width (the AI data's, in decimetres).
     bool bInBestShootArea(int depth, int width) const;
-    bool bMayOutField(int limitX, int limitZ) const;
+    // Beyond the AI data's limits of the playing area and facing out of it; never without those limits.
+    bool bMayOutField() const;
     bool IsFaceAttackDirection() const;
     int InSpecialSupportArea(int n) const;
     bool bMakeOffside(const CPlayer* p) const;

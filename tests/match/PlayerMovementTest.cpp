@@ -309,9 +309,45 @@ TEST_F(PlayerMovementTest, Zones) {
     EXPECT_EQ(early, 1);
     p.SetRotation(5 << 12);
     EXPECT_TRUE(p.IsFaceAttackDirection());
-    EXPECT_TRUE(p.bMayOutField(400, 300));
     p.SetRotation(9 << 12);
     EXPECT_FALSE(p.IsFaceAttackDirection());
+}
+
+// Facing out of the pitch: beyond the AI data's limits of the playing area (x 52, z 56, units of 256)
+// and facing away from it. Two sets of limits give two answers at the same spot; without limits (no AI
+// data, or a refused file) nobody faces out.
+TEST_F(PlayerMovementTest, FacingOutTakesTheLimitsOfTheAIData) {
+    CPlayer& p = Player(0, 7);
+    struct Case {
+        const char* name;
+        int limitX, limitZ;
+        int x, z, dir;
+        bool out;
+    } const cases[] = {
+        {"beyond x 500, facing +x", 500, 316, 128100, 0, 4, true},
+        {"short of x 500, facing +x", 500, 316, 127900, 0, 4, false},
+        {"the same spot with x 496", 496, 304, 127900, 0, 4, true},
+        {"beyond x 500, facing back in", 500, 316, 128100, 0, 12, false},
+        {"beyond -x, facing -x", 500, 316, -128100, 0, 12, true},
+        {"beyond z 316, facing +z", 500, 316, 0, 80900, 8, true},
+        {"between z 304 and 316, facing +z", 500, 316, 0, 80000, 8, false},
+        {"the same spot with z 304", 496, 304, 0, 80000, 8, true},
+        {"beyond -z, facing -z", 500, 316, 0, -80900, 0, true},
+        {"no limits", 0, 0, 128100, 80900, 6, false},
+    };
+    CAIData& data = device->AIData();
+    const int keptX = data.Value(52), keptZ = data.Value(56);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.SetValue(52, c.limitX);
+        data.SetValue(56, c.limitZ);
+        const M3DXVector3 at(c.x, 0, c.z);
+        p.SetPosition(&at);
+        p.SetRotation(c.dir << 12);
+        EXPECT_EQ(p.bMayOutField(), c.out);
+    }
+    data.SetValue(52, keptX);
+    data.SetValue(56, keptZ);
 }
 
 TEST_F(PlayerMovementTest, OffsideBlockAndBreakThrough) {

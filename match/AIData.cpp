@@ -209,6 +209,17 @@ const SValueRange kValueRanges[] = {
     {628, 3, 0, kPercent, "a pressing percentage"},
 };
 
+// The bands a distance must lie in (above the first value, up to the second) for the keeper to throw
+// (short pass) or kick (long pass) to a team-mate: an empty or reversed band is a broken file.
+struct SBand {
+    int from, to;
+    const char* what;
+};
+const SBand kOrderedBands[] = {
+    {464, 468, "the short-pass band's upper limit"},
+    {496, 500, "the long-pass band's upper limit"},
+};
+
 void CheckAI(CRangeCheck& check, const int32_t* values) {
     for (const SValueRange& r : kValueRanges) {
         const int width = AIData::ValueWidthAt(r.offset);
@@ -217,6 +228,8 @@ void CheckAI(CRangeCheck& check, const int32_t* values) {
             check.Check(at, values[at], r.low, r.high, r.what);
         }
     }
+    for (const SBand& b : kOrderedBands)
+        check.Check(b.to, values[b.to], values[b.from] + 1, kDistance, b.what);
 }
 
 // difficulty.bin: each row names its variable, in order, and each value lies in the variable's range

@@ -84,6 +84,25 @@ bool CDevice::ReceiveNewMatchInfo(const uint8_t* bytes, int size, const char* so
     return true;
 }
 
+// Every squad member starts the match fresh, in the form his condition gives: the match set-up's, or in
+// a competition, for the user's side, the competition's morale record of him.
+void CDevice::StartMatchRecords(IMatchRuler* ruler) {
+    const std::vector<MoraleEnergy>* morale = ruler ? &ruler->GetMyMoraleEnergy() : nullptr;
+    const int userSide = ruler && !ruler->IsHomeTeam() ? 1 : 0;
+    for (int t = 0; t < 2; ++t) {
+        CTeam& team = m_pTeamManager->GetTeam(t);
+        int conditions[CTeam::kSquad];
+        for (int k = 0; k < CTeam::kSquad; ++k) {
+            conditions[k] = team.GetNewMatchFatigueStateByPlayerIndexInDB(k);
+            if (morale && t == userSide && static_cast<size_t>(k) < morale->size())
+                conditions[k] = (*morale)[static_cast<size_t>(k)].morale;
+            if ((conditions[k] < 0 || conditions[k] > 4) && conditions[k] != kConditionUnavailable)
+                conditions[k] = 2;
+        }
+        team.StartMatchRecords(conditions);
+    }
+}
+
 // The teams' rosters and conditions, the officials' switches, the challenge's sent-off starters on the
 // pitch and the user's tactic words wait for the objects that own them; the actors receive the calls the
 // teams and players will answer. A career match asks the career whether its hero starts.
@@ -208,6 +227,8 @@ void CDevice::NewMatch(int kind, bool client) {
             for (int j = 0; j < NewMatchInfo::kStarters; ++j)
                 if (m_info.records[t][j].sentOff)
                     m_info.squad[t][j].condition = 6;
+    if (!savedReplay)
+        StartMatchRecords(ruler);
     // The controllers follow the users of this match (a two-device match's users may have changed).
     if (CInputManager* inputs = ai->GetInputManager())
         inputs->AllocInputManagerByUserCount(sv.multiplayer, sv.pads);

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CTeam;
+class IMatchRuler;
 
 // The match kinds (AI_TYPE).
 enum AI_TYPE : int {
@@ -120,6 +121,11 @@ public:
     void UpdateAIForClient();
 
 private:
+    // A condition that marks a squad member not available (a history challenge's starter sent off).
+    static constexpr int kConditionUnavailable = 6;
+    // Every squad member's form and fatigue for a new match (a competition's ruler, when one runs).
+    void StartMatchRecords(IMatchRuler* ruler);
+
     int m_clockFactor = 30;
     NewMatchInfo m_info;
     signed char m_client = 0;

@@ -69,13 +69,6 @@ int WorldCell(int v) { return ((v >> 8) + 16) >> 5; }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// The zone answer the arrival test reads. IsPlayerInNextActiveZone (below) gives it, from the member's
-// formation record (RecordFor), as the team's zone test defines it, but then nearly every member gets the wide radius in play (the narrow one only on
-// the record's point itself), which scored fewer goals over whole matches at the easiest level. Until
-// the whole-match scoring is tuned with it the pool keeps the answer 0: the narrow radius, the arrival
-// never kept.
-int ArrivalZoneAnswer(const CTeam&, int) { return 0; }
-
 } // namespace
 
 int IsPlayerInNextActiveZone(const CTeam& team, int slot, const _TeamFormation_PlayerInfo& info) {
@@ -428,14 +421,18 @@ void CFormationPool::UpdateOnePlayer(CPlayer* p, int member, const M3DXVector3&)
 
     const int slot = p->m_nSlot;
     int tx = 0, tz = 0;
+    const _TeamFormation_PlayerInfo* record = nullptr;
     if (state == MS_PLAY) {
-        // In play the target is the tick's default position, which the team placed from this reference.
+        // In play the target is the tick's default position, which the team placed from this reference;
+        // the reference still gives the formation record the arrival test reads.
+        CPlayer* who = p;
+        record = &RecordFor(p, ReferenceFor(m_vReference), &who);
         const STeamSlotCell& cell = t.SlotCell(slot);
         tx = cell.targetX;
         tz = cell.targetZ;
         MoveOutOfCrowd(p, tx, tz);
     } else {
-        GetMyPosition(p, &tx, &tz, m_vReference, nullptr, nullptr);
+        record = &GetMyPosition(p, &tx, &tz, m_vReference, nullptr, nullptr);
     }
     const M3DXVector3 target{tx, 0, tz};
 
@@ -444,7 +441,9 @@ void CFormationPool::UpdateOnePlayer(CPlayer* p, int member, const M3DXVector3&)
     const int zoneOf = partner >= 1 && partner < CTeam::kPlayers ? partner
                        : swap > 0 && swap < CTeam::kPlayers    ? swap
                                                                 : slot;
-    const int w = ArrivalZoneAnswer(t, zoneOf);
+    // -1 inside the zone of the record, else the distance from its point: the narrow radius only on
+    // the point itself, and an arrival kept only one unit from it.
+    const int w = IsPlayerInNextActiveZone(t, zoneOf, *record);
     const int radius = state == MS_PLAY ? (w == 0 ? kArriveOnZonePoint : kArriveInPlay) : kArriveOtherwise;
     bool arrived = Within(p->m_vPos, target, radius);
 

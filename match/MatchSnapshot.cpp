@@ -297,7 +297,7 @@ void CTeam::TakeMatchBlock(STeamMatchBlock& b) const {
         b.red[m] = m_cards[m].red;
         b.injured[m] = m_injured[m];
         b.sentOff[m] = m_sentOff[m];
-        std::memcpy(b.matchScores[m], m_matchScores[m], sizeof b.matchScores[m]);
+        std::memcpy(b.matchScores[m], m_matchStats[m].items, sizeof b.matchScores[m]);
     }
     b.changeCount = m_changeCount;
     b.teamYellow = m_teamYellow;
@@ -323,7 +323,7 @@ void CTeam::RestoreMatchBlock(const STeamMatchBlock& b) {
         m_cards[m].red = b.red[m];
         m_injured[m] = b.injured[m];
         m_sentOff[m] = b.sentOff[m];
-        std::memcpy(m_matchScores[m], b.matchScores[m], sizeof m_matchScores[m]);
+        std::memcpy(m_matchStats[m].items, b.matchScores[m], sizeof m_matchStats[m].items);
     }
     m_changeCount = b.changeCount;
     m_teamYellow = b.teamYellow;

@@ -17,6 +17,8 @@
 #include <cstdio>
 
 namespace {
+constexpr int kShootOutPeriod = 5;
+
 void LogBadId(const char* what, int id) {
     char text[80];
     snprintf(text, sizeof(text), "player %s id %d is outside 1-%d; ignored", what, id, what[0] == 'c' ? static_cast<int>(PC_COUNT) : static_cast<int>(PS_COUNT));
@@ -99,8 +101,13 @@ void CPlayer::SetupPlayerDataBaseAndStatistic(int member) {
         return;
     m_pDataBase = &m_pTeam->GetSquadRecord(member);
     m_pAbility = m_pTeam->WorkingAbility(member);
-    if (!m_pMatchStat)
-        m_pMatchStat = &m_ownMatchStat;
+    m_pMatchStat = m_pTeam->MatchStat(member);
+    // A team outside a match has no status: its matches have not started.
+    const TeamShareStatus* status = m_pTeam->GetShareStatus();
+    const int period = status ? status->period : 0;
+    if (period == 0 || period == kShootOutPeriod)
+        for (int item = 0; item < PlayerMatchStat::kItems; ++item)
+            m_pTeam->ResetPlyScoreInOneMatch(member, item);
 }
 
 // The controller's own association, cache and gauge belong to the match input; the player the

@@ -29,13 +29,17 @@ class IBallContact;
 class IMatchSound;
 
 // A squad member's per-match record as the footballer reads and writes it; the team owns one per
-// squad member.
+// squad member, so a substitute comes on with his own and a man moved to another slot keeps his.
 struct PlayerMatchStat {
+    static constexpr int kItems = 7;
+    // Item 0 of the rating items: the running total, grown every tick by the wanted speed / 100.
+    static constexpr int kRunning = 0;
     int32_t form = 2;          // 0-4, 2 the middle
     float effortFatigue = 0;   // fatigue from effort (shots, tackles)
     int32_t runFatigue = 0;    // fatigue from running
     int32_t restAdjust = 0;    // lowered by the breaks
-    int32_t runningItem = 0;   // grows every tick by the wanted speed / 100
+    // The rating items of the match (running, balls won, passes received, assists, shots, goals, saves).
+    int32_t items[kItems] = {};
 };
 
 // Every person the scene draws: footballer 0, coach 1, referee 2, audience 3.
@@ -71,9 +75,11 @@ public:
     void InitAllPlayerState();
     // Points him at his squad member's records (owned by the team); any may be null.
     void BindRecords(const _PlayerDataBase* db, uint8_t* ability, PlayerMatchStat* stat);
-    // Points him at squad member 0-29 of his team: database record and working bytes; the per-match
-    // record is his own until the team keeps one per member.
+    // Points him at squad member 0-29 of his team: database record, working bytes and per-match record.
+    // Before the match (period 0) and in the shoot-out (period 5) the member's rating items start again.
     void SetupPlayerDataBaseAndStatistic(int member);
+    // The per-match record he reads and writes (his squad member's, the team's); null before he has one.
+    const PlayerMatchStat* GetMatchStat() const { return m_pMatchStat; }
     // The team id (0 or 1) his team holds; m_teamId before he is bound to a team.
     int GetTeamID() const;
     CTeam* GetTeam() const { return m_pTeam; }
@@ -381,8 +387,8 @@ public:
     int GetMatchDifficulty() const;
 
     // ---- what the movement states and commands read beyond the above ----
-    // The pools, the ball-contact analysis and the human control fill these in; until they land he
-    // belongs to no pool and each answers "nothing" (PlayerPoolQueries.cpp).
+    // His team's pools, the ball-contact analysis, the human control and the device answer these
+    // (PlayerPoolQueries.cpp); outside a pool, or without a team or device, each answers "nothing".
     // His pool's type (AI_POOL_TYPE), -1 without one.
     int GetPoolType() const;
     // The formation type his formation pool gives him (2 walk); 0 outside that pool.
@@ -572,10 +578,10 @@ public:
     bool bInOwnDefnedArea() const;
     bool bInOwnDefnedArea(const CPlayer* p) const;
     bool bInOwnNearDefnedArea(const CPlayer* p) const;
-    // The AI data's best shooting area (depth and width in decimetres) and out-of-pitch limits (in
-    // units of 256) are passed in until the device holds them.
+    // Inside the best shooting area of the given depth and width (the AI data's, in decimetres).
     bool bInBestShootArea(int depth, int width) const;
-    bool bMayOutField(int limitX, int limitZ) const;
+    // Beyond the AI data's limits of the playing area and facing out of it; never without those limits.
+    bool bMayOutField() const;
     bool IsFaceAttackDirection() const;
     int InSpecialSupportArea(int n) const;
     bool bMakeOffside(const CPlayer* p) const;
@@ -754,7 +760,6 @@ public:
     int32_t m_nHighestReachBehavior = 0;
     float m_fEarliestContactTime = 65535.0f;
     float m_fSceneValue = 0;
-    PlayerMatchStat m_ownMatchStat;
     // The key-frame record of the current behaviour, loaded by SetBehavior.
     const _PlayerKeyFrameInfo* m_pKeyFrame = nullptr;
     // The body anchor of the last anchored behaviour change.

@@ -173,9 +173,9 @@ int CPlayer::UpdateFatigue() {
         return 0;
     if (m_pTeam && m_nSlot >= 0 && m_nSlot < CTeam::kPlayers && m_pTeam->IsSentOff(m_pTeam->GetSlotMember(m_nSlot)))
         return GetCurrentFatigue();
-    m_pMatchStat->runningItem += m_nSpeed / 100;
-    if (m_pTeam && m_nSlot >= 0 && m_nSlot < CTeam::kPlayers)
-        m_pTeam->IncOnFieldPlyScoreInfo(m_nSlot, 0);
+    // His record is his squad member's: the team's running item of the member in his slot.
+    int32_t& running = m_pMatchStat->items[PlayerMatchStat::kRunning];
+    running += m_nSpeed / 100;
     const CDevice* dev = Device();
     if (m_nSpeed < m_nRunSpeed - 100 || (dev && dev->GetAIType() != AI_NORMAL))
         return GetCurrentFatigue();
@@ -184,7 +184,7 @@ int CPlayer::UpdateFatigue() {
     const int i = (s - 60) / 10;
     const int lo = 60 + 10 * i;
     const int total = kStaminaTotal[i] + (s - lo) * (kStaminaTotal[i + 1] - kStaminaTotal[i]) / 10;
-    int part = m_pMatchStat->runningItem * 25 / total;
+    int part = running * 25 / total;
     switch (dev ? dev->GetNewMatchInfo().timeType : 0) {
     case 1: part /= 2; break;
     case 2: part /= 3; break;

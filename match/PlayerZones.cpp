@@ -2,6 +2,8 @@
 // special support areas, offside position, pressing distance, blocking and break-through.
 #include "match/Player.h"
 
+#include "match/AIData.h"
+
 #include "match/PlayerVars.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
@@ -11,6 +13,9 @@
 namespace {
 
 constexpr int kGoalLine = 135168;
+// The AI data's x and z limits of the playing area (units of 256), beyond which a player facing out is
+// about to leave the pitch.
+constexpr int kPlayAreaXOffset = 52, kPlayAreaZOffset = 56;
 constexpr int kDifficultyMarkRadius = 388;
 
 // The nine special support areas in decimetres of the team frame from the pitch corner {x0, z0, x1, z1}.
@@ -95,7 +100,12 @@ bool CPlayer::bInBestShootArea(int depth, int width) const {
     return deep && m_vPos.z >= -w && m_vPos.z <= w;
 }
 
-bool CPlayer::bMayOutField(int limitX, int limitZ) const {
+bool CPlayer::bMayOutField() const {
+    const CAIData* ai = m_pTeam ? m_pTeam->GetAIData() : nullptr;
+    const int limitX = ai ? ai->Value(kPlayAreaXOffset) : 0, limitZ = ai ? ai->Value(kPlayAreaZOffset) : 0;
+    // Without the AI data's limits (no file, or a refused one) nobody is taken for facing out.
+    if (limitX <= 0 || limitZ <= 0)
+        return false;
     const int X = limitX * 256, Z = limitZ * 256, d = m_nDir & 15;
     return (m_vPos.x > X && d >= 1 && d <= 7) || (m_vPos.x < -X && d >= 9 && d <= 15) ||
            (m_vPos.z > Z && d >= 5 && d <= 11) || (m_vPos.z < -Z && (d <= 3 || d >= 13));

@@ -469,8 +469,14 @@ public:
     // A member's raw item value (0 the running counter, 3 assists, 5 goals, 6 the keeper's saves); 0
     // outside 0-6.
     int GetMatchScoreItem(int member, int item) const {
-        return item >= 0 && item < kScoreItems ? m_matchScores[Member(member)][item] : 0;
+        return item >= 0 && item < kScoreItems ? m_matchStats[Member(member)].items[item] : 0;
     }
+    // Squad member 0-29's per-match record (a member outside 0-29 wraps into the squad).
+    PlayerMatchStat* MatchStat(int member) { return &m_matchStats[Member(member)]; }
+    const PlayerMatchStat& GetMatchStat(int member) const { return m_matchStats[Member(member)]; }
+    // A new match's form and fatigue of every member: form the condition the match set-up gives him
+    // (conditions[k] for member k), fatigue nothing. The rating items are left to the match counters.
+    void StartMatchRecords(const int (&conditions)[kSquad]);
     // The raw item value of the member in a line-up slot.
     int GetOnFieldPlyScoreInfo(int slot, int item) const;
     // Items 1-6 of the slot's member add 1, item 0 adds his footballer's speed / 100; the new value (0
@@ -590,7 +596,9 @@ private:
     int8_t m_sentOff[kSquad] = {};
     // Whether squad member k holds a footballer (not an empty roster place or a blank record).
     bool m_present[kSquad] = {};
-    int32_t m_matchScores[kSquad][kScoreItems] = {};
+    // Each squad member's per-match record: form, fatigue and rating items. The footballer in his slot
+    // points at it.
+    PlayerMatchStat m_matchStats[kSquad] = {};
     _TeamDataBase m_teamInfo = {};
     int32_t m_teamDbId = 0;
     uint8_t m_ability[kSquad][TeamAbility::kWorkingBytes] = {};

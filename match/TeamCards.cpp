@@ -38,13 +38,15 @@ void LogRefused(const char* what, int team, int slot, const char* why) {
 
 } // namespace
 
+static_assert(PlayerMatchStat::kItems == CTeam::kScoreItems && PlayerMatchStat::kRunning == CTeam::kItemRunning);
+
 void CTeam::ResetCardsAndRatings() {
     for (int m = 0; m < kSquad; ++m) {
         m_cards[m] = SCardRecord{};
         m_injured[m] = 0;
         m_sentOff[m] = 0;
         m_reportedRating[m] = 0;
-        for (int32_t& v : m_matchScores[m])
+        for (int32_t& v : m_matchStats[m].items)
             v = 0;
     }
     m_teamYellow = 0;
@@ -216,7 +218,7 @@ int CTeam::GetPlyScoreInOneMatch(int member, int item) const {
         return 0;
     const CDevice* device = GetDevice();
     const unsigned t = static_cast<unsigned>(RatingTimeFactor(device ? device->GetNewMatchInfo().timeType : 0));
-    const unsigned v = static_cast<unsigned>(m_matchScores[Member(member)][item]);
+    const unsigned v = static_cast<unsigned>(m_matchStats[Member(member)].items[item]);
     const unsigned w = static_cast<unsigned>(kWeights[item]);
     switch (item) {
     case 0: return static_cast<int>((v / 10000u) * 200u / t);
@@ -242,19 +244,29 @@ int CTeam::GetPlyTotalScoreInOneMatch(int member) const {
 
 void CTeam::ResetPlyScoreInOneMatch(int member, int item) {
     if (item >= 0 && item < kScoreItems)
-        m_matchScores[Member(member)][item] = 0;
+        m_matchStats[Member(member)].items[item] = 0;
+}
+
+void CTeam::StartMatchRecords(const int (&conditions)[kSquad]) {
+    for (int m = 0; m < kSquad; ++m) {
+        PlayerMatchStat& r = m_matchStats[m];
+        r.form = conditions[m];
+        r.effortFatigue = 0;
+        r.runFatigue = 0;
+        r.restAdjust = 0;
+    }
 }
 
 int CTeam::GetOnFieldPlyScoreInfo(int slot, int item) const {
     if (slot < 0 || slot >= kPlayers || item < 0 || item >= kScoreItems)
         return 0;
-    return m_matchScores[GetSlotMember(slot) % kSquad][item];
+    return m_matchStats[GetSlotMember(slot) % kSquad].items[item];
 }
 
 int CTeam::IncOnFieldPlyScoreInfo(int slot, int item) {
     if (slot < 0 || slot >= kPlayers || item < 0 || item >= kScoreItems)
         return 0;
-    int32_t& v = m_matchScores[GetSlotMember(slot) % kSquad][item];
+    int32_t& v = m_matchStats[GetSlotMember(slot) % kSquad].items[item];
     v += item == 0 ? m_players[slot].GetSpeed() / 100 : 1;
     return v;
 }

@@ -27,11 +27,12 @@ constexpr int kVarDmin = 134;
 constexpr int kBandNear = 102400;
 constexpr int kBandFar = 114944;
 constexpr int kStreamThrow = 4867;
-// The throw's and the kick's distance bands (world units) until the AI data's pass ranges are read.
-constexpr int kShortMin = 5120;
-constexpr int kShortMax = 64000;
-constexpr int kLongMin = 40960;
-constexpr int kLongMax = 192000;
+// The AI data's short-pass and long-pass bands (exclusive lower, inclusive upper limit, units of 256):
+// a team-mate within the first is thrown to, one within the second kicked to.
+constexpr int kShortPassFrom = 464, kShortPassTo = 468;
+constexpr int kLongPassFrom = 496, kLongPassTo = 500;
+// The corridor types of the throw and the kick (CTeam::HaveEnemyBlock).
+constexpr int kCorridorShort = 1, kCorridorLong = 3;
 
 int Tuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
 
@@ -65,27 +66,6 @@ int ThrowAim(int cached, bool attacksPlusX) {
     return cached == 0 ? 14 : cached;
 }
 
-// Whether an opponent stands within 2560 of the ground segment a-b: the corridor's rating, 5 clear, 0
-// blocked near the start.
-int Corridor(const CPlayer& keeper, const M3DXVector3& a, const M3DXVector3& b) {
-    if (!keeper.GetOpTeam())
-        return 5;
-    int rating = 5;
-    for (const CPlayer& o : keeper.GetOpTeam()->m_players) {
-        if (o.GetControl() == CPlayer::kControlOff)
-            continue;
-        if (CVectorHelper::CalculateShadowPointSideInfo(a, b, o.m_vPos) != 0)
-            continue;
-        const M3DXVector3 proj = CVectorHelper::CalculateShadowPoint(&a, &b, &o.m_vPos);
-        if (CVectorHelper::GroundDist2(proj, o.m_vPos) < 2560LL * 2560) {
-            const int64_t whole = std::max<int64_t>(1, CVectorHelper::GroundDist2(a, b));
-            const int part = static_cast<int>(CVectorHelper::GroundDist2(a, proj) * 4 / whole);
-            rating = std::min(rating, part);
-        }
-    }
-    return rating;
-}
-
 } // namespace
 
 KeeperDecision CPlayerState_GK_RunWithBall::DoDecisionEX(CPlayer* keeper) {
@@ -93,6 +73,11 @@ KeeperDecision CPlayerState_GK_RunWithBall::DoDecisionEX(CPlayer* keeper) {
     KeeperDecision none;
     if (!keeper || !keeper->GetTeam() || !keeper->GetBall())
         return none;
+    const CTeam& team = *keeper->GetTeam();
+    const CAIData* data = team.GetAIData();
+    const auto band = [data](int offset) { return data ? data->Value(offset) * 256 : 0; };
+    const int shortFrom = band(kShortPassFrom), shortTo = band(kShortPassTo);
+    const int longFrom = band(kLongPassFrom), longTo = band(kLongPassTo);
     const M3DXVector3 ball = keeper->GetBall()->GetPosition();
     int total = 0;
     for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
@@ -103,12 +88,14 @@ KeeperDecision CPlayerState_GK_RunWithBall::DoDecisionEX(CPlayer* keeper) {
         if (!CVectorHelper::DegreeDiffAbsIn(0x3000, keeper->m_nFacing, bearing))
             continue;
         const int dist = CVectorHelper::Distance(m.m_vPos.x - ball.x, m.m_vPos.z - ball.z);
-        const int corridor = Corridor(*keeper, ball, m.m_vPos);
         KeeperDecision& e = entries[slot];
-        if (dist > kShortMin && dist <= kShortMax && corridor > 4) {
+        int corridor = 0;
+        if (dist > shortFrom && dist <= shortTo &&
+            (corridor = team.HaveEnemyBlock(kCorridorShort, ball, m.m_vPos, -1)) > 4) {
             e.iKind = 1;
             e.iScore = 100;
-        } else if (dist > kLongMin && dist <= kLongMax && corridor > 0) {
+        } else if (dist > longFrom && dist <= longTo &&
+                   (corridor = team.HaveEnemyBlock(kCorridorLong, ball, m.m_vPos, -1)) > 0) {
             e.iKind = 3;
             e.iScore = 400;
         } else {

@@ -362,7 +362,7 @@ bool CPlayerState_RunTo::ReactToBall() {
                 if (!later && p.GetCommandId() == PC_GET_BALL && p.GetControl() == CPlayer::kControlCpu &&
                     m_iWantDir != ownDir && !(IsPassInFlight(bs) && g > 4)) {
                     _State_Param_Trap trap{};
-                    if (p.bMayOutField(CPlayerState_Wait::kOutLimitX, CPlayerState_Wait::kOutLimitZ)) {
+                    if (p.bMayOutField()) {
                         if (p.GetPlayerGetBallAction(0, ownDir, 0, &r)) {
                             trap.head = _BallActionHead::From(r, ownDir);
                             Orders::SetState<PS_TRAP>(p, trap);

@@ -174,7 +174,7 @@ bool CPlayerState_Wait::ReactToLooseBall() {
     }
 
     _PlayerGetBallParam trap{};
-    if (p.bMayOutField(kOutLimitX, kOutLimitZ)) {
+    if (p.bMayOutField()) {
         if (p.GetPlayerGetBallAction(0, ownDir, 0, &trap))
             StartTrap(trap, true);
         return true;

@@ -30,9 +30,6 @@ public:
     static constexpr int kCoverRestartFrame = 13;
     // A through ball closer than this may make him turn.
     static constexpr int kThroughBallReach = 24576;
-    // The out-of-pitch limits (units of 256) of the facing-out test, until the AI data holds them.
-    static constexpr int kOutLimitX = 496;
-    static constexpr int kOutLimitZ = 304;
 
     int GetState() const override { return PS_WAIT; }
     void Start(void* param) override;

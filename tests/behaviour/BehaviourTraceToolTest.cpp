@@ -495,9 +495,10 @@ TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {
         EXPECT_LE(ticks, 200) << line;
         EXPECT_LE(dist, 190000) << line;
     }
-    // A throw, a short throw, a kick, and the human keeper's kick after his wait.
-    EXPECT_EQ(kinds, (std::vector<int>{1, 2, 0, 0}));
-    EXPECT_NE(lines.back().find(" result=ok kinds=4"), std::string::npos) << lines.back();
+    // A short throw to the man within the AI data's short-pass band, kicks for the men beyond it, and the
+    // human keeper's kick after his wait.
+    EXPECT_EQ(kinds, (std::vector<int>{2, 0, 0, 0, 0}));
+    EXPECT_NE(lines.back().find(" result=ok kinds=5"), std::string::npos) << lines.back();
 }
 
 // The restarts played by the game's placements and takers, who meet the ball through their own contact

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -373,6 +374,9 @@ TEST_F(KeeperFixture, APersonsKeeperThrowsOrKicksAtOnceAsTheGaugeDecides) {
 }
 
 TEST_F(KeeperFixture, DistributionChoosesATeamMateInFrontOfHim) {
+    // The build's short-pass and long-pass bands (units of 256).
+    for (const auto& [offset, value] : {std::pair{464, 16}, {468, 90}, {496, 180}, {500, 400}})
+        device->AIData().SetValue(offset, value);
     CPlayer& k = Keeper(M3DXVector3(-110000, 0, 0));
     Ball().PutDownFootball(k.m_vPos.x, k.m_vPos.z);
     for (int s = 1; s < CTeam::kPlayers; ++s)

@@ -107,6 +107,12 @@ TEST(AIDataFiles, AFileWithOneValueOutOfRangeIsRefusedWhole) {
         {"an unread byte", AIData::kAIName, 184, kByte, 127, true},
         {"an unread 32-bit value", AIData::kAIName, 352, kIntBE, -5, true},
         {"a pass score of -1000", AIData::kAIName, 138, kIntBE, -1000, true},
+        {"a short-pass band that ends where it starts", AIData::kAIName, 468, kIntBE, 16, false},
+        {"a reversed short-pass band", AIData::kAIName, 468, kIntBE, 0, false},
+        {"a reversed long-pass band", AIData::kAIName, 500, kIntBE, 100, false},
+        {"a long-pass band past 1280", AIData::kAIName, 500, kIntBE, 1281, false},
+        {"a short-pass band one unit wide", AIData::kAIName, 468, kIntBE, 17, true},
+        {"a long-pass band to 1280", AIData::kAIName, 500, kIntBE, 1280, true},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = AIDataFiles::Bytes(c.file);

@@ -367,3 +367,35 @@ TEST_F(FormationTest, TheWingSwitchTacticTradesTheWideMidfieldersPlaces) {
     }
     tactic.SetTacticPoolType(CTacticPool::kNone);
 }
+
+// In play a member has arrived within 2000 of his target unless he stands on his zone's own point (1000
+// there): one 1500 from it settles (he stops and turns to the ball), one 2500 away keeps running.
+TEST_F(FormationTest, InPlayAMemberArrivesWithin2000OfHisTarget) {
+    CTeam& t = Team(0);
+    CFormationPool& pool = Formation(0);
+    Status().matchState = MS_PLAY;
+    Status().ballOwner = nullptr;
+    t.m_duelState = -1;
+    ai.GetBall()->PutDownFootball(0, 60000);
+    const struct {
+        int from;
+        int arrival;
+    } cases[] = {{900, CFormationPool::kSettled}, {1500, CFormationPool::kSettled}, {2500, CFormationPool::kRunning}};
+    const int slot = 6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        t.ClearOccupancy();
+        ASSERT_EQ(pool.Add(slot), 1);
+        STeamSlotCell& cell = t.SlotCell(slot);
+        cell.targetGx = -3;
+        cell.targetGz = 2;
+        cell.targetX = -3 * CTeam::kCell;
+        cell.targetZ = 2 * CTeam::kCell;
+        CPlayer& p = Player(0, slot);
+        Place(p, cell.targetX + c.from, cell.targetZ);
+        p.m_vMoveTarget = p.m_vPos;
+        pool.UpdateOnePlayer(&p, pool.GetCount() - 1, pool.GetReference());
+        EXPECT_EQ(pool.GetFormationType(slot), c.arrival);
+        pool.Remove(slot);
+    }
+}

@@ -201,8 +201,13 @@ TEST_F(PlacementTest, GoalKickMarkersTakeTheKickingSidesPlayersInTheBand) {
 }
 
 // The computer keeper takes his goal kick by his own distribution decision: long to the one team-mate
-// well in front of him with a clear corridor; with nobody in front, short to the player nearest slot 2.
+// well in front of him (within the AI data's long-pass band) with a clear corridor; with nobody in
+// front, short to the player nearest slot 2.
 TEST_F(PlacementTest, TheComputerKeepersGoalKickFollowsHisDistributionDecision) {
+    // The bands come from the AI data, which this runner's match has not loaded.
+    std::vector<uint8_t> ai = AIDataFiles::Bytes(AIData::kAIName);
+    CMemoryStream in(ai.data(), static_cast<int>(ai.size()));
+    ASSERT_TRUE(run->AI().GetDevice()->AIData().ReadAI(in, AIData::kAIName));
     for (bool mateInFront : {true, false}) {
         SCOPED_TRACE(mateInFront ? "a team-mate in front" : "nobody in front");
         tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
@@ -216,8 +221,9 @@ TEST_F(PlacementTest, TheComputerKeepersGoalKickFollowsHisDistributionDecision) 
             for (int s = 1; s < CTeam::kPlayers; ++s) {
                 CPlayer& m = Team(0).m_players[s];
                 m.m_vPos = M3DXVector3(own * 134000, 0, (s % 2 ? 1 : -1) * (30000 + s * 1500));
+                // About 33 m from the goal kick's spot.
                 if (mateInFront && s == 9)
-                    m.m_vPos = M3DXVector3(own * 20000, 0, k.m_vPos.z);
+                    m.m_vPos = M3DXVector3(own * 40000, 0, k.m_vPos.z);
                 Team(1).m_players[s].m_vPos = M3DXVector3(-own * 100000, 0, (s % 2 ? 1 : -1) * 80000);
             }
             Team(1).m_players[0].m_vPos = M3DXVector3(-own * 130000, 0, 0);

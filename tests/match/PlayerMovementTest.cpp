@@ -111,18 +111,18 @@ TEST_F(PlayerMovementTest, FatigueFromRunningEffortAndRest) {
         SCOPED_TRACE(c.stamina);
         ability[0][5][6] = static_cast<uint8_t>(c.stamina);
         stats[0][5] = PlayerMatchStat();
-        stats[0][5].runningItem = c.running - 10;
+        stats[0][5].items[PlayerMatchStat::kRunning] = c.running - 10;
         p.UpdateFatigue();
-        EXPECT_EQ(stats[0][5].runningItem, c.running);
+        EXPECT_EQ(stats[0][5].items[PlayerMatchStat::kRunning], c.running);
         EXPECT_EQ(stats[0][5].runFatigue, c.part);
     }
 
     // Walking: no running fatigue, but the running item still grows.
     stats[0][5] = PlayerMatchStat();
-    stats[0][5].runningItem = 50000;
+    stats[0][5].items[PlayerMatchStat::kRunning] = 50000;
     p.SetSpeed(400);
     p.UpdateFatigue();
-    EXPECT_EQ(stats[0][5].runningItem, 50004);
+    EXPECT_EQ(stats[0][5].items[PlayerMatchStat::kRunning], 50004);
     EXPECT_EQ(stats[0][5].runFatigue, 0);
 
     // Effort: a quarter with time type 3; nothing in training.
@@ -152,7 +152,7 @@ TEST_F(PlayerMovementTest, ExhaustionAtSeventyFiveSetsTheInjuryRisk) {
     // Crossing 74 while running re-applies the statistics.
     stats[1][2] = PlayerMatchStat();
     stats[1][2].effortFatigue = 50.0f;
-    stats[1][2].runningItem = 30000 - 10;
+    stats[1][2].items[PlayerMatchStat::kRunning] = 30000 - 10;
     ability[1][2][6] = 60;
     p.SetInjuryRisk(10);
     p.SetSpeed(1000);
@@ -207,10 +207,10 @@ TEST_F(PlayerMovementTest, ExhaustionAndFormChangeTheTeamsWorkingBytes) {
     team.SetSentOff(team.GetSlotMember(6), true);
     p.SetSpeed(1000);
     p.UpdateFatigue();
-    EXPECT_EQ(stat.runningItem, 0);
+    EXPECT_EQ(stat.items[PlayerMatchStat::kRunning], 0);
     team.SetSentOff(team.GetSlotMember(6), false);
     p.UpdateFatigue();
-    EXPECT_EQ(stat.runningItem, 10);
+    EXPECT_EQ(stat.items[PlayerMatchStat::kRunning], 10);
 }
 
 TEST_F(PlayerMovementTest, InjuryAndFormulas) {
@@ -309,9 +309,45 @@ TEST_F(PlayerMovementTest, Zones) {
     EXPECT_EQ(early, 1);
     p.SetRotation(5 << 12);
     EXPECT_TRUE(p.IsFaceAttackDirection());
-    EXPECT_TRUE(p.bMayOutField(400, 300));
     p.SetRotation(9 << 12);
     EXPECT_FALSE(p.IsFaceAttackDirection());
+}
+
+// Facing out of the pitch: beyond the AI data's limits of the playing area (x 52, z 56, units of 256)
+// and facing away from it. Two sets of limits give two answers at the same spot; without limits (no AI
+// data, or a refused file) nobody faces out.
+TEST_F(PlayerMovementTest, FacingOutTakesTheLimitsOfTheAIData) {
+    CPlayer& p = Player(0, 7);
+    struct Case {
+        const char* name;
+        int limitX, limitZ;
+        int x, z, dir;
+        bool out;
+    } const cases[] = {
+        {"beyond x 500, facing +x", 500, 316, 128100, 0, 4, true},
+        {"short of x 500, facing +x", 500, 316, 127900, 0, 4, false},
+        {"the same spot with x 496", 496, 304, 127900, 0, 4, true},
+        {"beyond x 500, facing back in", 500, 316, 128100, 0, 12, false},
+        {"beyond -x, facing -x", 500, 316, -128100, 0, 12, true},
+        {"beyond z 316, facing +z", 500, 316, 0, 80900, 8, true},
+        {"between z 304 and 316, facing +z", 500, 316, 0, 80000, 8, false},
+        {"the same spot with z 304", 496, 304, 0, 80000, 8, true},
+        {"beyond -z, facing -z", 500, 316, 0, -80900, 0, true},
+        {"no limits", 0, 0, 128100, 80900, 6, false},
+    };
+    CAIData& data = device->AIData();
+    const int keptX = data.Value(52), keptZ = data.Value(56);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.SetValue(52, c.limitX);
+        data.SetValue(56, c.limitZ);
+        const M3DXVector3 at(c.x, 0, c.z);
+        p.SetPosition(&at);
+        p.SetRotation(c.dir << 12);
+        EXPECT_EQ(p.bMayOutField(), c.out);
+    }
+    data.SetValue(52, keptX);
+    data.SetValue(56, keptZ);
 }
 
 TEST_F(PlayerMovementTest, OffsideBlockAndBreakThrough) {

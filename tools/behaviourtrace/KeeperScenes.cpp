@@ -165,9 +165,12 @@ struct DistributeCase {
     int mateX, mateZ;
     bool human;
 };
+// With the build's AI data the keeper throws to a team-mate within 9 m (a short throw, as that is nearer
+// than the long throw's least distance) and kicks toward one 18-40 m off.
 constexpr DistributeCase kKinds[] = {
-    {-70000, 20000, false},  // a team-mate clear, 40 m off: a throw
-    {-86000, 6000, false},   // one just outside the box: a short throw
+    {-86000, 6000, false},   // one just outside the box, 9 m off: a short throw
+    {-70000, 20000, false},  // one 17 m off, in neither band: a kick
+    {-40000, 0, false},      // one 27 m off, in the kick's band: a kick
     {20000, -10000, false},  // one far up the pitch: a kick
     {0, 0, true},            // a human keeper who waits: a kick after his wait
 };

@@ -192,13 +192,21 @@ bool CFootBall::ImpactDetect_GoalGate(int end) {
     case 1:
     case 2: {
         const int planeZ = plane == 1 ? -kPostZ : kPostZ;
-        const bool crosses = plane == 1 ? (pz > planeZ && cur.z <= planeZ) : (pz < planeZ && cur.z >= planeZ);
-        if (!crosses || px > 141567 || py >= kBarY)
+        const bool outward = plane == 1 ? (pz > planeZ && cur.z <= planeZ) : (pz < planeZ && cur.z >= planeZ);
+        // A ball kicked from the pitch that goes wide of the post and bends in meets the net from outside,
+        // behind the goal line: it is turned back from where it was, so that it stays outside. A ball that
+        // a net sent back from behind the line starts just beyond the net and crosses it back in.
+        M3DXVector3 start{0, 0, 0};
+        GetBallStartPosition(&start);
+        const bool inward = !outward && (plane == 1 ? (pz < planeZ && cur.z >= planeZ) : (pz > planeZ && cur.z <= planeZ)) &&
+                            hit.x >= kGoalLineX && Iabs(start.x) < kGoalLineX;
+        if ((!outward && !inward) || px > 141567 || py >= kBarY)
             return false;
         m_pPresentation->SetNetHitPos(end, plane + 1, px, py, m_vPos.z - m_vPrevPos.z);
         vel = py < 5401 ? M3DXVector3{m_vPos.x - m_vPrevPos.x, vy, -vz} : M3DXVector3{vx, -Iabs(vy), -vz};
         vel = vel / 2;
-        SetBallOutTo_Reflect_Net(nullptr, &vel, 0, 1);
+        const M3DXVector3 from = m_vPrevPos;
+        SetBallOutTo_Reflect_Net(inward ? &from : nullptr, &vel, 0, 1);
         return true;
     }
     case 3: {

@@ -160,8 +160,8 @@ void CPlacementGoalKick::Update() {
 }
 
 // The keeper's own distribution decision chooses the goal kick: a short pass to the nearest available
-// player to slot 2 when it scores below 1, else a pass to its candidate (a long one beyond the shot
-// tuning's minimum distance for kind 3).
+// player to slot 2 when it scores below 1, else a pass to its candidate (a long one beyond the long pass's
+// least distance, DMIN, for kind 3).
 void CPlacementGoalKick::ServeComputerKick() {
     if (!m_pKicker || m_pKicker->GetControl() != CPlayer::kControlCpu || m_pKicker->GetCommandId() != PC_PLACEMENT)
         return;
@@ -178,7 +178,7 @@ void CPlacementGoalKick::ServeComputerKick() {
     } else if (d.iKind == 3) {
         const CFootBall* ball = Ball();
         const M3DXVector3 b = ball ? ball->GetPosition() : m_pKicker->m_vPos;
-        const int64_t longFrom = static_cast<int64_t>(BallVar::V(BallVar::SH_DMIN_METER)) * 2560 + 14999;
+        const int64_t longFrom = static_cast<int64_t>(BallVar::V(BallVar::LP_DMIN)) * 2560 + 14999;
         if (CVectorHelper::GroundDist2(d.pCandidate->m_vPos, b) > longFrom * longFrom)
             Orders::SetCommand<PC_LONG_PASS>(*m_pKicker, k);
         else

@@ -704,6 +704,41 @@ TEST_F(BallTest, NetsReboundAndTellTheirFace) {
     ball->m_vSpeed = M3DXVector3{-1000, 0, 0};
     EXPECT_TRUE(ball->ImpactDetect_GoalGate(1));
     EXPECT_EQ(presentation.hits.back()[0], 1);
+    // A side net turns the ball back across itself, whichever side it meets it from: from inside the
+    // goal, and from beside it (a shot from the pitch wide of the post that bends in), at either end and
+    // either side. A ball a net has just sent back from behind the line (its path starts there) crosses
+    // the net back in untouched.
+    struct Side {
+        M3DXVector3 start, prev, pos;
+        int face; // 0: no hit
+    } sides[] = {
+        {{100000, 0, 0}, {137000, 3000, 9800}, {137800, 3000, 10600}, 3},         // from inside, out at +z
+        {{100000, 0, 30000}, {135500, 3000, 11000}, {136300, 3000, 9800}, 3},     // from beside, in at +z
+        {{100000, 0, -30000}, {135500, 3000, -11000}, {136300, 3000, -9800}, 2},  // from beside, in at -z
+        {{-100000, 0, 30000}, {-135357, 4530, 11016}, {-136273, 4731, 9795}, 3},  // the other end, from beside
+        {{137900, 3000, 10700}, {137500, 3000, 10400}, {137100, 3000, 10000}, 0}, // sent back, crossing in
+    };
+    for (const Side& c : sides) {
+        ball->SetBallState(FBS_SHOOT);
+        ball->m_vFrames[0] = c.start;
+        ball->m_vPrevPos = c.prev;
+        ball->m_vPos = c.pos;
+        ball->m_vSpeed = c.pos - c.prev;
+        const size_t before = presentation.hits.size();
+        EXPECT_EQ(ball->ImpactDetect_GoalGate(c.pos.x < 0 ? 1 : 0), c.face != 0) << c.prev.z << " to " << c.pos.z;
+        if (c.face == 0) {
+            EXPECT_EQ(presentation.hits.size(), before) << c.prev.z << " to " << c.pos.z;
+            continue;
+        }
+        ASSERT_EQ(presentation.hits.size(), before + 1) << c.prev.z << " to " << c.pos.z;
+        EXPECT_EQ(presentation.hits.back()[1], c.face) << c.prev.z << " to " << c.pos.z;
+        const int across = ball->m_vFrames[1].z - ball->m_vFrames[0].z;
+        EXPECT_TRUE((across > 0) == (c.pos.z < c.prev.z)) << c.prev.z << " to " << c.pos.z << ": " << across;
+        // Met from beside the goal, it is turned back from where it was and stays outside.
+        if (std::abs(c.prev.z) > 10140) {
+            EXPECT_GT(std::abs(ball->m_vFrames[0].z), 10140) << c.prev.z << " to " << c.pos.z;
+        }
+    }
     // Roof landings just behind the bar: +128 and -128 in world x at either end.
     struct Roof {
         int px, sign, vx;

@@ -200,16 +200,27 @@ TEST_F(PlacementTest, GoalKickMarkersTakeTheKickingSidesPlayersInTheBand) {
     }
 }
 
-// The computer keeper takes his goal kick by his own distribution decision: long to the one team-mate
-// well in front of him (within the AI data's long-pass band) with a clear corridor; with nobody in
-// front, short to the player nearest slot 2.
+// The computer keeper takes his goal kick by his own distribution decision: to the one team-mate in front
+// of him within the AI data's long-pass band (18-40 m) with a clear corridor, long beyond the long pass's
+// least distance (14 m and 14999 units: 50839) and short nearer; with nobody in front, short to the
+// player nearest slot 2.
 TEST_F(PlacementTest, TheComputerKeepersGoalKickFollowsHisDistributionDecision) {
     // The bands come from the AI data, which this runner's match has not loaded.
     std::vector<uint8_t> ai = AIDataFiles::Bytes(AIData::kAIName);
     CMemoryStream in(ai.data(), static_cast<int>(ai.size()));
     ASSERT_TRUE(run->AI().GetDevice()->AIData().ReadAI(in, AIData::kAIName));
-    for (bool mateInFront : {true, false}) {
-        SCOPED_TRACE(mateInFront ? "a team-mate in front" : "nobody in front");
+    const struct {
+        const char* name;
+        int ahead; // the team-mate's distance from the ball straight up the pitch, 0: nobody in front
+        int command;
+    } cases[] = {
+        {"a team-mate 31 m ahead", 80000, PC_LONG_PASS},
+        {"a team-mate 22.7 m ahead", 58000, PC_LONG_PASS},
+        {"a team-mate 18.8 m ahead", 48000, PC_SHORT_PASS},
+        {"nobody in front", 0, PC_SHORT_PASS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
         run->Tick();
         tm->SetMatchState(MS_GOALKICK, &Team(0), -130000, 40000);
@@ -221,9 +232,8 @@ TEST_F(PlacementTest, TheComputerKeepersGoalKickFollowsHisDistributionDecision) 
             for (int s = 1; s < CTeam::kPlayers; ++s) {
                 CPlayer& m = Team(0).m_players[s];
                 m.m_vPos = M3DXVector3(own * 134000, 0, (s % 2 ? 1 : -1) * (30000 + s * 1500));
-                // About 33 m from the goal kick's spot.
-                if (mateInFront && s == 9)
-                    m.m_vPos = M3DXVector3(own * 40000, 0, k.m_vPos.z);
+                if (c.ahead && s == 9)
+                    m.m_vPos = M3DXVector3(own * (CPlacementGoalKick::kSpotX - c.ahead), 0, CPlacementGoalKick::kSpotZ);
                 Team(1).m_players[s].m_vPos = M3DXVector3(-own * 100000, 0, (s % 2 ? 1 : -1) * 80000);
             }
             Team(1).m_players[0].m_vPos = M3DXVector3(-own * 130000, 0, 0);
@@ -233,13 +243,8 @@ TEST_F(PlacementTest, TheComputerKeepersGoalKickFollowsHisDistributionDecision) 
         ASSERT_LT(ticks, 600) << "the keeper never kicked";
         const auto* kick = dynamic_cast<const CPlayerKickCommand*>(k.GetCurrentCommand());
         ASSERT_NE(kick, nullptr) << "command " << k.GetCommandId();
-        if (mateInFront) {
-            EXPECT_EQ(k.GetCommandId(), PC_LONG_PASS);
-            EXPECT_EQ(kick->GetReceiver(), &Team(0).m_players[9]);
-        } else {
-            EXPECT_EQ(k.GetCommandId(), PC_SHORT_PASS);
-            EXPECT_EQ(kick->GetReceiver(), Team(0).GetPlayerNear(2));
-        }
+        EXPECT_EQ(k.GetCommandId(), c.command);
+        EXPECT_EQ(kick->GetReceiver(), c.ahead ? &Team(0).m_players[9] : Team(0).GetPlayerNear(2));
     }
 }
 

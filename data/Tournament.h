@@ -241,8 +241,6 @@ public:
     // The notices not yet taken: the first call after a start (or after a saved competition failed its
     // reader since) returns them, a second call none.
     std::vector<SSaveNotice> TakeSaveNotices();
-    // Whether this run writes nothing to the save file: it cannot be read, or could not be replaced.
-    bool IsSavingRefused() const { return m_unsaved; }
 
 private:
     static CTournament* s_pTournament;
@@ -313,7 +311,7 @@ private:
     std::vector<int> m_droppedAtLoad;
     std::vector<int> m_uncheckedAtLoad;
     std::vector<SSaveNotice> m_notices;
-    // Nothing is written to the save file this run (IsSavingRefused).
+    // Nothing is written to the save file this run: it cannot be read, or could not be replaced.
     bool m_unsaved = false;
 
     const bool* m_pHistoryChallenge = nullptr;

@@ -271,6 +271,7 @@ static std::string NotARegularFile(const std::string& path) {
 
 int CTournament::SaveStartUpCheck() {
     m_unsaved = false;
+    m_sumsKnown = false;
     m_notices.clear();
     m_droppedAtLoad.clear();
     m_uncheckedAtLoad.clear();
@@ -593,7 +594,6 @@ bool CTournament::LoadFile(std::string& problem) {
         return haveSums &&
                C::HashOf(stored.version, bytes.data(), bytes.size()) == stored.hashes[static_cast<size_t>(block)];
     };
-    auto differs = [&](int block, const std::vector<uint8_t>& bytes) { return own && !matches(block, bytes); };
     auto drop = [&](int block, const std::string& why) {
         LogSave(C::BlockName(block) + " in the save file is damaged (" + why + ")");
         dropped.push_back(block);
@@ -604,6 +604,9 @@ bool CTournament::LoadFile(std::string& problem) {
     };
     // Saved flags the load set or cleared: the head is written again.
     bool flagsChanged = false;
+    // Whether the checksums match every block but the profile: then they stay this save's (with the
+    // profile's renewed at the head's next write) instead of being made anew from the whole file.
+    bool restProved = haveSums && stored.version == C::kHashV2 && static_cast<int>(stored.fileLength) == length;
 
     // A damaged profile is still the player's: its values are checked below and kept.
     if (headRebuilt)
@@ -615,10 +618,12 @@ bool CTournament::LoadFile(std::string& problem) {
     bool clearSuspended = false;
     {
         std::vector<uint8_t> bytes = ReadRegion(C::kSuspendedMatch, present, end);
-        if (differs(C::kSuspendedMatch, bytes)) {
+        const bool proved = matches(C::kSuspendedMatch, bytes);
+        restProved = restProved && proved;
+        if (own && !proved) {
             drop(C::kSuspendedMatch, "its checksum differs");
             clearSuspended = true;
-        } else if (!own && !matches(C::kSuspendedMatch, bytes) && bytes[0] != 0) {
+        } else if (!proved && bytes[0] != 0) {
             keepUnchecked(C::kSuspendedMatch);
         }
     }
@@ -627,11 +632,13 @@ bool CTournament::LoadFile(std::string& problem) {
     bool challengeOk = false;
     {
         std::vector<uint8_t> bytes = ReadRegion(C::kChallenges, present, end);
+        const bool proved = matches(C::kChallenges, bytes);
+        restProved = restProved && proved;
         std::string why = "the file ends inside it";
         if (present == kChallengeSize) {
             why = "its checksum differs";
             CMemoryStream s(bytes.data(), kChallengeSize);
-            challengeOk = !differs(C::kChallenges, bytes) && SaveFileBlocks::ReadChallenge(s, challenge, why);
+            challengeOk = !(own && !proved) && SaveFileBlocks::ReadChallenge(s, challenge, why);
         }
         if (!challengeOk)
             drop(C::kChallenges, why);
@@ -640,15 +647,17 @@ bool CTournament::LoadFile(std::string& problem) {
     bool dbOk = false;
     {
         std::vector<uint8_t> bytes = ReadRegion(C::kMainDataBase, present, end);
+        const bool proved = matches(C::kMainDataBase, bytes);
+        restProved = restProved && proved;
         std::string why = "the file ends inside it";
         if (present == kDataBaseSize) {
             why = "its checksum differs";
             CMemoryStream s(bytes.data(), kDataBaseSize);
-            dbOk = !differs(C::kMainDataBase, bytes) && SaveFileBlocks::ReadDataBase(s, db, why);
+            dbOk = !(own && !proved) && SaveFileBlocks::ReadDataBase(s, db, why);
         }
         if (!dbOk)
             drop(C::kMainDataBase, why);
-        else if (!own && !matches(C::kMainDataBase, bytes) && !IsThePacksDataBase(bytes))
+        else if (!proved && !IsThePacksDataBase(bytes))
             keepUnchecked(C::kMainDataBase);
     }
     // A competition's blocks exist only once its flag is set; then they must be there and whole.
@@ -685,6 +694,7 @@ bool CTournament::LoadFile(std::string& problem) {
         }
         if (blocksMatch)
             continue;
+        restProved = false;
         std::string why;
         if (cut)
             why = "the file ends before it";
@@ -732,7 +742,7 @@ bool CTournament::LoadFile(std::string& problem) {
     if (dbOk)
         m_db = std::move(db);
     m_dbVersion = 100;
-    if (own && stored.version == C::kHashV2) {
+    if ((own && stored.version == C::kHashV2) || restProved) {
         m_sums = stored;
         m_sumsKnown = true;
     } else {

@@ -87,9 +87,13 @@ void BM_StartWithTheHeadRebuilt(benchmark::State& state) {
         {
             FILE* f = fopen(path.c_str(), "r+b");
             const uint8_t damaged[4] = {0x02, 0x00, 0x01, 0x03};
-            const uint8_t newTeams = 0x5A;
-            if (!f || fwrite(damaged, 1, 4, f) != 4 || fseek(f, 8, SEEK_SET) != 0 || fwrite(&newTeams, 1, 1, f) != 1 ||
-                fclose(f) != 0)
+            // A bit of the new-teams flag flipped, whatever the last start left there.
+            uint8_t newTeams = 0;
+            const bool damagedHead = f && fwrite(damaged, 1, 4, f) == 4 && fseek(f, 8, SEEK_SET) == 0 &&
+                                     fread(&newTeams, 1, 1, f) == 1 && fseek(f, 8, SEEK_SET) == 0;
+            newTeams ^= 0x10;
+            const bool written = damagedHead && fwrite(&newTeams, 1, 1, f) == 1;
+            if ((f && fclose(f) != 0) || !written)
                 state.SkipWithError("the save could not be damaged");
         }
         state.ResumeTiming();

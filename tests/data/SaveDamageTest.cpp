@@ -356,7 +356,6 @@ TEST_F(SaveDamage, ASaveThatCannotBeReadIsLeftAsItIs) {
         EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
         EXPECT_NE(told.find("cannot be read (its permissions"), std::string::npos) << told;
         EXPECT_EQ(t.TakeSaveNotices(), (Notices{{CTournament::kCannotReadAccess, {}}}));
-        EXPECT_TRUE(t.IsSavingRefused());
         // A fresh profile to play on, with the pack's teams.
         EXPECT_EQ(t.GetLanguage(), -1);
         EXPECT_FALSE(t.HasSaved(2));

@@ -778,6 +778,8 @@ void CMenu::DrawMessageBox(CGraphics* g, int textId) {
     g->DrawRect(SX(28), SY(42), w - SX(56), SY(245));
     g->m_color = 0x60000000u;
     g->FillRect(SX(28) + 1, SY(42) + 1, w - SX(56) - 2, SY(245) - 2);
+    // The glyph fonts' pages take the drawing colour, not the font's: white, never the box's shade.
+    g->m_color = 0xFFFFFFFFu;
     // A negative id draws the box alone (the error screen writes its own lines into it).
     const char* text = textId >= 0 ? StringInGame::GetText(textId) : nullptr;
     if (CFont* font = m_pFonts[2]; font && text) {

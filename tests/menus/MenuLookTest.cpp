@@ -829,8 +829,8 @@ double Brightness(const Picture& p, int x0, int y0, int x1, int y1) {
 // damaged in a competition on the title menu, naming the competition; a save damaged in the cup and in
 // both databases gives two notices, the second naming both; a damage that took the language (a zeroed
 // profile, a file of junk) and a data folder that cannot be written show theirs on the language menu.
-// Their words are white on a box dark enough to read them over the buttons, on either menu (which
-// notice a damage gives is the save's own test).
+// Their words are white on a box dark enough to read them over the buttons, on either menu and in the
+// Chinese glyph font too (which notice a damage gives is the save's own test).
 TEST(MenuLook, TheFirstScreenShowsTheStartsNoticesInTurnUntilATap) {
     TempDir dir("damage-notice");
     std::ofstream(dir / "cup.txt") << "start 2 3\nframes 2\n";
@@ -839,8 +839,15 @@ TEST(MenuLook, TheFirstScreenShowsTheStartsNoticesInTurnUntilATap) {
                            out, err),
               0)
         << err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
+                           "--language 6 --data-dir " + (dir / "saved-cn") + " " + (dir / "cup.txt"), out, err),
+              0)
+        << err;
     const std::vector<uint8_t> saved = ReadFileBytes(dir.path() / "saved" / "zqbsav");
     const std::vector<uint8_t> sums = ReadFileBytes(dir.path() / "saved" / "zqbsav.sum");
+    // The same in Chinese, whose glyph font draws the notice's words.
+    const std::vector<uint8_t> savedCn = ReadFileBytes(dir.path() / "saved-cn" / "zqbsav");
+    const std::vector<uint8_t> sumsCn = ReadFileBytes(dir.path() / "saved-cn" / "zqbsav.sum");
     const size_t cupState = static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 200);
     struct Damage {
         size_t from, to; // the bytes damaged: one bit flipped (to == from + 1), zeroed or turned to junk
@@ -851,8 +858,10 @@ TEST(MenuLook, TheFirstScreenShowsTheStartsNoticesInTurnUntilATap) {
         std::vector<Damage> damages; // none: the data folder is under a file
         std::vector<std::string> notices; // "ID" or "ID\nnames=A,B", in the order shown
         int menu; // the first screen, which shows them: the title, or the language menu when the damage took it
+        bool chinese = false;
     } cases[] = {
         {"cup", {{cupState, cupState + 1, Damage::kFlip}}, {"2769\nnames=49"}, 0},
+        {"cup-in-chinese", {{cupState, cupState + 1, Damage::kFlip}}, {"2769\nnames=49"}, 0, true},
         {"cup-and-databases",
          {{cupState, cupState + 1, Damage::kFlip},
           {static_cast<size_t>(SaveLayout::kChallengeOffset + 4),
@@ -871,9 +880,9 @@ TEST(MenuLook, TheFirstScreenShowsTheStartsNoticesInTurnUntilATap) {
             std::ofstream(data) << "a file where the data folder's parent should be";
             data += "/data";
         } else {
-            std::vector<uint8_t> damaged = saved;
+            std::vector<uint8_t> damaged = c.chinese ? savedCn : saved;
             for (const Damage& d : c.damages) {
-                ASSERT_LE(d.to, saved.size());
+                ASSERT_LE(d.to, damaged.size());
                 for (size_t i = d.from; i < d.to; ++i)
                     damaged[i] = d.how == Damage::kFlip ? damaged[i] ^ 1
                                  : d.how == Damage::kZero ? 0
@@ -881,7 +890,7 @@ TEST(MenuLook, TheFirstScreenShowsTheStartsNoticesInTurnUntilATap) {
             }
             std::filesystem::create_directories(data);
             WriteFileBytes(std::filesystem::path(data) / "zqbsav", damaged);
-            WriteFileBytes(std::filesystem::path(data) / "zqbsav.sum", sums);
+            WriteFileBytes(std::filesystem::path(data) / "zqbsav.sum", c.chinese ? sumsCn : sums);
         }
         const std::string shot = dir / c.name;
         std::ofstream script(dir / "notice.txt");
@@ -922,7 +931,8 @@ TEST(MenuLook, TheFirstScreenShowsTheStartsNoticesInTurnUntilATap) {
             for (int x = kX0; x < kX1; ++x)
                 through += Distance(bare.At(x, y), plain) > 12;
         EXPECT_LT(through, 50) << through << " pixels of the menu show through the notice's box";
-        // Its words: white where the menu without them is dark, on the language menu as on the title's.
+        // Its words: white where the menu without them is dark, on the language menu as on the title's,
+        // in the glyph font as in the others.
         auto white = [&](int y0, int y1) {
             int count = 0;
             for (int y = y0; y < y1; ++y)

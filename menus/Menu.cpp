@@ -778,6 +778,8 @@ void CMenu::DrawMessageBox(CGraphics* g, int textId) {
     g->DrawRect(SX(28), SY(42), w - SX(56), SY(245));
     g->m_color = 0x60000000u;
     g->FillRect(SX(28) + 1, SY(42) + 1, w - SX(56) - 2, SY(245) - 2);
+    // The glyph fonts' pages take the drawing colour, not the font's: white, never the box's shade.
+    g->m_color = 0xFFFFFFFFu;
     // A negative id draws the box alone (the error screen writes its own lines into it).
     const char* text = textId >= 0 ? StringInGame::GetText(textId) : nullptr;
     if (CFont* font = m_pFonts[2]; font && text) {
@@ -792,18 +794,64 @@ bool CMenu::UpdateNotice() {
     int lx = 0, ly = 0;
     bool down = false, wasDown = false;
     GetMenuPointer(lx, ly, down, wasDown);
-    if ((wasDown && !down) || (m_pFactory->TakeKeySteps() & (kStepConfirm | kStepBack)) != 0)
+    if ((wasDown && !down) || (m_pFactory->TakeKeySteps() & (kStepConfirm | kStepBack)) != 0) {
         m_nNoticeText = 0;
+        m_noticeNames.clear();
+        if (!m_noticeQueue.empty()) {
+            m_nNoticeText = m_noticeQueue.front().text;
+            m_noticeNames = std::move(m_noticeQueue.front().names);
+            m_noticeQueue.pop_front();
+        }
+    }
     return true;
+}
+
+void CMenu::QueueNotice(SNotice notice) {
+    if (notice.text == 0)
+        return;
+    if (m_nNoticeText != 0) {
+        m_noticeQueue.push_back(std::move(notice));
+        return;
+    }
+    m_nNoticeText = notice.text;
+    m_noticeNames = std::move(notice.names);
+}
+
+void CMenu::DescribeNotice(std::string& out) const {
+    out += "notice=" + std::to_string(m_nNoticeText) + "\n";
+    if (m_nNoticeText == 0 || m_noticeNames.empty())
+        return;
+    out += "names=";
+    for (size_t i = 0; i < m_noticeNames.size(); ++i)
+        out += (i ? "," : "") + std::to_string(m_noticeNames[i]);
+    out += "\n";
 }
 
 void CMenu::DrawNotice(CGraphics* g) {
     if (m_nNoticeText == 0)
         return;
-    // The notice is read over the buttons: its box is opaque, so nothing of the menu shows through.
+    // The notice is read over the buttons: its box is opaque, so nothing of the menu shows through,
+    // and its words are white whatever colour the menu last drew the font in.
     g->m_color = 0xFF0A1020u;
     g->FillRect(SX(28), SY(42), MenuWidth() - SX(56), SY(245));
+    CFont* font = m_pFonts[2];
+    if (font)
+        font->SetFontColor(0);
     DrawMessageBox(g, m_nNoticeText);
+    if (!font || m_noticeNames.empty())
+        return;
+    // The names under the text, five to a column, the columns side by side across the box.
+    constexpr int kRows = 5;
+    const int count = static_cast<int>(m_noticeNames.size());
+    const int columns = (count + kRows - 1) / kRows;
+    const int width = (MenuWidth() - SX(80)) / columns;
+    for (int i = 0; i < count; ++i) {
+        const int column = i / kRows, row = i % kRows;
+        const int x = SX(40) + width * column + width / 2;
+        font->SetFontColor(0);
+        m_pFactory->DrawStringWithin(g, font, StringInGame::GetText(m_noticeNames[static_cast<size_t>(i)]), x,
+                                     SY(175) + row * SY(21), 3, width - SX(8));
+    }
 }
 
 void CMenu::DrawPageTab(CGraphics* g, int page, int x, int y) {

@@ -5,7 +5,9 @@
 #include "data/Tournament.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 class ASprite;
 class CCustomEditBox;
@@ -108,9 +110,19 @@ public:
     // The framed box of DrawWaiting with a text in the middle of the screen.
     void DrawMessageBox(CGraphics* g, int textId);
     // A notice over the whole menu (m_nNoticeText, 0 when none), read on a darkened box: it takes the
-    // input until a tap, or a confirm or back step, lets go of it. UpdateNotice is true while it shows.
+    // input until a tap, or a confirm or back step, lets go of it; then the next queued one shows.
+    // UpdateNotice is true while one shows.
     bool UpdateNotice();
     void DrawNotice(CGraphics* g);
+    // A notice's text and the names listed under it (text ids: the parts of a save it speaks of, say).
+    struct SNotice {
+        int text = 0;
+        std::vector<int> names;
+    };
+    // Shows a notice after the one showing and those queued before it, so that each is read in turn.
+    void QueueNotice(SNotice notice);
+    // Adds "notice=ID" (0 when none shows), and "names=ID,ID..." when it names any.
+    void DescribeNotice(std::string& out) const;
     // 0 to 3 from the display's orientation flag (2 -> 1, 4 -> 2, 8 -> 3, else 0).
     int GetOrientation() const;
     static int GetChampionStrId(int standing);
@@ -138,8 +150,11 @@ public:
     int m_nCountDownY = 0;
     int m_nPrevFocus = 0;
     int m_nFocus = 0;
-    // The notice showing over the menu (its text id), 0 when none: UpdateNotice, DrawNotice.
+    // The notice showing over the menu (its text id), 0 when none, the names it lists, and the notices
+    // still to show: UpdateNotice, DrawNotice, QueueNotice.
     int m_nNoticeText = 0;
+    std::vector<int> m_noticeNames;
+    std::deque<SNotice> m_noticeQueue;
     int m_nTouchedItem = -1;
     int m_nItemCount = 1;
     int m_nTouchList = 0;

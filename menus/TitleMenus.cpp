@@ -68,9 +68,10 @@ void CLanguageMenu::OnEnter() {
     m_pHost->SetLanguageIndex(0);
     StringInGame::Load(0);
     CFont::LoadFontCS();
-    // A save lost to damage leaves no language: this is the first screen, and the notice shows here,
+    // A save lost to damage leaves no language: this is the first screen, and the notices show here,
     // in the menu's English.
-    m_nNoticeText = CNewMainMenu::TakeSaveDamageNotice();
+    for (SNotice& notice : CNewMainMenu::TakeStartNotices())
+        QueueNotice(std::move(notice));
 }
 
 void CLanguageMenu::Update() {
@@ -80,7 +81,7 @@ void CLanguageMenu::Update() {
 
 void CLanguageMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
-    out += "notice=" + std::to_string(m_nNoticeText) + "\n";
+    DescribeNotice(out);
 }
 
 void CLanguageMenu::GoNext() {
@@ -320,8 +321,8 @@ void CNewMainMenu::OnEnter() {
         m_pPageTexture = image;
     }
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 4, 9, false);
-    if (const int notice = TakeSaveDamageNotice())
-        m_nNoticeText = notice;
+    for (SNotice& notice : TakeStartNotices())
+        QueueNotice(std::move(notice));
     const int prev = m_pFactory->m_previousMenu;
     if (prev == 110 || prev == 33) {
         // Back from the about screen or the news: page, focus and state as they were.
@@ -363,21 +364,62 @@ void CNewMainMenu::OnItemMoveDown() {
         ++m_nFocus;
 }
 
-int CNewMainMenu::TakeSaveDamageNotice() {
+std::vector<CMenu::SNotice> CNewMainMenu::TakeStartNotices() {
+    std::vector<SNotice> notices;
     CTournament* t = CTournament::GetTournament();
-    switch (t ? t->TakeLoadDamageNotice() : CTournament::kNoDamage) {
-    case CTournament::kLostCompetition:
-        return kLostCompetitionText;
-    case CTournament::kReplacedPart:
-        return kReplacedPartText;
+    if (!t)
+        return notices;
+    for (const CTournament::SSaveNotice& taken : t->TakeSaveNotices()) {
+        SNotice notice{NoticeText(taken.kind), {}};
+        for (int block : taken.blocks)
+            if (const int name = BlockNameText(block); name >= 0)
+                notice.names.push_back(name);
+        notices.push_back(std::move(notice));
+    }
+    return notices;
+}
+
+int CNewMainMenu::NoticeText(int kind) {
+    switch (kind) {
+    case CTournament::kCannotReadAccess:
+        return kCannotReadAccessText;
+    case CTournament::kCannotRead:
+        return kCannotReadText;
     case CTournament::kStartedAnew:
         return kStartedAnewText;
     case CTournament::kNotSaved:
         return kNotSavedText;
-    case CTournament::kNoDamage:
+    case CTournament::kLostCompetition:
+        return kLostCompetitionText;
+    case CTournament::kReplacedPart:
+        return kReplacedPartText;
+    case CTournament::kProfileChecked:
+        return kProfileCheckedText;
+    case CTournament::kUnchecked:
+        return kUncheckedText;
+    case CTournament::kFolderNotWritable:
+        return kFolderNotWritableText;
+    default:
+        return 0;
+    }
+}
+
+int CNewMainMenu::BlockNameText(int block) {
+    namespace C = SaveChecksums;
+    switch (block) {
+    case C::kSuspendedMatch:
+        return kSuspendedMatchName;
+    case C::kChallenges:
+        return kChallengesName;
+    case C::kMainDataBase:
+        return kTeamsName;
+    default:
         break;
     }
-    return 0;
+    if (block >= C::kCopyBlock0 && block < C::kBlockCount)
+        return EndRules::CompetitionNameText(block >= C::kRulerBlock0 ? block - C::kRulerBlock0
+                                                                      : block - C::kCopyBlock0);
+    return -1;
 }
 
 void CNewMainMenu::Update() {
@@ -507,33 +549,11 @@ void CNewMainMenu::DrawItems(CGraphics* g) {
         bg->PaintFrame(g, arrowHeld ? 17 : 18, static_cast<int>(845 / SCALE_LEVEL_X), ay + 3, 0, 0, 0);
     }
     DrawNotice(g);
-    // A lost competition is named under the notice by its own name.
-    const int lost = m_nNoticeText == kLostCompetitionText ? LostCompetitionName() : -1;
-    if (CFont* font = m_pFonts[2]; font && lost >= 0) {
-        font->SetFontColor(0);
-        m_pFactory->DrawStringWithin(g, font, StringInGame::GetText(lost), MenuWidth() / 2, SY(175), 3,
-                                     MenuWidth() - SX(80));
-    }
-}
-
-int CNewMainMenu::LostCompetitionName() {
-    const CTournament* t = CTournament::GetTournament();
-    if (!t)
-        return -1;
-    for (const int block : t->DroppedAtLoad()) {
-        const int type = block >= SaveChecksums::kRulerBlock0 ? block - SaveChecksums::kRulerBlock0
-                                                               : block - SaveChecksums::kCopyBlock0;
-        if (block >= SaveChecksums::kCopyBlock0 && block < SaveChecksums::kBlockCount)
-            return EndRules::CompetitionNameText(type);
-    }
-    return -1;
 }
 
 void CNewMainMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
-    out += "notice=" + std::to_string(m_nNoticeText) + "\n";
-    if (m_nNoticeText == kLostCompetitionText)
-        out += "lost=" + std::to_string(LostCompetitionName()) + "\n";
+    DescribeNotice(out);
 }
 
 void CNewMainMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y) {

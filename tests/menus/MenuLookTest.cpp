@@ -825,11 +825,13 @@ double Brightness(const Picture& p, int x0, int y0, int x1, int y1) {
     return sum / ((x1 - x0) * (y1 - y0));
 }
 
-// A save damaged in a competition shows the title menu's notice the first time the menu shows: its
-// words in white on a box dark enough to read them over the buttons, until a tap lets go of it (which
-// notice a damage gives is the save's own test). A damage that took the language (a zeroed profile, a
-// file of junk) shows it on the language menu, then the first screen.
-TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
+// The start's save notices show on the first screen, one after the other, each until a tap: a save
+// damaged in a competition on the title menu, naming the competition; a save damaged in the cup and in
+// both databases gives two notices, the second naming both; a damage that took the language (a zeroed
+// profile, a file of junk) and a data folder that cannot be written show theirs on the language menu.
+// Their words are white on a box dark enough to read them over the buttons, on either menu and in the
+// Chinese glyph font too (which notice a damage gives is the save's own test).
+TEST(MenuLook, TheFirstScreenShowsTheStartsNoticesInTurnUntilATap) {
     TempDir dir("damage-notice");
     std::ofstream(dir / "cup.txt") << "start 2 3\nframes 2\n";
     std::string out, err;
@@ -837,47 +839,83 @@ TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
                            out, err),
               0)
         << err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
+                           "--language 6 --data-dir " + (dir / "saved-cn") + " " + (dir / "cup.txt"), out, err),
+              0)
+        << err;
     const std::vector<uint8_t> saved = ReadFileBytes(dir.path() / "saved" / "zqbsav");
     const std::vector<uint8_t> sums = ReadFileBytes(dir.path() / "saved" / "zqbsav.sum");
+    // The same in Chinese, whose glyph font draws the notice's words.
+    const std::vector<uint8_t> savedCn = ReadFileBytes(dir.path() / "saved-cn" / "zqbsav");
+    const std::vector<uint8_t> sumsCn = ReadFileBytes(dir.path() / "saved-cn" / "zqbsav.sum");
+    const size_t cupState = static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 200);
+    struct Damage {
+        size_t from, to; // the bytes damaged: one bit flipped (to == from + 1), zeroed or turned to junk
+        enum { kFlip, kZero, kJunk } how;
+    };
     const struct {
         const char* name;
-        size_t from, to; // the bytes damaged: one bit flipped (to == from + 1) or all turned to junk
-        int notice;
-        int menu; // the first screen, which shows it: the title, or the language menu when the damage took it
+        std::vector<Damage> damages; // none: the data folder is under a file
+        std::vector<std::string> notices; // "ID" or "ID\nnames=A,B", in the order shown
+        int menu; // the first screen, which shows them: the title, or the language menu when the damage took it
+        bool chinese = false;
     } cases[] = {
-        {"cup", static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 200),
-         static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 201), 2769, 0},
-        {"profile-zeroed", 0, static_cast<size_t>(SaveLayout::kHeaderEnd), 2770, 41},
-        {"junk", 0, saved.size(), 2779, 41},
+        {"cup", {{cupState, cupState + 1, Damage::kFlip}}, {"2769\nnames=49"}, 0},
+        {"cup-in-chinese", {{cupState, cupState + 1, Damage::kFlip}}, {"2769\nnames=49"}, 0, true},
+        {"cup-and-databases",
+         {{cupState, cupState + 1, Damage::kFlip},
+          {static_cast<size_t>(SaveLayout::kChallengeOffset + 4),
+           static_cast<size_t>(SaveLayout::kChallengeOffset + 65540), Damage::kZero}},
+         {"2769\nnames=49", "2770\nnames=2337,1996"}, 0},
+        {"profile-zeroed", {{0, static_cast<size_t>(SaveLayout::kHeaderEnd), Damage::kZero}}, {"2752"}, 41},
+        {"junk", {{0, saved.size(), Damage::kJunk}}, {"2779"}, 41},
+        {"unwritable-folder", {}, {"2756"}, 41},
     };
     // The notice's box in the frame, inside its outline; its words are in the band above the middle.
     constexpr int kX0 = 80, kY0 = 100, kX1 = 940, kY1 = 520, kWordsY0 = 150, kWordsY1 = 260;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_LE(c.to, saved.size());
-        const std::string data = dir / (std::string(c.name) + "-data");
-        std::vector<uint8_t> damaged = saved;
-        for (size_t i = c.from; i < c.to; ++i)
-            damaged[i] = c.to == c.from + 1 ? damaged[i] ^ 1 : c.notice == 2770 ? 0 : static_cast<uint8_t>(i * 131 + 7);
-        std::filesystem::create_directories(data);
-        WriteFileBytes(std::filesystem::path(data) / "zqbsav", damaged);
-        WriteFileBytes(std::filesystem::path(data) / "zqbsav.sum", sums);
+        std::string data = dir / (std::string(c.name) + "-data");
+        if (c.damages.empty()) {
+            std::ofstream(data) << "a file where the data folder's parent should be";
+            data += "/data";
+        } else {
+            std::vector<uint8_t> damaged = c.chinese ? savedCn : saved;
+            for (const Damage& d : c.damages) {
+                ASSERT_LE(d.to, damaged.size());
+                for (size_t i = d.from; i < d.to; ++i)
+                    damaged[i] = d.how == Damage::kFlip ? damaged[i] ^ 1
+                                 : d.how == Damage::kZero ? 0
+                                                          : static_cast<uint8_t>(i * 131 + 7);
+            }
+            std::filesystem::create_directories(data);
+            WriteFileBytes(std::filesystem::path(data) / "zqbsav", damaged);
+            WriteFileBytes(std::filesystem::path(data) / "zqbsav.sum", c.chinese ? sumsCn : sums);
+        }
         const std::string shot = dir / c.name;
-        std::ofstream(dir / "notice.txt") << "frames 20\nprint menu\ntexts off\nframes 1\nscreenshot " << shot
-                                          << "-bare.png\ntexts on\nframes 1\nscreenshot " << shot
-                                          << ".png\ntap 512 450\nframes 2\nprint menu\ntexts off\nframes 1\nscreenshot "
-                                          << shot << "-after.png\n";
+        std::ofstream script(dir / "notice.txt");
+        script << "frames 20\nprint menu\ntexts off\nframes 1\nscreenshot " << shot << "-bare.png\ntexts on\nframes 1\n"
+               << "screenshot " << shot << ".png\n";
+        for (size_t i = 0; i < c.notices.size(); ++i)
+            script << "tap 512 450\nframes 2\nprint menu\n";
+        script << "texts off\nframes 1\nscreenshot " << shot << "-after.png\n";
+        script.close();
         ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
                                "--fresh --data-dir " + data + " " + (dir / "notice.txt"), out, err),
                   0)
             << err;
-        const size_t shown = out.find("notice=" + std::to_string(c.notice) + "\n");
-        ASSERT_NE(shown, std::string::npos) << out;
-        const std::string menu = "menu=" + std::to_string(c.menu) + "\n";
-        EXPECT_EQ(out.compare(out.rfind("menu=", shown), menu.size(), menu), 0) << "not the first screen: " << out;
-        EXPECT_NE(out.find("menu=" + std::to_string(c.menu) + "\nfocus=-1\nnotice=0\n", shown), std::string::npos)
-            << "still shown after a tap: " << out;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line on standard error: " << err;
+        // Each notice in turn, on the first screen, each tap letting go of one; none after the last.
+        const std::string menu = "menu=" + std::to_string(c.menu) + "\nfocus=-1\nnotice=";
+        size_t at = 0;
+        for (const std::string& notice : c.notices) {
+            at = out.find(menu + notice + "\n", at);
+            ASSERT_NE(at, std::string::npos) << "no " << notice << " in turn: " << out;
+            at += menu.size();
+        }
+        EXPECT_NE(out.find(menu + "0\n", at), std::string::npos) << "still shown after the taps: " << out;
+        if (!c.damages.empty()) {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line on standard error: " << err;
+        }
         const Picture full = Read(shot + ".png"), bare = Read(shot + "-bare.png"), after = Read(shot + "-after.png");
         ASSERT_EQ(full.width, 1024);
         ASSERT_EQ(bare.width, 1024);
@@ -886,29 +924,29 @@ TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
         const double under = Brightness(bare, kX0, kY0, kX1, kY1), free = Brightness(after, kX0, kY0, kX1, kY1);
         EXPECT_LT(under, 0.45 * free) << "the notice's box leaves the menu under it at " << under << " of " << free;
         // Nothing of the menu shows through the box: under the words, where the title menu's buttons
-        // and labels lie, it is one colour.
+        // and labels lie, it is one colour (but for the names a notice lists there).
         const uint8_t* plain = bare.At(kX0 + 10, 480);
         int through = 0;
         for (int y = 300; y < kY1; ++y)
             for (int x = kX0; x < kX1; ++x)
                 through += Distance(bare.At(x, y), plain) > 12;
         EXPECT_LT(through, 50) << through << " pixels of the menu show through the notice's box";
-        // Its words: white where the menu without them is dark (on the title menu; the language menu's
-        // font draws them in its own colour).
-        if (c.menu != 0)
-            continue;
-        // A lost competition is named by its name (the cup of type 2's, text 49), not by its number.
-        if (c.notice == 2769) {
-            EXPECT_NE(out.find("notice=2769\nlost=49\n"), std::string::npos) << out;
+        // Its words: white where the menu without them is dark, on the language menu as on the title's,
+        // in the glyph font as in the others.
+        auto white = [&](int y0, int y1) {
+            int count = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = kX0; x < kX1; ++x) {
+                    const uint8_t* p = full.At(x, y);
+                    count += p[0] > 200 && p[1] > 200 && p[2] > 200 && Distance(p, bare.At(x, y)) > 300;
+                }
+            return count;
+        };
+        EXPECT_GE(white(kWordsY0, kWordsY1), 1500) << "the notice's words were not found";
+        // The names it lists, white under its words.
+        if (c.notices.front().find("names=") != std::string::npos) {
+            EXPECT_GE(white(310, kY1), 300) << "the names under the notice were not found";
         }
-        int white = 0;
-        for (int y = kWordsY0; y < kWordsY1; ++y)
-            for (int x = kX0; x < kX1; ++x) {
-                const uint8_t* p = full.At(x, y);
-                const bool on = p[0] > 200 && p[1] > 200 && p[2] > 200 && Distance(p, bare.At(x, y)) > 300;
-                white += on;
-            }
-        EXPECT_GE(white, 1500) << "the notice's words were not found";
     }
 }
 

@@ -52,10 +52,18 @@ struct Label {
     int onBox = 0, onBackground = 0;
 };
 
+// A rectangle of the 1024 x 600 frame, right and bottom excluded.
+struct Area {
+    int left, top, right, bottom;
+    bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
 // The texts of a frame: the pixels the texts changed, gathered into labels (letters less than a
 // dozen pixels apart are one label). A pixel is on a box where the frame without texts is not the
-// background picture.
-std::vector<Label> Labels(const Picture& full, const Picture& bare, const Picture& background) {
+// background picture, or inside one of the panels: boxes whose colours the background's photograph
+// happens to share in places (a pitch drawn over the stadium's grass).
+std::vector<Label> Labels(const Picture& full, const Picture& bare, const Picture& background,
+                          const std::vector<Area>& panels = {}) {
     const int w = full.width, h = full.height;
     std::vector<uint8_t> text(static_cast<size_t>(w) * h, 0), wide(text.size(), 0), near(text.size(), 0);
     for (int y = 0; y < h; ++y)
@@ -90,7 +98,8 @@ std::vector<Label> Labels(const Picture& full, const Picture& bare, const Pictur
                 label.right = std::max(label.right, x);
                 label.top = std::min(label.top, y);
                 label.bottom = std::max(label.bottom, y);
-                (Distance(bare.At(x, y), background.At(x, y)) > 18 ? label.onBox : label.onBackground)++;
+                const bool onPanel = std::any_of(panels.begin(), panels.end(), [&](const Area& a) { return a.Holds(x, y); });
+                (onPanel || Distance(bare.At(x, y), background.At(x, y)) > 18 ? label.onBox : label.onBackground)++;
             }
             const int next[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
             for (const auto& d : next) {
@@ -166,11 +175,19 @@ void CheckNoLabelHalfOnABox(const std::vector<Label>& labels, int parts = 20) {
     }
 }
 
+// The panels of a menu drawn in colours its background's photograph shares in places: the formation
+// pages' pitch (its stripes match the stadium's grass behind it in a band of rows).
+std::vector<Area> Panels(const std::string& menu) {
+    if (menu == "tuning")
+        return {{172, 182, 794, 534}};
+    return {};
+}
+
 // The texts of one menu's shot: at least count labels; none lies partly on a box and partly beside it;
 // each list item's label lies inside its item's touch box, centred on it.
 void CheckLabels(const Picture& full, const Picture& bare, const Picture& background, const std::string& menu,
                  size_t count) {
-    const std::vector<Label> labels = Labels(full, bare, background);
+    const std::vector<Label> labels = Labels(full, bare, background, Panels(menu));
     EXPECT_GE(labels.size(), count) << "the texts were not found";
     CheckNoLabelHalfOnABox(labels);
     for (const Box& b : ItemBoxes(menu)) {

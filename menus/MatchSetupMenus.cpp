@@ -475,6 +475,57 @@ void CTeamSelectionMenu::OnItemPageDown() {
     InitTeamInformation();
 }
 
+int CTeamSelectionMenu::StepInPage(int index, int count, int columns, unsigned step) {
+    if (count <= 0 || columns <= 0)
+        return index;
+    index = std::clamp(index, 0, count - 1);
+    switch (step) {
+    case kStepLeft:
+        return index - 1;
+    case kStepRight:
+        return index + 1;
+    case kStepUp:
+        return index >= columns ? index - columns : index;
+    case kStepDown:
+        // Onto the row below, or its last flag when the row below is shorter.
+        if (index + columns < count)
+            return index + columns;
+        return index / columns < (count - 1) / columns ? count - 1 : index;
+    default:
+        return index;
+    }
+}
+
+bool CTeamSelectionMenu::TakeKeyStep(unsigned step) {
+    if (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight)
+        return false;
+    CTeamMatrix* grid = CTeamMatrix::GetInstance();
+    const int count = grid ? grid->GetColCount() : 0;
+    if (count <= 0)
+        return true;
+    CMenuFactory::STeamInfoRecord& cur = m_pFactory->m_teamInfo[kCursor];
+    int to = StepInPage(cur.index, count, count <= 21 ? 7 : 8, step);
+    if (to < 0 || to >= count) {
+        // Past the page's first or last flag: the page before or after, as its side arrow turns it.
+        if (to < 0)
+            OnItemPageUp();
+        else
+            OnItemPageDown();
+        const int turned = grid->GetColCount();
+        to = to < 0 ? std::max(0, turned - 1) : 0;
+    } else if (to == cur.index) {
+        return true;
+    } else {
+        m_pFactory->PlaySFX(373);
+    }
+    m_nFree[0] = 0;
+    cur.area = grid->GetCurRow() - 1;
+    cur.index = to;
+    grid->SetCurCol(to);
+    InitTeamInformation();
+    return true;
+}
+
 void CTeamSelectionMenu::UpdateTouchpad() {
     if (m_iPageSlideCount > 0)
         --m_iPageSlideCount;
@@ -757,6 +808,14 @@ void CSelectStadiumMenu::UpdateDataFromMPManager() {
     if (!m_bCanControl)
         StoreChoice();
     m_pFactory->ChangeMenu(2, 0);
+}
+
+bool CSelectStadiumMenu::TakeKeyStep(unsigned step) {
+    if (step == kStepLeft)
+        OnItemMoveUp();
+    else if (step == kStepRight)
+        OnItemMoveDown();
+    return step == kStepUp || step == kStepDown || step == kStepLeft || step == kStepRight;
 }
 
 void CSelectStadiumMenu::OnItemMoveUp() {

@@ -405,6 +405,18 @@ bool CMenu::ActOnRelease(const TouchRegion& r) {
     return true;
 }
 
+void CMenu::StepFocusTo(int item, int kind) {
+    m_nPrevFocus = m_nFocus;
+    m_nFocus = item;
+    if (const int id = ReleaseSound(kind); id >= 0)
+        m_pFactory->PlaySFX(id);
+}
+
+void CMenu::PressFocusedItem() {
+    if (m_nFocus >= 0)
+        ActOnRelease(TouchRegion{0, 0, 0, 0, 0, static_cast<int16_t>(m_nFocus)});
+}
+
 void CMenu::UpdateSteps(unsigned steps) {
     if (!steps || CCustomControl::s_bIsEditMode)
         return;
@@ -432,7 +444,7 @@ void CMenu::UpdateSteps(unsigned steps) {
     // The steps in a fixed order; a press, or a step that left the menu, ends them.
     const TouchRegion up{0, 0, 0, 0, 3, 255}, down{0, 0, 0, 0, 4, 255};
     for (unsigned step = kStepUp; step <= kStepBack; step <<= 1) {
-        if (!(steps & step) || m_nClickEffect >= 0 || m_pFactory->m_currentMenu != shown)
+        if (!(steps & step) || m_nClickEffect >= 0 || m_pFactory->m_currentMenu != shown || TakeKeyStep(step))
             continue;
         const TouchRegion* box = nullptr;
         switch (step) {

@@ -58,6 +58,12 @@ public:
     // focused item's box (else the next button), back the back button. Nothing while the on-screen
     // keyboard is up.
     void UpdateSteps(unsigned steps);
+    // One key step (a MenuStep bit) taken as this screen's own layout asks (a grid, two columns, pages
+    // of its own); false leaves the step to the touch boxes (UpdateSteps).
+    virtual bool TakeKeyStep(unsigned step) {
+        (void)step;
+        return false;
+    }
     // The touch pad's pointer against the live touch list: focus, pressed command, click sound.
     virtual void UpdateTouchpad();
     virtual void Paint(CGraphics* g);
@@ -185,6 +191,10 @@ protected:
     // What a release on box r does (focus, press, click effect, sound); false when the release is
     // ignored entirely (the title's locked item).
     bool ActOnRelease(const TouchRegion& r);
+    // The focus put on item by a key step, with the click a step's release makes (box kind 3 or 4).
+    void StepFocusTo(int item, int kind);
+    // The focused item pressed as a release on its box would press it: the click effect, then GoNext.
+    void PressFocusedItem();
     // Runs the news poll and the ticker's press test of the touch update.
     void PollNews(int lx, int ly, bool newPress);
     // The ticker's headlines (date, then title) from the head item on, at baseline y; false when the

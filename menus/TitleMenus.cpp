@@ -73,6 +73,27 @@ void CLanguageMenu::OnEnter() {
     m_nNoticeText = CNewMainMenu::TakeSaveDamageNotice();
 }
 
+bool CLanguageMenu::TakeKeyStep(unsigned step) {
+    constexpr int kLeftColumn = 4;
+    const int count = m_nItemCount;
+    if (count <= 0 || (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight))
+        return false;
+    int to = m_nFocus;
+    if (m_nFocus < 0 || m_nFocus >= count)
+        to = 0;
+    else if (step == kStepDown)
+        to = (m_nFocus + 1) % count;
+    else if (step == kStepUp)
+        to = (m_nFocus + count - 1) % count;
+    else if (step == kStepRight && m_nFocus < kLeftColumn)
+        to = std::min(m_nFocus + kLeftColumn, count - 1);
+    else if (step == kStepLeft && m_nFocus >= kLeftColumn)
+        to = m_nFocus - kLeftColumn;
+    if (to != m_nFocus)
+        StepFocusTo(to, step == kStepLeft ? 1 : step == kStepRight ? 2 : step == kStepUp ? 3 : 4);
+    return true;
+}
+
 void CLanguageMenu::Update() {
     if (!UpdateNotice())
         CMenu::Update();
@@ -363,6 +384,36 @@ void CNewMainMenu::OnItemMoveDown() {
         ++m_nFocus;
 }
 
+bool CNewMainMenu::TakeKeyStep(unsigned step) {
+    if (step == kStepRight || step == kStepLeft) {
+        // The page arrow and the back button, as their taps turn the page.
+        if ((step == kStepRight) != (m_nPage == 0))
+            return true;
+        m_pFactory->PlaySFX(step == kStepRight ? 374 : 372);
+        StartClickEffect();
+        OnItemPageDown();
+        m_nTouchList = m_nPage;
+        m_nPressedCommand = kCommandNone;
+        int shown[4];
+        m_nFocus = ShownItems(m_nPage, shown) > 0 ? shown[0] : -1;
+        return true;
+    }
+    if ((step != kStepUp && step != kStepDown) || m_nPage != 0)
+        return CPagedMenu::TakeKeyStep(step);
+    // Page 0: its entries, then the community button at the top right.
+    int order[5];
+    const int n = ShownItems(0, order);
+    order[n] = kCommunity;
+    int at = -1;
+    for (int i = 0; i <= n; ++i)
+        if (order[i] == m_nFocus)
+            at = i;
+    const int count = n + 1;
+    const int next = at < 0 ? (step == kStepDown ? 0 : count - 1) : (at + (step == kStepDown ? 1 : count - 1)) % count;
+    StepFocusTo(order[next], step == kStepDown ? 4 : 3);
+    return true;
+}
+
 int CNewMainMenu::TakeSaveDamageNotice() {
     CTournament* t = CTournament::GetTournament();
     switch (t ? t->TakeLoadDamageNotice() : CTournament::kNoDamage) {
@@ -495,7 +546,7 @@ void CNewMainMenu::DrawItems(CGraphics* g) {
     if (m_nPage != 0)
         return;
     g->m_color = 0xFFFFFFFFu;
-    const bool communityHeld = m_nTouchedMask & (1u << kCommunityBox);
+    const bool communityHeld = (m_nTouchedMask & (1u << kCommunityBox)) || m_nFocus == kCommunity;
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
         const int frame = communityHeld ? 66 : 65;
         ui->PaintFrame(g, frame, MenuWidth() - ui->GetFrameWidth(frame), 0, 0, 0, 0);

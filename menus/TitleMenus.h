@@ -26,6 +26,9 @@ public:
     void OnItemPressed() override {}
     void OnItemMoveLeft() override {}
     void OnItemMoveRight() override {}
+    // Keys: up and down walk the seven languages in reading order (wrapping), left and right cross
+    // between the two columns (languages 0-3 on the left, 4-6 on the right).
+    bool TakeKeyStep(unsigned step) override;
     void GoBack() override {}
     void GoNext() override;
     void DrawTitle(CGraphics*) override {}
@@ -95,6 +98,9 @@ public:
     void OnExit() override;
     // One item down, kept within -1 to 11.
     void OnItemMoveDown() override;
+    // Keys: up and down walk the page's entries (on page 0 the community button after them), right
+    // is the page arrow of page 0 and left the back button of page 1.
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override;
     void GoBack() override {}
     void GoNext() override;

@@ -28,6 +28,7 @@
 #include "match/Device.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "menus/ListMenus.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuFlags.h"
 #include "menus/MenuHost.h"
@@ -1374,6 +1375,45 @@ void CSettingMenu::OnItemMoveLeft() {
     Step(-1);
 }
 
+bool CSettingMenu::TakeKeyStep(unsigned step) {
+    constexpr int kRowsPerPage = 7, kBallsPerRow = 6;
+    if (m_bBallScreen) {
+        if (step == kStepConfirm || step == kStepBack) {
+            CloseBallPicker();
+            return true;
+        }
+        const int balls = MatchSettingsRules::kBalls;
+        const int from = m_nFocus >= 0 && m_nFocus < balls ? m_nFocus : m_iValue[6];
+        int to = from;
+        if (step == kStepLeft && from > 0)
+            to = from - 1;
+        else if (step == kStepRight && from + 1 < balls)
+            to = from + 1;
+        else if (step == kStepUp && from >= kBallsPerRow)
+            to = from - kBallsPerRow;
+        else if (step == kStepDown && from + kBallsPerRow < balls)
+            to = from + kBallsPerRow;
+        if (to != m_nFocus) {
+            m_nFocus = to;
+            m_iValue[6] = to;
+            m_pFactory->PlaySFX(373);
+        }
+        return true;
+    }
+    if (step != kStepUp && step != kStepDown)
+        return false;
+    if (step == kStepDown && m_nFocus >= 0 && m_nFocus + 1 >= kRowsPerPage) {
+        OnItemPageDown();
+    } else if (step == kStepUp && m_nFocus <= 0) {
+        m_iPage = (m_iPage + 1) % 2;
+        m_nFocus = kRowsPerPage - 1;
+    } else {
+        m_nFocus = step == kStepDown ? m_nFocus + 1 : m_nFocus - 1;
+    }
+    m_pFactory->PlaySFX(373);
+    return true;
+}
+
 void CSettingMenu::OnItemMoveDown() {
     CMenu::OnItemMoveDown();
     // A focus off the picker keeps the ball chosen before.
@@ -1783,6 +1823,15 @@ void CStartMatchMenu::OnItemMoveRight() {
         return;
     }
     RequestConfirm();
+}
+
+bool CStartMatchMenu::TakeKeyStep(unsigned step) {
+    if (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight)
+        return false;
+    const int to = CTwoColumnsMenu::StepInColumns(m_nFocus, m_nItemCount, step);
+    if (to >= 0 && to != m_nFocus)
+        StepFocusTo(to, step == kStepUp ? 3 : step == kStepDown ? 4 : step == kStepLeft ? 1 : 2);
+    return true;
 }
 
 void CStartMatchMenu::OnItemMoveLeft() {

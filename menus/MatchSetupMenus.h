@@ -246,6 +246,10 @@ public:
     void OnItemMoveRight() override;
     void OnItemPageUp() override;
     void OnItemPageDown() override;
+    // Keys: up and down walk the rows and run on over the page tab into the other page; in the ball
+    // picker the keys walk the balls as they lie (six a row) and confirm or back closes it on the
+    // focused ball (the back key is the picker's own and does nothing there).
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override { GoNext(); }
     void GoBack() override;
     void GoNext() override;
@@ -287,6 +291,8 @@ public:
     void Update() override;
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;
+    // Keys follow the items' two columns (the warning's two buttons side by side).
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override { RequestConfirm(); }
     void GoBack() override;
     void GoNext() override;

@@ -325,6 +325,7 @@ void CControlMenu::DrawVirtualInterface(CGraphics* g) {
 
 CNewMainMenu::CNewMainMenu(CMenuFactory* factory) : CPagedMenu(factory) {
     m_nItemCount = 8;
+    m_pDrawnItems = kItems;
     // The title menu leads on through its entries only.
     m_bShowNext = false;
 }
@@ -610,6 +611,7 @@ void CNewMainMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlig
 
 int CKickOffMenu::Load() {
     m_nItemCount = 4;
+    m_pDrawnItems = kItems;
     return 1;
 }
 

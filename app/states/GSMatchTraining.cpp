@@ -173,18 +173,17 @@ int CGSMatchPlaying::TakeOfferKeys() {
     const unsigned steps = menus ? menus->TakeKeySteps() : 0;
     // The skip key answers the offer as the other confirm keys do; it skips no walk-out under it.
     const bool skip = TakeSkipPress();
-    if (m_bOfferBackKey || (steps & kStepBack)) {
-        m_bOfferBackKey = false;
-        return TrainingPanel::kRegionPrevious;
-    }
-    if ((steps & kStepConfirm) || skip)
-        return m_nOfferFocus == 0 ? TrainingPanel::kRegionPrevious : TrainingPanel::kRegionNext;
+    // Keys pressed together act in the menus' order: the pick, then confirm, then back.
     const int pick = (steps & kStepLeft) ? 0 : (steps & kStepRight) ? 1 : m_nOfferFocus;
     if (pick != m_nOfferFocus) {
         m_nOfferFocus = pick;
         if (CSoundManager* sound = m_pGame->GetSoundManager())
             sound->PlaySFX(kSfxPage, 0, 0);
     }
+    if ((steps & kStepConfirm) || skip)
+        return m_nOfferFocus == 0 ? TrainingPanel::kRegionPrevious : TrainingPanel::kRegionNext;
+    if (m_bOfferBackKey || (steps & kStepBack))
+        return TrainingPanel::kRegionPrevious;
     return TrainingPanel::kRegionNone;
 }
 

@@ -341,6 +341,12 @@ TEST_F(MatchTalk, TheLessonOfferAnswersTheKeysAndTheSkipKeyReachesNothingUnderIt
     step(0);
     EXPECT_FALSE(State()->m_bTrainingMode);
 
+    // Left and confirm pressed together: the pick, then the answer to it.
+    offer();
+    State()->m_nOfferFocus = 1;
+    step(kStepLeft | kStepConfirm);
+    EXPECT_FALSE(State()->m_bTrainingMode);
+
     // Yes by J or pad A: the lesson's kick-off.
     offer();
     State()->m_nOfferFocus = 1;

@@ -208,6 +208,46 @@ TEST_F(TitleMenu, ReturnsKeepOrTurnThePage) {
     EXPECT_EQ(m_host.m_networkEnds, 3);
 }
 
+// The keys walk the entries of the page shown (page 0's hidden entry passed over, its community button
+// after them), right is page 0's arrow and left page 1's back button, each turning onto the first entry.
+TEST_F(TitleMenu, KeysWalkThePagesEntriesAndTurnThePage) {
+    EnterFrom(130);
+    const struct {
+        unsigned step;
+        int page, focus;
+    } walk[] = {{kStepDown, 0, 0}, {kStepDown, 0, 1}, {kStepDown, 0, 2}, {kStepDown, 0, CNewMainMenu::kCommunity},
+                {kStepDown, 0, 0}, {kStepUp, 0, CNewMainMenu::kCommunity}, {kStepLeft, 0, CNewMainMenu::kCommunity},
+                {kStepRight, 1, 4}, {kStepUp, 1, 7}, {kStepDown, 1, 4}, {kStepRight, 1, 4}, {kStepLeft, 0, 0}};
+    for (const auto& w : walk) {
+        // A page turn runs its click effect first, as the arrow's tap does.
+        m_menu.m_nClickEffect = -1;
+        EXPECT_TRUE(m_menu.TakeKeyStep(w.step));
+        EXPECT_EQ(m_menu.m_nPage, w.page) << "step " << w.step;
+        EXPECT_EQ(m_menu.m_nFocus, w.focus) << "step " << w.step;
+        EXPECT_EQ(m_menu.m_nTouchList, m_menu.m_nPage) << "the page's touch list";
+    }
+    EXPECT_FALSE(m_menu.m_bShowBack);
+    menuCurMainPage = 0;
+}
+
+// The language menu's two columns: up and down in reading order, left and right across the columns.
+TEST(LanguageMenuKeys, LeftAndRightCrossTheColumns) {
+    MenuTestHost host;
+    CMenuFactory factory(&host, nullptr);
+    CLanguageMenu menu(&factory);
+    menu.m_nFocus = -1;
+    const struct {
+        unsigned step;
+        int focus;
+    } walk[] = {{kStepRight, 0}, {kStepRight, 4}, {kStepDown, 5}, {kStepLeft, 1}, {kStepDown, 2}, {kStepDown, 3},
+                {kStepRight, 6}, {kStepDown, 0}, {kStepUp, 6},    {kStepLeft, 2}, {kStepLeft, 2}};
+    for (const auto& w : walk) {
+        EXPECT_TRUE(menu.TakeKeyStep(w.step));
+        EXPECT_EQ(menu.m_nFocus, w.focus) << "step " << w.step;
+    }
+    EXPECT_FALSE(menu.TakeKeyStep(kStepConfirm));
+}
+
 TEST_F(TitleMenu, FocusStaysInItsRangeAndBackTurnsThePage) {
     EnterFrom(130);
     m_menu.m_nFocus = 10;

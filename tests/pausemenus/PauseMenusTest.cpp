@@ -642,6 +642,29 @@ TEST_F(PauseMenus, QuittingTheTutorialPlaysTheRealMatch) {
     EXPECT_EQ(m_factory->m_currentMenu, 0);
 }
 
+// The question box's keys: left is the no button, drawn on the left, right the yes button; up and
+// down change between the two; a single button takes every direction.
+TEST_F(PauseMenus, TheQuestionsKeysFollowItsButtons) {
+    OpenConfirm(1, 3);
+    ASSERT_EQ(Confirm()->m_nKind, 1);
+    EXPECT_EQ(Confirm()->m_nFocus, -1);
+    const struct {
+        unsigned step;
+        int focus;
+    } walk[] = {{kStepRight, 0}, {kStepLeft, 1}, {kStepLeft, 1}, {kStepDown, 0}, {kStepUp, 1}};
+    for (const auto& w : walk) {
+        EXPECT_TRUE(Confirm()->TakeKeyStep(w.step));
+        EXPECT_EQ(Confirm()->m_nFocus, w.focus) << "step " << w.step;
+    }
+    EXPECT_FALSE(Confirm()->TakeKeyStep(kStepConfirm)) << "confirm presses the focused button's box";
+    OpenConfirm(81, 56);
+    ASSERT_EQ(Confirm()->m_nKind, 11);
+    for (unsigned step : {kStepLeft, kStepUp, kStepDown}) {
+        Confirm()->TakeKeyStep(step);
+        EXPECT_EQ(Confirm()->m_nFocus, 0);
+    }
+}
+
 TEST_F(PauseMenus, ChallengeNoticeResumesTheMatchAndIgnoresBack) {
     OpenConfirm(1, 70);
     EXPECT_EQ(Confirm()->m_nKind, 15);

@@ -804,18 +804,49 @@ bool CMenu::UpdateNotice() {
     int lx = 0, ly = 0;
     bool down = false, wasDown = false;
     GetMenuPointer(lx, ly, down, wasDown);
-    if ((wasDown && !down) || (m_pFactory->TakeKeySteps() & (kStepConfirm | kStepBack)) != 0)
+    if ((wasDown && !down) || (m_pFactory->TakeKeySteps() & (kStepConfirm | kStepBack)) != 0) {
         m_nNoticeText = 0;
+        m_noticeLines.clear();
+        if (!m_noticeQueue.empty()) {
+            m_nNoticeText = m_noticeQueue.front().text;
+            m_noticeLines = std::move(m_noticeQueue.front().lines);
+            m_noticeQueue.pop_front();
+        }
+    }
     return true;
+}
+
+void CMenu::QueueNotice(SNotice notice) {
+    if (notice.text == 0)
+        return;
+    if (m_nNoticeText != 0) {
+        m_noticeQueue.push_back(std::move(notice));
+        return;
+    }
+    m_nNoticeText = notice.text;
+    m_noticeLines = std::move(notice.lines);
 }
 
 void CMenu::DrawNotice(CGraphics* g) {
     if (m_nNoticeText == 0)
         return;
-    // The notice is read over the buttons: its box is opaque, so nothing of the menu shows through.
+    // The notice is read over the buttons: its box is opaque, so nothing of the menu shows through,
+    // and its words are white whatever colour the menu last drew the font in.
     g->m_color = 0xFF0A1020u;
     g->FillRect(SX(28), SY(42), MenuWidth() - SX(56), SY(245));
+    CFont* font = m_pFonts[2];
+    if (font)
+        font->SetFontColor(0);
     DrawMessageBox(g, m_nNoticeText);
+    // The lines under the text, one a row in the smaller font, each kept within the box.
+    font = m_pFonts[1];
+    if (!font)
+        return;
+    for (size_t i = 0; i < m_noticeLines.size(); ++i) {
+        font->SetFontColor(0);
+        m_pFactory->DrawStringWithin(g, font, m_noticeLines[i].c_str(), MenuWidth() / 2,
+                                     SY(165) + static_cast<int>(i) * SY(18), 3, MenuWidth() - SX(80));
+    }
 }
 
 void CMenu::DrawPageTab(CGraphics* g, int page, int x, int y) {

@@ -5,7 +5,9 @@
 #include "data/Tournament.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 class ASprite;
 class CCustomEditBox;
@@ -114,9 +116,17 @@ public:
     // The framed box of DrawWaiting with a text in the middle of the screen.
     void DrawMessageBox(CGraphics* g, int textId);
     // A notice over the whole menu (m_nNoticeText, 0 when none), read on a darkened box: it takes the
-    // input until a tap, or a confirm or back step, lets go of it. UpdateNotice is true while it shows.
+    // input until a tap, or a confirm or back step, lets go of it; then the next queued one shows.
+    // UpdateNotice is true while one shows.
     bool UpdateNotice();
     void DrawNotice(CGraphics* g);
+    // A notice's text and the lines written under it as they are (a file's own words, not translated).
+    struct SNotice {
+        int text = 0;
+        std::vector<std::string> lines;
+    };
+    // Shows a notice after the one showing and those queued before it, so that each is read in turn.
+    void QueueNotice(SNotice notice);
     // 0 to 3 from the display's orientation flag (2 -> 1, 4 -> 2, 8 -> 3, else 0).
     int GetOrientation() const;
     static int GetChampionStrId(int standing);
@@ -144,8 +154,11 @@ public:
     int m_nCountDownY = 0;
     int m_nPrevFocus = 0;
     int m_nFocus = 0;
-    // The notice showing over the menu (its text id), 0 when none: UpdateNotice, DrawNotice.
+    // The notice showing over the menu (its text id), 0 when none, the lines under it, and the notices
+    // still to show: UpdateNotice, DrawNotice, QueueNotice.
     int m_nNoticeText = 0;
+    std::vector<std::string> m_noticeLines;
+    std::deque<SNotice> m_noticeQueue;
     int m_nTouchedItem = -1;
     int m_nItemCount = 1;
     int m_nTouchList = 0;

@@ -68,9 +68,10 @@ void CLanguageMenu::OnEnter() {
     m_pHost->SetLanguageIndex(0);
     StringInGame::Load(0);
     CFont::LoadFontCS();
-    // A save lost to damage leaves no language: this is the first screen, and the notice shows here,
+    // A save lost to damage leaves no language: this is the first screen, and the notices show here,
     // in the menu's English.
-    m_nNoticeText = CNewMainMenu::TakeSaveDamageNotice();
+    for (SNotice& notice : CNewMainMenu::TakeStartNotices())
+        QueueNotice(std::move(notice));
 }
 
 bool CLanguageMenu::TakeKeyStep(unsigned step) {
@@ -342,8 +343,8 @@ void CNewMainMenu::OnEnter() {
         m_pPageTexture = image;
     }
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 4, 9, false);
-    if (const int notice = TakeSaveDamageNotice())
-        m_nNoticeText = notice;
+    for (SNotice& notice : TakeStartNotices())
+        QueueNotice(std::move(notice));
     const int prev = m_pFactory->m_previousMenu;
     if (prev == 110 || prev == 33) {
         // Back from the about screen or the news: page, focus and state as they were.
@@ -413,6 +414,33 @@ bool CNewMainMenu::TakeKeyStep(unsigned step) {
     const int next = at < 0 ? (step == kStepDown ? 0 : count - 1) : (at + (step == kStepDown ? 1 : count - 1)) % count;
     StepFocusTo(order[next], step == kStepDown ? 4 : 3);
     return true;
+}
+
+namespace {
+// The key bindings' notice until a menu takes it.
+CMenu::SNotice s_keysNotice;
+} // namespace
+
+void CNewMainMenu::SetKeyBindingProblems(const std::vector<std::string>& problems) {
+    s_keysNotice = {};
+    if (problems.empty())
+        return;
+    s_keysNotice.text = kKeysNoticeText;
+    for (size_t i = 0; i < problems.size() && i < kKeysNoticeLines; ++i)
+        s_keysNotice.lines.push_back(problems[i]);
+    if (problems.size() > kKeysNoticeLines)
+        s_keysNotice.lines.push_back("... (+" + std::to_string(problems.size() - kKeysNoticeLines) + ")");
+}
+
+std::vector<CMenu::SNotice> CNewMainMenu::TakeStartNotices() {
+    std::vector<SNotice> notices;
+    if (const int damage = TakeSaveDamageNotice())
+        notices.push_back({damage, {}});
+    if (s_keysNotice.text != 0) {
+        notices.push_back(std::move(s_keysNotice));
+        s_keysNotice = {};
+    }
+    return notices;
 }
 
 int CNewMainMenu::TakeSaveDamageNotice() {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Set while the loading screen is shown as the help screen (defined with the title menu, which sets
 // it; the loading menu reads it).
@@ -122,6 +124,14 @@ public:
     // The notice of the start's save damage, taken by the first of the language and title menus to
     // show: its text id, 0 when there is none (or it was taken).
     static int TakeSaveDamageNotice();
+    // The key bindings file's problems (keys.txt, as KeyMap reads it), given before the menus start:
+    // the notice that names them under kKeysNoticeText, a few lines and a count of the rest.
+    static constexpr int kKeysNoticeText = 2768;
+    static constexpr size_t kKeysNoticeLines = 4;
+    static void SetKeyBindingProblems(const std::vector<std::string>& problems);
+    // The notices of the start, each taken once by the first of the language and title menus to show:
+    // the save's damage, then the key bindings' problems.
+    static std::vector<SNotice> TakeStartNotices();
     // The name (text id) of the first competition the start's save damage lost, -1 when none.
     static int LostCompetitionName();
 

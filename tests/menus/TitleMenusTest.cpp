@@ -230,6 +230,32 @@ TEST_F(TitleMenu, KeysWalkThePagesEntriesAndTurnThePage) {
     menuCurMainPage = 0;
 }
 
+// The start's notices each show in turn: the key bindings' notice lists a few of the file's problems
+// and a count of the rest, and is taken once; a confirm or back step lets go of the notice showing and
+// brings the next.
+TEST_F(TitleMenu, TheStartsNoticesAreReadOneAfterTheOther) {
+    CNewMainMenu::SetKeyBindingProblems({"line 1: a", "line 2: b", "line 3: c", "line 4: d", "line 5: e", "line 6: f"});
+    EnterFrom(130);
+    EXPECT_EQ(m_menu.m_nNoticeText, CNewMainMenu::kKeysNoticeText);
+    EXPECT_EQ(m_menu.m_noticeLines,
+              (std::vector<std::string>{"line 1: a", "line 2: b", "line 3: c", "line 4: d", "... (+2)"}));
+    EXPECT_TRUE(CNewMainMenu::TakeStartNotices().empty()) << "taken once";
+    m_menu.QueueNotice({1514, {}});
+    m_menu.QueueNotice({1515, {"x"}});
+    const int shown[] = {1514, 1515, 0};
+    for (int next : shown) {
+        EXPECT_TRUE(m_menu.UpdateNotice());
+        EXPECT_NE(m_menu.m_nNoticeText, next) << "the notice stays until let go of";
+        m_factory.SetKeySteps(kStepConfirm);
+        m_menu.UpdateNotice();
+        EXPECT_EQ(m_menu.m_nNoticeText, next);
+    }
+    EXPECT_TRUE(m_menu.m_noticeLines.empty());
+    EXPECT_FALSE(m_menu.UpdateNotice());
+    CNewMainMenu::SetKeyBindingProblems({});
+    EXPECT_TRUE(CNewMainMenu::TakeStartNotices().empty()) << "a good file leaves no notice";
+}
+
 // The language menu's two columns: up and down in reading order, left and right across the columns.
 TEST(LanguageMenuKeys, LeftAndRightCrossTheColumns) {
     MenuTestHost host;

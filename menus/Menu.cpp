@@ -793,6 +793,8 @@ void CMenu::DrawMessageBox(CGraphics* g, int textId) {
     // A negative id draws the box alone (the error screen writes its own lines into it).
     const char* text = textId >= 0 ? StringInGame::GetText(textId) : nullptr;
     if (CFont* font = m_pFonts[2]; font && text) {
+        // The glyph fonts write in the context's colour: white, not the box's shade.
+        g->m_color = 0xFFFFFFFFu;
         font->InitPage(text, 80 + SX(240));
         font->DrawPage(g, text, w / 2, h / 2 - SY(25) - 50, 3, 0);
     }

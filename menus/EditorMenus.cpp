@@ -103,7 +103,9 @@ void CEditorTeamMenu::OnItemPressed() {
 void CEditorTeamMenu::GoBack() { m_pFactory->ChangeMenu(kHub, 0); }
 
 bool CEditorTeamMenu::TakeKeyStep(unsigned step) {
-    // Its five buttons stand on one page, one under another.
+    // Its five buttons stand on one page, one under another: no page to turn.
+    if (step == kStepLeft || step == kStepRight)
+        return true;
     if (step != kStepUp && step != kStepDown)
         return false;
     const int n = m_nItemCount;

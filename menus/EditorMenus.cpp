@@ -112,7 +112,7 @@ bool CEditorTeamMenu::TakeKeyStep(unsigned step) {
     if (n <= 0)
         return true;
     const int to = m_nFocus < 0 || m_nFocus >= n ? (step == kStepDown ? 0 : n - 1)
-                                                : (m_nFocus + (step == kStepDown ? 1 : n - 1)) % n;
+                                                 : (m_nFocus + (step == kStepDown ? 1 : n - 1)) % n;
     StepFocusTo(to, step == kStepDown ? 4 : 3);
     return true;
 }

@@ -230,8 +230,8 @@ void KeyMap::Apply(const std::string& text, std::vector<std::string>* problems) 
     for (const Line& l : lines)
         for (const KeyBinding& old : m_bindings)
             if (old.key == l.binding.key && old.mods == l.binding.mods && old.role != l.binding.role)
-                problems->push_back("line " + std::to_string(l.number) + ": " + Printable(KeyText(l.binding)) + " leaves " +
-                                    RoleName(old.role) + " for " + RoleName(l.binding.role));
+                problems->push_back("line " + std::to_string(l.number) + ": " + Printable(KeyText(l.binding)) +
+                                    " leaves " + RoleName(old.role) + " for " + RoleName(l.binding.role));
     // The roles and keys the file names drop their defaults; the file's bindings follow.
     std::vector<KeyBinding> result;
     for (const KeyBinding& old : m_bindings) {
@@ -246,7 +246,8 @@ void KeyMap::Apply(const std::string& text, std::vector<std::string>* problems) 
     // A role that had keys and has none now cannot be used at all.
     for (int r = 0; r < static_cast<int>(KeyRole::Count); ++r) {
         auto holds = [r](const KeyBinding& b) { return static_cast<int>(b.role) == r; };
-        if (std::any_of(m_bindings.begin(), m_bindings.end(), holds) && std::none_of(result.begin(), result.end(), holds))
+        const bool had = std::any_of(m_bindings.begin(), m_bindings.end(), holds);
+        if (had && std::none_of(result.begin(), result.end(), holds))
             problems->push_back(std::string(kRoles[r].name) + " has no key left (" + kRoles[r].meaning + ")");
     }
     m_bindings = std::move(result);

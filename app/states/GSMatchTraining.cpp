@@ -208,8 +208,8 @@ void CGSMatchPlaying::UpdateTraining() {
         // The keys answer the offer as taps on its two words do.
         if (const int keyed = TakeOfferKeys(); keyed != TrainingPanel::kRegionNone)
             r = keyed;
-    } else if (!m_bTrainingPanelHidden && s >= 0 && s < TrainingPanel::kSteps && m_bTrainingTaskDone[s] &&
-               s != 2 && s != 3 && s != 11 && TakeSkipPress()) {
+    } else if (!m_bTrainingPanelHidden && s >= 0 && s < TrainingPanel::kSteps && m_bTrainingTaskDone[s] && s != 2 &&
+               s != 3 && s != 11 && TakeSkipPress()) {
         // The skip key presses the next button the panel shows for a step done.
         r = TrainingPanel::kRegionNext;
     }

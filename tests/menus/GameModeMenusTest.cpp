@@ -232,8 +232,8 @@ TEST_F(StartMenus, TheModeButtonsSplitIntoTwoColumnsOfFive) {
     const struct {
         unsigned step;
         int focus;
-    } walk[] = {{kStepDown, 0}, {kStepUp, 0}, {kStepRight, 5}, {kStepDown, 6}, {kStepDown, 7}, {kStepDown, 8},
-                {kStepDown, 9}, {kStepDown, 9}, {kStepLeft, 4}, {kStepLeft, 4}, {kStepUp, 3}};
+    } walk[] = {{kStepDown, 0}, {kStepUp, 0},   {kStepRight, 5}, {kStepDown, 6}, {kStepDown, 7}, {kStepDown, 8},
+                {kStepDown, 9}, {kStepDown, 9}, {kStepLeft, 4},  {kStepLeft, 4}, {kStepUp, 3}};
     for (const auto& w : walk) {
         EXPECT_TRUE(menu.TakeKeyStep(w.step));
         EXPECT_EQ(menu.m_nFocus, w.focus) << "step " << w.step;

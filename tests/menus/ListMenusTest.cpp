@@ -154,8 +154,8 @@ TEST_F(ListMenus, KeysWalkThePagedButtonsShownAndTurnTheSecondPage) {
     struct Step {
         unsigned step;
         int page, focus;
-    } walk[] = {{kStepDown, 0, 0},  {kStepDown, 0, 2},  {kStepDown, 0, 0},  {kStepUp, 0, 2},
-                {kStepLeft, 0, 2},  {kStepRight, 1, 4}, {kStepDown, 1, 5},  {kStepDown, 1, 4},
+    } walk[] = {{kStepDown, 0, 0},  {kStepDown, 0, 2},  {kStepDown, 0, 0}, {kStepUp, 0, 2},
+                {kStepLeft, 0, 2},  {kStepRight, 1, 4}, {kStepDown, 1, 5}, {kStepDown, 1, 4},
                 {kStepRight, 1, 4}, {kStepLeft, 0, 0},  {kStepUp, 0, 2}};
     for (const Step& w : walk) {
         EXPECT_TRUE(menu.TakeKeyStep(w.step));
@@ -181,10 +181,10 @@ TEST_F(ListMenus, KeysFollowTheTwoColumns) {
         unsigned step;
         int to;
     } cases[] = {
-        {-1, 7, kStepDown, 0}, {-1, 7, kStepLeft, 0}, {0, 7, kStepRight, 1}, {1, 7, kStepRight, -1},
-        {1, 7, kStepLeft, 0},  {0, 7, kStepLeft, -1}, {0, 7, kStepDown, 2},  {4, 7, kStepDown, 6},
-        {5, 7, kStepDown, 6},  {6, 7, kStepDown, -1}, {6, 7, kStepUp, 4},    {1, 7, kStepUp, -1},
-        {6, 7, kStepRight, -1}, {3, 6, kStepDown, 5}, {5, 6, kStepDown, -1}, {0, 0, kStepDown, -1},
+        {-1, 7, kStepDown, 0},  {-1, 7, kStepLeft, 0}, {0, 7, kStepRight, 1}, {1, 7, kStepRight, -1},
+        {1, 7, kStepLeft, 0},   {0, 7, kStepLeft, -1}, {0, 7, kStepDown, 2},  {4, 7, kStepDown, 6},
+        {5, 7, kStepDown, 6},   {6, 7, kStepDown, -1}, {6, 7, kStepUp, 4},    {1, 7, kStepUp, -1},
+        {6, 7, kStepRight, -1}, {3, 6, kStepDown, 5},  {5, 6, kStepDown, -1}, {0, 0, kStepDown, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CTwoColumnsMenu::StepInColumns(c.focus, c.count, c.step), c.to)

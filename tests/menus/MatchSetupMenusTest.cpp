@@ -227,9 +227,9 @@ TEST_F(SetupChain, TheKeysWalkTheFlagPageAsItIsDrawn) {
         unsigned step;
         int to;
     } cases[] = {
-        {0, 10, 7, kStepRight, 1},  {6, 10, 7, kStepRight, 7}, {9, 10, 7, kStepRight, 10}, {0, 10, 7, kStepLeft, -1},
-        {2, 10, 7, kStepDown, 9},   {3, 10, 7, kStepDown, 9},  {8, 10, 7, kStepDown, 8},   {8, 10, 7, kStepUp, 1},
-        {1, 10, 7, kStepUp, 1},     {5, 30, 8, kStepDown, 13}, {29, 30, 8, kStepUp, 21},   {12, 10, 7, kStepLeft, 8},
+        {0, 10, 7, kStepRight, 1}, {6, 10, 7, kStepRight, 7}, {9, 10, 7, kStepRight, 10}, {0, 10, 7, kStepLeft, -1},
+        {2, 10, 7, kStepDown, 9},  {3, 10, 7, kStepDown, 9},  {8, 10, 7, kStepDown, 8},   {8, 10, 7, kStepUp, 1},
+        {1, 10, 7, kStepUp, 1},    {5, 30, 8, kStepDown, 13}, {29, 30, 8, kStepUp, 21},   {12, 10, 7, kStepLeft, 8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CTeamSelectionMenu::StepInPage(c.index, c.count, c.columns, c.step), c.to)
@@ -242,7 +242,7 @@ TEST_F(SetupChain, TheKeysWalkTheFlagPageAsItIsDrawn) {
         unsigned step;
         int team;
     } walk[] = {{kStepRight, 11}, {kStepRight, 12}, {kStepDown, 12}, {kStepRight, 13}, {kStepRight, 20},
-                {kStepRight, 30}, {kStepLeft, 20},  {kStepLeft, 13},  {kStepUp, 13},    {kStepLeft, 12}};
+                {kStepRight, 30}, {kStepLeft, 20},  {kStepLeft, 13}, {kStepUp, 13},    {kStepLeft, 12}};
     for (const auto& w : walk) {
         EXPECT_TRUE(menu.TakeKeyStep(w.step));
         EXPECT_EQ(m_factory.m_teamInfo[2].team, w.team) << "step " << w.step;
@@ -598,8 +598,8 @@ TEST_F(SetupChain, TheKeysReachTheSecondPageAndLeaveTheBallPicker) {
     const struct {
         unsigned step;
         int ball;
-    } balls[] = {{kStepRight, 3}, {kStepDown, 9}, {kStepDown, 15}, {kStepDown, 15}, {kStepRight, 16},
-                 {kStepRight, 16}, {kStepUp, 10}, {kStepLeft, 9}};
+    } balls[] = {{kStepRight, 3},  {kStepDown, 9},   {kStepDown, 15}, {kStepDown, 15},
+                 {kStepRight, 16}, {kStepRight, 16}, {kStepUp, 10},   {kStepLeft, 9}};
     for (const auto& b : balls) {
         EXPECT_TRUE(menu.TakeKeyStep(b.step));
         EXPECT_EQ(menu.m_iValue[6], b.ball) << "step " << b.step;

@@ -370,8 +370,8 @@ TEST_F(SettingsMenus, TheKeysRunOverThePageTabAndLetGoOfTheNotice) {
     const struct {
         unsigned step;
         int page, focus;
-    } walk[] = {{kStepDown, 0, kPageItems - 1}, {kStepDown, 1, 0},  {kStepUp, 0, kPageItems - 1},
-                {kStepDown, 1, 0},              {kStepUp, 0, kPageItems - 1}, {kStepDown, 1, 0}};
+    } walk[] = {{kStepDown, 0, kPageItems - 1}, {kStepDown, 1, 0}, {kStepUp, 0, kPageItems - 1}, {kStepDown, 1, 0},
+                {kStepUp, 0, kPageItems - 1},   {kStepDown, 1, 0}};
     for (const auto& w : walk) {
         EXPECT_TRUE(m->TakeKeyStep(w.step));
         EXPECT_EQ(m->m_nPage, w.page);

@@ -215,9 +215,18 @@ TEST_F(TitleMenu, KeysWalkThePagesEntriesAndTurnThePage) {
     const struct {
         unsigned step;
         int page, focus;
-    } walk[] = {{kStepDown, 0, 0}, {kStepDown, 0, 1}, {kStepDown, 0, 2}, {kStepDown, 0, CNewMainMenu::kCommunity},
-                {kStepDown, 0, 0}, {kStepUp, 0, CNewMainMenu::kCommunity}, {kStepLeft, 0, CNewMainMenu::kCommunity},
-                {kStepRight, 1, 4}, {kStepUp, 1, 7}, {kStepDown, 1, 4}, {kStepRight, 1, 4}, {kStepLeft, 0, 0}};
+    } walk[] = {{kStepDown, 0, 0},
+                {kStepDown, 0, 1},
+                {kStepDown, 0, 2},
+                {kStepDown, 0, CNewMainMenu::kCommunity},
+                {kStepDown, 0, 0},
+                {kStepUp, 0, CNewMainMenu::kCommunity},
+                {kStepLeft, 0, CNewMainMenu::kCommunity},
+                {kStepRight, 1, 4},
+                {kStepUp, 1, 7},
+                {kStepDown, 1, 4},
+                {kStepRight, 1, 4},
+                {kStepLeft, 0, 0}};
     for (const auto& w : walk) {
         // A page turn runs its click effect first, as the arrow's tap does.
         m_menu.m_nClickEffect = -1;
@@ -266,7 +275,7 @@ TEST(LanguageMenuKeys, LeftAndRightCrossTheColumns) {
         unsigned step;
         int focus;
     } walk[] = {{kStepRight, 0}, {kStepRight, 4}, {kStepDown, 5}, {kStepLeft, 1}, {kStepDown, 2}, {kStepDown, 3},
-                {kStepRight, 6}, {kStepDown, 0}, {kStepUp, 6},    {kStepLeft, 2}, {kStepLeft, 2}};
+                {kStepRight, 6}, {kStepDown, 0},  {kStepUp, 6},   {kStepLeft, 2}, {kStepLeft, 2}};
     for (const auto& w : walk) {
         EXPECT_TRUE(menu.TakeKeyStep(w.step));
         EXPECT_EQ(menu.m_nFocus, w.focus) << "step " << w.step;

@@ -194,9 +194,7 @@ TEST(KeyMap, AFileThatCannotBeReadKeepsTheDefaults) {
     EXPECT_TRUE(map.Load(""));
     EXPECT_FALSE(map.Load(dir.path().string())) << "a folder is no file";
     EXPECT_EQ(RoleOf(map, SDLK_j), KeyRole::ButtonA);
-    {
-        std::ofstream(dir / "keys.txt") << "a X\nnonsense\n";
-    }
+    { std::ofstream(dir / "keys.txt") << "a X\nnonsense\n"; }
     testing::internal::CaptureStderr();
     EXPECT_TRUE(map.Load(dir / "keys.txt"));
     const std::string said = testing::internal::GetCapturedStderr();

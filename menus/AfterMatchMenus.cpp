@@ -198,6 +198,37 @@ void CStatisticsMenu::UpScoreIndex(int side) {
 void CStatisticsMenu::OnItemMoveUp() { UpScoreIndex(m_nFocusSide); }
 void CStatisticsMenu::OnItemMoveDown() { DownScoreIndex(m_nFocusSide); }
 
+bool CStatisticsMenu::TakeKeyStep(unsigned step) {
+    if (m_pFactory->m_nMode == kModeLadder)
+        return false;
+    switch (step) {
+    case kStepConfirm:
+        GoNext();
+        break;
+    case kStepLeft:
+    case kStepRight:
+        if (m_nPage == 1)
+            m_nFocusSide = step == kStepRight ? 1 : 0;
+        break;
+    case kStepDown:
+        if (m_nPage == 1)
+            OnItemMoveUp();
+        break;
+    case kStepUp:
+        if (m_nPage == 1)
+            OnItemMoveDown();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CStatisticsMenu::Describe(std::string& out) const {
+    CMenu::Describe(out);
+    out += "page=" + std::to_string(m_nPage) + "\n";
+}
+
 void CStatisticsMenu::UpdateTouchpad() {
     if (m_pFactory->m_nMode == kModeLadder) {
         CMenu::UpdateTouchpad();
@@ -1034,6 +1065,16 @@ void CTrophyDisplayMenu::GoNext() {
     achievements->ResetNewAchievement();
     m_pFactory->ReleaseMenuSprite(MENU_SPRITE_TROPHIES);
     GoBack();
+}
+
+bool CTrophyDisplayMenu::TakeKeyStep(unsigned step) {
+    if (step == kStepConfirm || step == kStepBack) {
+        m_nFocus = 0;
+        PressFocusedItem();
+    } else if (m_nFocus != 0) {
+        StepFocusTo(0, 4);
+    }
+    return true;
 }
 
 void CTrophyDisplayMenu::GoBack() {

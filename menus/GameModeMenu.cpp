@@ -135,6 +135,32 @@ void CGameModeMenu::OnItemMoveRight() {
         m_nFocus += kRowsPerColumn;
 }
 
+bool CGameModeMenu::TakeKeyStep(unsigned step) {
+    const int from = m_nFocus;
+    switch (step) {
+    case kStepUp:
+        m_nFocus = from < 0 ? 0 : from % kRowsPerColumn > 0 ? from - 1 : from;
+        break;
+    case kStepDown:
+        m_nFocus = from < 0 ? 0 : from % kRowsPerColumn < kRowsPerColumn - 1 ? from + 1 : from;
+        break;
+    case kStepLeft:
+        OnItemMoveLeft();
+        break;
+    case kStepRight:
+        OnItemMoveRight();
+        break;
+    default:
+        return false;
+    }
+    if (m_nFocus != from) {
+        const int focus = m_nFocus;
+        m_nFocus = from;
+        StepFocusTo(focus, step == kStepUp ? 3 : step == kStepDown ? 4 : step == kStepLeft ? 1 : 2);
+    }
+    return true;
+}
+
 void CGameModeMenu::GoBack() { m_pFactory->ChangeMenu(130, 0); }
 
 void CGameModeMenu::GoNext() {

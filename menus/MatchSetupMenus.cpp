@@ -28,6 +28,7 @@
 #include "match/Device.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "menus/ListMenus.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuFlags.h"
 #include "menus/MenuHost.h"
@@ -475,6 +476,57 @@ void CTeamSelectionMenu::OnItemPageDown() {
     InitTeamInformation();
 }
 
+int CTeamSelectionMenu::StepInPage(int index, int count, int columns, unsigned step) {
+    if (count <= 0 || columns <= 0)
+        return index;
+    index = std::clamp(index, 0, count - 1);
+    switch (step) {
+    case kStepLeft:
+        return index - 1;
+    case kStepRight:
+        return index + 1;
+    case kStepUp:
+        return index >= columns ? index - columns : index;
+    case kStepDown:
+        // Onto the row below, or its last flag when the row below is shorter.
+        if (index + columns < count)
+            return index + columns;
+        return index / columns < (count - 1) / columns ? count - 1 : index;
+    default:
+        return index;
+    }
+}
+
+bool CTeamSelectionMenu::TakeKeyStep(unsigned step) {
+    if (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight)
+        return false;
+    CTeamMatrix* grid = CTeamMatrix::GetInstance();
+    const int count = grid ? grid->GetColCount() : 0;
+    if (count <= 0)
+        return true;
+    CMenuFactory::STeamInfoRecord& cur = m_pFactory->m_teamInfo[kCursor];
+    int to = StepInPage(cur.index, count, count <= 21 ? 7 : 8, step);
+    if (to < 0 || to >= count) {
+        // Past the page's first or last flag: the page before or after, as its side arrow turns it.
+        if (to < 0)
+            OnItemPageUp();
+        else
+            OnItemPageDown();
+        const int turned = grid->GetColCount();
+        to = to < 0 ? std::max(0, turned - 1) : 0;
+    } else if (to == cur.index) {
+        return true;
+    } else {
+        m_pFactory->PlaySFX(373);
+    }
+    m_nFree[0] = 0;
+    cur.area = grid->GetCurRow() - 1;
+    cur.index = to;
+    grid->SetCurCol(to);
+    InitTeamInformation();
+    return true;
+}
+
 void CTeamSelectionMenu::UpdateTouchpad() {
     if (m_iPageSlideCount > 0)
         --m_iPageSlideCount;
@@ -757,6 +809,14 @@ void CSelectStadiumMenu::UpdateDataFromMPManager() {
     if (!m_bCanControl)
         StoreChoice();
     m_pFactory->ChangeMenu(2, 0);
+}
+
+bool CSelectStadiumMenu::TakeKeyStep(unsigned step) {
+    if (step == kStepLeft)
+        OnItemMoveUp();
+    else if (step == kStepRight)
+        OnItemMoveDown();
+    return step == kStepUp || step == kStepDown || step == kStepLeft || step == kStepRight;
 }
 
 void CSelectStadiumMenu::OnItemMoveUp() {
@@ -1315,6 +1375,45 @@ void CSettingMenu::OnItemMoveLeft() {
     Step(-1);
 }
 
+bool CSettingMenu::TakeKeyStep(unsigned step) {
+    constexpr int kRowsPerPage = 7, kBallsPerRow = 6;
+    if (m_bBallScreen) {
+        if (step == kStepConfirm || step == kStepBack) {
+            CloseBallPicker();
+            return true;
+        }
+        const int balls = MatchSettingsRules::kBalls;
+        const int from = m_nFocus >= 0 && m_nFocus < balls ? m_nFocus : m_iValue[6];
+        int to = from;
+        if (step == kStepLeft && from > 0)
+            to = from - 1;
+        else if (step == kStepRight && from + 1 < balls)
+            to = from + 1;
+        else if (step == kStepUp && from >= kBallsPerRow)
+            to = from - kBallsPerRow;
+        else if (step == kStepDown && from + kBallsPerRow < balls)
+            to = from + kBallsPerRow;
+        if (to != m_nFocus) {
+            m_nFocus = to;
+            m_iValue[6] = to;
+            m_pFactory->PlaySFX(373);
+        }
+        return true;
+    }
+    if (step != kStepUp && step != kStepDown)
+        return false;
+    if (step == kStepDown && m_nFocus >= 0 && m_nFocus + 1 >= kRowsPerPage) {
+        OnItemPageDown();
+    } else if (step == kStepUp && m_nFocus <= 0) {
+        m_iPage = (m_iPage + 1) % 2;
+        m_nFocus = kRowsPerPage - 1;
+    } else {
+        m_nFocus = step == kStepDown ? m_nFocus + 1 : m_nFocus - 1;
+    }
+    m_pFactory->PlaySFX(373);
+    return true;
+}
+
 void CSettingMenu::OnItemMoveDown() {
     CMenu::OnItemMoveDown();
     // A focus off the picker keeps the ball chosen before.
@@ -1724,6 +1823,15 @@ void CStartMatchMenu::OnItemMoveRight() {
         return;
     }
     RequestConfirm();
+}
+
+bool CStartMatchMenu::TakeKeyStep(unsigned step) {
+    if (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight)
+        return false;
+    const int to = CTwoColumnsMenu::StepInColumns(m_nFocus, m_nItemCount, step);
+    if (to >= 0 && to != m_nFocus)
+        StepFocusTo(to, step == kStepUp ? 3 : step == kStepDown ? 4 : step == kStepLeft ? 1 : 2);
+    return true;
 }
 
 void CStartMatchMenu::OnItemMoveLeft() {

@@ -66,6 +66,12 @@ public:
     void OnItemMoveRight() override;
     void OnItemPageUp() override;
     void OnItemPageDown() override;
+    // Keys walk the flag page as it is drawn: left and right to the neighbouring flag (past a page's
+    // first or last, onto the page before or after), up and down to the flag above or below.
+    bool TakeKeyStep(unsigned step) override;
+    // The grid cell a key step leads to from index in a page of count flags, columns to a row; -1
+    // past the page's start (left), count past its end (right), index where up or down has no flag.
+    static int StepInPage(int index, int count, int columns, unsigned step);
     void OnItemPressed() override { GoNext(); }
     void GoBack() override;
     void GoNext() override;
@@ -123,6 +129,9 @@ public:
     void OnItemMoveDown() override;
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;
+    // Keys turn the carousel as its side arrows do: left to the stadium before, right to the next;
+    // the carousel has one row, so up and down have nothing to reach.
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPageUp() override;
     void OnItemPageDown() override {}
     void OnItemPressed() override {}
@@ -237,6 +246,10 @@ public:
     void OnItemMoveRight() override;
     void OnItemPageUp() override;
     void OnItemPageDown() override;
+    // Keys: up and down walk the rows and run on over the page tab into the other page; in the ball
+    // picker the keys walk the balls as they lie (six a row) and confirm or back closes it on the
+    // focused ball (the back key is the picker's own and does nothing there).
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override { GoNext(); }
     void GoBack() override;
     void GoNext() override;
@@ -278,6 +291,8 @@ public:
     void Update() override;
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;
+    // Keys follow the items' two columns (the warning's two buttons side by side).
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override { RequestConfirm(); }
     void GoBack() override;
     void GoNext() override;

@@ -405,6 +405,18 @@ bool CMenu::ActOnRelease(const TouchRegion& r) {
     return true;
 }
 
+void CMenu::StepFocusTo(int item, int kind) {
+    m_nPrevFocus = m_nFocus;
+    m_nFocus = item;
+    if (const int id = ReleaseSound(kind); id >= 0)
+        m_pFactory->PlaySFX(id);
+}
+
+void CMenu::PressFocusedItem() {
+    if (m_nFocus >= 0)
+        ActOnRelease(TouchRegion{0, 0, 0, 0, 0, static_cast<int16_t>(m_nFocus)});
+}
+
 void CMenu::UpdateSteps(unsigned steps) {
     if (!steps || CCustomControl::s_bIsEditMode)
         return;
@@ -432,7 +444,7 @@ void CMenu::UpdateSteps(unsigned steps) {
     // The steps in a fixed order; a press, or a step that left the menu, ends them.
     const TouchRegion up{0, 0, 0, 0, 3, 255}, down{0, 0, 0, 0, 4, 255};
     for (unsigned step = kStepUp; step <= kStepBack; step <<= 1) {
-        if (!(steps & step) || m_nClickEffect >= 0 || m_pFactory->m_currentMenu != shown)
+        if (!(steps & step) || m_nClickEffect >= 0 || m_pFactory->m_currentMenu != shown || TakeKeyStep(step))
             continue;
         const TouchRegion* box = nullptr;
         switch (step) {
@@ -783,6 +795,8 @@ void CMenu::DrawMessageBox(CGraphics* g, int textId) {
     // A negative id draws the box alone (the error screen writes its own lines into it).
     const char* text = textId >= 0 ? StringInGame::GetText(textId) : nullptr;
     if (CFont* font = m_pFonts[2]; font && text) {
+        // The glyph fonts write in the context's colour: white, not the box's shade.
+        g->m_color = 0xFFFFFFFFu;
         font->InitPage(text, 80 + SX(240));
         font->DrawPage(g, text, w / 2, h / 2 - SY(25) - 50, 3, 0);
     }
@@ -797,9 +811,11 @@ bool CMenu::UpdateNotice() {
     if ((wasDown && !down) || (m_pFactory->TakeKeySteps() & (kStepConfirm | kStepBack)) != 0) {
         m_nNoticeText = 0;
         m_noticeNames.clear();
+        m_noticeLines.clear();
         if (!m_noticeQueue.empty()) {
             m_nNoticeText = m_noticeQueue.front().text;
             m_noticeNames = std::move(m_noticeQueue.front().names);
+            m_noticeLines = std::move(m_noticeQueue.front().lines);
             m_noticeQueue.pop_front();
         }
     }
@@ -815,6 +831,7 @@ void CMenu::QueueNotice(SNotice notice) {
     }
     m_nNoticeText = notice.text;
     m_noticeNames = std::move(notice.names);
+    m_noticeLines = std::move(notice.lines);
 }
 
 void CMenu::DescribeNotice(std::string& out) const {
@@ -838,6 +855,15 @@ void CMenu::DrawNotice(CGraphics* g) {
     if (font)
         font->SetFontColor(0);
     DrawMessageBox(g, m_nNoticeText);
+    // The lines under the text, one a row in the smaller font, each kept within the box.
+    if (CFont* small = m_pFonts[1]; small && !m_noticeLines.empty()) {
+        for (size_t i = 0; i < m_noticeLines.size(); ++i) {
+            small->SetFontColor(0);
+            m_pFactory->DrawStringWithin(g, small, m_noticeLines[i].c_str(), MenuWidth() / 2,
+                                         SY(165) + static_cast<int>(i) * SY(18), 3, MenuWidth() - SX(80));
+        }
+        return;
+    }
     if (!font || m_noticeNames.empty())
         return;
     // The names under the text, five to a column, the columns side by side across the box.

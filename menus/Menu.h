@@ -60,6 +60,12 @@ public:
     // focused item's box (else the next button), back the back button. Nothing while the on-screen
     // keyboard is up.
     void UpdateSteps(unsigned steps);
+    // One key step (a MenuStep bit) taken as this screen's own layout asks (a grid, two columns, pages
+    // of its own); false leaves the step to the touch boxes (UpdateSteps).
+    virtual bool TakeKeyStep(unsigned step) {
+        (void)step;
+        return false;
+    }
     // The touch pad's pointer against the live touch list: focus, pressed command, click sound.
     virtual void UpdateTouchpad();
     virtual void Paint(CGraphics* g);
@@ -114,10 +120,12 @@ public:
     // UpdateNotice is true while one shows.
     bool UpdateNotice();
     void DrawNotice(CGraphics* g);
-    // A notice's text and the names listed under it (text ids: the parts of a save it speaks of, say).
+    // A notice's text, the names listed under it (text ids: the parts of a save it speaks of, say) and the
+    // lines written under it as they are (a file's own words, not translated).
     struct SNotice {
         int text = 0;
         std::vector<int> names;
+        std::vector<std::string> lines;
     };
     // Shows a notice after the one showing and those queued before it, so that each is read in turn.
     void QueueNotice(SNotice notice);
@@ -150,10 +158,11 @@ public:
     int m_nCountDownY = 0;
     int m_nPrevFocus = 0;
     int m_nFocus = 0;
-    // The notice showing over the menu (its text id), 0 when none, the names it lists, and the notices
-    // still to show: UpdateNotice, DrawNotice, QueueNotice.
+    // The notice showing over the menu (its text id), 0 when none, the names and lines it lists, and the
+    // notices still to show: UpdateNotice, DrawNotice, QueueNotice.
     int m_nNoticeText = 0;
     std::vector<int> m_noticeNames;
+    std::vector<std::string> m_noticeLines;
     std::deque<SNotice> m_noticeQueue;
     int m_nTouchedItem = -1;
     int m_nItemCount = 1;
@@ -200,6 +209,10 @@ protected:
     // What a release on box r does (focus, press, click effect, sound); false when the release is
     // ignored entirely (the title's locked item).
     bool ActOnRelease(const TouchRegion& r);
+    // The focus put on item by a key step, with the click a step's release makes (box kind 3 or 4).
+    void StepFocusTo(int item, int kind);
+    // The focused item pressed as a release on its box would press it: the click effect, then GoNext.
+    void PressFocusedItem();
     // Runs the news poll and the ticker's press test of the touch update.
     void PollNews(int lx, int ly, bool newPress);
     // The ticker's headlines (date, then title) from the head item on, at baseline y; false when the

@@ -674,6 +674,12 @@ void CMPTeamSelectionMenu::OnItemPageDown() {
         CTeamSelectionMenu::OnItemPageDown();
 }
 
+bool CMPTeamSelectionMenu::TakeKeyStep(unsigned step) {
+    if (MayChoose())
+        return CTeamSelectionMenu::TakeKeyStep(step);
+    return step == kStepUp || step == kStepDown || step == kStepLeft || step == kStepRight;
+}
+
 void CMPTeamSelectionMenu::UpdateTouchpad() {
     if (MayChoose())
         CTeamSelectionMenu::UpdateTouchpad();

@@ -50,11 +50,13 @@ const int kPauseMPMenuItemText[] = {2270, 2301, 2272, 2275, 2748, 2274};
 const int kPauseMPActions[] = {0, 1, 2, 3, 6, 5};
 const int kPauseMPMenuItemText1[] = {2270, 2301, 2272, 2275, 2276, 2274, 2748};
 const int kPauseMPActions1[] = {0, 1, 2, 3, 8, 5, 6};
-// The tables of sets 7 and 8 hold one item more than they show (2274).
+// The table of set 7 holds one item more than it shows (2274).
 const int kPauseMPMenuItemText2[] = {2270, 2301, 2748, 2274};
 const int kPauseMPActions2[] = {0, 1, 6};
+// The lesson before the first match shows its quit item too (2274, as the ordinary pause menu's), so
+// that the lesson can be left from its pause menu, not only by the back key.
 const int kPauseTrainingBeforeMatchText[] = {2270, 2301, 2273, 2300, 2748, 2274};
-const int kPauseTrainingBeforeMatchActions[] = {0, 1, 4, 9, 6};
+const int kPauseTrainingBeforeMatchActions[] = {0, 1, 4, 9, 6, 5};
 
 struct ItemSet {
     const int* texts;
@@ -71,7 +73,7 @@ const ItemSet kSets[CPauseMenu::kSetCount] = {
     {kPauseMPMenuItemText, kPauseMPActions, 6},
     {kPauseMPMenuItemText1, kPauseMPActions1, 7},
     {kPauseMPMenuItemText2, kPauseMPActions2, 3},
-    {kPauseTrainingBeforeMatchText, kPauseTrainingBeforeMatchActions, 5},
+    {kPauseTrainingBeforeMatchText, kPauseTrainingBeforeMatchActions, 6},
 };
 
 bool IsTrainingMode(int playMode) { return playMode == 5 || playMode == 7 || playMode == 8; }
@@ -748,6 +750,24 @@ void CConfirmMenu::DrawQuestionBox(CGraphics* g) {
         font->InitPage(text, SX(240));
         font->DrawPage(g, text, SX(240), SY(160 - 20), 3, 0);
     }
+}
+
+bool CConfirmMenu::TakeKeyStep(unsigned step) {
+    if (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight)
+        return false;
+    const bool single = m_nKind == 11 || m_nKind == 12 || m_nKind == 15;
+    int to = 0;
+    if (!single) {
+        if (step == kStepLeft)
+            to = 1;
+        else if (step == kStepRight)
+            to = 0;
+        else
+            to = m_nFocus == 0 ? 1 : 0;
+    }
+    if (to != m_nFocus)
+        StepFocusTo(to, step == kStepLeft ? 1 : step == kStepRight ? 2 : step == kStepUp ? 3 : 4);
+    return true;
 }
 
 void CConfirmMenu::DrawItems(CGraphics* g) {

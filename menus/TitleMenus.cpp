@@ -74,6 +74,27 @@ void CLanguageMenu::OnEnter() {
         QueueNotice(std::move(notice));
 }
 
+bool CLanguageMenu::TakeKeyStep(unsigned step) {
+    constexpr int kLeftColumn = 4;
+    const int count = m_nItemCount;
+    if (count <= 0 || (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight))
+        return false;
+    int to = m_nFocus;
+    if (m_nFocus < 0 || m_nFocus >= count)
+        to = 0;
+    else if (step == kStepDown)
+        to = (m_nFocus + 1) % count;
+    else if (step == kStepUp)
+        to = (m_nFocus + count - 1) % count;
+    else if (step == kStepRight && m_nFocus < kLeftColumn)
+        to = std::min(m_nFocus + kLeftColumn, count - 1);
+    else if (step == kStepLeft && m_nFocus >= kLeftColumn)
+        to = m_nFocus - kLeftColumn;
+    if (to != m_nFocus)
+        StepFocusTo(to, step == kStepLeft ? 1 : step == kStepRight ? 2 : step == kStepUp ? 3 : 4);
+    return true;
+}
+
 void CLanguageMenu::Update() {
     if (!UpdateNotice())
         CMenu::Update();
@@ -305,6 +326,7 @@ void CControlMenu::DrawVirtualInterface(CGraphics* g) {
 
 CNewMainMenu::CNewMainMenu(CMenuFactory* factory) : CPagedMenu(factory) {
     m_nItemCount = 8;
+    m_pDrawnItems = kItems;
     // The title menu leads on through its entries only.
     m_bShowNext = false;
 }
@@ -364,17 +386,66 @@ void CNewMainMenu::OnItemMoveDown() {
         ++m_nFocus;
 }
 
+bool CNewMainMenu::TakeKeyStep(unsigned step) {
+    if (step == kStepRight || step == kStepLeft) {
+        // The page arrow and the back button, as their taps turn the page.
+        if ((step == kStepRight) != (m_nPage == 0))
+            return true;
+        m_pFactory->PlaySFX(step == kStepRight ? 374 : 372);
+        StartClickEffect();
+        OnItemPageDown();
+        m_nTouchList = m_nPage;
+        m_nPressedCommand = kCommandNone;
+        int shown[4];
+        m_nFocus = ShownItems(m_nPage, shown) > 0 ? shown[0] : -1;
+        return true;
+    }
+    if ((step != kStepUp && step != kStepDown) || m_nPage != 0)
+        return CPagedMenu::TakeKeyStep(step);
+    // Page 0: its entries, then the community button at the top right.
+    int order[5];
+    const int n = ShownItems(0, order);
+    order[n] = kCommunity;
+    int at = -1;
+    for (int i = 0; i <= n; ++i)
+        if (order[i] == m_nFocus)
+            at = i;
+    const int count = n + 1;
+    const int next = at < 0 ? (step == kStepDown ? 0 : count - 1) : (at + (step == kStepDown ? 1 : count - 1)) % count;
+    StepFocusTo(order[next], step == kStepDown ? 4 : 3);
+    return true;
+}
+
+namespace {
+// The key bindings' notice until a menu takes it.
+CMenu::SNotice s_keysNotice;
+} // namespace
+
+void CNewMainMenu::SetKeyBindingProblems(const std::vector<std::string>& problems) {
+    s_keysNotice = {};
+    if (problems.empty())
+        return;
+    s_keysNotice.text = kKeysNoticeText;
+    for (size_t i = 0; i < problems.size() && i < kKeysNoticeLines; ++i)
+        s_keysNotice.lines.push_back(problems[i]);
+    if (problems.size() > kKeysNoticeLines)
+        s_keysNotice.lines.push_back("... (+" + std::to_string(problems.size() - kKeysNoticeLines) + ")");
+}
+
 std::vector<CMenu::SNotice> CNewMainMenu::TakeStartNotices() {
     std::vector<SNotice> notices;
-    CTournament* t = CTournament::GetTournament();
-    if (!t)
-        return notices;
-    for (const CTournament::SSaveNotice& taken : t->TakeSaveNotices()) {
-        SNotice notice{NoticeText(taken.kind), {}};
-        for (int block : taken.blocks)
-            if (const int name = BlockNameText(block); name >= 0)
-                notice.names.push_back(name);
-        notices.push_back(std::move(notice));
+    if (CTournament* t = CTournament::GetTournament()) {
+        for (const CTournament::SSaveNotice& taken : t->TakeSaveNotices()) {
+            SNotice notice{NoticeText(taken.kind), {}, {}};
+            for (int block : taken.blocks)
+                if (const int name = BlockNameText(block); name >= 0)
+                    notice.names.push_back(name);
+            notices.push_back(std::move(notice));
+        }
+    }
+    if (s_keysNotice.text != 0) {
+        notices.push_back(std::move(s_keysNotice));
+        s_keysNotice = {};
     }
     return notices;
 }
@@ -537,7 +608,7 @@ void CNewMainMenu::DrawItems(CGraphics* g) {
     if (m_nPage != 0)
         return;
     g->m_color = 0xFFFFFFFFu;
-    const bool communityHeld = m_nTouchedMask & (1u << kCommunityBox);
+    const bool communityHeld = (m_nTouchedMask & (1u << kCommunityBox)) || m_nFocus == kCommunity;
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
         const int frame = communityHeld ? 66 : 65;
         ui->PaintFrame(g, frame, MenuWidth() - ui->GetFrameWidth(frame), 0, 0, 0, 0);
@@ -579,6 +650,7 @@ void CNewMainMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlig
 
 int CKickOffMenu::Load() {
     m_nItemCount = 4;
+    m_pDrawnItems = kItems;
     return 1;
 }
 

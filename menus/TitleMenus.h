@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Set while the loading screen is shown as the help screen (defined with the title menu, which sets
@@ -27,6 +28,9 @@ public:
     void OnItemPressed() override {}
     void OnItemMoveLeft() override {}
     void OnItemMoveRight() override {}
+    // Keys: up and down walk the seven languages in reading order (wrapping), left and right cross
+    // between the two columns (languages 0-3 on the left, 4-6 on the right).
+    bool TakeKeyStep(unsigned step) override;
     void GoBack() override {}
     void GoNext() override;
     void DrawTitle(CGraphics*) override {}
@@ -96,6 +100,9 @@ public:
     void OnExit() override;
     // One item down, kept within -1 to 11.
     void OnItemMoveDown() override;
+    // Keys: up and down walk the page's entries (on page 0 the community button after them), right
+    // is the page arrow of page 0 and left the back button of page 1.
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override;
     void GoBack() override {}
     void GoNext() override;
@@ -132,6 +139,11 @@ public:
     // The text of a save notice's kind, and the name (text id) of a save block it names.
     static int NoticeText(int kind);
     static int BlockNameText(int block);
+    // The key bindings file's problems (keys.txt, as KeyMap reads it), given before the menus start:
+    // the notice that names them under kKeysNoticeText, a few lines and a count of the rest.
+    static constexpr int kKeysNoticeText = 2768;
+    static constexpr size_t kKeysNoticeLines = 4;
+    static void SetKeyBindingProblems(const std::vector<std::string>& problems);
 
 private:
     int m_nSavedFocus = -1;

@@ -7,13 +7,9 @@
 #include "menus/AboutMenu.h"
 #include "platform/VideoLibraries.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -125,20 +121,22 @@ TEST(Credits, NameEveryLinkedLibraryAndEveryFontWithItsLicenceInEachLanguage) {
 // GPL parts, "so the resulting binaries are licensed under GPL v2+"; its extra flavour under GPL v3+).
 constexpr const char* kVideoCredit = "FFmpeg (libavformat, libavcodec, libswscale, libavutil) - ";
 
-// The file a library name loads, with its links followed; "" when it cannot be loaded.
-std::string LoadedFile(const char* name) {
-    void* handle = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
-    if (!handle)
+// The installed package that holds the library file of this name (its versioned name, as the loader
+// finds it); "" when none does. Asked of the package database rather than by loading the library, whose
+// codecs keep allocations the leak check would report.
+std::string PackageHolding(const std::string& soname) {
+    std::string out;
+    if (RunToolAt("dpkg-query", "-S '*/" + soname + "'", out) != 0)
         return "";
-    std::string file;
-    link_map* map = nullptr;
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) {
-        char real[PATH_MAX];
-        if (realpath(map->l_name, real))
-            file = real;
+    // Lines "package:arch: /path".
+    for (const std::string& line : OutputLines(out)) {
+        const size_t path = line.find(": /");
+        if (path == std::string::npos || line.size() < soname.size() + 1 ||
+            line.compare(line.size() - soname.size() - 1, std::string::npos, "/" + soname) != 0)
+            continue;
+        return line.substr(0, line.find(':'));
     }
-    dlclose(handle);
-    return file;
+    return "";
 }
 
 // The licence a package's copyright file gives the binaries it installs, in the roll's words; "" when the
@@ -160,11 +158,8 @@ TEST(Credits, NameTheVideoLibrariesTheIntrosLoadWithTheLicenceOfTheSystemsBuild)
     std::set<std::string> licences;
     for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(names[i]);
-        const std::string file = LoadedFile(names[i]);
-        ASSERT_FALSE(file.empty()) << "not installed";
-        std::string owner;
-        ASSERT_EQ(RunToolAt("dpkg-query", "-S " + file, owner), 0) << "no package holds " << file;
-        const std::string package = owner.substr(0, owner.find_first_of(":\n"));
+        const std::string package = PackageHolding(names[i]);
+        ASSERT_FALSE(package.empty()) << "no installed package holds it";
         std::ifstream in("/usr/share/doc/" + package + "/copyright");
         ASSERT_TRUE(in) << "the package " << package << " has no copyright file";
         std::stringstream text;

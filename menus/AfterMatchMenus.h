@@ -208,6 +208,10 @@ public:
     void DrawTitle(CGraphics* g) override;
     void DrawItems(CGraphics* g) override;
 
+    // The box's height and the OK button's top below the box's, in 480 x 320 units: the button under the
+    // common text's two lines (its touch box in the menus' touch file follows it).
+    static constexpr int kNoticeBoxH = 242, kNoticeOkY = 205;
+
     int m_achievementId = 0;
     bool m_isHardSet = false;
     // Entered with nothing new: it goes back at its first update.

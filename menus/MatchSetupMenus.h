@@ -298,6 +298,21 @@ public:
     void GoNext() override;
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1731); }
     void DrawItems(CGraphics* g) override;
+    // One side's panel from the top of the teams' frame, centred on x: flag, name (running through its box
+    // when wider), formation and stars.
+    void DrawTeamInfo(CGraphics* g, int side, int x, int top, int team);
+    // Item text as button row, column (the right column mirrored), lit when held or about to act.
+    void DrawItem(CGraphics* g, int text, int row, int column, bool highlighted, int top);
+
+    // The interface sprite's frames of the overview: the item button plain and lit, the time of day by
+    // night and by day on their plate, the title band, a team's star won and not.
+    static constexpr int kItemFrame = 30, kItemLitFrame = 31, kNightFrame = 32, kDayFrame = 33, kIconPlateFrame = 38;
+    static constexpr int kBandFrame = 19, kStarWon = 11, kStarNotWon = 13, kStarPitch = 24;
+    // An item button's width (frames 30 and 31).
+    static constexpr int kItemButtonWidth = 368;
+    // A team panel's parts below the top of the teams' frame, in pixels: the flag, the name, the
+    // formation and the stars, the stack filling the frame.
+    static constexpr int kInfoFlagY = 8, kInfoNameY = 76, kInfoFormationY = 112, kInfoStarsY = 144;
 
     void DoGoNext();
     // In a two-device game, every frame: a leading device writes its team sheets into the session
@@ -312,8 +327,13 @@ public:
     // (place 11 + i, or 10 + i when that is the footballer's own), and the career learns whether he
     // himself is suspended (he then starts on the bench).
     void BaLManualSubBan();
-    // The competition title text for the current competition type.
-    static int CompetitionTitle(int type);
+    // The competition title text for a competition type; the careers (18, 19) name the season's match of
+    // matchType (its calendar's 0-4; -1 none).
+    static int CompetitionTitle(int type, int matchType);
+    // The running career season's current match type, -1 outside the careers.
+    static int ComposedMatchType();
+    // The right end of the left column's item buttons.
+    static int ItemsRightEdge();
     const int* Items() const;
 
     bool m_bGoNextPending = false;
@@ -324,11 +344,17 @@ public:
     bool m_bWaitingPeer = false; // two-device game: kicked off here (or leads no side) and waits
     int m_iMPFrames = 0;
     bool m_bMatchRequested = false;
+    // Each side's name's run through its box, in pixels.
+    int m_iNameScroll[2] = {};
 
 private:
     // Loaded on entering, released on leaving.
     CStadiumPictureSheets m_pictures;
     void RequestConfirm();
+    // The side labels of the language at y, inset from the frame's edges.
+    void DrawSideLabels(CGraphics* g, int inset, int y);
+    // The stadium's picture and name, and the match's time of day and weather on their plate.
+    void DrawStadium(CGraphics* g, int top);
 };
 
 // Registers menus 2, 3, 4, 5 and 108.

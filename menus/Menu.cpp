@@ -716,8 +716,9 @@ void CMenu::DrawRSSFeed(CGraphics* g) {
             } else {
                 m_nTickerScroll = 0;
             }
-            const int y = h - 8 - (m_pHost->GetLanguageIndex() == 6 ? 15 : 0);
-            font->DrawString(g, str, w / 2 - m_nTickerScroll, y, 33);
+            // One baseline for every language: the glyph font's lines end at their cell's bottom as the
+            // Latin ones do, and lifted they lost their top rows to the strip's clip.
+            font->DrawString(g, str, w / 2 - m_nTickerScroll, h - 8, 33);
         }
     }
     g->ResetClip();

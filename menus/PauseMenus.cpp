@@ -364,9 +364,9 @@ void CPauseMenu::DrawMatchInfo(CGraphics* g) {
     CTextLine score;
     font->DrawString(g, score.Format("%d%t%d", tm ? tm->GetSideGoals(0) : 0, 1502, tm ? tm->GetSideGoals(1) : 0), cx, cy,
                      17);
-    const bool wide = m_pHost->GetLanguageIndex() >= 6;
-    const int nameOut = wide ? 30 : 0;
-    const int nameY = cy + SY(10 - (wide ? 20 : 0));
+    // The short names under the flags in every language: moved out and up for the glyph languages they
+    // lay on the flags.
+    const int nameY = cy + SY(10);
     // In a history challenge the names come from the old database's teams; the flags keep the ids.
     const bool challenge = m_pHost->IsHistoryChallenge();
     const int homeName = challenge ? ChallengeTeams::GetChallengeTeamIndexInOldDB(home) : home;
@@ -375,12 +375,12 @@ void CPauseMenu::DrawMatchInfo(CGraphics* g) {
         m_pFactory->DrawFlag(g, home, cx - SX(113), cy - SY(31));
     if (ValidTeam(homeName))
         if (const char* name = CDataBase::GetTeamAbbrName(homeName))
-            font->DrawString(g, name, cx - SX(70 + nameOut), nameY, 8 | 16);
+            font->DrawString(g, name, cx - SX(70), nameY, 8 | 16);
     if (ValidTeam(away))
         m_pFactory->DrawFlag(g, away, cx + SX(67), cy - SY(31));
     if (ValidTeam(awayName))
         if (const char* name = CDataBase::GetTeamAbbrName(awayName))
-            font->DrawString(g, name, cx + SX(70 + nameOut), nameY, 4 | 16);
+            font->DrawString(g, name, cx + SX(70), nameY, 4 | 16);
 }
 
 // ---- CConfirmMenu ----

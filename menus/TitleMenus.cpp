@@ -9,6 +9,7 @@
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"
+#include "engine/font/FontTexts.h"
 #include "engine/font/GLFont.h"
 #include "engine/image/GLImage.h"
 #include "engine/sprite/Sprite.h"
@@ -28,6 +29,10 @@ namespace {
 
 constexpr int kStateSplash = 5;
 constexpr int kLanguageChinese = 6;
+// The language menu's Chinese name: its glyphs' ink a little taller than the Latin names' capitals, as
+// glyphs set beside Latin letters are, and lowered to their middle.
+constexpr float kChineseNameScale = 1.2f;
+constexpr int kChineseNameDrop = 6;
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
@@ -151,8 +156,15 @@ void CLanguageMenu::DrawItem(CGraphics* g, int item, int x0, int y0, bool focuse
         font->SetFontColor(0);
         if (item == kLanguageChinese) {
             font->SetCSFontSize();
-            if (m_chineseName[0])
-                CFont::s_font_cs.DrawString(g, reinterpret_cast<const short*>(m_chineseName), nameX, y + 24, anchor);
+            // The glyph sheet's large style is drawn smaller than the names' Latin font: scaled about its
+            // anchor, the name stands as tall as the others beside it, and as they do on its row's middle
+            // (its glyphs' ink sits above their cell's middle).
+            if (m_chineseName[0] && FontTexts::Shown()) {
+                const int nameY = y + 24 + kChineseNameDrop;
+                g->BeginScale(kChineseNameScale, kChineseNameScale, nameX, nameY);
+                CFont::s_font_cs.DrawString(g, reinterpret_cast<const short*>(m_chineseName), nameX, nameY, anchor);
+                g->EndScale();
+            }
         } else {
             font->DrawString(g, StringInGame::GetText(kNames[item]), nameX, y + 24, anchor);
         }

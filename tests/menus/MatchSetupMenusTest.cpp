@@ -679,8 +679,14 @@ TEST_F(SetupChain, OverviewInCompetitions) {
     menu.m_nFocus = 0;
     menu.DoGoNext();
     EXPECT_EQ(m_factory.m_currentMenu, 7);
-    EXPECT_EQ(CStartMatchMenu::CompetitionTitle(-1), 122);
-    EXPECT_EQ(CStartMatchMenu::CompetitionTitle(17), 63);
+    // The title over the teams: a friendly's, each competition's, and in the careers the season's match
+    // (league, league cup, champions cup, national cup, continental cup).
+    const struct {
+        int type, matchType, text;
+    } titles[] = {{-1, -1, 122}, {0, -1, 47},   {16, -1, 63}, {17, -1, 63}, {18, 0, 82},   {18, 1, 71},
+                  {18, 2, 2109}, {19, 3, 1813}, {19, 4, 47},  {19, 5, 122}, {18, -1, 122}, {20, -1, 122}};
+    for (const auto& t : titles)
+        EXPECT_EQ(CStartMatchMenu::CompetitionTitle(t.type, t.matchType), t.text) << t.type << " " << t.matchType;
 }
 
 } // namespace

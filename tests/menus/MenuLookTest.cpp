@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -134,6 +135,25 @@ bool FlatSquareIn(const Picture& bare, const Picture& background, int x0, int y0
             }
         }
     return false;
+}
+
+// The news ticker's line at the frame's foot, where a screen shows the strip (its gold rule along y
+// 560-561 over the dark strip): whole inside the strip, no letter cut at the strip's top, where its
+// clip starts. False with the reason when it is cut; true when the screen shows no strip or no line.
+bool TickerLineWhole(const Picture& full, const Picture& bare, std::string& why) {
+    auto gold = [](const uint8_t* c) { return c[0] > 180 && c[1] > 130 && c[2] < 90; };
+    if (!gold(bare.At(512, 560)) || !gold(bare.At(512, 561)) || gold(bare.At(512, 564)))
+        return true;
+    int atTop = 0, inside = 0;
+    for (int y = 556; y < 600; ++y)
+        for (int x = 180; x < 844; ++x)
+            if (Difference(full.At(x, y), bare.At(x, y)) > 48)
+                (y <= 562 ? atTop : inside)++;
+    if (inside > 0 && atTop > 0) {
+        why = std::to_string(atTop) + " pixels of the ticker's line at the strip's top (y 556-562)";
+        return false;
+    }
+    return true;
 }
 
 // The touch boxes of a menu's list items in the 480 x 320 frame, as content/menus/touch.txt gives them
@@ -578,6 +598,8 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
         ASSERT_EQ(background.width, 1024);
         To565(background);
         CheckLabels(full, bare, background, m.menu, m.labels);
+        std::string why;
+        EXPECT_TRUE(TickerLineWhole(full, bare, why)) << why;
         if (std::string(m.menu) == "settings") {
             // Each value stays between its row's two arrows, whose plates end at x 717 and begin at 925.
             for (int row = 0; row < 6; ++row) {
@@ -633,10 +655,14 @@ INSTANTIATE_TEST_SUITE_P(OtherLanguages, MenuLookInLanguage, ::testing::Range(1,
 // network's menus (on a loopback network of their own), a running cup to its last results, a club
 // career and a footballer's career, a friendly's set-up to its kick-off overview, then the friendly
 // played and paused with the pages its pause menu opens. A visit is the script lines that lead there
-// and the menu it shows, opened by id after them when open is set. One game process sees them all.
-// Left out: the ids that build no menu (42, 56, 82, 87), the loading screen (128, the match's own
-// test), and the two screens that leave at once without what they show: the achievement notice
-// (27) without a new achievement and the footballer's offer (105) without an offer.
+// and the menu it shows, opened by id after them when open is set. One game process sees them all;
+// where a player would come back to the title menu before the next group of screens (leaving the
+// history challenges, the online screens, the local network, a competition or a career, and before a
+// friendly), the walk goes there too, so that no mode a screen before set (the challenge database's
+// flags and names, a running career) shows on the screens after. Left out: the ids that build no menu
+// (42, 56, 82, 87), the loading screen (128, the match's own test), and the two screens that leave at
+// once without what they show: the achievement notice (27) without a new achievement and the
+// footballer's offer (105) without an offer.
 struct ScreenVisit {
     const char* before;
     int menu;
@@ -645,6 +671,10 @@ struct ScreenVisit {
     const char* name;
     int frames = 6; // before the shots: the frames a screen takes to come in
 };
+
+// The title menu, as a player's Back presses reach it: it ends the match modes, the competition or career
+// and a two-device game that the screens before left running.
+#define TO_TITLE "menu 0\nframes 2\n"
 
 // clang-format off
 const ScreenVisit kEveryScreen[] = {
@@ -660,7 +690,7 @@ const ScreenVisit kEveryScreen[] = {
     {"", 107, -1, true, "replay upload"},         {"", 124, -1, true, "replay ranking"},
     {"", 110, -1, true, "news"},                  {"", 126, -1, true, "music box"},
     {"", 133, -1, true, "challenges"},            {"", 134, -1, true, "challenge"},
-    {"", 135, -1, true, "challenge line-up"},     {"", 109, 0, true, "question"},
+    {"", 135, -1, true, "challenge line-up"},     {TO_TITLE, 109, 0, true, "question"},
     {"", 20, -1, true, "debug"},                  {"", 21, -1, true, "cheats"},
     {"", 111, 35, true, "editor"},                {"", 112, 35, true, "editor teams"},
     {"", 113, 35, true, "editor footballers", 30}, {"", 114, 35, true, "editor team edit", 30},
@@ -682,17 +712,17 @@ const ScreenVisit kEveryScreen[] = {
     {"", 64, -1, true, "online friendly"},        {"", 65, -1, true, "online match made"},
     {"", 66, -1, true, "online register"},        {"", 67, -1, true, "online chat"},
     {"", 68, -1, true, "online friends"},
-    {"", 51, -1, true, "local network"},          {"", 45, -1, true, "host list"},
+    {TO_TITLE, 51, -1, true, "local network"},          {"", 45, -1, true, "host list"},
     {"", 46, -1, true, "two-device lobby"},       {"", 48, -1, true, "two-device club choice"},
     {"", 47, -1, true, "two-device error"},       {"", 57, -1, true, "server address"},
-    {"start 0 3\nframes 10\n", 19, -1, false, "cup hub"},
+    {TO_TITLE "start 0 3\nframes 10\n", 19, -1, false, "cup hub"},
     {"", 17, -1, true, "manual groups"},          {"", 18, -1, true, "next matches"},
     {"", 30, -1, true, "top ten"},                {"", 31, -1, true, "knockout tree"},
     {"", 125, -1, true, "competition settings"},
     {"finish lost\nframes 10\n", 49, -1, false, "round results"},
     {"", 122, -1, true, "results sheet"},         {"", 123, -1, true, "season trophies"},
     {"", 32, -1, true, "game over"},
-    {"career 18 103\nframes 10\n", 81, -1, false, "club career"},
+    {TO_TITLE "career 18 103\nframes 10\n", 81, -1, false, "club career"},
     {"", 80, -1, true, "club information"},       {"", 83, -1, true, "calendar"},
     {"", 84, -1, true, "league table"},           {"", 85, -1, true, "release"},
     {"", 86, -1, true, "career rules"},           {"", 102, -1, true, "team value"},
@@ -700,7 +730,7 @@ const ScreenVisit kEveryScreen[] = {
     {"", 115, -1, true, "season records"},        {"", 116, -1, true, "team information"},
     {"", 119, -1, true, "season summary"},        {"", 120, -1, true, "career debug"},
     {"", 121, -1, true, "promotion and relegation"},
-    {"career 19 103\nframes 10\n", 95, -1, false, "footballer career"},
+    {TO_TITLE "career 19 103\nframes 10\n", 95, -1, false, "footballer career"},
     {"", 88, -1, true, "footballer rules"},       {"", 89, 67, true, "footballer register"},
     {"", 90, -1, true, "footballer refused"},     {"", 91, -1, true, "footballer style"},
     {"", 92, 5, true, "footballer shown"},        {"", 93, -1, true, "footballer league"},
@@ -710,7 +740,7 @@ const ScreenVisit kEveryScreen[] = {
     {"", 101, -1, true, "growth notice"},         
     {"", 127, -1, true, "nationality"},           {"", 129, -1, true, "footballer statistics"},
     {"", 131, -1, true, "awards"},                {"", 132, 68, true, "footballer creation"},
-    {"", 4, -1, true, "team choice"},
+    {TO_TITLE, 4, -1, true, "team choice"},
     {"key ok\nframes 10\nkey ok\nframes 10\n", 108, -1, false, "stadium"},
     {"key down\nframes 20\nkey ok\nframes 10\n", 2, -1, false, "kits"},
     {"key up\nkey ok\nframes 10\n", 5, -1, false, "kick-off overview"},
@@ -728,7 +758,15 @@ const ScreenVisit kEveryScreen[] = {
     // Last, as its entry takes the language it shows first.
     {"", 41, -1, true, "language"},
 };
+#undef TO_TITLE
 // clang-format on
+
+// The visits of the history challenges' own screens, which run in the challenge mode.
+bool InChallenge(const ScreenVisit& v) { return v.menu == 133 || v.menu == 134 || v.menu == 135; }
+// The first visit of the friendly: its team choice.
+const size_t kFriendlyFrom = static_cast<size_t>(
+    std::find_if(std::begin(kEveryScreen), std::end(kEveryScreen), [](const ScreenVisit& v) { return v.menu == 4; }) -
+    std::begin(kEveryScreen));
 
 // The background pictures the menus draw; one a screen shows over much of the frame (a quarter of
 // the points looked at within a small distance) is its background; none for a screen over a match or
@@ -754,6 +792,88 @@ const Picture* BackgroundOf(const Picture& bare, const std::vector<Backdrop>& ba
     return bestCount * 4 >= looked ? best : nullptr;
 }
 
+// The pause menu's score panel: each side's short name under its flag, no letter of it on the flag
+// (the glyph languages' names were moved out and up onto them). The flags' boxes at 1024 x 600.
+void CheckPausePanel(const Picture& full, const Picture& bare) {
+    const struct {
+        const char* side;
+        int x0, y0, x1, y1;
+    } flags[] = {{"home", 271, 87, 367, 153}, {"away", 654, 87, 750, 153}};
+    for (const auto& f : flags) {
+        int on = 0, under = 0;
+        for (int y = f.y0 - 4; y < f.y1 + 50; ++y)
+            for (int x = f.x0 - 40; x < f.x1 + 40; ++x)
+                if (Difference(full.At(x, y), bare.At(x, y)) > 48) {
+                    const bool inFlag = x >= f.x0 && x < f.x1 && y >= f.y0 && y < f.y1;
+                    (inFlag ? on : under)++;
+                }
+        EXPECT_EQ(on, 0) << "the " << f.side << " side's short name lies on its flag";
+        EXPECT_GE(under, 60) << "no " << f.side << " short name by its flag";
+    }
+}
+
+// The strategy pages' tabs (Strategy, Positions, Tactics, each 195 x 65 from x 25, 230 and 435 at y 80)
+// name their pages apart: the first and the last tab's words are not the same picture (two languages
+// gave both the word for tactics).
+void CheckStrategyTabs(const Picture& full, const Picture& bare) {
+    struct Mask {
+        int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+        std::vector<uint8_t> on;
+    };
+    auto maskOf = [&](int x0) {
+        Mask m;
+        for (int y = 80; y < 145; ++y)
+            for (int x = x0; x < x0 + 195; ++x)
+                if (Difference(full.At(x, y), bare.At(x, y)) > 48) {
+                    m.left = std::min(m.left, x);
+                    m.right = std::max(m.right, x);
+                    m.top = std::min(m.top, y);
+                    m.bottom = std::max(m.bottom, y);
+                }
+        for (int y = m.top; y <= m.bottom; ++y)
+            for (int x = m.left; x <= m.right; ++x)
+                m.on.push_back(Difference(full.At(x, y), bare.At(x, y)) > 48);
+        return m;
+    };
+    const Mask strategy = maskOf(25), tactics = maskOf(435);
+    ASSERT_GE(strategy.right, 0) << "no word on the first tab";
+    ASSERT_GE(tactics.right, 0) << "no word on the last tab";
+    const bool sameSize = strategy.right - strategy.left == tactics.right - tactics.left &&
+                          strategy.bottom - strategy.top == tactics.bottom - tactics.top;
+    int differing = 0;
+    if (sameSize)
+        for (size_t i = 0; i < strategy.on.size(); ++i)
+            differing += strategy.on[i] != tactics.on[i];
+    EXPECT_FALSE(sameSize && differing * 10 < static_cast<int>(strategy.on.size()))
+        << "the Strategy and the Tactics tab show the same word";
+}
+
+// The tactics page's value arrows (gold chevrons) stand inside their rows' boxes (56 high, 71 apart
+// from y 165): none of their gold between the rows, and both arrows on each row not chosen.
+void CheckTacticsArrows(const Picture& bare) {
+    auto gold = [](const uint8_t* c) { return std::abs(c[0] - 236) < 24 && std::abs(c[1] - 180) < 28 && c[2] < 90; };
+    auto top = [](int row) { return (88 + 38 * row) * 15 / 8; };
+    auto bottom = [](int row) { return (118 + 38 * row) * 15 / 8; };
+    int between = 0;
+    for (int row = 0; row < 5; ++row)
+        for (int y = row == 0 ? top(0) - 14 : bottom(row - 1) + 1; y < top(row) - 1; ++y)
+            for (int x = 330; x < 630; ++x)
+                between += gold(bare.At(x, y));
+    EXPECT_EQ(between, 0) << "gold of the value arrows between the rows";
+    for (int row = 0; row < 5; ++row) {
+        const int mid = (top(row) + bottom(row)) / 2;
+        if (gold(bare.At(200, mid)))
+            continue; // the chosen row is gold itself
+        for (const int x0 : {338, 578}) {
+            int arrow = 0;
+            for (int y = top(row); y < bottom(row); ++y)
+                for (int x = x0; x < x0 + 40; ++x)
+                    arrow += gold(bare.At(x, y));
+            EXPECT_GE(arrow, 150) << "row " << row << " has no arrow at x " << x0;
+        }
+    }
+}
+
 class MenuLookEveryScreen : public ::testing::TestWithParam<int> {};
 
 TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt) {
@@ -766,7 +886,7 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
         if (v.open)
             walk += "menu " + std::to_string(v.menu) + " " + std::to_string(v.mode) + "\n";
         walk += "frames " + std::to_string(v.frames) + "\n";
-        walk += "print menu\n@" + std::to_string(index++) + "\n";
+        walk += "print menu\nprint modes\n@" + std::to_string(index++) + "\n";
     }
     std::ofstream(dir / "walk.txt") << ShotScript(walk, dir);
     // The local network's menus sweep a loopback network of their own, apart from the two-device
@@ -779,11 +899,21 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
                            out, err),
               0)
         << err;
-    std::vector<int> shown;
-    for (const std::string& line : OutputLines(out))
-        if (line.rfind("menu=", 0) == 0)
-            shown.push_back(std::atoi(line.c_str() + 5));
+    std::vector<int> shown, challenge, competition, network;
+    for (const std::string& line : OutputLines(out)) {
+        const auto value = [&](const char* key, std::vector<int>& values) {
+            if (line.rfind(key, 0) == 0)
+                values.push_back(std::atoi(line.c_str() + std::strlen(key)));
+        };
+        value("menu=", shown);
+        value("challenge=", challenge);
+        value("competition=", competition);
+        value("network=", network);
+    }
     ASSERT_EQ(shown.size(), std::size(kEveryScreen)) << out;
+    ASSERT_EQ(challenge.size(), std::size(kEveryScreen)) << out;
+    ASSERT_EQ(competition.size(), std::size(kEveryScreen)) << out;
+    ASSERT_EQ(network.size(), std::size(kEveryScreen)) << out;
 
     std::vector<Backdrop> backdrops;
     for (const char* name : {"MenuBG_01", "MenuBG_02", "MenuBG_Settings2", "MenuBG_Settings4", "MenuBG_Settings6"}) {
@@ -799,6 +929,14 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
         const ScreenVisit& v = kEveryScreen[i];
         SCOPED_TRACE(std::string(v.name) + " (menu " + std::to_string(v.menu) + ")");
         EXPECT_EQ(shown[i], v.menu) << "another screen showed";
+        // Each screen in the modes a player's path to it leaves: the challenge database only on the
+        // challenges' own screens, and the friendly from its team choice on outside any competition,
+        // career or two-device game.
+        EXPECT_EQ(challenge[i], InChallenge(v) ? 1 : 0) << "the history-challenge mode";
+        if (i >= kFriendlyFrom) {
+            EXPECT_EQ(competition[i], -1) << "a competition runs under the friendly";
+            EXPECT_EQ(network[i], 0) << "a two-device game runs under the friendly";
+        }
         visited += std::to_string(shown[i]) + " " + v.name + "\n";
         const Picture full = Read(dir / (std::to_string(i) + ".png"));
         const Picture bare = Read(dir / (std::to_string(i) + "-bare.png"));
@@ -811,6 +949,14 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
         // stands can leave a few of its words' pixels as the background was.
         const std::vector<Label> labels = Labels(full, bare, background ? *background : bare);
         CheckNoLabelHalfOnABox(labels, 5);
+        std::string why;
+        EXPECT_TRUE(TickerLineWhole(full, bare, why)) << why;
+        if (v.menu == 1)
+            CheckPausePanel(full, bare);
+        if (v.menu == 10) {
+            CheckStrategyTabs(full, bare);
+            CheckTacticsArrows(bare);
+        }
         for (const Label& l : labels)
             EXPECT_TRUE(l.left > 0 && l.top > 0 && l.right < full.width - 1 && l.bottom < full.height - 1)
                 << "the label at " << l.left << "," << l.top << "-" << l.right << "," << l.bottom
@@ -823,6 +969,49 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
                 EXPECT_LE(right, 1003) << "the title band runs off the frame's right edge";
             }
         }
+    }
+    // The language menu, last, shows each language's own flag: English's is England's, white with a red
+    // cross (the challenge database's flags drew the Italian one in its place). Its flag's box on the
+    // first row, inside its edges. And its names stand alike, the Chinese one drawn from the glyph font.
+    {
+        SCOPED_TRACE("language flags");
+        ASSERT_EQ(kEveryScreen[std::size(kEveryScreen) - 1].menu, 41);
+        const Picture bare = Read(dir / (std::to_string(std::size(kEveryScreen) - 1) + "-bare.png"));
+        ASSERT_EQ(bare.width, 1024);
+        int white = 0, red = 0, green = 0, all = 0;
+        for (int y = 108; y < 162; ++y)
+            for (int x = 316; x < 400; ++x, ++all) {
+                const uint8_t* c = bare.At(x, y);
+                white += c[0] > 200 && c[1] > 200 && c[2] > 200;
+                red += c[0] > 160 && c[1] < 90 && c[2] < 90;
+                green += c[1] > c[0] + 40 && c[1] > c[2] + 40;
+            }
+        EXPECT_GT(white * 2, all) << "England's flag is mostly white";
+        EXPECT_GT(red * 10, all) << "with a red cross";
+        EXPECT_LT(green * 50, all) << "no green in it";
+        // The Chinese name (third row of the right column) as tall as the Italian one (first row, its
+        // capitals and ascenders) and on its row's middle as that is on its own: the rows stand 186 apart.
+        const Picture full = Read(dir / (std::to_string(std::size(kEveryScreen) - 1) + ".png"));
+        ASSERT_EQ(full.width, 1024);
+        auto rows = [&](int y0, int& top, int& bottom) {
+            top = bottom = -1;
+            for (int y = y0; y < y0 + 68; ++y)
+                for (int x = 720; x < 960; ++x)
+                    if (Difference(full.At(x, y), bare.At(x, y)) > 48) {
+                        top = top < 0 ? y : top;
+                        bottom = y;
+                        break;
+                    }
+        };
+        int itTop = 0, itBottom = 0, cnTop = 0, cnBottom = 0;
+        rows(102, itTop, itBottom);
+        rows(102 + 186, cnTop, cnBottom);
+        ASSERT_GE(itTop, 0) << "no Italian name";
+        ASSERT_GE(cnTop, 0) << "no Chinese name";
+        EXPECT_GE(cnBottom - cnTop, itBottom - itTop - 1)
+            << "the Chinese name is " << cnBottom - cnTop + 1 << " rows tall, the Italian " << itBottom - itTop + 1;
+        EXPECT_LE(std::abs((cnTop + cnBottom) / 2 - (itTop + itBottom) / 2 - 186), 3)
+            << "the Chinese name stands off its row's middle";
     }
     std::printf("screens visited (menu id, screen), language %d:\n%s", language, visited.c_str());
 }

@@ -129,6 +129,10 @@ const char* const kUsage =
     "                          rows, first row shown, season and group or page; the challenge list its\n"
     "                          first card, view and progress; the trophy cabinet its view, page, first\n"
     "                          row, cup and whether it is won and textured)\n"
+    "  print modes             print what a player's path through the title menu sets back, as key=value\n"
+    "                          lines: challenge (the history-challenge mode, 0 or 1), special (the next\n"
+    "                          match's kind), competition (the running competition's type, -1 none) and\n"
+    "                          network (1 while a two-device game exists)\n"
     "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values,\n"
     "                          the side the user plays (0 home, 1 away) and both sides' 20 tactic values)\n"
@@ -650,6 +654,18 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         std::string lines = "menu=" + std::to_string(menus->m_currentMenu) + "\n";
         menu->Describe(lines);
         std::fputs(lines.c_str(), stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "modes") {
+        if (!r.game) {
+            r.Fail("no game to print the modes of");
+            return true;
+        }
+        const CTournament* t = CTournament::GetTournament();
+        std::printf("challenge=%d\nspecial=%d\ncompetition=%d\nnetwork=%d\n", r.game->m_bHistoryChallenge ? 1 : 0,
+                    r.game->m_specialMatchKind, t && t->IsInTournament() ? t->GetCurTourType() : -1,
+                    CMultiPlayerManager3::GetMultiPlayerManager3() ? 1 : 0);
         std::fflush(stdout);
         return true;
     }

@@ -654,8 +654,8 @@ void CNewMainMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlig
             bg->PaintFrame(g, highlighted ? 5 : 4, bx, y + 100 * row, 0, 0, 0);
     }
     g->m_color = 0xFFFFFFFFu;
-    g->DrawRegion(m_pPageTexture, 0, 0, m_pPageTexture->GetWidth(), m_pPageTexture->GetHeight(), 0,
-                  bx + kPagedLabelX, y + 100 * row + kPagedLabelY, 3);
+    g->DrawImage(m_pPageTexture, bx + kPagedLabelX, y + 100 * row + kPagedLabelY,
+                 CGraphics::kHCenter | CGraphics::kVCenter);
 }
 
 // ---- CKickOffMenu ----

@@ -249,8 +249,8 @@ TEST_F(TitleMenu, TheStartsNoticesAreReadOneAfterTheOther) {
     EXPECT_EQ(m_menu.m_noticeLines,
               (std::vector<std::string>{"line 1: a", "line 2: b", "line 3: c", "line 4: d", "... (+2)"}));
     EXPECT_TRUE(CNewMainMenu::TakeStartNotices().empty()) << "taken once";
-    m_menu.QueueNotice({1514, {}});
-    m_menu.QueueNotice({1515, {"x"}});
+    m_menu.QueueNotice({1514, {}, {}});
+    m_menu.QueueNotice({1515, {}, {"x"}});
     const int shown[] = {1514, 1515, 0};
     for (int next : shown) {
         EXPECT_TRUE(m_menu.UpdateNotice());

@@ -1017,7 +1017,7 @@ CTrophyDisplayMenu::CTrophyDisplayMenu(CMenuFactory* factory) : CMenu(factory) {
 
 void CTrophyDisplayMenu::LoadSetSprite() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_TROPHIES))
-        m_pFactory->SetMenuSprite(new ASprite(SetSpriteName(m_isHardSet), SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>(SetSpriteName(m_isHardSet), SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_TROPHIES);
 }
 
@@ -1156,9 +1156,9 @@ void CTrophyDisplayMenu::DrawItems(CGraphics* g) {
 // --- registration ---
 
 namespace {
-CMenu* MakeStatistics(CMenuFactory* f) { return new CStatisticsMenu(f); }
-CMenu* MakeRoundResults(CMenuFactory* f) { return new CAllMatchResultMenu(f); }
-CMenu* MakeNotice(CMenuFactory* f) { return new CTrophyDisplayMenu(f); }
+std::unique_ptr<CMenu> MakeStatistics(CMenuFactory* f) { return std::make_unique<CStatisticsMenu>(f); }
+std::unique_ptr<CMenu> MakeRoundResults(CMenuFactory* f) { return std::make_unique<CAllMatchResultMenu>(f); }
+std::unique_ptr<CMenu> MakeNotice(CMenuFactory* f) { return std::make_unique<CTrophyDisplayMenu>(f); }
 } // namespace
 
 void RegisterAfterMatchMenus() {

@@ -39,7 +39,7 @@ const CEditorSlantedMenu::SItem kTeamEditItems[] = {
 
 void CEditorMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     CPagedMenu::OnEnter();
     m_nItemCount = 4;
@@ -234,8 +234,8 @@ void CEditorSlantedMenu::Describe(std::string& out) const {
 // ---- registration ----
 
 void RegisterEditorMenus() {
-    MenuMakers::Set(111, [](CMenuFactory* f) -> CMenu* { return new CEditorMenu(f); });
-    MenuMakers::Set(112, [](CMenuFactory* f) -> CMenu* { return new CEditorTeamMenu(f); });
-    MenuMakers::Set(113, [](CMenuFactory* f) -> CMenu* { return new CEditorPlayerMenu(f); });
-    MenuMakers::Set(114, [](CMenuFactory* f) -> CMenu* { return new CEditorTeamEditMenu(f); });
+    MenuMakers::Set(111, MakeMenu<CEditorMenu>);
+    MenuMakers::Set(112, MakeMenu<CEditorTeamMenu>);
+    MenuMakers::Set(113, MakeMenu<CEditorPlayerMenu>);
+    MenuMakers::Set(114, MakeMenu<CEditorTeamEditMenu>);
 }

@@ -39,7 +39,7 @@ NewMatchInfo* SetupRecord(IMenuHost* host) {
 
 void CMatchSettingsMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS4);
     if (m_pFactory->m_previousMenu == kNewsMenu)
         return;
@@ -153,7 +153,7 @@ void CMatchSettingsMenu::DrawItems(CGraphics* g) {
 
 void CRematchMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     const bool multiplayer = m_pHost->HasMultiplayer();
     m_bCountDown = multiplayer && m_pHost->GetNetworkMode() != 0;

@@ -292,7 +292,7 @@ void CTeamSelectionMenu::InitTeamInformation() {
 
 void CTeamSelectionMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     CTeamMatrix::Initialize(-1, true);
     UpdateCurrentTeamSelection();
@@ -712,7 +712,7 @@ void CSelectStadiumMenu::DrawCarousel(CGraphics* g) {
 
 void CSelectStadiumMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     m_pictures.Load();
     if (m_pFactory->m_previousMenu == kNewsMenu)
@@ -1045,7 +1045,7 @@ void CStripSelectionMenu::SetType(int type) {
 
 void CStripSelectionMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS2);
     LoadMeshes();
     BuildStripTexture();
@@ -1285,11 +1285,11 @@ int CSettingMenu::GetPlayerState(const NewMatchInfo& info, int side) {
 void CSettingMenu::OnEnter() {
     // The rows wear the options list's plates, tabs and arrows.
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS4);
     // The balls' icons for the ball row and its picker (the slot the competition settings share).
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_BALL))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\Interface_Ball", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\Interface_Ball", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_BALL);
     if (m_pFactory->m_previousMenu == kNewsMenu)
         return;
@@ -2143,9 +2143,9 @@ void CStartMatchMenu::DrawItem(CGraphics* g, int text, int row, int column, bool
 }
 
 void RegisterMatchSetupMenus() {
-    MenuMakers::Set(2, [](CMenuFactory* f) -> CMenu* { return new CStripSelectionMenu(f); });
-    MenuMakers::Set(3, [](CMenuFactory* f) -> CMenu* { return new CSettingMenu(f); });
-    MenuMakers::Set(4, [](CMenuFactory* f) -> CMenu* { return new CTeamSelectionMenu(f); });
-    MenuMakers::Set(5, [](CMenuFactory* f) -> CMenu* { return new CStartMatchMenu(f); });
-    MenuMakers::Set(108, [](CMenuFactory* f) -> CMenu* { return new CSelectStadiumMenu(f); });
+    MenuMakers::Set(2, MakeMenu<CStripSelectionMenu>);
+    MenuMakers::Set(3, MakeMenu<CSettingMenu>);
+    MenuMakers::Set(4, MakeMenu<CTeamSelectionMenu>);
+    MenuMakers::Set(5, MakeMenu<CStartMatchMenu>);
+    MenuMakers::Set(108, MakeMenu<CSelectStadiumMenu>);
 }

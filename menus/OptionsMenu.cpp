@@ -151,7 +151,7 @@ COptionsMenu::COptionsMenu(CMenuFactory* factory) : CMenu(factory) { m_bShowNext
 
 void COptionsMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS4);
     // Back from the news reader: everything stays as it was.
     if (m_pFactory->m_previousMenu == kMenuNews)

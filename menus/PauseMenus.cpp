@@ -943,7 +943,7 @@ void CExitMenu::DrawItems(CGraphics* g) {
 }
 
 void RegisterPauseMenus() {
-    MenuMakers::Set(1, [](CMenuFactory* f) -> CMenu* { return new CPauseMenu(f); });
-    MenuMakers::Set(34, [](CMenuFactory* f) -> CMenu* { return new CExitMenu(f); });
-    MenuMakers::Set(109, [](CMenuFactory* f) -> CMenu* { return new CConfirmMenu(f); });
+    MenuMakers::Set(1, MakeMenu<CPauseMenu>);
+    MenuMakers::Set(34, MakeMenu<CExitMenu>);
+    MenuMakers::Set(109, MakeMenu<CConfirmMenu>);
 }

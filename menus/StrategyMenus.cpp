@@ -298,7 +298,7 @@ void CStrategyPage::LoadPlayerTable() {
 
 void CStrategyPage::EnterCommon() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS2);
     if (IsViewOnly())
         m_pFactory->m_nOnlineSubState = kViewOnlySubState;
@@ -1145,7 +1145,7 @@ void CStrategyTuningMenu::Describe(std::string& out) const {
 }
 
 void RegisterStrategyMenus() {
-    MenuMakers::Set(kFormationMenu, [](CMenuFactory* f) -> CMenu* { return new CStrategyMenu(f); });
-    MenuMakers::Set(kTuningMenu, [](CMenuFactory* f) -> CMenu* { return new CStrategyTuningMenu(f); });
-    MenuMakers::Set(kTacticsMenu, [](CMenuFactory* f) -> CMenu* { return new CStrategyTacticsMenu(f); });
+    MenuMakers::Set(kFormationMenu, MakeMenu<CStrategyMenu>);
+    MenuMakers::Set(kTuningMenu, MakeMenu<CStrategyTuningMenu>);
+    MenuMakers::Set(kTacticsMenu, MakeMenu<CStrategyTacticsMenu>);
 }

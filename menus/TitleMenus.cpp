@@ -668,7 +668,7 @@ int CKickOffMenu::Load() {
 
 void CKickOffMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     CPagedMenu::OnEnter();
     m_bShowNext = false;
@@ -719,8 +719,8 @@ void CKickOffMenu::DrawItems(CGraphics* g) {
 // ---- registration ----
 
 void RegisterTitleMenus() {
-    MenuMakers::Set(0, [](CMenuFactory* f) -> CMenu* { return new CNewMainMenu(f); });
-    MenuMakers::Set(29, [](CMenuFactory* f) -> CMenu* { return new CControlMenu(f); });
-    MenuMakers::Set(41, [](CMenuFactory* f) -> CMenu* { return new CLanguageMenu(f); });
-    MenuMakers::Set(130, [](CMenuFactory* f) -> CMenu* { return new CKickOffMenu(f); });
+    MenuMakers::Set(0, MakeMenu<CNewMainMenu>);
+    MenuMakers::Set(29, MakeMenu<CControlMenu>);
+    MenuMakers::Set(41, MakeMenu<CLanguageMenu>);
+    MenuMakers::Set(130, MakeMenu<CKickOffMenu>);
 }

@@ -676,7 +676,7 @@ TEST_F(AfterMatchMenus, NoticeWithNothingNewReturnsAtOnce) {
 }
 
 namespace {
-CMenu* StandInMaker(CMenuFactory*) { return nullptr; }
+std::unique_ptr<CMenu> StandInMaker(CMenuFactory*) { return nullptr; }
 } // namespace
 
 // From the results, a placeholder leads to the running competition's hub when it is built (the cup

@@ -428,6 +428,14 @@ void CMenuFactory::SetLayout(const MenuFiles::LayoutPoint* points) {
         m_layout[i] = points[i];
 }
 
+bool CMenuFactory::HasTouchRegions() const {
+    for (const auto& slot : m_pTouch->lists)
+        for (const MenuFiles::TouchListRecord& list : slot)
+            if (list.count > 0)
+                return true;
+    return false;
+}
+
 void CMenuFactory::InitTouch() {
     MenuFiles::ClearTouch(*m_pTouch);
     LoadTouch();
@@ -435,9 +443,11 @@ void CMenuFactory::InitTouch() {
 
 void CMenuFactory::LoadTouch() {
     std::vector<uint8_t> bytes = ReadResource("touch_320_480.db");
-    // A missing file leaves every screen without touch regions.
-    if (bytes.empty())
+    // A missing file leaves every screen without touch regions: the keys and the gamepad still step them.
+    if (bytes.empty()) {
+        LogLine("touch_320_480.db is missing: no screen takes a tap");
         return;
+    }
     if (!MenuFiles::ReadTouch(bytes.data(), bytes.size(), *m_pTouch))
         LogLine("touch_320_480.db is damaged: lists cut to 80 boxes, negative counts read as 0, a short end left empty");
 }

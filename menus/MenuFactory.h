@@ -193,6 +193,8 @@ public:
     void InitializeMenuLayout();
     void InitTouch();
     void LoadTouch();
+    // Whether any screen has a touch region (false when the table is missing or empty).
+    bool HasTouchRegions() const;
     // Installs tables read elsewhere (tests, tools).
     void SetTouchTable(const MenuFiles::TouchTable& table) { *m_pTouch = table; }
     void SetLayout(const MenuFiles::LayoutPoint* points);

@@ -1481,6 +1481,11 @@ int main(int argc, char** argv) {
     if (!ready()) {
         std::fputs("menu-script: the game did not reach the menus\n", stderr);
         status = 1;
+    } else if (!r.Menus() || !r.Menus()->HasTouchRegions()) {
+        // Every tap would reach nothing, and a script of taps would end as if it had walked its screens.
+        std::fprintf(stderr, "menu-script: the menus' touch table (touch_320_480.db) is missing or empty in %s\n",
+                     QuotedName(assets).c_str());
+        status = 1;
     }
     for (size_t i = 0; status == 0 && i < lines.size(); ++i) {
         std::vector<std::string> words = Words(lines[i]);

@@ -211,7 +211,6 @@ int CDribblePool::ThroughRating(const CPlayer* owner, const CPlayer* r, int dist
 
 void CDribblePool::SelectPass(CPlayer* owner) {
     CTeam& t = *m_pTeam;
-    const TeamShareStatus* st = Status();
     const bool through = Math::Random(1, 100) <= t.getDifficultySetting(kThroughPassRate);
     _CPUDecision S[CTeam::kPlayers], M[CTeam::kPlayers], T[CTeam::kPlayers];
     for (int i = 0; i < CTeam::kPlayers; ++i) {
@@ -374,7 +373,6 @@ void CDribblePool::SelectPass(CPlayer* owner) {
     const _CPUDecision& c = lists[l][i];
     const int kind = l == 0 ? (c.kind == CPU_DECIDE_LOFTED_PASS ? 2 : 1) : (l == 1 ? 7 : 5);
     m_cand[kind] = c;
-    (void)st;
 }
 
 void CDribblePool::SelectLongPass(CPlayer* owner) {

@@ -381,8 +381,8 @@ public:
     int GetMatchDifficulty() const;
 
     // ---- what the movement states and commands read beyond the above ----
-    // The pools, the ball-contact analysis and the human control fill these in; until they land he
-    // belongs to no pool and each answers "nothing" (PlayerPoolQueries.cpp).
+    // His team's pools, the ball-contact analysis, the human control and the device answer these
+    // (PlayerPoolQueries.cpp); outside a pool, or without a team or device, each answers "nothing".
     // His pool's type (AI_POOL_TYPE), -1 without one.
     int GetPoolType() const;
     // The formation type his formation pool gives him (2 walk); 0 outside that pool.

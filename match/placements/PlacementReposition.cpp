@@ -252,7 +252,6 @@ void CPlacementReposition::Stage() {
         break;
     case kKeep: break;
     }
-    (void)st;
     SetPlayerPVAction(actor, scene.emotion);
 }
 

@@ -47,9 +47,7 @@ CPlayer* CPlayerCmd_Press::Target() const {
 
 bool CPlayerCmd_Press::CarrierMarked() const {
     const TeamShareStatus* s = m_pPlayer->m_pShareStatus;
-    if (!s || s->possessionTicks < static_cast<float>(TuningValue(kCpuDirectionDelayVar) + 1))
-        return false;
-    return s->speedDelayState != 0 || s->dirDelayState != 0;
+    return s && (s->speedDelayState != 0 || s->dirDelayState != 0);
 }
 
 bool CPlayerCmd_Press::HumanWithoutB() const {
@@ -100,7 +98,7 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
     const CPlayer* h = Target();
     if (!h || !m_pBall)
         return;
-    const TeamShareStatus* s = p.m_pShareStatus;
+    TeamShareStatus* s = p.m_pShareStatus;
     const int delay = TuningValue(kCpuDirectionDelayVar);
     const float held = s ? s->possessionTicks : 0.0f;
     const CPlayer* owner = p.GetBallOwner();
@@ -109,6 +107,10 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
         m_bGoDestSet = 1;
         return;
     }
+    // A turn or pace change marked in the first frames of a possession belongs to the take-over, not
+    // to the carrier's play: the marks are wiped, for every later reader too.
+    if (s && held < static_cast<float>(delay + 1))
+        s->speedDelayState = s->dirDelayState = 0;
     // Just after the human carrier changed pace or turned, a presser already under way runs straight on.
     if (m_bGoDestSet && CarrierMarked()) {
         m_vGoDest = p.m_vPos + CVectorHelper::Vec3FromDirAndLen(4096, p.m_nDir & 15);

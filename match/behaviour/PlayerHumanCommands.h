@@ -114,8 +114,8 @@ private:
     // direction that turn has reached.
     int CarrierDirForTackle(const CPlayer& h) const;
     bool HumanWithoutB() const;
-    // Whether the human carrier's pace change or turn is still marked; a mark read before the carrier has
-    // held the ball for the direction delay and one frame more does not count.
+    // Whether the human carrier's pace change or turn is still marked (UpdateGoDest wipes the marks made
+    // before the carrier has held the ball for the direction delay and one frame more).
     bool CarrierMarked() const;
 
     int8_t m_bGoDestSet = 0;

@@ -652,8 +652,9 @@ TEST_F(HumanControlTest, ThePressersGoalSidePointIsLeftToTheAssistantWhenThereIs
 }
 
 // Just after a person's carrier has turned or changed pace, a presser already under way runs straight
-// on, 4096 ahead of him; a mark read before the carrier has held the ball for the direction delay and a
-// frame more does not count, nor does a presser who has no go point yet.
+// on, 4096 ahead of him; a mark made before the carrier has held the ball for the direction delay and a
+// frame more is wiped (it does not count then, nor later in the possession), and a presser who has no go
+// point yet does not run straight on.
 TEST_F(HumanControlTest, APresserRunsStraightOnWhileTheCarriersTurnOrPaceChangeIsMarked) {
     struct Case {
         const char* name;
@@ -693,6 +694,14 @@ TEST_F(HumanControlTest, APresserRunsStraightOnWhileTheCarriersTurnOrPaceChangeI
         if (!c.straight) {
             EXPECT_TRUE(go.x == unmarked.x && go.z == unmarked.z) << go.x << "," << go.z;
         }
+        const bool early = c.held < 13.0f;
+        EXPECT_EQ(Status().dirDelayState, early ? 0 : c.dirMark);
+        EXPECT_EQ(Status().speedDelayState, early ? 0 : c.speedMark);
+        // Later in the same possession a wiped mark still does not count.
+        Status().possessionTicks = 100.0f;
+        Press(p).UpdateGoDest(false, false);
+        const M3DXVector3 later = Press(p).GetGoDest();
+        EXPECT_EQ(later.x == ahead.x && later.z == ahead.z, c.straight) << later.x << "," << later.z;
         p.CancelCurrentCommand();
     }
     Status().dirDelayState = Status().speedDelayState = 0;
@@ -735,19 +744,20 @@ TEST_F(HumanControlTest, TheCareerHerosPressEndsWhenHeLetsGoOfEveryKey) {
     keys.Clear();
 }
 
-// The career hero's B does not send him after a ball he has just passed himself, nor after one his
-// side's chaser is nearer to; in an ordinary match B sends him after it.
+// The career hero's B does not send him after a ball he has just passed himself or deflected last, nor
+// after one his side's chaser is nearer to; in an ordinary match B sends him after it.
 TEST_F(HumanControlTest, TheCareerHeroLeavesHisOwnPassAndTheChasersBall) {
     struct Case {
         const char* name;
         int career;
-        bool ownPass, nearerChaser;
+        bool ownPass, ownTouch, nearerChaser;
         int command;
     } const cases[] = {
-        {"his own pass", 1, true, false, PC_INPUT_HANDLE},
-        {"the chaser is nearer", 1, false, true, PC_INPUT_HANDLE},
-        {"the chaser is farther", 1, false, false, PC_GET_BALL},
-        {"an ordinary match", 0, true, true, PC_GET_BALL},
+        {"his own pass", 1, true, false, false, PC_INPUT_HANDLE},
+        {"his own deflection", 1, false, true, false, PC_INPUT_HANDLE},
+        {"the chaser is nearer", 1, false, false, true, PC_INPUT_HANDLE},
+        {"the chaser is farther", 1, false, false, false, PC_GET_BALL},
+        {"an ordinary match", 0, true, true, true, PC_GET_BALL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -759,6 +769,7 @@ TEST_F(HumanControlTest, TheCareerHeroLeavesHisOwnPassAndTheChasersBall) {
         chaser.m_nDistToBall = c.nearerChaser ? 1000 : 9000;
         Status().getBallChoice[0] = &chaser;
         Status().lastPasser = c.ownPass ? &p : nullptr;
+        Status().lastToucher = c.ownTouch ? &p : nullptr;
         keys.Clear();
         keys.held = KEY_B_TAP;
         Tick(p);
@@ -767,6 +778,7 @@ TEST_F(HumanControlTest, TheCareerHeroLeavesHisOwnPassAndTheChasersBall) {
     }
     Status().getBallChoice[0] = nullptr;
     Status().lastPasser = nullptr;
+    Status().lastToucher = nullptr;
     device->GetNewMatchInfo().careerStatus = 0;
     keys.Clear();
 }

@@ -35,12 +35,12 @@ function(eleven_add_child_folders)
   endforeach()
 endfunction()
 
-# eleven_share_precompiled_headers(): the test and fuzz builds read the headers nearly every source
+# eleven_share_precompiled_headers(): the sanitizer test build reads the headers nearly every source
 # includes from precompiled headers instead of parsing them for each source (parsed, they were half of
-# the CPU time of those builds): the standard headers of eleven_std_headers for every target compiled
+# the CPU time of that build): the standard headers of eleven_std_headers for every target compiled
 # with the build's common options, and those with GoogleTest's (eleven_test_environment) for every
 # target compiled as the test programs are. A target compiled otherwise (the thread sanitizer's
-# programs, the fuzz targets themselves) parses its headers itself. The Release builds use none, so a
+# programs) parses its headers itself. The Release and fuzz builds use none, so a
 # missing #include still fails there. Called once, after every target exists.
 function(eleven_share_precompiled_headers)
   get_target_property(common_options eleven_std_headers COMPILE_OPTIONS)

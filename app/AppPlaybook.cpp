@@ -93,11 +93,12 @@ void AppPlaybook::TakeInput() {
     EventHandler& events = EventHandler::instance();
     for (int n = events.TakeBackPresses(); n > 0; --n)
         g_pGameApp->handleBack();
-    // A gamepad's Start, or the gamepad in use pulled out, pauses a running match.
+    // A gamepad's Start, or the gamepad in use pulled out, pauses a running match (and answers nothing
+    // the match asks, as the back key would).
     for (int n = events.TakePauseRequests(); n > 0; --n)
         if (g_pGameApp->GetCurrenGameState() == CGameState::GameStateMatchPlaying && g_pGameApp->GetCurrenState() &&
             g_pGameApp->GetCurrenState()->m_phase == CGameState::PhaseRunning)
-            g_pGameApp->handleBack();
+            g_pGameApp->PauseRunningMatch();
     m_desktopControls.Apply(g_pGameApp, events.TakeMatchControls());
     if (events.TakeEditorPresses() > 0)
         VarsManager::openEditor();

@@ -106,7 +106,7 @@ CGame::~CGame() {
     StringInGame::Free();
     // The resource manager lists the database pack: the manager goes first.
     m_pResManager.reset();
-    delete m_pResDBFile;
+    m_pResDBFile.reset();
     CWin32Socket::Clearup();
     // The other subsystems go with their members, in the order Game.h gives.
 }
@@ -134,7 +134,7 @@ void CGame::Initialize() {
     }
     if (m_pResDBFile) {
         LogGame("m_pResManager->AddResFile(m_pResDBFile,2); before ");
-        m_pResManager->AddResFile(m_pResDBFile, 2);
+        m_pResManager->AddResFile(m_pResDBFile.get(), 2);
         LogGame("m_pResManager->AddResFile(m_pResDBFile,2); after ");
     }
 
@@ -300,16 +300,15 @@ void CGame::RenewDataBasePack() {
     CloseDataBasePack();
     CopyDataBasePack();
     if (OpenDataBasePack() && m_pResManager)
-        m_pResManager->AddResFile(m_pResDBFile, 2);
+        m_pResManager->AddResFile(m_pResDBFile.get(), 2);
 }
 
 void CGame::CloseDataBasePack() {
     if (!m_pResDBFile)
         return;
     if (m_pResManager)
-        m_pResManager->RemoveResFile(m_pResDBFile);
-    delete m_pResDBFile;
-    m_pResDBFile = nullptr;
+        m_pResManager->RemoveResFile(m_pResDBFile.get());
+    m_pResDBFile.reset();
 }
 
 bool CGame::InstallDataBasePack(const char* data, int length) {
@@ -318,18 +317,17 @@ bool CGame::InstallDataBasePack(const char* data, int length) {
         return false;
     CloseDataBasePack();
     if (OpenDataBasePack() && m_pResManager)
-        m_pResManager->AddResFile(m_pResDBFile, 2);
+        m_pResManager->AddResFile(m_pResDBFile.get(), 2);
     if (m_pTournament)
         m_pTournament->LoadDBFromPak(false);
     return true;
 }
 
 bool CGame::OpenDataBasePack() {
-    m_pResDBFile = new CResFile();
+    m_pResDBFile = std::make_unique<CResFile>();
     if (DatabaseCopy::Open(*m_pResDBFile))
         return true;
-    delete m_pResDBFile;
-    m_pResDBFile = nullptr;
+    m_pResDBFile.reset();
     return false;
 }
 

@@ -96,7 +96,7 @@ public:
 
     // The packs opened at start-up: "res.pak" and the working database copy "res_new_db.pak".
     CResourceManager* GetResourceManager() const { return m_pResManager.get(); }
-    CResFile* GetResDBFile() const { return m_pResDBFile; }
+    CResFile* GetResDBFile() const { return m_pResDBFile.get(); }
     // The database copy's start-up check (DatabaseCopy::CheckAtStart): a missing or damaged
     // "res_new_db.pak" is made from the assets' "res_db.pak". Always 1.
     int SaveStartUpCheckNewDB();
@@ -364,9 +364,9 @@ private:
     std::unique_ptr<CGraphicsGL> m_pGraphics;
     std::unique_ptr<CDisplay> m_pDisplay;
     std::unique_ptr<CResFile> m_pResFile;
-    // Raw: the database-pack code replaces it when the save's upgrade renews the pack; ~CGame
-    // deletes it after the resource manager, which lists it, is gone.
-    CResFile* m_pResDBFile = nullptr;
+    // The database-pack code replaces it when the save's upgrade renews the pack; ~CGame frees it
+    // after the resource manager, which lists it, is gone.
+    std::unique_ptr<CResFile> m_pResDBFile;
     std::unique_ptr<CResourceManager> m_pResManager;
     std::unique_ptr<CMyAchievement> m_pMyAchievement;
     std::unique_ptr<CTouchpad> m_pTouchpad;

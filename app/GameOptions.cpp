@@ -172,7 +172,9 @@ void CGame::handleBack() {
             if (m_pMenuFactory)
                 m_pMenuFactory->BackMenu();
         } else if (m_pGameState->m_phase == CGameState::PhaseRunning) {
-            PauseRunningMatch();
+            auto* match = dynamic_cast<IMatchPlayingState*>(m_pGameState.get());
+            if (!match || !match->TakeBackKey())
+                PauseRunningMatch();
         }
         break;
     case CGameState::GameStateMenu:

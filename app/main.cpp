@@ -9,6 +9,7 @@
 #include "core/PlatformServices.h"
 #include "core/QuotedName.h"
 #include "core/Version.h"
+#include "menus/TitleMenus.h"
 #include "platform/GLGame.h"
 #include "platform/KeyMap.h"
 #include "platform/audio/SdlAudioDevice.h"
@@ -104,7 +105,9 @@ int main(int argc, char** argv) {
                 QuotedName(line.screenshot).c_str());
         return 1;
     }
+    // The bindings file's problems are said on standard error and again in the window, at the start.
     KeyMap::Active().Load(KeyBindingsPath());
+    CNewMainMenu::SetKeyBindingProblems(KeyMap::Active().Problems());
     GLGame& game = GLGame::instance();
     game.m_frameLimit = line.frames;
     game.m_screenshotPath = line.screenshot;

@@ -18,21 +18,25 @@
 #include "menus/MenuFactory.h"
 
 void RegisterCareerMenus() {
-    MenuMakers::Set(81, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueMenu(f); });
-    MenuMakers::Set(83, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueCalendarMenu(f); });
-    MenuMakers::Set(86, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueRulesMenu(f); });
-    MenuMakers::Set(95, [](CMenuFactory* f) -> CMenu* { return new CBecomeLegendMenu(f); });
-    MenuMakers::Set(80, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueMyTeamInfoMenu(f); });
-    MenuMakers::Set(116, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueTeamInfoMenu(f); });
-    MenuMakers::Set(120, [](CMenuFactory* f) -> CMenu* { return new CMLCheatMenu(f); });
-    MenuMakers::Set(85, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueReleaseMenu(f); });
-    MenuMakers::Set(102, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueTeamValueMenu(f); });
-    MenuMakers::Set(103, [](CMenuFactory* f) -> CMenu* { return new CMasterLeaguePagedTransferMenu(f, false); });
-    MenuMakers::Set(104, [](CMenuFactory* f) -> CMenu* { return new CMasterLeaguePagedTransferMenu(f, true); });
-    MenuMakers::Set(115, [](CMenuFactory* f) -> CMenu* { return new CSeasonResultMenu(f); });
-    MenuMakers::Set(119, [](CMenuFactory* f) -> CMenu* { return new CFinalSeasonResultMenu(f); });
-    MenuMakers::Set(121, [](CMenuFactory* f) -> CMenu* { return new CUpDownGradeMenu(f); });
-    MenuMakers::Set(123, [](CMenuFactory* f) -> CMenu* { return new CGameSeasonResultsMenu(f); });
+    MenuMakers::Set(81, MakeMenu<CMasterLeagueMenu>);
+    MenuMakers::Set(83, MakeMenu<CMasterLeagueCalendarMenu>);
+    MenuMakers::Set(86, MakeMenu<CMasterLeagueRulesMenu>);
+    MenuMakers::Set(95, MakeMenu<CBecomeLegendMenu>);
+    MenuMakers::Set(80, MakeMenu<CMasterLeagueMyTeamInfoMenu>);
+    MenuMakers::Set(116, MakeMenu<CMasterLeagueTeamInfoMenu>);
+    MenuMakers::Set(120, MakeMenu<CMLCheatMenu>);
+    MenuMakers::Set(85, MakeMenu<CMasterLeagueReleaseMenu>);
+    MenuMakers::Set(102, MakeMenu<CMasterLeagueTeamValueMenu>);
+    MenuMakers::Set(103, [](CMenuFactory* f) -> std::unique_ptr<CMenu> {
+        return std::make_unique<CMasterLeaguePagedTransferMenu>(f, false);
+    });
+    MenuMakers::Set(104, [](CMenuFactory* f) -> std::unique_ptr<CMenu> {
+        return std::make_unique<CMasterLeaguePagedTransferMenu>(f, true);
+    });
+    MenuMakers::Set(115, MakeMenu<CSeasonResultMenu>);
+    MenuMakers::Set(119, MakeMenu<CFinalSeasonResultMenu>);
+    MenuMakers::Set(121, MakeMenu<CUpDownGradeMenu>);
+    MenuMakers::Set(123, MakeMenu<CGameSeasonResultsMenu>);
     RegisterHeroCreateMenus();
     RegisterHeroSeasonMenus();
 }

@@ -112,7 +112,7 @@ void CBaLTransferPopupMenu::DrawItems(CGraphics* g) {
     if (CFont* font = m_pFonts[4])
         font->SetFontColor(0);
     for (int row = 0; row < m_nItemCount; ++row) {
-        const bool lit = (m_nTouchedMask & (1u << (row + kDefaultBoxes))) || (m_bPicked && row == m_nFocus);
+        const bool lit = (m_nTouchedMask & (1u << (row + kDefaultBoxes))) || row == m_nFocus;
         DrawItem(g, &kItems[row], row, lit, x, y + SX(70));
     }
 }

@@ -46,16 +46,16 @@ void Frame(CGraphics* g, int x, int y, int w, int h) { CMenuFactory::DrawPanel(g
 } // namespace
 
 void RegisterHeroCreateMenus() {
-    MenuMakers::Set(88, [](CMenuFactory* f) -> CMenu* { return new CBecomeLegendRulesMenu(f); });
-    MenuMakers::Set(89, [](CMenuFactory* f) -> CMenu* { return new CBecomeLegendRegisterMenu(f); });
-    MenuMakers::Set(90, [](CMenuFactory* f) -> CMenu* { return new CBecomeLegendIllegalPopupMenu(f); });
-    MenuMakers::Set(91, [](CMenuFactory* f) -> CMenu* { return new CBALPlayerStyleMenu(f); });
-    MenuMakers::Set(92, [](CMenuFactory* f) -> CMenu* { return new CBALShowPlayerMenu(f); });
-    MenuMakers::Set(93, [](CMenuFactory* f) -> CMenu* { return new CBALLeagueSelectionMenu(f); });
-    MenuMakers::Set(94, [](CMenuFactory* f) -> CMenu* { return new CBALOfferSelectionMenu(f); });
-    MenuMakers::Set(105, [](CMenuFactory* f) -> CMenu* { return new CBaLViewOfferMenu(f); });
-    MenuMakers::Set(127, [](CMenuFactory* f) -> CMenu* { return new CBaLNationalityMenu(f); });
-    MenuMakers::Set(132, [](CMenuFactory* f) -> CMenu* { return new CBaLCreateHeroMenu(f); });
+    MenuMakers::Set(88, MakeMenu<CBecomeLegendRulesMenu>);
+    MenuMakers::Set(89, MakeMenu<CBecomeLegendRegisterMenu>);
+    MenuMakers::Set(90, MakeMenu<CBecomeLegendIllegalPopupMenu>);
+    MenuMakers::Set(91, MakeMenu<CBALPlayerStyleMenu>);
+    MenuMakers::Set(92, MakeMenu<CBALShowPlayerMenu>);
+    MenuMakers::Set(93, MakeMenu<CBALLeagueSelectionMenu>);
+    MenuMakers::Set(94, MakeMenu<CBALOfferSelectionMenu>);
+    MenuMakers::Set(105, MakeMenu<CBaLViewOfferMenu>);
+    MenuMakers::Set(127, MakeMenu<CBaLNationalityMenu>);
+    MenuMakers::Set(132, MakeMenu<CBaLCreateHeroMenu>);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -360,12 +360,12 @@ void CBaLGrowthPopupMenu::Describe(std::string& out) const {
 // Registration
 
 void RegisterHeroSeasonMenus() {
-    MenuMakers::Set(96, [](CMenuFactory* f) -> CMenu* { return new CBALPlayerGrowthMenu(f); });
-    MenuMakers::Set(97, [](CMenuFactory* f) -> CMenu* { return new CBaLTransferPopupMenu(f); });
-    MenuMakers::Set(98, [](CMenuFactory* f) -> CMenu* { return new CBaLTransferResultMenu(f); });
-    MenuMakers::Set(99, [](CMenuFactory* f) -> CMenu* { return new CBaLTransferInfoMenu(f); });
-    MenuMakers::Set(100, [](CMenuFactory* f) -> CMenu* { return new CBaLMyTeamInfoPlayerMenu(f); });
-    MenuMakers::Set(101, [](CMenuFactory* f) -> CMenu* { return new CBaLGrowthPopupMenu(f); });
-    MenuMakers::Set(129, [](CMenuFactory* f) -> CMenu* { return new CBaLIndividualStatisticMenu(f); });
-    MenuMakers::Set(131, [](CMenuFactory* f) -> CMenu* { return new CBaLAwardMenu(f); });
+    MenuMakers::Set(96, MakeMenu<CBALPlayerGrowthMenu>);
+    MenuMakers::Set(97, MakeMenu<CBaLTransferPopupMenu>);
+    MenuMakers::Set(98, MakeMenu<CBaLTransferResultMenu>);
+    MenuMakers::Set(99, MakeMenu<CBaLTransferInfoMenu>);
+    MenuMakers::Set(100, MakeMenu<CBaLMyTeamInfoPlayerMenu>);
+    MenuMakers::Set(101, MakeMenu<CBaLGrowthPopupMenu>);
+    MenuMakers::Set(129, MakeMenu<CBaLIndividualStatisticMenu>);
+    MenuMakers::Set(131, MakeMenu<CBaLAwardMenu>);
 }

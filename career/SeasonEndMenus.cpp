@@ -323,7 +323,7 @@ CGameSeasonResultsMenu::CGameSeasonResultsMenu(CMenuFactory* factory) : CMenu(fa
 void CGameSeasonResultsMenu::OnEnter() {
     CMenu::OnEnter();
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_CUPS))
-        m_pFactory->SetMenuSprite(new ASprite("Interface_Cups", 1.0f, 1, false), MENU_SPRITE_CUPS);
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("Interface_Cups", 1.0f, 1, false), MENU_SPRITE_CUPS);
     m_bShowNext = true;
     m_bShowBack = false;
     m_competitionType = RunningType();

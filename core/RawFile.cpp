@@ -27,16 +27,15 @@ const char* CRawFile::ModeForFlags(int flags) {
     return "rb";
 }
 
-// Opens path as fopen does with mode, but only a regular file (a symbolic link to one counts): a FIFO,
-// a device or a folder in a file's place is refused without waiting for a writer, errno EINVAL.
-static FILE* OpenRegularFile(const char* path, const char* mode) {
-    int flags = O_RDONLY;
+FILE* CRawFile::OpenRegular(const char* path, const char* mode) {
+    if (!path || !mode)
+        return nullptr;
+    const int access = strchr(mode, '+') ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    int flags = access;
     if (mode[0] == 'w')
-        flags = O_WRONLY | O_CREAT | O_TRUNC;
+        flags |= O_CREAT | O_TRUNC;
     else if (mode[0] == 'a')
-        flags = O_WRONLY | O_CREAT | O_APPEND;
-    else if (strchr(mode, '+'))
-        flags = O_RDWR;
+        flags |= O_CREAT | O_APPEND;
     // Without O_NONBLOCK an open of a FIFO waits for its other end; the check below refuses it anyway.
     int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -93,7 +92,7 @@ bool CRawFile::OpenLogical(const std::string& logical, size_t maxLength, int fla
     std::string path = MapPath(logical);
     if (path.empty())
         return false;
-    m_file = OpenRegularFile(path.c_str(), ModeForFlags(flags));
+    m_file = OpenRegular(path.c_str(), ModeForFlags(flags));
     return m_file != nullptr;
 }
 
@@ -119,7 +118,7 @@ bool CRawFile::OpenPath(const char* path, int flags) {
     Close();
     if (!path)
         return false;
-    m_file = OpenRegularFile(path, ModeForFlags(flags));
+    m_file = OpenRegular(path, ModeForFlags(flags));
     return m_file != nullptr;
 }
 
@@ -181,7 +180,7 @@ bool CRawFile::ReplaceInDataFolder(const char* name, const void* data, int lengt
         return false;
     std::string path = MapPath(std::string(kDataPrefix) + name);
     std::string part = path + ".part";
-    FILE* file = fopen(part.c_str(), "wb");
+    FILE* file = OpenRegular(part.c_str(), "wb");
     if (!file)
         return false;
     // An empty file writes nothing (and data may then be null).

@@ -56,6 +56,10 @@ public:
     // Writes a whole file of the data folder so that it is never seen half-written: the bytes go to
     // name + ".part", are flushed to disk, and the copy is then renamed over name.
     static bool ReplaceInDataFolder(const char* name, const void* data, int length);
+    // fopen of a path with a mode ("rb", "wb", "ab", "rb+", ...) that takes a regular file only (a link
+    // to one counts): a FIFO, device or folder is refused without waiting for the other end of a pipe,
+    // errno EINVAL. Null when refused or when fopen would fail.
+    static FILE* OpenRegular(const char* path, const char* mode);
 
     FILE* m_file = nullptr;
 

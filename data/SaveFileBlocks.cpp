@@ -4,12 +4,63 @@
 
 #include "core/Stream.h"
 
+#include <cstring>
+
 void SSaveHeader::ResetControls() {
     for (int i = 0; i < kHudItemCount; ++i) {
         SCustomInterfacePosition& c = controls[static_cast<size_t>(i)];
         c.defaultX = c.customX = CustomInterfaceDefaultPos[2 * i];
         c.defaultY = c.customY = CustomInterfaceDefaultPos[2 * i + 1];
     }
+}
+
+std::string SSaveHeader::ResetOutOfRange() {
+    std::string names = settings.ResetOutOfRange();
+    auto name = [&](const std::string& what) { names += (names.empty() ? "" : ", ") + what; };
+    for (int type = 0; type < kTrophyCount; ++type) {
+        uint8_t* t = trophies[static_cast<size_t>(type)].b;
+        const std::string what = "trophy " + std::to_string(type);
+        if (t[0] == 0) {
+            if (t[1] || t[2] || t[3] || t[4]) {
+                memset(t + 1, 0, STrophyInfo::kSize - 1);
+                name(what);
+            }
+            continue;
+        }
+        const bool wrong = t[0] != 1 || (t[1] | t[2] << 8) >= kTeamCount || t[3] > 3 || t[4] > 4;
+        if (!wrong)
+            continue;
+        t[0] = 1;
+        if ((t[1] | t[2] << 8) >= kTeamCount)
+            t[1] = t[2] = 0;
+        if (t[3] > 3)
+            t[3] = 0;
+        if (t[4] > 4)
+            t[4] = 0;
+        name(what);
+    }
+    // The block's layout is MyAchievement.h's.
+    uint8_t* a = achievements.data();
+    bool achievementsReset = false;
+    auto zero = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            if (a[i]) {
+                a[i] = 0;
+                achievementsReset = true;
+            }
+    };
+    zero(6, 8);   // bits 48-63 of the normal set
+    zero(14, 20); // bits 48-63 of the hard set, then four zero bytes
+    zero(52, 60);
+    zero(68, SaveLayout::kAchievementSize - 2);
+    for (int at = 20; at < 44; at += 4)
+        if (a[at + 3] & 0x80) { // a negative count, little-endian
+            memset(a + at, 0, 4);
+            achievementsReset = true;
+        }
+    if (achievementsReset)
+        name("achievements");
+    return names;
 }
 
 namespace SaveFileBlocks {

@@ -24,6 +24,13 @@ struct SSaveHeader {
 
     // The controls at their default positions, as a new save has them.
     void ResetControls();
+    // Puts back every value outside its range, as damage leaves it: the ranged settings
+    // (MainSetting::ResetOutOfRange); a trophy's won byte other than 0 or 1 (a nonzero one stays won),
+    // its team beyond the database, a match length above 3 or a difficulty above 4 (each to 0), and the
+    // bytes of a trophy not won (zeros); the achievements' bits beyond the 48 achievements, the bytes
+    // every save keeps zero and a negative count (to 0). Returns the names of what was put back,
+    // comma-separated; empty when all was in range.
+    std::string ResetOutOfRange();
 };
 
 namespace SaveFileBlocks {

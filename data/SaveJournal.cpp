@@ -58,9 +58,16 @@ static bool SyncFolder(const std::string& path) {
 // The save holds the player's settings, the online user name among them: only its owner reads it.
 static constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
-// Creates or truncates path (owner-only), writes the bytes and syncs them.
+// Creates or truncates path (owner-only), writes the bytes and syncs them. Only a regular file is
+// written: a pipe in its place would hold the game until a reader came.
 static bool WriteSyncedFile(const std::string& path, const uint8_t* data, size_t size) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kOwnerOnly);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, kOwnerOnly);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        fd = -1;
+        errno = EINVAL;
+    }
     if (fd < 0) {
         LogSave(Describe("cannot create", path));
         return false;
@@ -121,14 +128,19 @@ void CSaveJournal::Add(int offset, std::vector<uint8_t>&& data) {
 
 bool CSaveJournal::Apply(const std::string& path, const std::vector<Entry>& entries,
                          const std::vector<uint8_t>& sidecar) {
-    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        fd = -1;
+        errno = EINVAL;
+    }
     if (fd < 0) {
         LogSave(Describe("cannot open", path));
         return false;
     }
     // A save made before files were owner-only becomes so at its next write.
-    struct stat st;
-    if (fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)
+    if ((st.st_mode & 077) != 0)
         fchmod(fd, kOwnerOnly);
     bool ok = true;
     for (const Entry& e : entries)
@@ -243,6 +255,14 @@ CSaveJournal::Recovery CSaveJournal::Recover(const std::string& path) {
     if (!ReadWholeFile(journalPath, journal)) {
         if (errno == ENOENT)
             return Recovery::kNothing;
+        // A pipe or device in the journal's place is no journal of ours; left there, it would fail
+        // every save to come. A folder is the player's and stays.
+        struct stat st;
+        if (errno == EINVAL && lstat(journalPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) &&
+            unlink(journalPath.c_str()) == 0) {
+            LogSave(journalPath + " is not a journal; it is removed");
+            return Recovery::kDropped;
+        }
         LogSave(Describe("cannot read", journalPath));
         return Recovery::kFailed;
     }
@@ -266,6 +286,9 @@ CSaveJournal::Recovery CSaveJournal::Recover(const std::string& path) {
 bool CSaveJournal::ReplaceWhole(const std::string& path, const void* data, size_t size,
                                const std::function<bool(const std::string&)>& check) {
     std::string temp = path + ".tmp";
+    // A temporary copy is only ever a replacement cut short: whatever stands in its place (a pipe
+    // would hold the write) goes first.
+    unlink(temp.c_str());
     if (!WriteSyncedFile(temp, static_cast<const uint8_t*>(data), size) || (check && !check(temp))) {
         unlink(temp.c_str());
         return false;

@@ -141,13 +141,11 @@ bool CTournament::LoadTournament() {
         LogTournament("the saved competition of type " + std::to_string(m_curType) + " cannot be read; it is dropped");
         if (saved) {
             // It passed the load's checks and still failed its reader: reported as the load reports a
-            // dropped block, with its own notice at the title menu (one shown covers the earlier drops).
+            // dropped block, with a notice at the title menu.
             const int block = SaveChecksums::RulerBlock(m_curType);
             ReportDropped({block});
-            if (m_damageNoticeTaken)
-                m_droppedAtLoad.clear();
-            m_damageNoticeTaken = false;
             m_droppedAtLoad.push_back(block);
+            AddNotice(kLostCompetition, block);
         }
         ClearSaved(m_curType);
         DeleteRuler();

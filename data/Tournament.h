@@ -205,14 +205,42 @@ public:
     // progress, a database taken from the pack, a suspended match forgotten; a damaged profile is kept
     // with its values checked. Empty when the save loaded whole.
     const std::vector<int>& DroppedAtLoad() const { return m_droppedAtLoad; }
+    // The blocks the last load kept without proof: their checksums were missing, damaged or not this
+    // save's, and only their readers accepted them (a competition by its ruler block, the main
+    // database, a suspended match).
+    const std::vector<int>& UncheckedAtLoad() const { return m_uncheckedAtLoad; }
     // Whether the last load dropped a saved competition or career.
     bool LostCompetitionAtLoad() const;
-    // What the player is told of the last load's damage, once: the first call after a load that
-    // dropped blocks answers kLostCompetition or kReplacedPart, every other call kNoDamage.
-    // kStartedAnew when nothing of the file could be kept (it is kept aside and a new save was made),
-    // kNotSaved when it could not even be kept aside (nothing is saved this run).
-    enum LoadDamage { kNoDamage, kLostCompetition, kReplacedPart, kStartedAnew, kNotSaved };
-    LoadDamage TakeLoadDamageNotice();
+
+    // What the player is told of the start's save: each notice once, in the order of this list.
+    //   kCannotReadAccess, kCannotRead  the save is there but cannot be read (its permissions, another
+    //                                   error): it is left as it is and nothing is saved this run
+    //   kStartedAnew, kNotSaved         nothing of the file could be kept: it is kept aside and a new
+    //                                   save made (kNotSaved: it could not even be kept aside)
+    //   kLostCompetition                the competitions dropped (their ruler blocks)
+    //   kReplacedPart                   the suspended match, challenge or main database dropped
+    //   kProfileChecked                 the profile was damaged; values outside their ranges are reset
+    //   kUnchecked                      the blocks kept without proof (UncheckedAtLoad)
+    //   kFolderNotWritable              the data folder cannot be written: nothing is saved
+    enum NoticeKind {
+        kCannotReadAccess,
+        kCannotRead,
+        kStartedAnew,
+        kNotSaved,
+        kLostCompetition,
+        kReplacedPart,
+        kProfileChecked,
+        kUnchecked,
+        kFolderNotWritable,
+    };
+    struct SSaveNotice {
+        NoticeKind kind;
+        std::vector<int> blocks; // the blocks it names, in the order found
+        bool operator==(const SSaveNotice&) const = default;
+    };
+    // The notices not yet taken: the first call after a start (or after a saved competition failed its
+    // reader since) returns them, a second call none.
+    std::vector<SSaveNotice> TakeSaveNotices();
 
 private:
     static CTournament* s_pTournament;
@@ -230,16 +258,27 @@ private:
     bool ReadBytes(int offset, int size, std::vector<uint8_t>& out, bool allowShort);
     // Loads the whole file's current-version blocks; false with the problem when it is damaged.
     bool LoadFile(std::string& problem);
+    // The start-up check without the data folder's notice.
+    int CheckSaveFile();
     // Keeps a damaged file aside and writes a fresh one.
     int ReplaceDamaged(const std::string& problem);
+    // A save that is there but cannot be read (errno `error`): it is left as it is, the game plays on a
+    // fresh profile and writes nothing this run.
+    int RefuseUnreadable(int error);
+    // Whether the sidecar vouches for a current-layout file: its databases match their checksums.
+    bool CurrentLayoutVouched(int length);
+    // The notices of a load: its dropped and unchecked blocks.
+    void NoteLoadDamage();
+    void AddNotice(NoticeKind kind, int block = -1);
     void BuildFreshFile(std::vector<uint8_t>& file);
     // Replaces the whole save file and its checksums (a first start, a conversion).
     bool ReplaceSaveFile(const std::vector<uint8_t>& file);
     // A block's bytes, zeros past the end of the file or past fileEnd; `present` is how many the file
     // holds before those.
     std::vector<uint8_t> ReadRegion(int block, int& present, int fileEnd = SaveLayout::kDeclaredSize);
-    // The checksums of the file on disk, from its sidecar; false when it has none or a damaged one.
-    bool ReadSums(SaveChecksums::Sums& sums);
+    // The checksums of the file on disk, from its sidecar; false when it has none or a damaged one
+    // (logged unless quiet).
+    bool ReadSums(SaveChecksums::Sums& sums, bool quiet = false);
     // Reads the whole file and renews every checksum and the sidecar.
     bool RenewAllSums();
     // Whether the checksums vouch for the databases behind a head that does not read: then the file
@@ -251,8 +290,12 @@ private:
                               const SaveChecksums::Sums& sums);
     // Whether a saved competition's database copy and state pass their readers; why when not.
     bool ReadersAccept(int type, std::string& why);
+    // Whether the main database block's bytes are those a new save writes from the pack.
+    bool IsThePacksDataBase(const std::vector<uint8_t>& block);
     // Keeps a copy of a file whose damaged blocks were dropped, says so and writes what replaces them.
     void ReportDropped(const std::vector<int>& dropped);
+    // Says which blocks were kept without proof.
+    void ReportUnchecked(const std::vector<int>& unchecked);
 
     int m_curType = -1;
     uint8_t m_bInTournament = 0;
@@ -266,9 +309,9 @@ private:
     SaveChecksums::Sums m_sums{};
     bool m_sumsKnown = false;
     std::vector<int> m_droppedAtLoad;
-    bool m_damageNoticeTaken = false;
-    // The last start found nothing to keep and made a new save (m_unsaved: not even that).
-    bool m_startedAnew = false;
+    std::vector<int> m_uncheckedAtLoad;
+    std::vector<SSaveNotice> m_notices;
+    // Nothing is written to the save file this run: it cannot be read, or could not be replaced.
     bool m_unsaved = false;
 
     const bool* m_pHistoryChallenge = nullptr;

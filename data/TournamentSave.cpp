@@ -11,10 +11,12 @@
 #include "data/MatchRuler.h"
 #include "data/SaveJournal.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +59,10 @@ bool CTournament::ReadBytes(int offset, int size, std::vector<uint8_t>& out, boo
 }
 
 bool CTournament::WriteBlocks(std::vector<std::pair<int, std::vector<uint8_t>>>&& blocks) {
+    if (m_unsaved) {
+        LogSave("nothing is written to the save file this run");
+        return false;
+    }
     if (!m_sumsKnown && !RenewAllSums())
         return false;
     // The checksum of every block a write touches, over its bytes as they will be: those written, the
@@ -83,6 +89,13 @@ bool CTournament::WriteBlocks(std::vector<std::pair<int, std::vector<uint8_t>>>&
         }
         sums.hashes[static_cast<size_t>(block)] = SaveChecksums::Hash(region.data(), region.size());
     }
+    // A competition not saved has no checksums, whatever its region holds (a cleared one, the head of
+    // one being set up): a load that must guess its flag never takes those bytes for a saved one.
+    for (int type = 0; type < kCompetitionTypeCount; ++type)
+        if (!m_header.savedFlags[static_cast<size_t>(type)]) {
+            sums.hashes[static_cast<size_t>(SaveChecksums::CopyBlock(type))] = 0;
+            sums.hashes[static_cast<size_t>(SaveChecksums::RulerBlock(type))] = 0;
+        }
     for (const auto& [offset, bytes] : blocks)
         sums.fileLength = std::max(sums.fileLength, static_cast<uint32_t>(offset + static_cast<int>(bytes.size())));
     CSaveJournal journal(SavePath());
@@ -117,11 +130,12 @@ std::vector<uint8_t> CTournament::ReadRegion(int block, int& present, int fileEn
     return bytes;
 }
 
-bool CTournament::ReadSums(SaveChecksums::Sums& sums) {
+bool CTournament::ReadSums(SaveChecksums::Sums& sums, bool quiet) {
     std::string path = SaveChecksums::SidecarPath(SavePath());
     CFileStream file;
     if (!file.OpenPath(path.c_str(), kFileRead)) {
-        LogSave("the save file has no block checksums yet; they are made now");
+        if (!quiet)
+            LogSave("the save file has no block checksums yet; they are made now");
         return false;
     }
     int length = file.GetLength();
@@ -130,12 +144,14 @@ bool CTournament::ReadSums(SaveChecksums::Sums& sums) {
                  file.Read(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
     if (whole && SaveChecksums::ParseSidecar(bytes, sums))
         return true;
-    // The blocks themselves were still checked by their readers; only the checksums are made anew.
-    LogSave("the save file's block checksums in " + path + " are damaged; they are made anew");
+    if (!quiet)
+        LogSave("the save file's block checksums in " + path + " are damaged; they are made anew");
     return false;
 }
 
 bool CTournament::RenewAllSums() {
+    if (m_unsaved)
+        return false;
     std::vector<uint8_t> file;
     if (!ReadBytes(0, kDeclaredSize, file, true))
         return false;
@@ -146,6 +162,8 @@ bool CTournament::RenewAllSums() {
 }
 
 bool CTournament::ReplaceSaveFile(const std::vector<uint8_t>& file) {
+    if (m_unsaved)
+        return false;
     std::string path = SavePath();
     std::string sidecarPath = SaveChecksums::SidecarPath(path);
     // Checksums of the old file must never describe the new one: without any, the next start makes them.
@@ -159,13 +177,32 @@ bool CTournament::ReplaceSaveFile(const std::vector<uint8_t>& file) {
     return true;
 }
 
-CTournament::LoadDamage CTournament::TakeLoadDamageNotice() {
-    if (m_damageNoticeTaken || (m_droppedAtLoad.empty() && !m_startedAnew))
-        return kNoDamage;
-    m_damageNoticeTaken = true;
-    if (m_startedAnew)
-        return m_unsaved ? kNotSaved : kStartedAnew;
-    return LostCompetitionAtLoad() ? kLostCompetition : kReplacedPart;
+std::vector<CTournament::SSaveNotice> CTournament::TakeSaveNotices() { return std::exchange(m_notices, {}); }
+
+void CTournament::AddNotice(NoticeKind kind, int block) {
+    auto same = std::find_if(m_notices.begin(), m_notices.end(), [&](const SSaveNotice& n) { return n.kind == kind; });
+    if (same == m_notices.end()) {
+        // Kept in the order of the kinds: what the player most needs to know first.
+        auto after =
+            std::find_if(m_notices.begin(), m_notices.end(), [&](const SSaveNotice& n) { return n.kind > kind; });
+        same = m_notices.insert(after, SSaveNotice{kind, {}});
+    }
+    if (block >= 0 && std::find(same->blocks.begin(), same->blocks.end(), block) == same->blocks.end())
+        same->blocks.push_back(block);
+}
+
+void CTournament::NoteLoadDamage() {
+    namespace C = SaveChecksums;
+    for (int block : m_droppedAtLoad) {
+        if (block == C::kProfile)
+            AddNotice(kProfileChecked);
+        else if (block >= C::kCopyBlock0)
+            AddNotice(kLostCompetition, block);
+        else
+            AddNotice(kReplacedPart, block);
+    }
+    for (int block : m_uncheckedAtLoad)
+        AddNotice(kUnchecked, block);
 }
 
 bool CTournament::LostCompetitionAtLoad() const {
@@ -233,9 +270,24 @@ static std::string NotARegularFile(const std::string& path) {
 }
 
 int CTournament::SaveStartUpCheck() {
-    m_startedAnew = false;
     m_unsaved = false;
-    m_damageNoticeTaken = false;
+    m_sumsKnown = false;
+    m_notices.clear();
+    m_droppedAtLoad.clear();
+    m_uncheckedAtLoad.clear();
+    const int result = CheckSaveFile();
+    // Whatever the save, a folder that takes no file keeps nothing of this run: the player is told in
+    // the window, not only on standard error.
+    const std::string path = SavePath();
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    if (!Folders::Writable(folder)) {
+        LogSave("the data folder " + folder + " cannot be written: nothing is saved");
+        AddNotice(kFolderNotWritable);
+    }
+    return result;
+}
+
+int CTournament::CheckSaveFile() {
     std::string path = SavePath();
     CSaveJournal::Recover(path);
     {
@@ -248,17 +300,26 @@ int CTournament::SaveStartUpCheck() {
         return ReplaceDamaged(odd);
     CFileStream file;
     if (!file.OpenPath(path.c_str(), kFileRead)) {
+        const int error = errno;
         struct stat st;
-        if (lstat(path.c_str(), &st) != 0)
-            return InitSave() ? kSaveCreated : kSaveUnavailable;
-        return ReplaceDamaged(std::string("it cannot be opened: ") + strerror(errno));
+        if (lstat(path.c_str(), &st) != 0) {
+            if (InitSave())
+                return kSaveCreated;
+            m_unsaved = true;
+            return kSaveUnavailable;
+        }
+        // A file that is there and will not open is not damaged: nothing it holds is known.
+        return RefuseUnreadable(error);
     }
     int version = file.ReadIntBE();
-    bool shortFile = file.RanShort();
+    const bool shortFile = file.RanShort();
+    const int length = file.GetLength();
     file.Close();
 
     std::string problem;
-    if (!shortFile && version == kOldVersion) {
+    // A save of this layout whose version field was hit reads as the old version: the sidecar tells
+    // them apart, and such a save loads (its head mended) instead of going through the conversion.
+    if (!shortFile && version == kOldVersion && !CurrentLayoutVouched(length)) {
         if (UpgradeDB(version, kVersion) && LoadFile(problem))
             return kSaveLoaded;
         if (problem.empty())
@@ -270,11 +331,32 @@ int CTournament::SaveStartUpCheck() {
     return ReplaceDamaged(problem);
 }
 
+bool CTournament::CurrentLayoutVouched(int length) {
+    SaveChecksums::Sums sums;
+    return ReadSums(sums, true) && BlocksVouchedFor(sums, length);
+}
+
+int CTournament::RefuseUnreadable(int error) {
+    const std::string path = SavePath();
+    const bool access = error == EACCES || error == EPERM;
+    const std::string why = access ? "its permissions do not let the game read it" : strerror(error);
+    LogSave("the save file " + path + " cannot be read (" + why + "); it is left as it is and nothing is saved");
+    fprintf(stderr,
+            "eleven: the save file %s cannot be read (%s); it is left as it is, and nothing will be saved this time\n",
+            path.c_str(), why.c_str());
+    ResetProfile();
+    LoadDBFromPak(false);
+    m_unsaved = true;
+    AddNotice(access ? kCannotReadAccess : kCannotRead);
+    return kSaveUnavailable;
+}
+
 int CTournament::ReplaceDamaged(const std::string& problem) {
     std::string path = SavePath();
     std::string aside = CSaveJournal::KeepAside(path);
-    m_startedAnew = true;
-    m_damageNoticeTaken = false;
+    m_droppedAtLoad.clear();
+    m_uncheckedAtLoad.clear();
+    m_notices.clear();
     if (aside.empty()) {
         // Without a place for the old file nothing may replace it: the game runs on a fresh profile
         // that is not saved.
@@ -284,6 +366,7 @@ int CTournament::ReplaceDamaged(const std::string& problem) {
         ResetProfile();
         LoadDBFromPak(false);
         m_unsaved = true;
+        AddNotice(kNotSaved);
         return kSaveUnavailable;
     }
     LogSave("the save file is damaged (" + problem + "); it is kept as " + aside + " and a new one is made");
@@ -291,6 +374,7 @@ int CTournament::ReplaceDamaged(const std::string& problem) {
             path.c_str(), problem.c_str(), aside.c_str());
     const bool made = InitSave();
     m_unsaved = !made;
+    AddNotice(made ? kStartedAnew : kNotSaved);
     return made ? kSaveCreated : kSaveUnavailable;
 }
 
@@ -394,10 +478,64 @@ bool CTournament::ReadersAccept(int type, std::string& why) {
     return true;
 }
 
+bool CTournament::IsThePacksDataBase(const std::vector<uint8_t>& block) {
+    namespace F = DataBasePackFiles;
+    SDataBase pack;
+    std::string problem;
+    CMemoryStream team(F::kTeamFile), rank(F::kRankFile), player(F::kPlayerFile), name(F::kNameFile);
+    if (!F::LoadMain(team, rank, player, name, pack, problem))
+        return false;
+    // A new save's database has no free players (InitSave).
+    pack.freePlayers.clear();
+    return Encode(kDataBaseSize, [&](CStream& s) { SaveFileBlocks::WriteDataBase(s, pack); }) == block;
+}
+
+// The profile's bytes with the numbers every save writes alike put back: the version, the declared size
+// and the counts of the three lists.
+static void PutFixedNumbers(std::vector<uint8_t>& profile) {
+    auto put = [&](int at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            profile[static_cast<size_t>(at + i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    };
+    put(kVersionOffset, static_cast<uint32_t>(kVersion));
+    put(kSizeOffset, kDeclaredSize);
+    put(kTrophyOffset, kTrophyCount);
+    put(kSavedFlagOffset, kCompetitionTypeCount);
+    put(kControlOffset, kHudItemCount);
+}
+
+// Whether the profile's checksum proves a mended form of a damaged profile: its fixed numbers put back,
+// and its saved flags as the checksums know them or with one flag set or cleared. True, with profile
+// replaced by that form, when one is proved: such damage then costs nothing.
+static bool MendProfile(std::vector<uint8_t>& profile, const SaveChecksums::Sums& sums) {
+    namespace C = SaveChecksums;
+    const uint64_t wanted = sums.hashes[C::kProfile];
+    auto proves = [&](const std::vector<uint8_t>& p) { return C::HashOf(sums.version, p.data(), p.size()) == wanted; };
+    constexpr size_t kFlags = kSavedFlagOffset + 4;
+    std::vector<uint8_t> mended = profile;
+    PutFixedNumbers(mended);
+    std::vector<uint8_t> byTheSums = mended;
+    for (int type = 0; type < kCompetitionTypeCount; ++type)
+        byTheSums[kFlags + static_cast<size_t>(type)] = sums.hashes[static_cast<size_t>(C::RulerBlock(type))] != 0;
+    std::vector<std::vector<uint8_t>> candidates = {mended, byTheSums};
+    for (size_t flag = kFlags; flag < kFlags + kCompetitionTypeCount; ++flag)
+        for (uint8_t value : {0, 1})
+            if (mended[flag] != value) {
+                candidates.push_back(mended);
+                candidates.back()[flag] = value;
+            }
+    for (std::vector<uint8_t>& candidate : candidates)
+        if (proves(candidate)) {
+            profile = std::move(candidate);
+            return true;
+        }
+    return false;
+}
+
 bool CTournament::LoadFile(std::string& problem) {
     namespace C = SaveChecksums;
     m_droppedAtLoad.clear();
-    m_damageNoticeTaken = false;
+    m_uncheckedAtLoad.clear();
     m_sumsKnown = false;
     CFileStream file;
     if (!file.OpenPath(SavePath().c_str(), kFileRead)) {
@@ -414,6 +552,16 @@ bool CTournament::LoadFile(std::string& problem) {
     }
     C::Sums stored;
     bool haveSums = ReadSums(stored);
+    // The profile proves the sidecar is this save's: then a block its checksum does not describe is
+    // damaged. A sidecar whose profile differs may be another save's: what it does not describe is
+    // judged by its reader, and what the reader accepts is kept and told, never dropped for it.
+    bool own = haveSums && C::HashOf(stored.version, profile.data(), profile.size()) == stored.hashes[C::kProfile];
+    const bool mended = haveSums && !own && MendProfile(profile, stored);
+    if (mended) {
+        own = true;
+        LogSave("the head of the save file was damaged in its fixed numbers or saved flags; its checksum proves "
+                "it mended");
+    }
     SSaveHeader header;
     bool headRebuilt = false;
     {
@@ -436,43 +584,61 @@ bool CTournament::LoadFile(std::string& problem) {
             headRebuilt = true;
         }
     }
-    int end = std::min(length, haveSums ? static_cast<int>(std::min<uint32_t>(stored.fileLength, kDeclaredSize))
-                                        : kDeclaredSize);
+    // Only this save's own checksums say where it ends; another's length is none of this file's.
+    int end =
+        std::min(length, own ? static_cast<int>(std::min<uint32_t>(stored.fileLength, kDeclaredSize)) : kDeclaredSize);
     if (length > end)
         LogSave("the " + std::to_string(length - end) + " bytes past the end of the save file are ignored");
-    std::vector<int> dropped;
-    // A block whose bytes the checksums do not describe is damaged; without checksums only its reader
-    // can tell.
-    auto differs = [&](int block, const std::vector<uint8_t>& bytes) {
-        return haveSums && C::HashOf(stored.version, bytes.data(), bytes.size()) != stored.hashes[static_cast<size_t>(block)];
+    std::vector<int> dropped, unchecked;
+    auto matches = [&](int block, const std::vector<uint8_t>& bytes) {
+        return haveSums &&
+               C::HashOf(stored.version, bytes.data(), bytes.size()) == stored.hashes[static_cast<size_t>(block)];
     };
     auto drop = [&](int block, const std::string& why) {
         LogSave(C::BlockName(block) + " in the save file is damaged (" + why + ")");
         dropped.push_back(block);
     };
+    auto keepUnchecked = [&](int block) {
+        LogSave(C::BlockName(block) + " in the save file cannot be checked; its reader accepts it and it is kept");
+        unchecked.push_back(block);
+    };
+    // Saved flags the load set or cleared: the head is written again.
+    bool flagsChanged = false;
+    // Whether the checksums match every block but the profile: then they stay this save's (with the
+    // profile's renewed at the head's next write) instead of being made anew from the whole file.
+    bool restProved = haveSums && stored.version == C::kHashV2 && static_cast<int>(stored.fileLength) == length;
 
     // A damaged profile is still the player's: its values are checked below and kept.
     if (headRebuilt)
         drop(C::kProfile, "its head is rebuilt");
-    else if (differs(C::kProfile, profile))
+    else if (haveSums && !own)
         drop(C::kProfile, "its checksum differs");
 
     int present = 0;
     bool clearSuspended = false;
-    if (differs(C::kSuspendedMatch, ReadRegion(C::kSuspendedMatch, present, end))) {
-        drop(C::kSuspendedMatch, "its checksum differs");
-        clearSuspended = true;
+    {
+        std::vector<uint8_t> bytes = ReadRegion(C::kSuspendedMatch, present, end);
+        const bool proved = matches(C::kSuspendedMatch, bytes);
+        restProved = restProved && proved;
+        if (own && !proved) {
+            drop(C::kSuspendedMatch, "its checksum differs");
+            clearSuspended = true;
+        } else if (!proved && bytes[0] != 0) {
+            keepUnchecked(C::kSuspendedMatch);
+        }
     }
 
     SChallengeDataBase challenge;
     bool challengeOk = false;
     {
         std::vector<uint8_t> bytes = ReadRegion(C::kChallenges, present, end);
+        const bool proved = matches(C::kChallenges, bytes);
+        restProved = restProved && proved;
         std::string why = "the file ends inside it";
         if (present == kChallengeSize) {
             why = "its checksum differs";
             CMemoryStream s(bytes.data(), kChallengeSize);
-            challengeOk = !differs(C::kChallenges, bytes) && SaveFileBlocks::ReadChallenge(s, challenge, why);
+            challengeOk = !(own && !proved) && SaveFileBlocks::ReadChallenge(s, challenge, why);
         }
         if (!challengeOk)
             drop(C::kChallenges, why);
@@ -481,36 +647,71 @@ bool CTournament::LoadFile(std::string& problem) {
     bool dbOk = false;
     {
         std::vector<uint8_t> bytes = ReadRegion(C::kMainDataBase, present, end);
+        const bool proved = matches(C::kMainDataBase, bytes);
+        restProved = restProved && proved;
         std::string why = "the file ends inside it";
         if (present == kDataBaseSize) {
             why = "its checksum differs";
             CMemoryStream s(bytes.data(), kDataBaseSize);
-            dbOk = !differs(C::kMainDataBase, bytes) && SaveFileBlocks::ReadDataBase(s, db, why);
+            dbOk = !(own && !proved) && SaveFileBlocks::ReadDataBase(s, db, why);
         }
         if (!dbOk)
             drop(C::kMainDataBase, why);
+        else if (!proved && !IsThePacksDataBase(bytes))
+            keepUnchecked(C::kMainDataBase);
     }
     // A competition's blocks exist only once its flag is set; then they must be there and whole.
     for (int type = 0; type < kCompetitionTypeCount; ++type) {
         uint8_t& flag = header.savedFlags[static_cast<size_t>(type)];
-        if (!flag)
-            continue;
-        bool copyMissing = type != kLadderType && end < CopyOffset(type) + kDataBaseSize;
-        std::string why;
-        if (copyMissing || end < kRulerRegions[type].offset + kRulerHeadSize)
-            why = "the file ends before it";
+        const int rulerBlock = C::RulerBlock(type);
+        const bool copyMissing = type != kLadderType && end < CopyOffset(type) + kDataBaseSize;
+        const bool cut = copyMissing || end < kRulerRegions[type].offset + kRulerHeadSize;
+        const bool sumsKnowIt = haveSums && stored.hashes[static_cast<size_t>(rulerBlock)] != 0;
         // The ladder's copy block is empty: a write never renews its checksum, so it has none to compare.
-        else if ((type != kLadderType && differs(C::CopyBlock(type), ReadRegion(C::CopyBlock(type), present, end))) ||
-                 differs(C::RulerBlock(type), ReadRegion(C::RulerBlock(type), present, end)))
-            why = "its checksum differs";
-        // Without checksums nothing vouches for the blocks: their readers judge them before new
-        // checksums bless them.
-        else if (!haveSums && !ReadersAccept(type, why) && why.empty())
-            why = "its readers refuse it";
-        if (!why.empty()) {
-            drop(C::RulerBlock(type), why);
-            flag = 0;
+        const bool blocksMatch =
+            !cut && sumsKnowIt &&
+            (type == kLadderType || matches(C::CopyBlock(type), ReadRegion(C::CopyBlock(type), present, end))) &&
+            matches(rulerBlock, ReadRegion(rulerBlock, present, end));
+        if (own) {
+            // The proved profile holds the flags as they were saved.
+            if (!flag)
+                continue;
+            const std::string why = cut ? "the file ends before it" : !blocksMatch ? "its checksum differs" : "";
+            if (!why.empty()) {
+                drop(rulerBlock, why);
+                flag = 0;
+            }
+            continue;
         }
+        if (!flag) {
+            // Blocks the checksums vouch for are a saved competition whatever its damaged flag says.
+            if (blocksMatch) {
+                LogSave(C::BlockName(rulerBlock) + " had its saved flag cleared by damage; its checksums keep it");
+                flag = 1;
+                flagsChanged = true;
+            }
+            continue;
+        }
+        if (blocksMatch)
+            continue;
+        restProved = false;
+        std::string why;
+        if (cut)
+            why = "the file ends before it";
+        else if (!ReadersAccept(type, why) && why.empty())
+            why = "its readers refuse it";
+        if (why.empty()) {
+            keepUnchecked(rulerBlock);
+            continue;
+        }
+        flag = 0;
+        if (haveSums && !sumsKnowIt) {
+            // Its checksums know it was never saved: damage set the flag, and nothing is lost.
+            LogSave(C::BlockName(rulerBlock) + " had its saved flag set by damage (" + why + "); it is cleared");
+            flagsChanged = true;
+            continue;
+        }
+        drop(rulerBlock, why);
     }
 
     m_header = header;
@@ -523,12 +724,12 @@ bool CTournament::LoadFile(std::string& problem) {
     const bool olderForm = m_header.settings.UpgradeForm();
     if (olderForm)
         LogSave("the saved settings are of an older form; they are brought to the current one");
-    const std::string reset = m_header.settings.ResetOutOfRange();
+    const std::string reset = m_header.ResetOutOfRange();
     if (!reset.empty())
-        LogSave("saved settings outside their range start at their first value: " + reset);
+        LogSave("saved values outside their range start at their first value: " + reset);
     if (!haveSums && (reset.size() || language != m_header.settings.Get(kSetLanguage))) {
-        // Nothing else vouches for the profile: a setting outside its range is damage, told as such.
-        LogSave(C::BlockName(C::kProfile) + " in the save file is damaged (a setting outside its range)");
+        // Nothing else vouches for the profile: a value outside its range is damage, told as such.
+        LogSave(C::BlockName(C::kProfile) + " in the save file is damaged (a value outside its range)");
         dropped.insert(dropped.begin(), C::kProfile);
     }
     if (!challengeOk || !dbOk) {
@@ -541,14 +742,16 @@ bool CTournament::LoadFile(std::string& problem) {
     if (dbOk)
         m_db = std::move(db);
     m_dbVersion = 100;
-    if (haveSums && stored.version == C::kHashV2) {
+    if ((own && stored.version == C::kHashV2) || restProved) {
         m_sums = stored;
         m_sumsKnown = true;
     } else {
         // Sums of the first kind checked the blocks by their own hash; from now on the faster one
-        // describes them.
-        if (haveSums)
+        // describes them. Sums that were not this save's are replaced by the save's own.
+        if (haveSums && stored.version == C::kHashV1)
             LogSave("the save file's block checksums are of the first kind; they are made anew");
+        else if (haveSums)
+            LogSave("the save file's block checksums do not prove its profile; they are made anew");
         if (!RenewAllSums())
             LogSave("the save file's block checksums cannot be written");
     }
@@ -575,10 +778,31 @@ bool CTournament::LoadFile(std::string& problem) {
         if (!saved)
             LogSave("what replaces the damaged blocks could not be saved");
     }
+    if (!unchecked.empty())
+        ReportUnchecked(unchecked);
+    if ((mended || flagsChanged) && !saved) {
+        saved = SaveSetting();
+        if (!saved)
+            LogSave("the mended head of the save file could not be written");
+    }
     if (olderForm && !saved && !SaveSetting())
         LogSave("the settings in their current form could not be saved");
     m_droppedAtLoad = std::move(dropped);
+    m_uncheckedAtLoad = std::move(unchecked);
+    NoteLoadDamage();
     return true;
+}
+
+void CTournament::ReportUnchecked(const std::vector<int>& unchecked) {
+    std::string names;
+    for (int block : unchecked) {
+        names += names.empty() ? "" : ", ";
+        names += SaveChecksums::BlockName(block);
+    }
+    fprintf(stderr,
+            "eleven: the save file %s could not be checked in %s (its checksums were missing, damaged or "
+            "another save's); they are kept as they are\n",
+            SavePath().c_str(), names.c_str());
 }
 
 void CTournament::ReportDropped(const std::vector<int>& dropped) {

@@ -34,18 +34,23 @@ bool MainSetting::UpgradeForm() {
 std::string MainSetting::ResetOutOfRange() {
     static const struct {
         int byte;
-        int last;
+        int first, last;
         const char* name;
     } kRanged[] = {
-        {kSetMusicLevel, 3, "music level"},          {kSetVoiceLevel, 3, "commentary level"},
-        {kSetEffectsLevel, 3, "effects level"},      {kSetPadMode, 1, "control scheme"},
-        {kSetCameraPlayMode, 7, "career camera mode"}, {kSetCameraMode, 7, "camera mode"},
+        {kSetTimeType, 0, 3, "match length"},
+        {kSetDifficulty, -1, 4, "difficulty"},
+        {kSetMusicLevel, 0, 3, "music level"},
+        {kSetVoiceLevel, 0, 3, "commentary level"},
+        {kSetEffectsLevel, 0, 3, "effects level"},
+        {kSetPadMode, 0, 1, "control scheme"},
+        {kSetCameraPlayMode, 0, 7, "career camera mode"},
+        {kSetCameraMode, 0, 7, "camera mode"},
     };
     std::string names;
     for (const auto& r : kRanged) {
-        if (b[r.byte] >= 0 && b[r.byte] <= r.last)
+        if (b[r.byte] >= r.first && b[r.byte] <= r.last)
             continue;
-        b[r.byte] = 0;
+        b[r.byte] = static_cast<int8_t>(r.first);
         names += names.empty() ? r.name : std::string(", ") + r.name;
     }
     return names;

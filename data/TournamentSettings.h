@@ -64,9 +64,10 @@ struct MainSetting {
     void Set(int index, int value) { b[index] = static_cast<int8_t>(value); }
     // Copies at most 31 characters and always terminates.
     void SetUserName(const char* name);
-    // Puts each ranged option holding a value outside its range (the three sound levels 0-3, the
-    // control scheme 0-1, the two camera modes 0-7) back to the range's first value, 0. Returns the
-    // names of those put back, comma-separated; empty when all were in range.
+    // Puts each ranged option holding a value outside its range (the match length 0-3, the difficulty
+    // -1-4, the three sound levels 0-3, the control scheme 0-1, the two camera modes 0-7) back to the
+    // range's first value (-1 for the difficulty: none chosen yet). Returns the names of those put back,
+    // comma-separated; empty when all were in range.
     std::string ResetOutOfRange();
     const char* GetUserName() const { return reinterpret_cast<const char*>(b + kUserNameOffset); }
 };

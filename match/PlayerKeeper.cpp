@@ -418,11 +418,10 @@ int CPlayer::IsGKNeedRushOut() {
         return no();
     if (GetAIType() == 0 || !holder)
         return no();
-    const M3DXVector3 shadow = CVectorHelper::CalculateShadowPoint(&bp, &holder->m_vPos, &m_vPos);
+    // Not when his shadow on the line from the ball to the holder falls beyond the holder.
     if (CVectorHelper::CalculateShadowPointSideInfo(bp, holder->m_vPos, m_vPos) > 0 ||
         CVectorHelper::Distance(bp.x - m_vPos.x, bp.z - m_vPos.z) > 29999 || std::abs(m_vPos.x) <= std::abs(bp.x))
         return no();
-    (void)shadow;
     return checkRush() ? 1 : no();
 }
 

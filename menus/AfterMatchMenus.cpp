@@ -198,6 +198,37 @@ void CStatisticsMenu::UpScoreIndex(int side) {
 void CStatisticsMenu::OnItemMoveUp() { UpScoreIndex(m_nFocusSide); }
 void CStatisticsMenu::OnItemMoveDown() { DownScoreIndex(m_nFocusSide); }
 
+bool CStatisticsMenu::TakeKeyStep(unsigned step) {
+    if (m_pFactory->m_nMode == kModeLadder)
+        return false;
+    switch (step) {
+    case kStepConfirm:
+        GoNext();
+        break;
+    case kStepLeft:
+    case kStepRight:
+        if (m_nPage == 1)
+            m_nFocusSide = step == kStepRight ? 1 : 0;
+        break;
+    case kStepDown:
+        if (m_nPage == 1)
+            OnItemMoveUp();
+        break;
+    case kStepUp:
+        if (m_nPage == 1)
+            OnItemMoveDown();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CStatisticsMenu::Describe(std::string& out) const {
+    CMenu::Describe(out);
+    out += "page=" + std::to_string(m_nPage) + "\n";
+}
+
 void CStatisticsMenu::UpdateTouchpad() {
     if (m_pFactory->m_nMode == kModeLadder) {
         CMenu::UpdateTouchpad();
@@ -746,6 +777,18 @@ void CStatisticsMenu::DrawPlayerScore(CGraphics* g, int top) {
     const int lang = m_pHost->GetLanguageIndex();
     const bool dotted = lang == 6 || lang == 15 || lang == 16;
     ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_PAUSE);
+    // A name's box ends a gap short of the widest rating ("10.0") centred in its column, so that a long
+    // name running through its box never crosses the figures beside it.
+    int nameW = SX(90);
+    if (font) {
+        CTextLine widest;
+        if (dotted)
+            widest.Format("%d.%d", 10, 0);
+        else
+            widest.Format("%d%t%d", 10, 1865, 0);
+        font->UpdateStringSize(widest);
+        nameW = std::min(nameW, SX(208) - font->GetStringWidth() / 2 - SX(4) - (SX(112) + 10));
+    }
     for (int row = 0; row < 11; ++row) {
         const int y = pageTop + SY(22 + 18 * row);
         for (int side = 0; side < 2; ++side) {
@@ -756,8 +799,8 @@ void CStatisticsMenu::DrawPlayerScore(CGraphics* g, int top) {
             const int base = side == 0 ? 0 : 162;
             if (font) {
                 font->DrawNumber(g, m.shirt, SX(95 + base), y, 1);
-                m_pFactory->DrawScrollingName(g, m.name, SX(112 + base) + 10, y, SX(90), SY(18), 2, kWhite, 4,
-                                              side == 1, 0);
+                m_pFactory->DrawScrollingName(g, m.name, SX(112 + base) + 10, y, nameW, SY(18), 2, kWhite, 4, side == 1,
+                                              0);
                 int whole = 0, tenth = 0;
                 SplitPlayerScore(m.rating, whole, tenth);
                 CTextLine rating;
@@ -974,7 +1017,7 @@ CTrophyDisplayMenu::CTrophyDisplayMenu(CMenuFactory* factory) : CMenu(factory) {
 
 void CTrophyDisplayMenu::LoadSetSprite() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_TROPHIES))
-        m_pFactory->SetMenuSprite(new ASprite(SetSpriteName(m_isHardSet), SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>(SetSpriteName(m_isHardSet), SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_TROPHIES);
 }
 
@@ -1036,6 +1079,16 @@ void CTrophyDisplayMenu::GoNext() {
     GoBack();
 }
 
+bool CTrophyDisplayMenu::TakeKeyStep(unsigned step) {
+    if (step == kStepConfirm || step == kStepBack) {
+        m_nFocus = 0;
+        PressFocusedItem();
+    } else if (m_nFocus != 0) {
+        StepFocusTo(0, 4);
+    }
+    return true;
+}
+
 void CTrophyDisplayMenu::GoBack() {
     m_pFactory->ReleaseMenuSprite(MENU_SPRITE_TROPHIES);
     CMyAchievement* achievements = m_pHost->GetMyAchievement();
@@ -1066,8 +1119,10 @@ void CTrophyDisplayMenu::DrawItems(CGraphics* g) {
         px = SX(50);
         py = SY(50);
     }
-    Fill(g, 0x80000000u, px, py, SX(380), SY(230));
-    Outline(g, kFrame, px, py, SX(380), SY(230));
+    // The box reaches down to hold the OK button under the two lines of the common text (the button at
+    // its first place stood on their second line).
+    Fill(g, 0x80000000u, px, py, SX(380), SY(kNoticeBoxH));
+    Outline(g, kFrame, px, py, SX(380), SY(kNoticeBoxH));
     PaintFrame(m_pFactory->GetMenuSprite(MENU_SPRITE_TROPHIES), g, m_achievementId, SX(216), py + SY(15));
     const float vs = SCALE_LEVEL_BG_Y;
     if (CFont* font = m_pFonts[2]) {
@@ -1091,19 +1146,19 @@ void CTrophyDisplayMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, m_isHardSet ? 2240 : 2239, px + SX(10), py + SY(10), 4);
     }
     const bool lit = m_nFocus == 0 || m_nTouchedMask == 4;
-    PaintFrame(m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01), g, lit ? 9 : 8, SX(200), py + static_cast<int>(180 * vs));
+    PaintFrame(m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01), g, lit ? 9 : 8, SX(200), py + SY(kNoticeOkY));
     if (CFont* font = m_pFonts[2]) {
         font->SetFontColor(0);
-        font->DrawString(g, 238, SX(245), py + static_cast<int>(190 * vs), 1);
+        font->DrawString(g, 238, SX(245), py + SY(kNoticeOkY + 10), 1);
     }
 }
 
 // --- registration ---
 
 namespace {
-CMenu* MakeStatistics(CMenuFactory* f) { return new CStatisticsMenu(f); }
-CMenu* MakeRoundResults(CMenuFactory* f) { return new CAllMatchResultMenu(f); }
-CMenu* MakeNotice(CMenuFactory* f) { return new CTrophyDisplayMenu(f); }
+std::unique_ptr<CMenu> MakeStatistics(CMenuFactory* f) { return std::make_unique<CStatisticsMenu>(f); }
+std::unique_ptr<CMenu> MakeRoundResults(CMenuFactory* f) { return std::make_unique<CAllMatchResultMenu>(f); }
+std::unique_ptr<CMenu> MakeNotice(CMenuFactory* f) { return std::make_unique<CTrophyDisplayMenu>(f); }
 } // namespace
 
 void RegisterAfterMatchMenus() {

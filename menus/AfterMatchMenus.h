@@ -101,9 +101,15 @@ public:
     void OnItemPressed() override {}
     void GoBack() override;
     void GoNext() override;
+    // Keys, as taps on the page: confirm goes on as a tap anywhere does; on the ratings page left and
+    // right choose a column, down shows its later players and up its earlier ones. The hub view's
+    // keys are its boxes'.
+    bool TakeKeyStep(unsigned step) override;
     void DrawBG(CGraphics* g) override;
     void DrawTitle(CGraphics* g) override;
     void DrawItems(CGraphics* g) override;
+    // Adds "page=N".
+    void Describe(std::string& out) const override;
 
     // Tests and tools: the match read instead of the game's (null: the game's again; not owned).
     void SetMatch(IFinishedMatch* match) { m_pMatchOverride = match; }
@@ -197,8 +203,14 @@ public:
     void OnItemPressed() override { GoNext(); }
     void GoBack() override;
     void GoNext() override;
+    // Keys: the one button, OK, takes the focus from any direction, and confirm or back press it.
+    bool TakeKeyStep(unsigned step) override;
     void DrawTitle(CGraphics* g) override;
     void DrawItems(CGraphics* g) override;
+
+    // The box's height and the OK button's top below the box's, in 480 x 320 units: the button under the
+    // common text's two lines (its touch box in the menus' touch file follows it).
+    static constexpr int kNoticeBoxH = 242, kNoticeOkY = 205;
 
     int m_achievementId = 0;
     bool m_isHardSet = false;

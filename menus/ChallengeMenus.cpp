@@ -87,7 +87,8 @@ const char* FullName(int team) {
 // Slot 17 holds the settings background on all three screens.
 void HoldSettingsBackground(CMenuFactory* f) {
     if (!f->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        f->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false), MENU_SPRITE_SETTINGS6);
+        f->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+                         MENU_SPRITE_SETTINGS6);
 }
 
 void Text(CFont* font, CGraphics* g, const char* text, int colour, int x, int y, int anchor) {
@@ -520,9 +521,7 @@ void CHistoryChallengeLineupMenu::DrawItems(CGraphics* g) {
 }
 
 void RegisterChallengeMenus() {
-    MenuMakers::Set(CHistoryChallengeMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CHistoryChallengeMenu(f); });
-    MenuMakers::Set(CHistoryChallengeDetailMenu::kId,
-                    [](CMenuFactory* f) -> CMenu* { return new CHistoryChallengeDetailMenu(f); });
-    MenuMakers::Set(CHistoryChallengeLineupMenu::kId,
-                    [](CMenuFactory* f) -> CMenu* { return new CHistoryChallengeLineupMenu(f); });
+    MenuMakers::Set(CHistoryChallengeMenu::kId, MakeMenu<CHistoryChallengeMenu>);
+    MenuMakers::Set(CHistoryChallengeDetailMenu::kId, MakeMenu<CHistoryChallengeDetailMenu>);
+    MenuMakers::Set(CHistoryChallengeLineupMenu::kId, MakeMenu<CHistoryChallengeLineupMenu>);
 }

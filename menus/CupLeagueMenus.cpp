@@ -73,9 +73,9 @@ void CCupLeagueModeMenu::SetPage(int page) {
 void CCupLeagueModeMenu::OnEnter() {
     CMenu::OnEnter();
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_CUPS))
-        m_pFactory->SetMenuSprite(new ASprite("Interface_Cups", 1.0f, 1, false), MENU_SPRITE_CUPS);
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("Interface_Cups", 1.0f, 1, false), MENU_SPRITE_CUPS);
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_LIGHT))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\Interface_Light", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\Interface_Light", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_LIGHT);
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_LIGHT, 0, 0, true);
     m_bTracking = m_bFling = false;
@@ -662,11 +662,11 @@ void CNextMatchMenu::DrawItems(CGraphics* g) {
 }
 
 void RegisterCupLeagueMenus() {
-    MenuMakers::Set(12, [](CMenuFactory* f) -> CMenu* { return new CCupLeagueModeMenu(f); });
-    MenuMakers::Set(13, [](CMenuFactory* f) -> CMenu* { return new CLoadArchiveMenu(f); });
-    MenuMakers::Set(14, [](CMenuFactory* f) -> CMenu* { return new CLoadConfirmMenu(f); });
-    MenuMakers::Set(17, [](CMenuFactory* f) -> CMenu* { return new CManualGroupMenu(f); });
-    MenuMakers::Set(18, [](CMenuFactory* f) -> CMenu* { return new CNextMatchMenu(f); });
-    MenuMakers::Set(19, [](CMenuFactory* f) -> CMenu* { return new CCupLeagueMainMenu(f); });
-    MenuMakers::Set(125, [](CMenuFactory* f) -> CMenu* { return new CCupLeagueSettingsMenu(f); });
+    MenuMakers::Set(12, MakeMenu<CCupLeagueModeMenu>);
+    MenuMakers::Set(13, MakeMenu<CLoadArchiveMenu>);
+    MenuMakers::Set(14, MakeMenu<CLoadConfirmMenu>);
+    MenuMakers::Set(17, MakeMenu<CManualGroupMenu>);
+    MenuMakers::Set(18, MakeMenu<CNextMatchMenu>);
+    MenuMakers::Set(19, MakeMenu<CCupLeagueMainMenu>);
+    MenuMakers::Set(125, MakeMenu<CCupLeagueSettingsMenu>);
 }

@@ -78,7 +78,7 @@ bool CCupLeagueSettingsMenu::IsManualCup() {
 void CCupLeagueSettingsMenu::OnEnter() {
     CMenu::OnEnter();
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_BALL))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\Interface_Ball", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\Interface_Ball", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_BALL);
     // Back from the news overlay everything stays; the ball is shown as an icon only, so there is no
     // ball model to load again.

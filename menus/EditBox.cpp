@@ -86,7 +86,8 @@ ASprite* KeyboardSprite(CMenuFactory* factory) {
     if (!factory)
         return nullptr;
     if (!factory->GetMenuSprite(MENU_SPRITE_INPUT_NAME))
-        factory->SetMenuSprite(new ASprite("menu_2011\\input_name", SCALE_LEVEL_X, 1, false), MENU_SPRITE_INPUT_NAME);
+        factory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\input_name", SCALE_LEVEL_X, 1, false),
+                               MENU_SPRITE_INPUT_NAME);
     return factory->GetMenuSprite(MENU_SPRITE_INPUT_NAME);
 }
 

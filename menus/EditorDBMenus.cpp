@@ -429,6 +429,6 @@ void CEditorDBUpdatingMenu::DrawItems(CGraphics* g) {
 // ---- registration ----
 
 void RegisterEditorDBMenus() {
-    MenuMakers::Set(117, [](CMenuFactory* f) -> CMenu* { return new CEditorDBCheckingMenu(f); });
-    MenuMakers::Set(118, [](CMenuFactory* f) -> CMenu* { return new CEditorDBUpdatingMenu(f); });
+    MenuMakers::Set(117, MakeMenu<CEditorDBCheckingMenu>);
+    MenuMakers::Set(118, MakeMenu<CEditorDBUpdatingMenu>);
 }

@@ -39,7 +39,7 @@ const CEditorSlantedMenu::SItem kTeamEditItems[] = {
 
 void CEditorMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     CPagedMenu::OnEnter();
     m_nItemCount = 4;
@@ -102,13 +102,28 @@ void CEditorTeamMenu::OnItemPressed() {
 
 void CEditorTeamMenu::GoBack() { m_pFactory->ChangeMenu(kHub, 0); }
 
+bool CEditorTeamMenu::TakeKeyStep(unsigned step) {
+    // Its five buttons stand on one page, one under another: no page to turn.
+    if (step == kStepLeft || step == kStepRight)
+        return true;
+    if (step != kStepUp && step != kStepDown)
+        return false;
+    const int n = m_nItemCount;
+    if (n <= 0)
+        return true;
+    const int to = m_nFocus < 0 || m_nFocus >= n ? (step == kStepDown ? 0 : n - 1)
+                                                 : (m_nFocus + (step == kStepDown ? 1 : n - 1)) % n;
+    StepFocusTo(to, step == kStepDown ? 4 : 3);
+    return true;
+}
+
 void CEditorTeamMenu::DrawItems(CGraphics* g) {
     int x = 0, y = 0;
     Reference(m_pFactory, kTeamMenu, x, y);
     // Five rows, each stepped right of the one above; the button's own offset (SX(21)) taken back so
     // the plate lands on its row.
     for (int i = 0; i < 5; ++i) {
-        const bool lit = (m_nTouchedMask & (1u << i)) || (m_bPicked && i == m_nFocus);
+        const bool lit = (m_nTouchedMask & (1u << i)) || i == m_nFocus;
         DrawItem(g, &kItems[i], 0, lit, SX(x + 10 + 10 * i) - SX(21), SY(y - 33 + 50 * i));
     }
     if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG))
@@ -219,8 +234,8 @@ void CEditorSlantedMenu::Describe(std::string& out) const {
 // ---- registration ----
 
 void RegisterEditorMenus() {
-    MenuMakers::Set(111, [](CMenuFactory* f) -> CMenu* { return new CEditorMenu(f); });
-    MenuMakers::Set(112, [](CMenuFactory* f) -> CMenu* { return new CEditorTeamMenu(f); });
-    MenuMakers::Set(113, [](CMenuFactory* f) -> CMenu* { return new CEditorPlayerMenu(f); });
-    MenuMakers::Set(114, [](CMenuFactory* f) -> CMenu* { return new CEditorTeamEditMenu(f); });
+    MenuMakers::Set(111, MakeMenu<CEditorMenu>);
+    MenuMakers::Set(112, MakeMenu<CEditorTeamMenu>);
+    MenuMakers::Set(113, MakeMenu<CEditorPlayerMenu>);
+    MenuMakers::Set(114, MakeMenu<CEditorTeamEditMenu>);
 }

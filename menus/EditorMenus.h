@@ -40,6 +40,8 @@ public:
 
     void OnEnter() override;
     void OnItemPressed() override;
+    // Keys: up and down walk its five buttons (one page, one list), wrapping; left and right do nothing.
+    bool TakeKeyStep(unsigned step) override;
     void GoBack() override;
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1653); }
     void DrawItems(CGraphics* g) override;

@@ -295,6 +295,6 @@ void CTransferRenIllegalPopupMenu::DrawItems(CGraphics* g) {
 }
 
 void RegisterEditorRenameMenus() {
-    MenuMakers::Set(kRenameMenu, [](CMenuFactory* f) -> CMenu* { return new CTransferRenPlayerMenu(f); });
-    MenuMakers::Set(kRulesMenu, [](CMenuFactory* f) -> CMenu* { return new CTransferRenIllegalPopupMenu(f); });
+    MenuMakers::Set(kRenameMenu, MakeMenu<CTransferRenPlayerMenu>);
+    MenuMakers::Set(kRulesMenu, MakeMenu<CTransferRenIllegalPopupMenu>);
 }

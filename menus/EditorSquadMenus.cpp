@@ -64,7 +64,7 @@ bool CEditorSquadMenu::LoadEditedTeam(int team, int side) {
     for (int i = 0; i < kSquad; ++i)
         m_nSavedOrder[i] = order[i];
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS2);
     m_pFormationPreview = m_pFactory->GetFormationPreview();
     m_nSide = side & 1;
@@ -612,7 +612,7 @@ void CTransferEmptyTeamMenu::OnEnter() {
 }
 
 void RegisterEditorSquadMenus() {
-    MenuMakers::Set(70, [](CMenuFactory* f) -> CMenu* { return new CTransferPlayerSelectionMenu(f); });
-    MenuMakers::Set(71, [](CMenuFactory* f) -> CMenu* { return new CTransferLineupMenu(f); });
-    MenuMakers::Set(77, [](CMenuFactory* f) -> CMenu* { return new CTransferEmptyTeamMenu(f); });
+    MenuMakers::Set(70, MakeMenu<CTransferPlayerSelectionMenu>);
+    MenuMakers::Set(71, MakeMenu<CTransferLineupMenu>);
+    MenuMakers::Set(77, MakeMenu<CTransferEmptyTeamMenu>);
 }

@@ -569,11 +569,10 @@ void CTransferResetMenu::DrawItems(CGraphics* g) {
 }
 
 void RegisterEditorStrategyMenus() {
-    MenuMakers::Set(69, [](CMenuFactory* f) -> CMenu* { return new CTransferEditorMenu(f); });
-    MenuMakers::Set(kStrategyEditorMenu, [](CMenuFactory* f) -> CMenu* { return new CTransferStrategyMenu(f); });
-    MenuMakers::Set(kTacticsEditorMenu, [](CMenuFactory* f) -> CMenu* { return new CTransferTacticsMenu(f); });
-    MenuMakers::Set(kEditorTuningMenu,
-                    [](CMenuFactory* f) -> CMenu* { return new CTransferStrategyTuningMenu(f); });
-    MenuMakers::Set(kTransMenu, [](CMenuFactory* f) -> CMenu* { return new CTransferTransMenu(f); });
-    MenuMakers::Set(kResetMenu, [](CMenuFactory* f) -> CMenu* { return new CTransferResetMenu(f); });
+    MenuMakers::Set(69, MakeMenu<CTransferEditorMenu>);
+    MenuMakers::Set(kStrategyEditorMenu, MakeMenu<CTransferStrategyMenu>);
+    MenuMakers::Set(kTacticsEditorMenu, MakeMenu<CTransferTacticsMenu>);
+    MenuMakers::Set(kEditorTuningMenu, MakeMenu<CTransferStrategyTuningMenu>);
+    MenuMakers::Set(kTransMenu, MakeMenu<CTransferTransMenu>);
+    MenuMakers::Set(kResetMenu, MakeMenu<CTransferResetMenu>);
 }

@@ -696,8 +696,8 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
 }
 
 void RegisterEndScreens() {
-    MenuMakers::Set(kMenuEndMatch, [](CMenuFactory* f) -> CMenu* { return new CEndMatchMenu(f); });
-    MenuMakers::Set(kMenuGameOver, [](CMenuFactory* f) -> CMenu* { return new CGameOverMenu(f); });
-    MenuMakers::Set(kMenuShootOut, [](CMenuFactory* f) -> CMenu* { return new CPenaltyMenu(f); });
-    MenuMakers::Set(kMenuResultSheet, [](CMenuFactory* f) -> CMenu* { return new CGameResultsMenu(f); });
+    MenuMakers::Set(kMenuEndMatch, MakeMenu<CEndMatchMenu>);
+    MenuMakers::Set(kMenuGameOver, MakeMenu<CGameOverMenu>);
+    MenuMakers::Set(kMenuShootOut, MakeMenu<CPenaltyMenu>);
+    MenuMakers::Set(kMenuResultSheet, MakeMenu<CGameResultsMenu>);
 }

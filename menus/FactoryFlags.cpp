@@ -28,20 +28,18 @@ void CMenuFactory::LoadFlags() {
     for (int a = 0; a < 2; ++a) {
         if (m_pFlagAtlas[a])
             continue;
-        CGLImage* image = CGLImage::CreateImage(kAtlasNames[a]);
-        if (image && image->IsNull()) {
-            delete image;
-            image = nullptr;
-        }
-        m_pFlagAtlas[a] = image;
-        missing = missing || !image;
+        std::unique_ptr<CGLImage> image(CGLImage::CreateImage(kAtlasNames[a]));
+        if (image && image->IsNull())
+            image.reset();
+        m_pFlagAtlas[a] = std::move(image);
+        missing = missing || !m_pFlagAtlas[a];
     }
     if (missing && !m_bFlagAtlasMissingLogged) {
         appDebugLog("Menus", "a flag atlas is missing or damaged: its teams show no flag");
         m_bFlagAtlasMissingLogged = true;
     }
     if (!m_pFlagSelect) {
-        m_pFlagSelect = new ASprite("flag_select", SCALE_LEVEL_X, 1, false);
+        m_pFlagSelect = std::make_unique<ASprite>("flag_select", SCALE_LEVEL_X, 1, false);
         m_pFlagSelect->SetCurrentAnimation(0, 0, true);
         m_pFlagSelect->SetCurrentAnimation(1, 1, true);
         m_pFlagSelect->SetCurrentAnimation(2, 2, false);
@@ -51,10 +49,8 @@ void CMenuFactory::LoadFlags() {
 
 void CMenuFactory::FreeFlags(bool cupAtlas) {
     const int a = cupAtlas ? 1 : 0;
-    delete m_pFlagAtlas[a];
-    m_pFlagAtlas[a] = nullptr;
-    delete m_pFlagSelect;
-    m_pFlagSelect = nullptr;
+    m_pFlagAtlas[a].reset();
+    m_pFlagSelect.reset();
 }
 
 void CMenuFactory::DrawFlag(CGraphics* g, int team, int x, int y) {
@@ -66,7 +62,7 @@ void CMenuFactory::DrawFlag(CGraphics* g, int team, int x, int y) {
     const MenuFlags::SFlagCell c = MenuFlags::CellOf(team);
     if (c.atlas < 0 || !m_pFlagAtlas[c.atlas])
         return;
-    g->DrawRegion(m_pFlagAtlas[c.atlas], c.column * MenuFlags::kCellWidth, c.row * MenuFlags::kCellHeight + 1,
+    g->DrawRegion(m_pFlagAtlas[c.atlas].get(), c.column * MenuFlags::kCellWidth, c.row * MenuFlags::kCellHeight + 1,
                   MenuFlags::kFlagWidth, MenuFlags::kFlagHeight, 0, x, y - 1, 0);
 }
 
@@ -77,8 +73,9 @@ void CMenuFactory::DrawFlagInBox(CGraphics* g, int team, int x, int y, int w, in
     if (c.atlas < 0 || !m_pFlagAtlas[c.atlas])
         return;
     int corners[8] = {x, y, x, y + h, x + w, y + h, x + w, y};
-    g->DrawRegionWithVertex(m_pFlagAtlas[c.atlas], c.column * MenuFlags::kCellWidth, c.row * MenuFlags::kCellHeight + 1,
-                            MenuFlags::kFlagWidth, MenuFlags::kFlagHeight, 0, x, y, 0, corners);
+    g->DrawRegionWithVertex(m_pFlagAtlas[c.atlas].get(), c.column * MenuFlags::kCellWidth,
+                            c.row * MenuFlags::kCellHeight + 1, MenuFlags::kFlagWidth, MenuFlags::kFlagHeight, 0, x, y,
+                            0, corners);
 }
 
 void CMenuFactory::DrawFlag(CGraphics* g, int area, int n, int x, int y, unsigned colour) {

@@ -93,7 +93,7 @@ void CGameModeMenu::OnEnter() {
     m_pHost->SetMatchSetupFlag(false);
     m_pHost->SetOneCoachFlag(false);
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS4);
     m_nItemCount = GameModes::kItems;
     m_nFocus = -1;
@@ -111,7 +111,7 @@ void CGameModeMenu::OnEnter() {
             device->GetNewMatchInfo().careerStatus = 0;
     ClearPlayerSeq();
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_REPLAY))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\Interface_Replay", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\Interface_Replay", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_REPLAY);
     const CTournament* t = CTournament::GetTournament();
     m_nCompletion = GameModes::ChallengeCompletion(t);
@@ -133,6 +133,32 @@ void CGameModeMenu::OnItemMoveRight() {
         m_nFocus = kRowsPerColumn;
     else if (m_nFocus < kRowsPerColumn)
         m_nFocus += kRowsPerColumn;
+}
+
+bool CGameModeMenu::TakeKeyStep(unsigned step) {
+    const int from = m_nFocus;
+    switch (step) {
+    case kStepUp:
+        m_nFocus = from < 0 ? 0 : from % kRowsPerColumn > 0 ? from - 1 : from;
+        break;
+    case kStepDown:
+        m_nFocus = from < 0 ? 0 : from % kRowsPerColumn < kRowsPerColumn - 1 ? from + 1 : from;
+        break;
+    case kStepLeft:
+        OnItemMoveLeft();
+        break;
+    case kStepRight:
+        OnItemMoveRight();
+        break;
+    default:
+        return false;
+    }
+    if (m_nFocus != from) {
+        const int focus = m_nFocus;
+        m_nFocus = from;
+        StepFocusTo(focus, step == kStepUp ? 3 : step == kStepDown ? 4 : step == kStepLeft ? 1 : 2);
+    }
+    return true;
 }
 
 void CGameModeMenu::GoBack() { m_pFactory->ChangeMenu(130, 0); }
@@ -230,8 +256,8 @@ void CGameModeMenu::DrawItems(CGraphics* g) {
 }
 
 void RegisterGameModeMenus() {
-    MenuMakers::Set(11, [](CMenuFactory* f) -> CMenu* { return new CGameModeMenu(f); });
-    MenuMakers::Set(15, [](CMenuFactory* f) -> CMenu* { return new CMatchSettingsMenu(f); });
-    MenuMakers::Set(16, [](CMenuFactory* f) -> CMenu* { return new CCupTeamSelectionMenu(f); });
-    MenuMakers::Set(50, [](CMenuFactory* f) -> CMenu* { return new CRematchMenu(f); });
+    MenuMakers::Set(11, MakeMenu<CGameModeMenu>);
+    MenuMakers::Set(15, MakeMenu<CMatchSettingsMenu>);
+    MenuMakers::Set(16, MakeMenu<CCupTeamSelectionMenu>);
+    MenuMakers::Set(50, MakeMenu<CRematchMenu>);
 }

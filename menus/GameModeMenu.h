@@ -35,6 +35,8 @@ public:
     void OnExit() override;
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;
+    // Keys follow the two columns: up and down within a column, left and right across.
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override { GoNext(); }
     void GoBack() override;
     void GoNext() override;

@@ -54,7 +54,7 @@ bool CFormationMenu::IsTeamLeader() const {
 
 void CFormationMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS2);
     if (IsViewOnly())
         m_pFactory->m_nOnlineSubState = 7;
@@ -465,6 +465,6 @@ void CFormationMenu::FillSubstitutionsForMP(_MPM3Struct_SubInfo& info, int side)
 }
 
 void RegisterSquadMenus() {
-    MenuMakers::Set(7, [](CMenuFactory* f) -> CMenu* { return new CFormationMenu(f); });
-    MenuMakers::Set(8, [](CMenuFactory* f) -> CMenu* { return new CSelectKickPlayerMenu(f); });
+    MenuMakers::Set(7, MakeMenu<CFormationMenu>);
+    MenuMakers::Set(8, MakeMenu<CSelectKickPlayerMenu>);
 }

@@ -98,7 +98,51 @@ void CPagedMenu::OnItemPageDown() {
     menuCurMainPage = m_nPage;
 }
 
+bool CPagedMenu::IsItemShown(int index) const {
+    if (index < 0 || index >= m_nItemCount)
+        return false;
+    if (!m_pDrawnItems)
+        return true;
+    const int text = m_pDrawnItems[index];
+    return text != 2266 && (hasMultiPlayer || index != 1 || text != 2262);
+}
+
+int CPagedMenu::ShownItems(int page, int out[4]) const {
+    int n = 0;
+    for (int i = 0; i < 4; ++i)
+        if (IsItemShown(page * 4 + i))
+            out[n++] = page * 4 + i;
+    return n;
+}
+
+bool CPagedMenu::TakeKeyStep(unsigned step) {
+    int shown[4];
+    const int n = ShownItems(m_nPage, shown);
+    if (step == kStepUp || step == kStepDown) {
+        if (n == 0)
+            return true;
+        int at = -1;
+        for (int i = 0; i < n; ++i)
+            if (shown[i] == m_nFocus)
+                at = i;
+        const int next = at < 0 ? (step == kStepDown ? 0 : n - 1) : (at + (step == kStepDown ? 1 : n - 1)) % n;
+        StepFocusTo(shown[next], step == kStepDown ? 4 : 3);
+        return true;
+    }
+    if ((step == kStepLeft || step == kStepRight) && PageCount() == 2) {
+        // Two pages: right turns to the second, left back to the first, each onto its first item.
+        if ((step == kStepRight) != (m_nPage == 0))
+            return true;
+        OnItemPageDown();
+        const int first = ShownItems(m_nPage, shown) > 0 ? shown[0] : -1;
+        StepFocusTo(first, step == kStepRight ? 8 : 7);
+        return true;
+    }
+    return false;
+}
+
 void CPagedMenu::DrawItems(CGraphics* g, const int* items, int x, int y) {
+    m_pDrawnItems = items;
     int row = 0;
     for (int i = 0; i < 4; ++i) {
         const int index = m_nPage * 4 + i;
@@ -106,7 +150,7 @@ void CPagedMenu::DrawItems(CGraphics* g, const int* items, int x, int y) {
             break;
         if (!hasMultiPlayer && m_nPage == 0 && index == 1 && items[index] == 2262)
             continue;
-        const bool lit = (row < 32 && (m_nTouchedMask & (1u << row))) || (m_bPicked && index == m_nFocus);
+        const bool lit = (row < 32 && (m_nTouchedMask & (1u << row))) || index == m_nFocus;
         DrawItem(g, &items[index], row, lit, x, y);
         ++row;
     }
@@ -172,9 +216,44 @@ void CTwoColumnsMenu::OnItemPageUp() { m_nPage = StepPage(m_nPage, PageCount(), 
 
 void CTwoColumnsMenu::OnItemPageDown() { m_nPage = StepPage(m_nPage, PageCount(), 1); }
 
+int CTwoColumnsMenu::StepInColumns(int focus, int count, unsigned step) {
+    if (count <= 0)
+        return -1;
+    if (focus < 0 || focus >= count)
+        return 0;
+    int to = -1;
+    switch (step) {
+    case kStepUp:
+        to = focus - 2;
+        break;
+    case kStepDown:
+        // Onto the row below, or its only item when the column there is empty.
+        to = focus + 2 < count ? focus + 2 : (focus / 2 + 1) * 2 < count ? count - 1 : -1;
+        break;
+    case kStepLeft:
+        to = focus % 2 == 1 ? focus - 1 : -1;
+        break;
+    case kStepRight:
+        to = focus % 2 == 0 && focus + 1 < count ? focus + 1 : -1;
+        break;
+    default:
+        break;
+    }
+    return to >= 0 && to < count ? to : -1;
+}
+
+bool CTwoColumnsMenu::TakeKeyStep(unsigned step) {
+    if (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight)
+        return false;
+    const int to = StepInColumns(m_nFocus, m_nItemCount, step);
+    if (to >= 0 && to != m_nFocus)
+        StepFocusTo(to, step == kStepUp ? 3 : step == kStepDown ? 4 : step == kStepLeft ? 1 : 2);
+    return true;
+}
+
 void CTwoColumnsMenu::DrawItems(CGraphics* g, const int* items, int y) {
     for (int i = 0; i < m_nItemCount; ++i) {
-        const bool lit = (i < 32 && (m_nTouchedMask & (1u << i))) || (m_bPicked && i == m_nFocus);
+        const bool lit = (i < 32 && (m_nTouchedMask & (1u << i))) || i == m_nFocus;
         DrawItem(g, &items[i], i / 2, i % 2, lit, y);
     }
 }
@@ -194,7 +273,8 @@ void CTwoColumnsMenu::DrawItem(CGraphics* g, const int* item, int row, int colum
     if (grey)
         g->m_color = 0xB0808080u;
     if (pause) {
-        const int frame = highlighted && !grey ? 118 : 117;
+        // A greyed item lights only under the keys' focus, dimmed, so the keys show where they are.
+        const int frame = highlighted && (!grey || row * 2 + column == m_nFocus) ? 118 : 117;
         if (column == 0)
             pause->PaintFrame(g, frame, d - rx + 110, rowY, 0, 0, 0);
         else

@@ -55,11 +55,21 @@ public:
     void UpdateTouchpad() override;
     void OnItemPageUp() override;
     void OnItemPageDown() override;
+    // Keys: up and down walk the items the page shows (wrapping), left and right turn a second page.
+    bool TakeKeyStep(unsigned step) override;
     using CPickPageMenu::DrawItems;
+    // Draws the page's items; the focused one is lit, as one under the finger is.
     virtual void DrawItems(CGraphics* g, const int* items, int x, int y);
     virtual void DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y);
+    // Whether item index is a button of the page shown (text 2266 and an unavailable multiplayer entry
+    // are not drawn); before the first drawing every item of the page counts.
+    bool IsItemShown(int index) const;
+    // The items of page in their order, at most four.
+    int ShownItems(int page, int out[4]) const;
 
     CGLImage* m_pPageTexture = nullptr;
+    // The item texts the last DrawItems drew (owned by the subclass's table).
+    const int* m_pDrawnItems = nullptr;
 };
 
 // Items in two mirrored columns; the action follows in the next touch update.
@@ -71,7 +81,12 @@ public:
     void UpdateTouchpad() override;
     void OnItemPageUp() override;
     void OnItemPageDown() override;
+    // Keys follow the columns: up and down a row (item - 2, + 2), left and right across the row.
+    bool TakeKeyStep(unsigned step) override;
+    // The item a key step leads to from focus (-1 none: the first item), -1 when it leads nowhere.
+    static int StepInColumns(int focus, int count, unsigned step);
     using CPickPageMenu::DrawItems;
+    // Draws every item; the focused one is lit, as one under the finger is.
     virtual void DrawItems(CGraphics* g, const int* items, int y);
     virtual void DrawItem(CGraphics* g, const int* item, int row, int column, bool highlighted, int y);
     // Whether the match holds a replay (the replay item 2273 is greyed without one).

@@ -293,8 +293,8 @@ void CLoadingMenu::DrawRichLine(CGraphics* g, int x1, int y1, int x2, int y2) {
 // ---- registration ----
 
 void RegisterBetweenScreens() {
-    MenuMakers::Set(CDebugMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CDebugMenu(f); });
-    MenuMakers::Set(CCheatMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CCheatMenu(f); });
-    MenuMakers::Set(CAboutMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CAboutMenu(f); });
-    MenuMakers::Set(CLoadingMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CLoadingMenu(f); });
+    MenuMakers::Set(CDebugMenu::kId, MakeMenu<CDebugMenu>);
+    MenuMakers::Set(CCheatMenu::kId, MakeMenu<CCheatMenu>);
+    MenuMakers::Set(CAboutMenu::kId, MakeMenu<CAboutMenu>);
+    MenuMakers::Set(CLoadingMenu::kId, MakeMenu<CLoadingMenu>);
 }

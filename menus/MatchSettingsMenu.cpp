@@ -3,6 +3,7 @@
 #include "menus/MatchSettingsMenu.h"
 
 #include "audio/SoundManager.h"
+#include "core/StringInGame.h"
 #include "data/MatchRuler.h"
 #include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
@@ -37,6 +38,9 @@ NewMatchInfo* SetupRecord(IMenuHost* host) {
 // ---- CMatchSettingsMenu ----
 
 void CMatchSettingsMenu::OnEnter() {
+    if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
+                                  MENU_SPRITE_SETTINGS4);
     if (m_pFactory->m_previousMenu == kNewsMenu)
         return;
     CMenu::OnEnter();
@@ -95,29 +99,45 @@ void CMatchSettingsMenu::GoNext() {
     }
 }
 
+void CMatchSettingsMenu::OnExit() { m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS4); }
+
 void CMatchSettingsMenu::GoBack() { m_pFactory->ChangeMenu(m_pFactory->m_nMode == 10 ? 0 : 13, 0); }
 
 void CMatchSettingsMenu::DrawItem(CGraphics* g, int row, bool focused) {
     const int x0 = (MenuWidth() - SX(390)) / 2;
     const int y = SY(87 + 34 * row);
+    const int top = y - SY(4), height = SY(30), mid = top + height / 2;
     const int first = kItems[row][0];
-    CMenuFactory::DrawPanel(g, x0, y - SY(4), SX(390), SY(30));
+    CMenuFactory::DrawPanel(g, x0, top, SX(390), height);
     if (focused) {
         g->m_color = 0x60FFC040u;
-        g->FillRect(x0 + 1, y - SY(4) + 1, SX(390) - 2, SY(30) - 2);
+        g->FillRect(x0 + 1, top + 1, SX(390) - 2, height - 2);
+    }
+    // The value's arrow buttons, the options list's, inside the row on either side of the value.
+    const int valueX = x0 + SX(275);
+    ASprite* plates = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4);
+    int gap = SX(150);
+    if (plates) {
+        const int w = plates->GetFrameWidth(kArrowFrame), h = plates->GetFrameHeight(kArrowFrame);
+        g->m_color = 0xFFFFFFFFu;
+        plates->PaintFrame(g, kArrowFrame, valueX - kArrowFromValue - w, mid - h / 2, 0, 0, 0);
+        plates->PaintFrame(g, kArrowFrame, valueX + kArrowFromValue + w, mid - h / 2, 1, 0, 0);
+        gap = 2 * kArrowFromValue - SX(4);
     }
     CFont* font = m_pFonts[2];
     if (!font)
         return;
     g->m_color = 0xFFFFFFFFu;
     font->SetFontColor(0);
-    font->DrawString(g, kStrings[first], x0 + SX(16), y + SY(11), 4 | 2);
-    font->DrawString(g, kStrings[first + 1 + m_values[row]], x0 + SX(275), y + SY(11), 1 | 2);
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
-        g->m_color = 0xFFFFFFFFu;
-        ui->PaintFrame(g, 37, x0 + SX(200), y - SY(4), 0, 0, 0);
-        ui->PaintFrame(g, 37, x0 + SX(350), y - SY(4), 1, 0, 0);
-    }
+    font->DrawString(g, kStrings[first], x0 + SX(16), mid, 4 | 2);
+    // A value wider than the room between its arrows takes the smaller font.
+    const int value = kStrings[first + 1 + m_values[row]];
+    CFont* valueFont = font;
+    font->UpdateStringSize(StringInGame::GetText(value), CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
+    if (font->GetStringWidth() > gap && m_pFonts[1])
+        valueFont = m_pFonts[1];
+    valueFont->SetFontColor(0);
+    valueFont->DrawString(g, value, valueX, mid, 1 | 2);
 }
 
 void CMatchSettingsMenu::DrawItems(CGraphics* g) {
@@ -133,7 +153,7 @@ void CMatchSettingsMenu::DrawItems(CGraphics* g) {
 
 void CRematchMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     const bool multiplayer = m_pHost->HasMultiplayer();
     m_bCountDown = multiplayer && m_pHost->GetNetworkMode() != 0;

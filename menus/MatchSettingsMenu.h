@@ -14,7 +14,7 @@ public:
     explicit CMatchSettingsMenu(CMenuFactory* factory) : CMenu(factory) {}
     int Load() override { return 1; }
     void OnEnter() override;
-    void OnExit() override {}
+    void OnExit() override;
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;
     void OnItemPressed() override { GoNext(); }
@@ -26,6 +26,10 @@ public:
     // The value counts of the rows as entered.
     int m_values[kRows] = {};
     int m_counts[kRows] = {4, 5, 2};
+
+    // The value arrow of the options list (MenuBG_Settings4, pointing left; mirrored for the right one,
+    // reaching left of its point), and how far each arrow stands from the value's middle.
+    static constexpr int kArrowFrame = 5, kArrowFromValue = 112;
 
 private:
     void DrawItem(CGraphics* g, int row, bool focused);

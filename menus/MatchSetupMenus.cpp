@@ -9,6 +9,7 @@
 #include "data/DataBase.h"
 #include "data/MatchRuler.h"
 #include "data/TeamMatrix.h"
+#include "data/rulers/ComposeMatchRuler.h"
 #include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
@@ -28,11 +29,13 @@
 #include "match/Device.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "menus/ListMenus.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuFlags.h"
 #include "menus/MenuHost.h"
 #include "menus/StadiumPictures.h"
 #include "menus/StrategyMenus.h"
+#include "menus/StrategyRules.h"
 #include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "present/KitComposer.h"
@@ -289,7 +292,7 @@ void CTeamSelectionMenu::InitTeamInformation() {
 
 void CTeamSelectionMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     CTeamMatrix::Initialize(-1, true);
     UpdateCurrentTeamSelection();
@@ -475,6 +478,57 @@ void CTeamSelectionMenu::OnItemPageDown() {
     InitTeamInformation();
 }
 
+int CTeamSelectionMenu::StepInPage(int index, int count, int columns, unsigned step) {
+    if (count <= 0 || columns <= 0)
+        return index;
+    index = std::clamp(index, 0, count - 1);
+    switch (step) {
+    case kStepLeft:
+        return index - 1;
+    case kStepRight:
+        return index + 1;
+    case kStepUp:
+        return index >= columns ? index - columns : index;
+    case kStepDown:
+        // Onto the row below, or its last flag when the row below is shorter.
+        if (index + columns < count)
+            return index + columns;
+        return index / columns < (count - 1) / columns ? count - 1 : index;
+    default:
+        return index;
+    }
+}
+
+bool CTeamSelectionMenu::TakeKeyStep(unsigned step) {
+    if (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight)
+        return false;
+    CTeamMatrix* grid = CTeamMatrix::GetInstance();
+    const int count = grid ? grid->GetColCount() : 0;
+    if (count <= 0)
+        return true;
+    CMenuFactory::STeamInfoRecord& cur = m_pFactory->m_teamInfo[kCursor];
+    int to = StepInPage(cur.index, count, count <= 21 ? 7 : 8, step);
+    if (to < 0 || to >= count) {
+        // Past the page's first or last flag: the page before or after, as its side arrow turns it.
+        if (to < 0)
+            OnItemPageUp();
+        else
+            OnItemPageDown();
+        const int turned = grid->GetColCount();
+        to = to < 0 ? std::max(0, turned - 1) : 0;
+    } else if (to == cur.index) {
+        return true;
+    } else {
+        m_pFactory->PlaySFX(373);
+    }
+    m_nFree[0] = 0;
+    cur.area = grid->GetCurRow() - 1;
+    cur.index = to;
+    grid->SetCurCol(to);
+    InitTeamInformation();
+    return true;
+}
+
 void CTeamSelectionMenu::UpdateTouchpad() {
     if (m_iPageSlideCount > 0)
         --m_iPageSlideCount;
@@ -658,7 +712,7 @@ void CSelectStadiumMenu::DrawCarousel(CGraphics* g) {
 
 void CSelectStadiumMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     m_pictures.Load();
     if (m_pFactory->m_previousMenu == kNewsMenu)
@@ -757,6 +811,14 @@ void CSelectStadiumMenu::UpdateDataFromMPManager() {
     if (!m_bCanControl)
         StoreChoice();
     m_pFactory->ChangeMenu(2, 0);
+}
+
+bool CSelectStadiumMenu::TakeKeyStep(unsigned step) {
+    if (step == kStepLeft)
+        OnItemMoveUp();
+    else if (step == kStepRight)
+        OnItemMoveDown();
+    return step == kStepUp || step == kStepDown || step == kStepLeft || step == kStepRight;
 }
 
 void CSelectStadiumMenu::OnItemMoveUp() {
@@ -983,7 +1045,7 @@ void CStripSelectionMenu::SetType(int type) {
 
 void CStripSelectionMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS2);
     LoadMeshes();
     BuildStripTexture();
@@ -1223,11 +1285,11 @@ int CSettingMenu::GetPlayerState(const NewMatchInfo& info, int side) {
 void CSettingMenu::OnEnter() {
     // The rows wear the options list's plates, tabs and arrows.
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS4);
     // The balls' icons for the ball row and its picker (the slot the competition settings share).
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_BALL))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\Interface_Ball", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\Interface_Ball", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_BALL);
     if (m_pFactory->m_previousMenu == kNewsMenu)
         return;
@@ -1313,6 +1375,45 @@ void CSettingMenu::OnItemMoveLeft() {
         return;
     }
     Step(-1);
+}
+
+bool CSettingMenu::TakeKeyStep(unsigned step) {
+    constexpr int kRowsPerPage = 7, kBallsPerRow = 6;
+    if (m_bBallScreen) {
+        if (step == kStepConfirm || step == kStepBack) {
+            CloseBallPicker();
+            return true;
+        }
+        const int balls = MatchSettingsRules::kBalls;
+        const int from = m_nFocus >= 0 && m_nFocus < balls ? m_nFocus : m_iValue[6];
+        int to = from;
+        if (step == kStepLeft && from > 0)
+            to = from - 1;
+        else if (step == kStepRight && from + 1 < balls)
+            to = from + 1;
+        else if (step == kStepUp && from >= kBallsPerRow)
+            to = from - kBallsPerRow;
+        else if (step == kStepDown && from + kBallsPerRow < balls)
+            to = from + kBallsPerRow;
+        if (to != m_nFocus) {
+            m_nFocus = to;
+            m_iValue[6] = to;
+            m_pFactory->PlaySFX(373);
+        }
+        return true;
+    }
+    if (step != kStepUp && step != kStepDown)
+        return false;
+    if (step == kStepDown && m_nFocus >= 0 && m_nFocus + 1 >= kRowsPerPage) {
+        OnItemPageDown();
+    } else if (step == kStepUp && m_nFocus <= 0) {
+        m_iPage = (m_iPage + 1) % 2;
+        m_nFocus = kRowsPerPage - 1;
+    } else {
+        m_nFocus = step == kStepDown ? m_nFocus + 1 : m_nFocus - 1;
+    }
+    m_pFactory->PlaySFX(373);
+    return true;
 }
 
 void CSettingMenu::OnItemMoveDown() {
@@ -1541,10 +1642,13 @@ const int* CStartMatchMenu::Items() const {
     return kStartMatchMenuTextID;
 }
 
-int CStartMatchMenu::CompetitionTitle(int type) {
+int CStartMatchMenu::CompetitionTitle(int type, int matchType) {
     static constexpr int kTitles[19] = {122, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 63, 63, 63, 63};
+    static constexpr int kSeasonTitles[5] = {82, 71, 2109, 1813, 47};
     if (type >= -1 && type <= 17)
         return kTitles[type + 1];
+    if ((type == 18 || type == 19) && matchType >= 0 && matchType <= 4)
+        return kSeasonTitles[matchType];
     return 122;
 }
 
@@ -1643,6 +1747,7 @@ void CStartMatchMenu::OnEnter() {
     m_bBanWarning = false;
     m_bCountDown = false;
     m_iMPFrames = 0;
+    m_iNameScroll[0] = m_iNameScroll[1] = 0;
     m_bWaitingPeer = false;
     m_bMatchRequested = false;
     CMenu::OnEnter();
@@ -1724,6 +1829,15 @@ void CStartMatchMenu::OnItemMoveRight() {
         return;
     }
     RequestConfirm();
+}
+
+bool CStartMatchMenu::TakeKeyStep(unsigned step) {
+    if (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight)
+        return false;
+    const int to = CTwoColumnsMenu::StepInColumns(m_nFocus, m_nItemCount, step);
+    if (to >= 0 && to != m_nFocus)
+        StepFocusTo(to, step == kStepUp ? 3 : step == kStepDown ? 4 : step == kStepLeft ? 1 : 2);
+    return true;
 }
 
 void CStartMatchMenu::OnItemMoveLeft() {
@@ -1877,51 +1991,161 @@ void CStartMatchMenu::DrawItems(CGraphics* g) {
         }
         return;
     }
+    // The competition's band: the outer frame, the rule its title plate stands on, the plate and the
+    // title on it.
     Outline(g, p0x, p0y, width - 2 * p0x, SY(145));
+    g->FillRect(p0x, SY(63), width - 2 * p0x, 1);
     Outline(g, p0x, p1y, width - 2 * p0x, SY(92));
+    g->m_color = 0xFFFFFFFFu;
+    const int bandY = p0y + SY(4);
+    m_pFactory->DrawTitleBand(g, width / 2, bandY);
     if (CFont* f = m_pFonts[4]) {
         f->SetFontColor(0);
-        f->DrawString(g, CompetitionTitle(CompetitionType()), width / 2, p0y + 34, 17);
-    }
-    DrawTeamPanel(this, g, SX(100), p1y + SY(19), m_pFactory->m_teamInfo[kHome].team);
-    DrawTeamPanel(this, g, SX(380), p1y + SY(19), m_pFactory->m_teamInfo[kAway].team);
-    if (CDevice* device = Device(this)) {
-        // The stadium's picture at six tenths of the choice's size, beside the team panels' middle.
-        const int stadium = device->GetNewMatchInfo().stadium;
         const ASprite* face = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
-        const int left = width / 2 - 55 + static_cast<int>(0.6f * (-(face ? face->GetFrameWidth(7) : 0) - 256) / 2);
-        m_pictures.Draw(g, stadium, left, 204 - static_cast<int>(0.6f * 75), 0.6f * StadiumPictures::kQuadWidth,
-                        0.6f * 300);
-        int n1 = -1, n2 = -1;
-        StadiumOrder::NameTexts(stadium, n1, n2);
-        if (CFont* f = m_pFonts[2]; f && n1 >= 0)
-            f->DrawString(g, n1, width / 2 + 5, p1y + SY(123) + 5, 33);
+        const int bandH = face ? face->GetFrameHeight(kBandFrame) : SY(33);
+        // The glyph font's ink stands above its cell's middle: lowered as the glyph languages' texts are.
+        const int glyphs = m_pHost->GetLanguageIndex() > 5 ? 4 : 0;
+        f->DrawString(g, CompetitionTitle(CompetitionType(), ComposedMatchType()), width / 2,
+                      bandY + bandH / 2 + glyphs, CGraphics::kHCenter | CGraphics::kVCenter);
     }
+    DrawTeamInfo(g, kHome, SX(100), p1y, m_pFactory->m_teamInfo[kHome].team);
+    DrawTeamInfo(g, kAway, SX(380), p1y, m_pFactory->m_teamInfo[kAway].team);
+    DrawSideLabels(g, p0x, p1y + SY(37));
+    DrawStadium(g, p1y);
     const int* items = Items();
     const bool settingsHidden = Session() && !SessionChooser();
     for (int i = 0; i < m_nItemCount; ++i) {
         if (i == 2 && settingsHidden)
             continue;
-        const int row = i / 2;
-        const int column = i % 2;
-        const int y = height / 2 + SY(38);
-        int x = 30 + SX(9);
-        int tx = x + SX(110) - 50;
-        if (column == 1) {
-            x = width - x;
-            tx = width - tx;
+        const bool held = m_nTouchedItem == i;
+        DrawItem(g, items[i], i / 2, i % 2, held || (m_bGoNextPending && i == m_nFocus), height / 2 + SY(38));
+    }
+}
+
+int CStartMatchMenu::ComposedMatchType() {
+    const int type = CompetitionType();
+    if (type != 18 && type != 19)
+        return -1;
+    const auto* season = dynamic_cast<const CComposeMatchRuler*>(CTournament::GetCurTournament());
+    return season ? static_cast<int>(season->GetCurMatchType()) : -1;
+}
+
+void CStartMatchMenu::DrawTeamInfo(CGraphics* g, int side, int x, int top, int team) {
+    if (team < 0)
+        return;
+    g->m_color = 0xFFFFFFFFu;
+    m_pFactory->DrawFlag(g, team, x - MenuFlags::kFlagWidth / 2, top + kInfoFlagY);
+    // The name in its box under the flag; a name wider than the box runs through it, right to left.
+    const int boxW = SX(120), boxY = top + kInfoNameY;
+    if (CFont* f = m_pFonts[2]) {
+        const char* name = CDataBase::GetTeamName(team);
+        f->SetFontColor(0);
+        f->UpdateStringSize(name, CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
+        const int w = f->GetStringWidth();
+        int& scroll = m_iNameScroll[side & 1];
+        if (w <= boxW) {
+            scroll = 0;
+        } else if (++scroll > (boxW + w) / 2) {
+            scroll = -(boxW + w) / 2;
         }
-        if (CFont* f = m_pFonts[2]) {
-            f->SetFontColor(i == m_nFocus ? 5 : 0);
-            f->DrawString(g, items[i], tx, y + SY(15) + row * SY(45) - 10, 1);
-        }
+        g->SetClip(x - boxW / 2, boxY, boxW, SY(30));
+        f->DrawString(g, name, x - scroll, boxY, CGraphics::kHCenter);
+        g->ResetClip();
+    }
+    // The formation the side lines up in, "a - b - c - d".
+    if (CDevice* device = Device(this); device && m_pFonts[1]) {
+        const int formation = device->GetNewMatchInfo().formation[side & 1];
+        char label[24];
+        StrategyRules::SubLabel(formation >= 0 && formation <= NewMatchInfo::kFormationMax
+                                    ? device->GetFormationTable().GetFormationName(formation)
+                                    : nullptr,
+                                label, sizeof label);
+        m_pFonts[1]->SetFontColor(0);
+        m_pFonts[1]->DrawString(g, label, x, top + kInfoFormationY, CGraphics::kHCenter);
+    }
+    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
+        g->m_color = 0xFFFFFFFFu;
+        const int stars = CDataBase::GetTeamStarRange(team);
+        for (int k = 0; k < 5; ++k)
+            ui->PaintFrame(g, k < stars ? kStarWon : kStarNotWon, x - 5 * kStarPitch / 2 + k * kStarPitch,
+                           top + kInfoStarsY, 0, 0, 0);
+    }
+}
+
+void CStartMatchMenu::DrawSideLabels(CGraphics* g, int inset, int y) {
+    static constexpr int kLeft[7] = {51, 69, 53, 59, 55, 57, 61};
+    static constexpr int kRight[7] = {52, 70, 54, 60, 56, 58, 62};
+    ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
+    if (!ui)
+        return;
+    const int language = m_pHost->GetLanguageIndex();
+    const int n = language >= 0 && language < 7 ? language : 0;
+    g->m_color = 0xFFFFFFFFu;
+    ui->PaintFrame(g, kLeft[n], inset + 10, y, 0, 0, 0);
+    // The right one as far in from the frame's right edge as the left one from its left.
+    ui->PaintFrame(g, kRight[n], MenuWidth() - inset - 10 - ui->GetFrameWidth(kRight[n]), y, 0, 0, 0);
+}
+
+void CStartMatchMenu::DrawStadium(CGraphics* g, int top) {
+    CDevice* device = Device(this);
+    if (!device)
+        return;
+    const int width = MenuWidth();
+    const NewMatchInfo& info = device->GetNewMatchInfo();
+    // The stadium's picture at six tenths of the choice's size, beside the team panels' middle.
+    const int stadium = info.stadium;
+    ASprite* face = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
+    const int left = width / 2 - 55 + static_cast<int>(0.6f * (-(face ? face->GetFrameWidth(7) : 0) - 256) / 2);
+    m_pictures.Draw(g, stadium, left, 204 - static_cast<int>(0.6f * 75), 0.6f * StadiumPictures::kQuadWidth,
+                    0.6f * 300);
+    // Its name between the two columns of buttons, made smaller rather than run into them.
+    int n1 = -1, n2 = -1;
+    StadiumOrder::NameTexts(stadium, n1, n2);
+    if (CFont* f = m_pFonts[2]; f && n1 >= 0) {
+        f->SetFontColor(0);
+        m_pFactory->DrawStringWithin(g, f, StringInGame::GetText(n1), width / 2 + 5, top + SY(123) + 5, 33,
+                                     width - 2 * ItemsRightEdge() - 20);
+    }
+    // The time of day over the weather, on their plate at the picture's corner.
+    if (!face)
+        return;
+    g->m_color = 0xFFFFFFFFu;
+    face->PaintFrame(g, kIconPlateFrame, width / 2 + SX(40) + 12, top + SY(15) + 3, 0, 0, 0);
+    const int x = width / 2 + SX(38) + 14, y = top + SY(21) - 12;
+    face->PaintFrame(g, info.dayNight == 1 ? kNightFrame : kDayFrame, x, y, 0, 0, 0);
+    static constexpr int kWeatherFrame[3] = {16, 18, 17};
+    face->PaintFrame(g, kWeatherFrame[info.weather >= 0 && info.weather <= 2 ? info.weather : 0], x, y + SY(20), 0, 0,
+                     0);
+}
+
+int CStartMatchMenu::ItemsRightEdge() {
+    // The right end of the left column's buttons: their frame's width from their point.
+    return 30 + SX(9) + kItemButtonWidth;
+}
+
+void CStartMatchMenu::DrawItem(CGraphics* g, int text, int row, int column, bool highlighted, int top) {
+    const int width = MenuWidth();
+    const int y = top + row * SY(45);
+    int x = 30 + SX(9);
+    int tx = x + SX(110) - 50;
+    if (column == 1) {
+        x = width - x;
+        tx = width - tx;
+    }
+    g->m_color = 0xFFFFFFFFu;
+    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
+        ui->PaintFrame(g, highlighted ? kItemLitFrame : kItemFrame, x, y, column == 1 ? 1 : 0, 0, 0);
+    if (CFont* f = m_pFonts[2]) {
+        const bool glyphs = m_pHost->GetLanguageIndex() >= 6;
+        f->SetFontColor(row * 2 + column == m_nFocus ? 5 : 0);
+        f->DrawString(g, text, tx, y + SY(15) - 10 + (glyphs ? 4 : 0), CGraphics::kHCenter);
     }
 }
 
 void RegisterMatchSetupMenus() {
-    MenuMakers::Set(2, [](CMenuFactory* f) -> CMenu* { return new CStripSelectionMenu(f); });
-    MenuMakers::Set(3, [](CMenuFactory* f) -> CMenu* { return new CSettingMenu(f); });
-    MenuMakers::Set(4, [](CMenuFactory* f) -> CMenu* { return new CTeamSelectionMenu(f); });
-    MenuMakers::Set(5, [](CMenuFactory* f) -> CMenu* { return new CStartMatchMenu(f); });
-    MenuMakers::Set(108, [](CMenuFactory* f) -> CMenu* { return new CSelectStadiumMenu(f); });
+    MenuMakers::Set(2, MakeMenu<CStripSelectionMenu>);
+    MenuMakers::Set(3, MakeMenu<CSettingMenu>);
+    MenuMakers::Set(4, MakeMenu<CTeamSelectionMenu>);
+    MenuMakers::Set(5, MakeMenu<CStartMatchMenu>);
+    MenuMakers::Set(108, MakeMenu<CSelectStadiumMenu>);
 }

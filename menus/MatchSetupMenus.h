@@ -66,6 +66,12 @@ public:
     void OnItemMoveRight() override;
     void OnItemPageUp() override;
     void OnItemPageDown() override;
+    // Keys walk the flag page as it is drawn: left and right to the neighbouring flag (past a page's
+    // first or last, onto the page before or after), up and down to the flag above or below.
+    bool TakeKeyStep(unsigned step) override;
+    // The grid cell a key step leads to from index in a page of count flags, columns to a row; -1
+    // past the page's start (left), count past its end (right), index where up or down has no flag.
+    static int StepInPage(int index, int count, int columns, unsigned step);
     void OnItemPressed() override { GoNext(); }
     void GoBack() override;
     void GoNext() override;
@@ -123,6 +129,9 @@ public:
     void OnItemMoveDown() override;
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;
+    // Keys turn the carousel as its side arrows do: left to the stadium before, right to the next;
+    // the carousel has one row, so up and down have nothing to reach.
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPageUp() override;
     void OnItemPageDown() override {}
     void OnItemPressed() override {}
@@ -237,6 +246,10 @@ public:
     void OnItemMoveRight() override;
     void OnItemPageUp() override;
     void OnItemPageDown() override;
+    // Keys: up and down walk the rows and run on over the page tab into the other page; in the ball
+    // picker the keys walk the balls as they lie (six a row) and confirm or back closes it on the
+    // focused ball (the back key is the picker's own and does nothing there).
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override { GoNext(); }
     void GoBack() override;
     void GoNext() override;
@@ -278,11 +291,28 @@ public:
     void Update() override;
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;
+    // Keys follow the items' two columns (the warning's two buttons side by side).
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override { RequestConfirm(); }
     void GoBack() override;
     void GoNext() override;
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1731); }
     void DrawItems(CGraphics* g) override;
+    // One side's panel from the top of the teams' frame, centred on x: flag, name (running through its box
+    // when wider), formation and stars.
+    void DrawTeamInfo(CGraphics* g, int side, int x, int top, int team);
+    // Item text as button row, column (the right column mirrored), lit when held or about to act.
+    void DrawItem(CGraphics* g, int text, int row, int column, bool highlighted, int top);
+
+    // The interface sprite's frames of the overview: the item button plain and lit, the time of day by
+    // night and by day on their plate, the title band, a team's star won and not.
+    static constexpr int kItemFrame = 30, kItemLitFrame = 31, kNightFrame = 32, kDayFrame = 33, kIconPlateFrame = 38;
+    static constexpr int kBandFrame = 19, kStarWon = 11, kStarNotWon = 13, kStarPitch = 24;
+    // An item button's width (frames 30 and 31).
+    static constexpr int kItemButtonWidth = 368;
+    // A team panel's parts below the top of the teams' frame, in pixels: the flag, the name, the
+    // formation and the stars, the stack filling the frame.
+    static constexpr int kInfoFlagY = 8, kInfoNameY = 76, kInfoFormationY = 112, kInfoStarsY = 144;
 
     void DoGoNext();
     // In a two-device game, every frame: a leading device writes its team sheets into the session
@@ -297,8 +327,13 @@ public:
     // (place 11 + i, or 10 + i when that is the footballer's own), and the career learns whether he
     // himself is suspended (he then starts on the bench).
     void BaLManualSubBan();
-    // The competition title text for the current competition type.
-    static int CompetitionTitle(int type);
+    // The competition title text for a competition type; the careers (18, 19) name the season's match of
+    // matchType (its calendar's 0-4; -1 none).
+    static int CompetitionTitle(int type, int matchType);
+    // The running career season's current match type, -1 outside the careers.
+    static int ComposedMatchType();
+    // The right end of the left column's item buttons.
+    static int ItemsRightEdge();
     const int* Items() const;
 
     bool m_bGoNextPending = false;
@@ -309,11 +344,17 @@ public:
     bool m_bWaitingPeer = false; // two-device game: kicked off here (or leads no side) and waits
     int m_iMPFrames = 0;
     bool m_bMatchRequested = false;
+    // Each side's name's run through its box, in pixels.
+    int m_iNameScroll[2] = {};
 
 private:
     // Loaded on entering, released on leaving.
     CStadiumPictureSheets m_pictures;
     void RequestConfirm();
+    // The side labels of the language at y, inset from the frame's edges.
+    void DrawSideLabels(CGraphics* g, int inset, int y);
+    // The stadium's picture and name, and the match's time of day and weather on their plate.
+    void DrawStadium(CGraphics* g, int top);
 };
 
 // Registers menus 2, 3, 4, 5 and 108.

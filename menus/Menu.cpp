@@ -405,6 +405,18 @@ bool CMenu::ActOnRelease(const TouchRegion& r) {
     return true;
 }
 
+void CMenu::StepFocusTo(int item, int kind) {
+    m_nPrevFocus = m_nFocus;
+    m_nFocus = item;
+    if (const int id = ReleaseSound(kind); id >= 0)
+        m_pFactory->PlaySFX(id);
+}
+
+void CMenu::PressFocusedItem() {
+    if (m_nFocus >= 0)
+        ActOnRelease(TouchRegion{0, 0, 0, 0, 0, static_cast<int16_t>(m_nFocus)});
+}
+
 void CMenu::UpdateSteps(unsigned steps) {
     if (!steps || CCustomControl::s_bIsEditMode)
         return;
@@ -432,7 +444,7 @@ void CMenu::UpdateSteps(unsigned steps) {
     // The steps in a fixed order; a press, or a step that left the menu, ends them.
     const TouchRegion up{0, 0, 0, 0, 3, 255}, down{0, 0, 0, 0, 4, 255};
     for (unsigned step = kStepUp; step <= kStepBack; step <<= 1) {
-        if (!(steps & step) || m_nClickEffect >= 0 || m_pFactory->m_currentMenu != shown)
+        if (!(steps & step) || m_nClickEffect >= 0 || m_pFactory->m_currentMenu != shown || TakeKeyStep(step))
             continue;
         const TouchRegion* box = nullptr;
         switch (step) {
@@ -704,8 +716,9 @@ void CMenu::DrawRSSFeed(CGraphics* g) {
             } else {
                 m_nTickerScroll = 0;
             }
-            const int y = h - 8 - (m_pHost->GetLanguageIndex() == 6 ? 15 : 0);
-            font->DrawString(g, str, w / 2 - m_nTickerScroll, y, 33);
+            // One baseline for every language: the glyph font's lines end at their cell's bottom as the
+            // Latin ones do, and lifted they lost their top rows to the strip's clip.
+            font->DrawString(g, str, w / 2 - m_nTickerScroll, h - 8, 33);
         }
     }
     g->ResetClip();
@@ -778,9 +791,13 @@ void CMenu::DrawMessageBox(CGraphics* g, int textId) {
     g->DrawRect(SX(28), SY(42), w - SX(56), SY(245));
     g->m_color = 0x60000000u;
     g->FillRect(SX(28) + 1, SY(42) + 1, w - SX(56) - 2, SY(245) - 2);
+    // The glyph fonts' pages take the drawing colour, not the font's: white, never the box's shade.
+    g->m_color = 0xFFFFFFFFu;
     // A negative id draws the box alone (the error screen writes its own lines into it).
     const char* text = textId >= 0 ? StringInGame::GetText(textId) : nullptr;
     if (CFont* font = m_pFonts[2]; font && text) {
+        // The glyph fonts write in the context's colour: white, not the box's shade.
+        g->m_color = 0xFFFFFFFFu;
         font->InitPage(text, 80 + SX(240));
         font->DrawPage(g, text, w / 2, h / 2 - SY(25) - 50, 3, 0);
     }
@@ -792,18 +809,76 @@ bool CMenu::UpdateNotice() {
     int lx = 0, ly = 0;
     bool down = false, wasDown = false;
     GetMenuPointer(lx, ly, down, wasDown);
-    if ((wasDown && !down) || (m_pFactory->TakeKeySteps() & (kStepConfirm | kStepBack)) != 0)
+    if ((wasDown && !down) || (m_pFactory->TakeKeySteps() & (kStepConfirm | kStepBack)) != 0) {
         m_nNoticeText = 0;
+        m_noticeNames.clear();
+        m_noticeLines.clear();
+        if (!m_noticeQueue.empty()) {
+            m_nNoticeText = m_noticeQueue.front().text;
+            m_noticeNames = std::move(m_noticeQueue.front().names);
+            m_noticeLines = std::move(m_noticeQueue.front().lines);
+            m_noticeQueue.pop_front();
+        }
+    }
     return true;
+}
+
+void CMenu::QueueNotice(SNotice notice) {
+    if (notice.text == 0)
+        return;
+    if (m_nNoticeText != 0) {
+        m_noticeQueue.push_back(std::move(notice));
+        return;
+    }
+    m_nNoticeText = notice.text;
+    m_noticeNames = std::move(notice.names);
+    m_noticeLines = std::move(notice.lines);
+}
+
+void CMenu::DescribeNotice(std::string& out) const {
+    out += "notice=" + std::to_string(m_nNoticeText) + "\n";
+    if (m_nNoticeText == 0 || m_noticeNames.empty())
+        return;
+    out += "names=";
+    for (size_t i = 0; i < m_noticeNames.size(); ++i)
+        out += (i ? "," : "") + std::to_string(m_noticeNames[i]);
+    out += "\n";
 }
 
 void CMenu::DrawNotice(CGraphics* g) {
     if (m_nNoticeText == 0)
         return;
-    // The notice is read over the buttons: its box is opaque, so nothing of the menu shows through.
+    // The notice is read over the buttons: its box is opaque, so nothing of the menu shows through,
+    // and its words are white whatever colour the menu last drew the font in.
     g->m_color = 0xFF0A1020u;
     g->FillRect(SX(28), SY(42), MenuWidth() - SX(56), SY(245));
+    CFont* font = m_pFonts[2];
+    if (font)
+        font->SetFontColor(0);
     DrawMessageBox(g, m_nNoticeText);
+    // The lines under the text, one a row in the smaller font, each kept within the box.
+    if (CFont* small = m_pFonts[1]; small && !m_noticeLines.empty()) {
+        for (size_t i = 0; i < m_noticeLines.size(); ++i) {
+            small->SetFontColor(0);
+            m_pFactory->DrawStringWithin(g, small, m_noticeLines[i].c_str(), MenuWidth() / 2,
+                                         SY(165) + static_cast<int>(i) * SY(18), 3, MenuWidth() - SX(80));
+        }
+        return;
+    }
+    if (!font || m_noticeNames.empty())
+        return;
+    // The names under the text, five to a column, the columns side by side across the box.
+    constexpr int kRows = 5;
+    const int count = static_cast<int>(m_noticeNames.size());
+    const int columns = (count + kRows - 1) / kRows;
+    const int width = (MenuWidth() - SX(80)) / columns;
+    for (int i = 0; i < count; ++i) {
+        const int column = i / kRows, row = i % kRows;
+        const int x = SX(40) + width * column + width / 2;
+        font->SetFontColor(0);
+        m_pFactory->DrawStringWithin(g, font, StringInGame::GetText(m_noticeNames[static_cast<size_t>(i)]), x,
+                                     SY(175) + row * SY(21), 3, width - SX(8));
+    }
 }
 
 void CMenu::DrawPageTab(CGraphics* g, int page, int x, int y) {

@@ -5,7 +5,9 @@
 #include "data/Tournament.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 class ASprite;
 class CCustomEditBox;
@@ -58,6 +60,12 @@ public:
     // focused item's box (else the next button), back the back button. Nothing while the on-screen
     // keyboard is up.
     void UpdateSteps(unsigned steps);
+    // One key step (a MenuStep bit) taken as this screen's own layout asks (a grid, two columns, pages
+    // of its own); false leaves the step to the touch boxes (UpdateSteps).
+    virtual bool TakeKeyStep(unsigned step) {
+        (void)step;
+        return false;
+    }
     // The touch pad's pointer against the live touch list: focus, pressed command, click sound.
     virtual void UpdateTouchpad();
     virtual void Paint(CGraphics* g);
@@ -108,9 +116,21 @@ public:
     // The framed box of DrawWaiting with a text in the middle of the screen.
     void DrawMessageBox(CGraphics* g, int textId);
     // A notice over the whole menu (m_nNoticeText, 0 when none), read on a darkened box: it takes the
-    // input until a tap, or a confirm or back step, lets go of it. UpdateNotice is true while it shows.
+    // input until a tap, or a confirm or back step, lets go of it; then the next queued one shows.
+    // UpdateNotice is true while one shows.
     bool UpdateNotice();
     void DrawNotice(CGraphics* g);
+    // A notice's text, the names listed under it (text ids: the parts of a save it speaks of, say) and the
+    // lines written under it as they are (a file's own words, not translated).
+    struct SNotice {
+        int text = 0;
+        std::vector<int> names;
+        std::vector<std::string> lines;
+    };
+    // Shows a notice after the one showing and those queued before it, so that each is read in turn.
+    void QueueNotice(SNotice notice);
+    // Adds "notice=ID" (0 when none shows), and "names=ID,ID..." when it names any.
+    void DescribeNotice(std::string& out) const;
     // 0 to 3 from the display's orientation flag (2 -> 1, 4 -> 2, 8 -> 3, else 0).
     int GetOrientation() const;
     static int GetChampionStrId(int standing);
@@ -138,8 +158,12 @@ public:
     int m_nCountDownY = 0;
     int m_nPrevFocus = 0;
     int m_nFocus = 0;
-    // The notice showing over the menu (its text id), 0 when none: UpdateNotice, DrawNotice.
+    // The notice showing over the menu (its text id), 0 when none, the names and lines it lists, and the
+    // notices still to show: UpdateNotice, DrawNotice, QueueNotice.
     int m_nNoticeText = 0;
+    std::vector<int> m_noticeNames;
+    std::vector<std::string> m_noticeLines;
+    std::deque<SNotice> m_noticeQueue;
     int m_nTouchedItem = -1;
     int m_nItemCount = 1;
     int m_nTouchList = 0;
@@ -185,6 +209,10 @@ protected:
     // What a release on box r does (focus, press, click effect, sound); false when the release is
     // ignored entirely (the title's locked item).
     bool ActOnRelease(const TouchRegion& r);
+    // The focus put on item by a key step, with the click a step's release makes (box kind 3 or 4).
+    void StepFocusTo(int item, int kind);
+    // The focused item pressed as a release on its box would press it: the click effect, then GoNext.
+    void PressFocusedItem();
     // Runs the news poll and the ticker's press test of the touch update.
     void PollNews(int lx, int ly, bool newPress);
     // The ticker's headlines (date, then title) from the head item on, at baseline y; false when the

@@ -9,6 +9,7 @@
 #include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
+#include "engine/image/GLImage.h"
 #include "engine/sprite/Sprite.h"
 #include "menus/AbilityChart.h"
 #include "menus/FormationPreview.h"
@@ -21,6 +22,7 @@
 #include "menus/ZQLeagueMenus.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -94,10 +96,8 @@ CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)
 }
 
 CMenuFactory::~CMenuFactory() {
-    for (CMenu*& menu : m_pMenus) {
-        delete menu;
-        menu = nullptr;
-    }
+    for (std::unique_ptr<CMenu>& menu : m_pMenus)
+        menu.reset();
     for (int slot = 0; slot < MENU_SPRITE_COUNT; ++slot)
         DeleteSlot(slot);
     FreeFlags(true);
@@ -131,7 +131,7 @@ void CMenuFactory::StopMusic() {
 
 bool CMenuFactory::IsBuilt(int id) { return MenuMakers::Get(id) != nullptr; }
 
-CMenu* CMenuFactory::CreateMenu(int id) {
+std::unique_ptr<CMenu> CMenuFactory::CreateMenu(int id) {
     if (id < 0 || id >= kMenuCount) {
         char line[64];
         std::snprintf(line, sizeof(line), "no menu has id %d", id);
@@ -142,7 +142,7 @@ CMenu* CMenuFactory::CreateMenu(int id) {
         return nullptr;
     if (MenuMaker maker = MenuMakers::Get(id))
         return maker(this);
-    return new CPlaceholderMenu(this, id);
+    return std::make_unique<CPlaceholderMenu>(this, id);
 }
 
 bool CMenuFactory::LoadMenus() {
@@ -172,7 +172,7 @@ bool CMenuFactory::LoadMenusFont() {
         m_nFontCursor = 0;
         return false;
     }
-    CMenu* menu = m_pMenus[m_nFontCursor];
+    CMenu* menu = m_pMenus[m_nFontCursor].get();
     menu->InitMenuFont();
     if (menu->Load() == 1)
         ++m_nFontCursor;
@@ -180,7 +180,7 @@ bool CMenuFactory::LoadMenusFont() {
 }
 
 void CMenuFactory::InitMenusFont() {
-    for (CMenu* menu : m_pMenus)
+    for (const std::unique_ptr<CMenu>& menu : m_pMenus)
         if (menu)
             menu->InitMenuFont();
 }
@@ -189,13 +189,10 @@ void CMenuFactory::LoadReplayListSprite() { LoadSpriteSlot(MENU_SPRITE_REPLAY_LI
 
 void CMenuFactory::LoadSpriteSlot(int slot, const char* name) {
     if (!m_pMenuSprites[slot])
-        m_pMenuSprites[slot] = new ASprite(name, SCALE_LEVEL_X, 1, false);
+        m_pMenuSprites[slot] = std::make_unique<ASprite>(name, SCALE_LEVEL_X, 1, false);
 }
 
-void CMenuFactory::DeleteSlot(int slot) {
-    delete m_pMenuSprites[slot];
-    m_pMenuSprites[slot] = nullptr;
-}
+void CMenuFactory::DeleteSlot(int slot) { m_pMenuSprites[slot].reset(); }
 
 int CMenuFactory::LoadResource() {
     if (!m_pMenuSprites[MENU_SPRITE_BG]) {
@@ -234,19 +231,13 @@ void CMenuFactory::FreeResourceForIGP() {
 }
 
 ASprite* CMenuFactory::GetMenuSprite(int slot, int) const {
-    return slot >= 0 && slot < MENU_SPRITE_COUNT ? m_pMenuSprites[slot] : nullptr;
+    return slot >= 0 && slot < MENU_SPRITE_COUNT ? m_pMenuSprites[slot].get() : nullptr;
 }
 
-void CMenuFactory::SetMenuSprite(ASprite* sprite, int slot, int) {
+void CMenuFactory::SetMenuSprite(std::unique_ptr<ASprite> sprite, int slot, int) {
     ELEVEN_ASSERT(slot >= 0 && slot < MENU_SPRITE_COUNT, "menu sprite slot out of range");
-    if (slot < 0 || slot >= MENU_SPRITE_COUNT) {
-        delete sprite;
-        return;
-    }
-    // A different sprite already in the slot goes, so the factory never loses one it owns.
-    if (m_pMenuSprites[slot] != sprite)
-        delete m_pMenuSprites[slot];
-    m_pMenuSprites[slot] = sprite;
+    if (slot >= 0 && slot < MENU_SPRITE_COUNT)
+        m_pMenuSprites[slot] = std::move(sprite);
 }
 
 void CMenuFactory::ReleaseMenuSprite(int slot) {
@@ -283,7 +274,7 @@ void CMenuFactory::DoChangeMenu(int id, int focus, int) {
         old->OnExit();
     m_previousMenu = m_currentMenu;
     m_currentMenu = id;
-    CMenu* menu = m_pMenus[id];
+    CMenu* menu = m_pMenus[id].get();
     if (!menu)
         return;
     if (id == 21) {
@@ -301,7 +292,7 @@ void CMenuFactory::DoChangeMenu(int id, int focus, int) {
     menu->ResetCountDown();
     menu->OnEnter();
     m_pHost->ClearTouchScreen();
-    if (CMenu* title = m_pMenus[0])
+    if (CMenu* title = m_pMenus[0].get())
         m_bMainMenuBack = title->m_bShowBack;
 }
 
@@ -326,7 +317,7 @@ void CMenuFactory::UpdateMenu() {
     if (m_nShadingCount > 0)
         --m_nShadingCount;
     m_bInterrupted = false;
-    if (CMenu* title = m_pMenus[0])
+    if (CMenu* title = m_pMenus[0].get())
         m_bMainMenuBack = title->m_bShowBack;
 }
 
@@ -437,6 +428,14 @@ void CMenuFactory::SetLayout(const MenuFiles::LayoutPoint* points) {
         m_layout[i] = points[i];
 }
 
+bool CMenuFactory::HasTouchRegions() const {
+    for (const auto& slot : m_pTouch->lists)
+        for (const MenuFiles::TouchListRecord& list : slot)
+            if (list.count > 0)
+                return true;
+    return false;
+}
+
 void CMenuFactory::InitTouch() {
     MenuFiles::ClearTouch(*m_pTouch);
     LoadTouch();
@@ -444,9 +443,11 @@ void CMenuFactory::InitTouch() {
 
 void CMenuFactory::LoadTouch() {
     std::vector<uint8_t> bytes = ReadResource("touch_320_480.db");
-    // A missing file leaves every screen without touch regions.
-    if (bytes.empty())
+    // A missing file leaves every screen without touch regions: the keys and the gamepad still step them.
+    if (bytes.empty()) {
+        LogLine("touch_320_480.db is missing: no screen takes a tap");
         return;
+    }
     if (!MenuFiles::ReadTouch(bytes.data(), bytes.size(), *m_pTouch))
         LogLine("touch_320_480.db is damaged: lists cut to 80 boxes, negative counts read as 0, a short end left empty");
 }

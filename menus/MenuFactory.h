@@ -18,7 +18,12 @@ class CMenuFactory;
 class IMenuHost;
 
 // Makes a new menu of one id; registered by the library that owns the menu.
-using MenuMaker = CMenu* (*)(CMenuFactory*);
+using MenuMaker = std::unique_ptr<CMenu> (*)(CMenuFactory*);
+
+// The maker of a menu type built from the factory alone.
+template <class TMenu> std::unique_ptr<CMenu> MakeMenu(CMenuFactory* factory) {
+    return std::make_unique<TMenu>(factory);
+}
 
 namespace MenuMakers {
 // Registers the maker of an id 0-135 (null removes it). An id outside 0-135 is a checked contract
@@ -122,7 +127,7 @@ public:
 
     // A new menu for id: the registered maker's, else a placeholder; null for 42, 56, 82, 87 and for
     // an id outside 0-135 (logged).
-    CMenu* CreateMenu(int id);
+    std::unique_ptr<CMenu> CreateMenu(int id);
     // Whether id has a menu of its own (a registered maker) rather than a placeholder.
     static bool IsBuilt(int id);
     // Whether id is one of the four ids that have no menu.
@@ -171,8 +176,9 @@ public:
     static void SetSoundTrace(SoundTrace trace, void* context);
 
     ASprite* GetMenuSprite(int slot, int = 0) const;
-    // Stores a sprite in a slot; the factory owns it from then on.
-    void SetMenuSprite(ASprite* sprite, int slot, int = 0);
+    // Stores a sprite in a slot, freeing the one there before; a slot out of range is a checked
+    // contract (the sprite is freed in Release).
+    void SetMenuSprite(std::unique_ptr<ASprite> sprite, int slot, int = 0);
     void ReleaseMenuSprite(int slot);
     void SetCurrentAnimation(int slot, int animSlot, int anim, bool loop);
     // Loads the replay list's pictures into their slot when missing (the menus' resources free it).
@@ -187,11 +193,13 @@ public:
     void InitializeMenuLayout();
     void InitTouch();
     void LoadTouch();
+    // Whether any screen has a touch region (false when the table is missing or empty).
+    bool HasTouchRegions() const;
     // Installs tables read elsewhere (tests, tools).
     void SetTouchTable(const MenuFiles::TouchTable& table) { *m_pTouch = table; }
     void SetLayout(const MenuFiles::LayoutPoint* points);
 
-    CMenu* GetMenu(int id) const { return id >= 0 && id < kMenuCount ? m_pMenus[id] : nullptr; }
+    CMenu* GetMenu(int id) const { return id >= 0 && id < kMenuCount ? m_pMenus[id].get() : nullptr; }
     CMenu* GetCurrentMenu() const { return GetMenu(m_currentMenu); }
     IMenuHost* GetHost() const { return m_pHost; }
     // The formation preview the squad, strategy and editor screens share.
@@ -359,13 +367,14 @@ public:
 private:
     IMenuHost* m_pHost;
     CM3DDevice2* m_pDevice;
-    CMenu* m_pMenus[kMenuCount] = {};
-    ASprite* m_pMenuSprites[MENU_SPRITE_COUNT] = {};
+    // ~CMenuFactory frees the menus by id, then the sprites: a menu going may still use a slot.
+    std::unique_ptr<CMenu> m_pMenus[kMenuCount];
+    std::unique_ptr<ASprite> m_pMenuSprites[MENU_SPRITE_COUNT];
     std::unique_ptr<MenuFiles::LayoutPoint[]> m_layout;
     std::unique_ptr<MenuFiles::TouchTable> m_pTouch;
     std::unique_ptr<CFormationPreview> m_pFormationPreview;
-    CGLImage* m_pFlagAtlas[2] = {};
-    ASprite* m_pFlagSelect = nullptr;
+    std::unique_ptr<CGLImage> m_pFlagAtlas[2];
+    std::unique_ptr<ASprite> m_pFlagSelect;
     bool m_bFlagAtlasMissingLogged = false;
     void LoadSpriteSlot(int slot, const char* name);
     void DeleteSlot(int slot);

@@ -90,6 +90,4 @@ void CMPErrorMenu::DrawItems(CGraphics* g) {
     }
 }
 
-void RegisterMultiplayerMenus() {
-    MenuMakers::Set(CMPErrorMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPErrorMenu(f); });
-}
+void RegisterMultiplayerMenus() { MenuMakers::Set(CMPErrorMenu::kId, MakeMenu<CMPErrorMenu>); }

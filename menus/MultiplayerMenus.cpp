@@ -130,7 +130,7 @@ CMPMenu::CMPMenu(CMenuFactory* factory) : CPagedMenu(factory) {}
 
 void CMPMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     CPagedMenu::OnEnter();
     m_nItemCount = 1;
@@ -674,6 +674,12 @@ void CMPTeamSelectionMenu::OnItemPageDown() {
         CTeamSelectionMenu::OnItemPageDown();
 }
 
+bool CMPTeamSelectionMenu::TakeKeyStep(unsigned step) {
+    if (MayChoose())
+        return CTeamSelectionMenu::TakeKeyStep(step);
+    return step == kStepUp || step == kStepDown || step == kStepLeft || step == kStepRight;
+}
+
 void CMPTeamSelectionMenu::UpdateTouchpad() {
     if (MayChoose())
         CTeamSelectionMenu::UpdateTouchpad();
@@ -902,9 +908,9 @@ void CMPIPAddrMenu::Describe(std::string& out) const {
 // ---------------------------------------------------------------------------------------------
 
 void RegisterNetworkMenus() {
-    MenuMakers::Set(CMPMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPMenu(f); });
-    MenuMakers::Set(CMPGroupListMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPGroupListMenu(f); });
-    MenuMakers::Set(CMPPlayerListMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPPlayerListMenu(f); });
-    MenuMakers::Set(CMPTeamSelectionMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPTeamSelectionMenu(f); });
-    MenuMakers::Set(CMPIPAddrMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPIPAddrMenu(f); });
+    MenuMakers::Set(CMPMenu::kId, MakeMenu<CMPMenu>);
+    MenuMakers::Set(CMPGroupListMenu::kId, MakeMenu<CMPGroupListMenu>);
+    MenuMakers::Set(CMPPlayerListMenu::kId, MakeMenu<CMPPlayerListMenu>);
+    MenuMakers::Set(CMPTeamSelectionMenu::kId, MakeMenu<CMPTeamSelectionMenu>);
+    MenuMakers::Set(CMPIPAddrMenu::kId, MakeMenu<CMPIPAddrMenu>);
 }

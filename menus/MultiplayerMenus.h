@@ -157,6 +157,8 @@ public:
     void OnItemPageUp() override;
     void OnItemPageDown() override;
     void UpdateTouchpad() override;
+    // The grid's keys while this device may choose; the directions do nothing otherwise.
+    bool TakeKeyStep(unsigned step) override;
     void GoNext() override;
     void GoBack() override;
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1681); }

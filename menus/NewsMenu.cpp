@@ -48,7 +48,7 @@ int CRSSFeedMenu::NextRunning(int scrollY, int lines) {
 void CRSSFeedMenu::OnEnter() {
     CMenu::OnEnter();
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     m_nCount = m_pHost->GetNewsCount();
     if (!m_pHost->IsFromInterrupt())
@@ -155,6 +155,4 @@ void CRSSFeedMenu::Describe(std::string& out) const {
     out += "scroll=" + std::to_string(m_nScroll) + "\n";
 }
 
-void RegisterNewsMenu() {
-    MenuMakers::Set(CRSSFeedMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CRSSFeedMenu(f); });
-}
+void RegisterNewsMenu() { MenuMakers::Set(CRSSFeedMenu::kId, MakeMenu<CRSSFeedMenu>); }

@@ -609,17 +609,16 @@ void CMPFriendListMenu::DrawItems(CGraphics* g) {
 // ---------------------------------------------------------------------------------------------
 
 void RegisterOnlineLobbyMenus() {
-    MenuMakers::Set(CMPOnlineMainMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPOnlineMainMenu(f); });
-    MenuMakers::Set(CMPZoneModeMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPZoneModeMenu(f); });
-    MenuMakers::Set(CMPRankListMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPRankListMenu(f); });
-    MenuMakers::Set(CMPRoomListMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPRoomListMenu(f); });
-    MenuMakers::Set(CMPNewCreateMatchMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPNewCreateMatchMenu(f); });
-    MenuMakers::Set(CMPSearchConditionMenu::kId,
-                    [](CMenuFactory* f) -> CMenu* { return new CMPSearchConditionMenu(f); });
-    MenuMakers::Set(CMPQuickModeMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPQuickModeMenu(f); });
-    MenuMakers::Set(CMPFriendlyMatchMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPFriendlyMatchMenu(f); });
-    MenuMakers::Set(CMPCreateMatchMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPCreateMatchMenu(f); });
-    MenuMakers::Set(CMPRegisterMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPRegisterMenu(f); });
-    MenuMakers::Set(CMPFriendListMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPFriendListMenu(f); });
+    MenuMakers::Set(CMPOnlineMainMenu::kId, MakeMenu<CMPOnlineMainMenu>);
+    MenuMakers::Set(CMPZoneModeMenu::kId, MakeMenu<CMPZoneModeMenu>);
+    MenuMakers::Set(CMPRankListMenu::kId, MakeMenu<CMPRankListMenu>);
+    MenuMakers::Set(CMPRoomListMenu::kId, MakeMenu<CMPRoomListMenu>);
+    MenuMakers::Set(CMPNewCreateMatchMenu::kId, MakeMenu<CMPNewCreateMatchMenu>);
+    MenuMakers::Set(CMPSearchConditionMenu::kId, MakeMenu<CMPSearchConditionMenu>);
+    MenuMakers::Set(CMPQuickModeMenu::kId, MakeMenu<CMPQuickModeMenu>);
+    MenuMakers::Set(CMPFriendlyMatchMenu::kId, MakeMenu<CMPFriendlyMatchMenu>);
+    MenuMakers::Set(CMPCreateMatchMenu::kId, MakeMenu<CMPCreateMatchMenu>);
+    MenuMakers::Set(CMPRegisterMenu::kId, MakeMenu<CMPRegisterMenu>);
+    MenuMakers::Set(CMPFriendListMenu::kId, MakeMenu<CMPFriendListMenu>);
     RegisterOnlineProfileMenus();
 }

@@ -315,6 +315,4 @@ void CMPLoginMenu::Describe(std::string& out) const {
            std::to_string(m_boxes[1] ? static_cast<int>(std::strlen(m_boxes[1]->GetValue())) : 0) + "\n";
 }
 
-void RegisterOnlineLoginMenu() {
-    MenuMakers::Set(CMPLoginMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPLoginMenu(f); });
-}
+void RegisterOnlineLoginMenu() { MenuMakers::Set(CMPLoginMenu::kId, MakeMenu<CMPLoginMenu>); }

@@ -323,7 +323,7 @@ void CMPChatConfigMenu::DrawItems(CGraphics* g) {
 // ---------------------------------------------------------------------------------------------
 
 void RegisterOnlineProfileMenus() {
-    MenuMakers::Set(CMPPlayerProfileMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPPlayerProfileMenu(f); });
-    MenuMakers::Set(CMPMatchHistoryMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPMatchHistoryMenu(f); });
-    MenuMakers::Set(CMPChatConfigMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPChatConfigMenu(f); });
+    MenuMakers::Set(CMPPlayerProfileMenu::kId, MakeMenu<CMPPlayerProfileMenu>);
+    MenuMakers::Set(CMPMatchHistoryMenu::kId, MakeMenu<CMPMatchHistoryMenu>);
+    MenuMakers::Set(CMPChatConfigMenu::kId, MakeMenu<CMPChatConfigMenu>);
 }

@@ -151,7 +151,7 @@ COptionsMenu::COptionsMenu(CMenuFactory* factory) : CMenu(factory) { m_bShowNext
 
 void COptionsMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS4);
     // Back from the news reader: everything stays as it was.
     if (m_pFactory->m_previousMenu == kMenuNews)
@@ -377,13 +377,41 @@ void COptionsMenu::OnItemPageUp() {
     m_nFocus = 0;
 }
 
+bool COptionsMenu::TakeKeyStep(unsigned step) {
+    if (step != kStepUp && step != kStepDown)
+        return false;
+    const int pages = m_nItemCount > kPageItems ? 2 : 1;
+    auto rows = [this](int page) { return std::max(0, std::min(kPageItems, m_nItemCount - page * kPageItems)); };
+    int page = m_nPage, focus = m_nFocus;
+    if (step == kStepDown) {
+        if (focus >= 0 && focus + 1 < rows(page)) {
+            ++focus;
+        } else if (focus >= 0) {
+            page = (page + 1) % pages;
+            focus = 0;
+        } else {
+            focus = 0;
+        }
+    } else if (focus > 0) {
+        --focus;
+    } else {
+        page = (page + pages - 1) % pages;
+        focus = rows(page) - 1;
+    }
+    m_nPage = page;
+    m_nFocus = focus;
+    m_pFactory->PlaySFX(kSfxClick);
+    return true;
+}
+
 void COptionsMenu::Update() {
     if (m_bSaveFailed) {
-        // The notice takes the screen's input until a tap lets go of it; then the menu leaves.
+        // The notice takes the screen's input until a tap, or a confirm or back key, lets go of it;
+        // then the menu leaves.
         int lx = 0, ly = 0;
         bool down = false, wasDown = false;
         GetMenuPointer(lx, ly, down, wasDown);
-        if (wasDown && !down) {
+        if ((wasDown && !down) || (m_pFactory->TakeKeySteps() & (kStepConfirm | kStepBack)) != 0) {
             m_bSaveFailed = false;
             Leave();
         }

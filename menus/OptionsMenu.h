@@ -90,6 +90,9 @@ public:
     void OnItemMoveRight() override { StepFocused(1); }
     void OnItemPageUp() override;
     void OnItemPageDown() override;
+    // Keys: up and down walk the rows and run on over the page tab into the other page (down from
+    // the first page's last row opens the second page, up from its first row the first page again).
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override { GoNext(); }
     void GoBack() override;
     void GoNext() override;

@@ -50,11 +50,13 @@ const int kPauseMPMenuItemText[] = {2270, 2301, 2272, 2275, 2748, 2274};
 const int kPauseMPActions[] = {0, 1, 2, 3, 6, 5};
 const int kPauseMPMenuItemText1[] = {2270, 2301, 2272, 2275, 2276, 2274, 2748};
 const int kPauseMPActions1[] = {0, 1, 2, 3, 8, 5, 6};
-// The tables of sets 7 and 8 hold one item more than they show (2274).
+// The table of set 7 holds one item more than it shows (2274).
 const int kPauseMPMenuItemText2[] = {2270, 2301, 2748, 2274};
 const int kPauseMPActions2[] = {0, 1, 6};
+// The lesson before the first match shows its quit item too (2274, as the ordinary pause menu's), so
+// that the lesson can be left from its pause menu, not only by the back key.
 const int kPauseTrainingBeforeMatchText[] = {2270, 2301, 2273, 2300, 2748, 2274};
-const int kPauseTrainingBeforeMatchActions[] = {0, 1, 4, 9, 6};
+const int kPauseTrainingBeforeMatchActions[] = {0, 1, 4, 9, 6, 5};
 
 struct ItemSet {
     const int* texts;
@@ -71,7 +73,7 @@ const ItemSet kSets[CPauseMenu::kSetCount] = {
     {kPauseMPMenuItemText, kPauseMPActions, 6},
     {kPauseMPMenuItemText1, kPauseMPActions1, 7},
     {kPauseMPMenuItemText2, kPauseMPActions2, 3},
-    {kPauseTrainingBeforeMatchText, kPauseTrainingBeforeMatchActions, 5},
+    {kPauseTrainingBeforeMatchText, kPauseTrainingBeforeMatchActions, 6},
 };
 
 bool IsTrainingMode(int playMode) { return playMode == 5 || playMode == 7 || playMode == 8; }
@@ -362,9 +364,9 @@ void CPauseMenu::DrawMatchInfo(CGraphics* g) {
     CTextLine score;
     font->DrawString(g, score.Format("%d%t%d", tm ? tm->GetSideGoals(0) : 0, 1502, tm ? tm->GetSideGoals(1) : 0), cx, cy,
                      17);
-    const bool wide = m_pHost->GetLanguageIndex() >= 6;
-    const int nameOut = wide ? 30 : 0;
-    const int nameY = cy + SY(10 - (wide ? 20 : 0));
+    // The short names under the flags in every language: moved out and up for the glyph languages they
+    // lay on the flags.
+    const int nameY = cy + SY(10);
     // In a history challenge the names come from the old database's teams; the flags keep the ids.
     const bool challenge = m_pHost->IsHistoryChallenge();
     const int homeName = challenge ? ChallengeTeams::GetChallengeTeamIndexInOldDB(home) : home;
@@ -373,12 +375,12 @@ void CPauseMenu::DrawMatchInfo(CGraphics* g) {
         m_pFactory->DrawFlag(g, home, cx - SX(113), cy - SY(31));
     if (ValidTeam(homeName))
         if (const char* name = CDataBase::GetTeamAbbrName(homeName))
-            font->DrawString(g, name, cx - SX(70 + nameOut), nameY, 8 | 16);
+            font->DrawString(g, name, cx - SX(70), nameY, 8 | 16);
     if (ValidTeam(away))
         m_pFactory->DrawFlag(g, away, cx + SX(67), cy - SY(31));
     if (ValidTeam(awayName))
         if (const char* name = CDataBase::GetTeamAbbrName(awayName))
-            font->DrawString(g, name, cx + SX(70 + nameOut), nameY, 4 | 16);
+            font->DrawString(g, name, cx + SX(70), nameY, 4 | 16);
 }
 
 // ---- CConfirmMenu ----
@@ -750,6 +752,24 @@ void CConfirmMenu::DrawQuestionBox(CGraphics* g) {
     }
 }
 
+bool CConfirmMenu::TakeKeyStep(unsigned step) {
+    if (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight)
+        return false;
+    const bool single = m_nKind == 11 || m_nKind == 12 || m_nKind == 15;
+    int to = 0;
+    if (!single) {
+        if (step == kStepLeft)
+            to = 1;
+        else if (step == kStepRight)
+            to = 0;
+        else
+            to = m_nFocus == 0 ? 1 : 0;
+    }
+    if (to != m_nFocus)
+        StepFocusTo(to, step == kStepLeft ? 1 : step == kStepRight ? 2 : step == kStepUp ? 3 : 4);
+    return true;
+}
+
 void CConfirmMenu::DrawItems(CGraphics* g) {
     if (m_nKind == 15) {
         DrawHistoryChallengeInfo(g);
@@ -923,7 +943,7 @@ void CExitMenu::DrawItems(CGraphics* g) {
 }
 
 void RegisterPauseMenus() {
-    MenuMakers::Set(1, [](CMenuFactory* f) -> CMenu* { return new CPauseMenu(f); });
-    MenuMakers::Set(34, [](CMenuFactory* f) -> CMenu* { return new CExitMenu(f); });
-    MenuMakers::Set(109, [](CMenuFactory* f) -> CMenu* { return new CConfirmMenu(f); });
+    MenuMakers::Set(1, MakeMenu<CPauseMenu>);
+    MenuMakers::Set(34, MakeMenu<CExitMenu>);
+    MenuMakers::Set(109, MakeMenu<CConfirmMenu>);
 }

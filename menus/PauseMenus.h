@@ -101,6 +101,9 @@ public:
     void OnItemPressed() override { GoNext(); }
     void GoBack() override;
     void GoNext() override;
+    // Keys: left is the no button (drawn on the left), right the yes button; up and down change
+    // between the two; a single button takes any direction.
+    bool TakeKeyStep(unsigned step) override;
     void DrawBG(CGraphics* g) override;
     void DrawTitle(CGraphics* g) override;
     void DrawItems(CGraphics* g) override;

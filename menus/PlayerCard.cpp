@@ -57,7 +57,8 @@ int NextNameScroll(int offset, int nameWidth, int boxWidth) {
 
 void CPlayerCard::LoadParts(CMenuFactory* factory) {
     if (factory && !factory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
-        factory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false), MENU_SPRITE_SETTINGS2);
+        factory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
+                               MENU_SPRITE_SETTINGS2);
 }
 
 void CPlayerCard::Reset() {

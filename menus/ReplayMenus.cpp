@@ -577,8 +577,8 @@ void CSetReplayRankingMenu::DrawItems(CGraphics* g) {
 // ---- registration ----
 
 namespace {
-CMenu* MakeSelectReplay(CMenuFactory* f) { return new CSelectReplayMenu(f); }
-CMenu* MakeRating(CMenuFactory* f) { return new CSetReplayRankingMenu(f); }
+std::unique_ptr<CMenu> MakeSelectReplay(CMenuFactory* f) { return std::make_unique<CSelectReplayMenu>(f); }
+std::unique_ptr<CMenu> MakeRating(CMenuFactory* f) { return std::make_unique<CSetReplayRankingMenu>(f); }
 } // namespace
 
 void RegisterReplayMenus() {

@@ -289,7 +289,7 @@ void CMusicBoxMenu::DrawItems(CGraphics* g) {
 // ---- registration ----
 
 void RegisterSettingsMenus() {
-    MenuMakers::Set(23, [](CMenuFactory* f) -> CMenu* { return new COptionsMenu(f); });
-    MenuMakers::Set(40, [](CMenuFactory* f) -> CMenu* { return new CSoundMenu(f); });
-    MenuMakers::Set(126, [](CMenuFactory* f) -> CMenu* { return new CMusicBoxMenu(f); });
+    MenuMakers::Set(23, MakeMenu<COptionsMenu>);
+    MenuMakers::Set(40, MakeMenu<CSoundMenu>);
+    MenuMakers::Set(126, MakeMenu<CMusicBoxMenu>);
 }

@@ -467,7 +467,7 @@ void CTeamTreeMenu::OnEnter() {
     m_myTeam = running ? running->GetMyTeamId() : -1;
     m_slotPositions = TreeSlots(TeamCount());
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_CUPS))
-        m_pFactory->SetMenuSprite(new ASprite("Interface_Cups", 1.0f, 1, false), MENU_SPRITE_CUPS);
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("Interface_Cups", 1.0f, 1, false), MENU_SPRITE_CUPS);
     if (ASprite* cups = m_pFactory->GetMenuSprite(MENU_SPRITE_CUPS))
         cups->SetCurrentAnimation(1, 0, true);
     m_scrollX = 0;
@@ -903,7 +903,7 @@ void CTopTenMenu::Describe(std::string& out) const {
 }
 
 void RegisterStandingsMenus() {
-    MenuMakers::Set(kMenuTopTen, [](CMenuFactory* f) -> CMenu* { return new CTopTenMenu(f); });
-    MenuMakers::Set(kMenuTable, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueTeamRankMenu(f); });
-    MenuMakers::Set(kMenuTree, [](CMenuFactory* f) -> CMenu* { return new CTeamTreeMenu(f); });
+    MenuMakers::Set(kMenuTopTen, MakeMenu<CTopTenMenu>);
+    MenuMakers::Set(kMenuTable, MakeMenu<CMasterLeagueTeamRankMenu>);
+    MenuMakers::Set(kMenuTree, MakeMenu<CTeamTreeMenu>);
 }

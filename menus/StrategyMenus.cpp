@@ -46,7 +46,9 @@ constexpr int kSaveFailedText = 1655;
 // tuning pitch, the tabs lit and plain, the tactics row.
 constexpr int kRowLitFrame = 1, kRowFrame = 2, kPitchFrame = 39, kTabLitFrame = 40, kTabFrame = 41,
               kOptionRowFrame = 42;
-// Frames of the shared frame sprite (slot 9): the chevrons left and right of a choice.
+// Frames of the shared frame sprite (slot 9): the chevrons left and right of a choice, each standing
+// centred on its point's height, inside the choice from its point (the left one right of it, the right
+// one left of it).
 constexpr int kArrowLeftFrame = 6, kArrowRightFrame = 7;
 // The button of the drop-down (slot 11).
 constexpr int kButtonFrame = 8;
@@ -296,7 +298,7 @@ void CStrategyPage::LoadPlayerTable() {
 
 void CStrategyPage::EnterCommon() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS2);
     if (IsViewOnly())
         m_pFactory->m_nOnlineSubState = kViewOnlySubState;
@@ -664,8 +666,8 @@ void CStrategyMenu::DrawSubBox(CGraphics* g, int height) {
         if (chosen) {
             g->m_color = 0x60000080u;
             g->FillRect(SX(kListX + 30), SY(y - 2), SX(kRowW - 60), SY(kRowH + 4));
-            FrameOrBox(g, frame, kArrowLeftFrame, SX(kListX + 36), SY(y + kRowH / 2) - 21, 0, 0, 0);
-            FrameOrBox(g, frame, kArrowRightFrame, SX(kListX + kRowW - 36) - 28, SY(y + kRowH / 2) - 21, 0, 0, 0);
+            FrameOrBox(g, frame, kArrowLeftFrame, SX(kListX + 36), SY(y + kRowH / 2), 0, 0, 0);
+            FrameOrBox(g, frame, kArrowRightFrame, SX(kListX + kRowW - 36), SY(y + kRowH / 2), 0, 0, 0);
         }
         SubLabel(device ? device->GetFormationTable().GetFormationName(m_nGroup * kSubs + i) : nullptr, label,
                  sizeof(label));
@@ -879,8 +881,8 @@ void CStrategyTacticsMenu::DrawItems(CGraphics* g) {
         else
             FrameOrBox(g, sprite, kOptionRowFrame, SX(kListX), SY(y), SX(kRowW), SY(kOptionH), 0xC0203A78u);
         if (arrows) {
-            FrameOrBox(g, frame, kArrowLeftFrame, SX(kListX + 140), SY(y + kOptionH / 2) - 21, 0, 0, 0);
-            FrameOrBox(g, frame, kArrowRightFrame, SX(kListX + kRowW - 6) - 28, SY(y + kOptionH / 2) - 21, 0, 0, 0);
+            FrameOrBox(g, frame, kArrowLeftFrame, SX(kListX + 140), SY(y + kOptionH / 2), 0, 0, 0);
+            FrameOrBox(g, frame, kArrowRightFrame, SX(kListX + kRowW - 6), SY(y + kOptionH / 2), 0, 0, 0);
         }
         CFont* f = m_pFonts[2];
         if (!f)
@@ -1143,7 +1145,7 @@ void CStrategyTuningMenu::Describe(std::string& out) const {
 }
 
 void RegisterStrategyMenus() {
-    MenuMakers::Set(kFormationMenu, [](CMenuFactory* f) -> CMenu* { return new CStrategyMenu(f); });
-    MenuMakers::Set(kTuningMenu, [](CMenuFactory* f) -> CMenu* { return new CStrategyTuningMenu(f); });
-    MenuMakers::Set(kTacticsMenu, [](CMenuFactory* f) -> CMenu* { return new CStrategyTacticsMenu(f); });
+    MenuMakers::Set(kFormationMenu, MakeMenu<CStrategyMenu>);
+    MenuMakers::Set(kTuningMenu, MakeMenu<CStrategyTuningMenu>);
+    MenuMakers::Set(kTacticsMenu, MakeMenu<CStrategyTacticsMenu>);
 }

@@ -43,7 +43,7 @@ bool CSelectKickPlayerMenu::IsPlayerYellowed(int i) const {
 
 void CSelectKickPlayerMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS2);
     LoadRes();
     m_bCountDown = m_pHost->HasMultiplayer() && m_pHost->GetNetworkMode() != 0;

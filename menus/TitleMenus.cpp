@@ -9,6 +9,7 @@
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"
+#include "engine/font/FontTexts.h"
 #include "engine/font/GLFont.h"
 #include "engine/image/GLImage.h"
 #include "engine/sprite/Sprite.h"
@@ -28,6 +29,10 @@ namespace {
 
 constexpr int kStateSplash = 5;
 constexpr int kLanguageChinese = 6;
+// The language menu's Chinese name: its glyphs' ink a little taller than the Latin names' capitals, as
+// glyphs set beside Latin letters are, and lowered to their middle.
+constexpr float kChineseNameScale = 1.2f;
+constexpr int kChineseNameDrop = 6;
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
@@ -68,9 +73,31 @@ void CLanguageMenu::OnEnter() {
     m_pHost->SetLanguageIndex(0);
     StringInGame::Load(0);
     CFont::LoadFontCS();
-    // A save lost to damage leaves no language: this is the first screen, and the notice shows here,
+    // A save lost to damage leaves no language: this is the first screen, and the notices show here,
     // in the menu's English.
-    m_nNoticeText = CNewMainMenu::TakeSaveDamageNotice();
+    for (SNotice& notice : CNewMainMenu::TakeStartNotices())
+        QueueNotice(std::move(notice));
+}
+
+bool CLanguageMenu::TakeKeyStep(unsigned step) {
+    constexpr int kLeftColumn = 4;
+    const int count = m_nItemCount;
+    if (count <= 0 || (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight))
+        return false;
+    int to = m_nFocus;
+    if (m_nFocus < 0 || m_nFocus >= count)
+        to = 0;
+    else if (step == kStepDown)
+        to = (m_nFocus + 1) % count;
+    else if (step == kStepUp)
+        to = (m_nFocus + count - 1) % count;
+    else if (step == kStepRight && m_nFocus < kLeftColumn)
+        to = std::min(m_nFocus + kLeftColumn, count - 1);
+    else if (step == kStepLeft && m_nFocus >= kLeftColumn)
+        to = m_nFocus - kLeftColumn;
+    if (to != m_nFocus)
+        StepFocusTo(to, step == kStepLeft ? 1 : step == kStepRight ? 2 : step == kStepUp ? 3 : 4);
+    return true;
 }
 
 void CLanguageMenu::Update() {
@@ -80,7 +107,7 @@ void CLanguageMenu::Update() {
 
 void CLanguageMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
-    out += "notice=" + std::to_string(m_nNoticeText) + "\n";
+    DescribeNotice(out);
 }
 
 void CLanguageMenu::GoNext() {
@@ -129,8 +156,15 @@ void CLanguageMenu::DrawItem(CGraphics* g, int item, int x0, int y0, bool focuse
         font->SetFontColor(0);
         if (item == kLanguageChinese) {
             font->SetCSFontSize();
-            if (m_chineseName[0])
-                CFont::s_font_cs.DrawString(g, reinterpret_cast<const short*>(m_chineseName), nameX, y + 24, anchor);
+            // The glyph sheet's large style is drawn smaller than the names' Latin font: scaled about its
+            // anchor, the name stands as tall as the others beside it, and as they do on its row's middle
+            // (its glyphs' ink sits above their cell's middle).
+            if (m_chineseName[0] && FontTexts::Shown()) {
+                const int nameY = y + 24 + kChineseNameDrop;
+                g->BeginScale(kChineseNameScale, kChineseNameScale, nameX, nameY);
+                CFont::s_font_cs.DrawString(g, reinterpret_cast<const short*>(m_chineseName), nameX, nameY, anchor);
+                g->EndScale();
+            }
         } else {
             font->DrawString(g, StringInGame::GetText(kNames[item]), nameX, y + 24, anchor);
         }
@@ -304,6 +338,7 @@ void CControlMenu::DrawVirtualInterface(CGraphics* g) {
 
 CNewMainMenu::CNewMainMenu(CMenuFactory* factory) : CPagedMenu(factory) {
     m_nItemCount = 8;
+    m_pDrawnItems = kItems;
     // The title menu leads on through its entries only.
     m_bShowNext = false;
 }
@@ -320,8 +355,8 @@ void CNewMainMenu::OnEnter() {
         m_pPageTexture = image;
     }
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 4, 9, false);
-    if (const int notice = TakeSaveDamageNotice())
-        m_nNoticeText = notice;
+    for (SNotice& notice : TakeStartNotices())
+        QueueNotice(std::move(notice));
     const int prev = m_pFactory->m_previousMenu;
     if (prev == 110 || prev == 33) {
         // Back from the about screen or the news: page, focus and state as they were.
@@ -363,21 +398,111 @@ void CNewMainMenu::OnItemMoveDown() {
         ++m_nFocus;
 }
 
-int CNewMainMenu::TakeSaveDamageNotice() {
-    CTournament* t = CTournament::GetTournament();
-    switch (t ? t->TakeLoadDamageNotice() : CTournament::kNoDamage) {
-    case CTournament::kLostCompetition:
-        return kLostCompetitionText;
-    case CTournament::kReplacedPart:
-        return kReplacedPartText;
+bool CNewMainMenu::TakeKeyStep(unsigned step) {
+    if (step == kStepRight || step == kStepLeft) {
+        // The page arrow and the back button, as their taps turn the page.
+        if ((step == kStepRight) != (m_nPage == 0))
+            return true;
+        m_pFactory->PlaySFX(step == kStepRight ? 374 : 372);
+        StartClickEffect();
+        OnItemPageDown();
+        m_nTouchList = m_nPage;
+        m_nPressedCommand = kCommandNone;
+        int shown[4];
+        m_nFocus = ShownItems(m_nPage, shown) > 0 ? shown[0] : -1;
+        return true;
+    }
+    if ((step != kStepUp && step != kStepDown) || m_nPage != 0)
+        return CPagedMenu::TakeKeyStep(step);
+    // Page 0: its entries, then the community button at the top right.
+    int order[5];
+    const int n = ShownItems(0, order);
+    order[n] = kCommunity;
+    int at = -1;
+    for (int i = 0; i <= n; ++i)
+        if (order[i] == m_nFocus)
+            at = i;
+    const int count = n + 1;
+    const int next = at < 0 ? (step == kStepDown ? 0 : count - 1) : (at + (step == kStepDown ? 1 : count - 1)) % count;
+    StepFocusTo(order[next], step == kStepDown ? 4 : 3);
+    return true;
+}
+
+namespace {
+// The key bindings' notice until a menu takes it.
+CMenu::SNotice s_keysNotice;
+} // namespace
+
+void CNewMainMenu::SetKeyBindingProblems(const std::vector<std::string>& problems) {
+    s_keysNotice = {};
+    if (problems.empty())
+        return;
+    s_keysNotice.text = kKeysNoticeText;
+    for (size_t i = 0; i < problems.size() && i < kKeysNoticeLines; ++i)
+        s_keysNotice.lines.push_back(problems[i]);
+    if (problems.size() > kKeysNoticeLines)
+        s_keysNotice.lines.push_back("... (+" + std::to_string(problems.size() - kKeysNoticeLines) + ")");
+}
+
+std::vector<CMenu::SNotice> CNewMainMenu::TakeStartNotices() {
+    std::vector<SNotice> notices;
+    if (CTournament* t = CTournament::GetTournament()) {
+        for (const CTournament::SSaveNotice& taken : t->TakeSaveNotices()) {
+            SNotice notice{NoticeText(taken.kind), {}, {}};
+            for (int block : taken.blocks)
+                if (const int name = BlockNameText(block); name >= 0)
+                    notice.names.push_back(name);
+            notices.push_back(std::move(notice));
+        }
+    }
+    if (s_keysNotice.text != 0) {
+        notices.push_back(std::move(s_keysNotice));
+        s_keysNotice = {};
+    }
+    return notices;
+}
+
+int CNewMainMenu::NoticeText(int kind) {
+    switch (kind) {
+    case CTournament::kCannotReadAccess:
+        return kCannotReadAccessText;
+    case CTournament::kCannotRead:
+        return kCannotReadText;
     case CTournament::kStartedAnew:
         return kStartedAnewText;
     case CTournament::kNotSaved:
         return kNotSavedText;
-    case CTournament::kNoDamage:
+    case CTournament::kLostCompetition:
+        return kLostCompetitionText;
+    case CTournament::kReplacedPart:
+        return kReplacedPartText;
+    case CTournament::kProfileChecked:
+        return kProfileCheckedText;
+    case CTournament::kUnchecked:
+        return kUncheckedText;
+    case CTournament::kFolderNotWritable:
+        return kFolderNotWritableText;
+    default:
+        return 0;
+    }
+}
+
+int CNewMainMenu::BlockNameText(int block) {
+    namespace C = SaveChecksums;
+    switch (block) {
+    case C::kSuspendedMatch:
+        return kSuspendedMatchName;
+    case C::kChallenges:
+        return kChallengesName;
+    case C::kMainDataBase:
+        return kTeamsName;
+    default:
         break;
     }
-    return 0;
+    if (block >= C::kCopyBlock0 && block < C::kBlockCount)
+        return EndRules::CompetitionNameText(block >= C::kRulerBlock0 ? block - C::kRulerBlock0
+                                                                      : block - C::kCopyBlock0);
+    return -1;
 }
 
 void CNewMainMenu::Update() {
@@ -495,7 +620,7 @@ void CNewMainMenu::DrawItems(CGraphics* g) {
     if (m_nPage != 0)
         return;
     g->m_color = 0xFFFFFFFFu;
-    const bool communityHeld = m_nTouchedMask & (1u << kCommunityBox);
+    const bool communityHeld = (m_nTouchedMask & (1u << kCommunityBox)) || m_nFocus == kCommunity;
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
         const int frame = communityHeld ? 66 : 65;
         ui->PaintFrame(g, frame, MenuWidth() - ui->GetFrameWidth(frame), 0, 0, 0, 0);
@@ -507,33 +632,11 @@ void CNewMainMenu::DrawItems(CGraphics* g) {
         bg->PaintFrame(g, arrowHeld ? 17 : 18, static_cast<int>(845 / SCALE_LEVEL_X), ay + 3, 0, 0, 0);
     }
     DrawNotice(g);
-    // A lost competition is named under the notice by its own name.
-    const int lost = m_nNoticeText == kLostCompetitionText ? LostCompetitionName() : -1;
-    if (CFont* font = m_pFonts[2]; font && lost >= 0) {
-        font->SetFontColor(0);
-        m_pFactory->DrawStringWithin(g, font, StringInGame::GetText(lost), MenuWidth() / 2, SY(175), 3,
-                                     MenuWidth() - SX(80));
-    }
-}
-
-int CNewMainMenu::LostCompetitionName() {
-    const CTournament* t = CTournament::GetTournament();
-    if (!t)
-        return -1;
-    for (const int block : t->DroppedAtLoad()) {
-        const int type = block >= SaveChecksums::kRulerBlock0 ? block - SaveChecksums::kRulerBlock0
-                                                               : block - SaveChecksums::kCopyBlock0;
-        if (block >= SaveChecksums::kCopyBlock0 && block < SaveChecksums::kBlockCount)
-            return EndRules::CompetitionNameText(type);
-    }
-    return -1;
 }
 
 void CNewMainMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
-    out += "notice=" + std::to_string(m_nNoticeText) + "\n";
-    if (m_nNoticeText == kLostCompetitionText)
-        out += "lost=" + std::to_string(LostCompetitionName()) + "\n";
+    DescribeNotice(out);
 }
 
 void CNewMainMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y) {
@@ -551,20 +654,21 @@ void CNewMainMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlig
             bg->PaintFrame(g, highlighted ? 5 : 4, bx, y + 100 * row, 0, 0, 0);
     }
     g->m_color = 0xFFFFFFFFu;
-    g->DrawRegion(m_pPageTexture, 0, 0, m_pPageTexture->GetWidth(), m_pPageTexture->GetHeight(), 0,
-                  bx + kPagedLabelX, y + 100 * row + kPagedLabelY, 3);
+    g->DrawImage(m_pPageTexture, bx + kPagedLabelX, y + 100 * row + kPagedLabelY,
+                 CGraphics::kHCenter | CGraphics::kVCenter);
 }
 
 // ---- CKickOffMenu ----
 
 int CKickOffMenu::Load() {
     m_nItemCount = 4;
+    m_pDrawnItems = kItems;
     return 1;
 }
 
 void CKickOffMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     CPagedMenu::OnEnter();
     m_bShowNext = false;
@@ -615,8 +719,8 @@ void CKickOffMenu::DrawItems(CGraphics* g) {
 // ---- registration ----
 
 void RegisterTitleMenus() {
-    MenuMakers::Set(0, [](CMenuFactory* f) -> CMenu* { return new CNewMainMenu(f); });
-    MenuMakers::Set(29, [](CMenuFactory* f) -> CMenu* { return new CControlMenu(f); });
-    MenuMakers::Set(41, [](CMenuFactory* f) -> CMenu* { return new CLanguageMenu(f); });
-    MenuMakers::Set(130, [](CMenuFactory* f) -> CMenu* { return new CKickOffMenu(f); });
+    MenuMakers::Set(0, MakeMenu<CNewMainMenu>);
+    MenuMakers::Set(29, MakeMenu<CControlMenu>);
+    MenuMakers::Set(41, MakeMenu<CLanguageMenu>);
+    MenuMakers::Set(130, MakeMenu<CKickOffMenu>);
 }

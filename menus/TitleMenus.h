@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Set while the loading screen is shown as the help screen (defined with the title menu, which sets
 // it; the loading menu reads it).
@@ -26,6 +28,9 @@ public:
     void OnItemPressed() override {}
     void OnItemMoveLeft() override {}
     void OnItemMoveRight() override {}
+    // Keys: up and down walk the seven languages in reading order (wrapping), left and right cross
+    // between the two columns (languages 0-3 on the left, 4-6 on the right).
+    bool TakeKeyStep(unsigned step) override;
     void GoBack() override {}
     void GoNext() override;
     void DrawTitle(CGraphics*) override {}
@@ -95,6 +100,9 @@ public:
     void OnExit() override;
     // One item down, kept within -1 to 11.
     void OnItemMoveDown() override;
+    // Keys: up and down walk the page's entries (on page 0 the community button after them), right
+    // is the page arrow of page 0 and left the back button of page 1.
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override;
     void GoBack() override {}
     void GoNext() override;
@@ -107,17 +115,35 @@ public:
     // Adds "notice=ID", the damage notice's text id (0 when none shows).
     void Describe(std::string& out) const override;
 
-    // The notice of a save damaged at the start: a competition lost, another part replaced, nothing
-    // kept (a new save made), or not even a new save made.
+    // The notices of the start's save (CTournament::NoticeKind): a competition lost, another part
+    // replaced, the profile checked, parts that could not be checked, nothing kept (a new save made), not
+    // even a new save made, a save that cannot be read (for its permissions, or another error), a data
+    // folder that cannot be written.
     static constexpr int kLostCompetitionText = 2769;
     static constexpr int kReplacedPartText = 2770;
+    static constexpr int kProfileCheckedText = 2752;
+    static constexpr int kUncheckedText = 2753;
     static constexpr int kStartedAnewText = 2779;
     static constexpr int kNotSavedText = 2780;
-    // The notice of the start's save damage, taken by the first of the language and title menus to
-    // show: its text id, 0 when there is none (or it was taken).
-    static int TakeSaveDamageNotice();
-    // The name (text id) of the first competition the start's save damage lost, -1 when none.
-    static int LostCompetitionName();
+    static constexpr int kCannotReadAccessText = 2754;
+    static constexpr int kCannotReadText = 2755;
+    static constexpr int kFolderNotWritableText = 2756;
+    // The names of the parts of a save that are not a competition: the suspended match, the history
+    // challenges, the teams (the main database).
+    static constexpr int kSuspendedMatchName = 2757;
+    static constexpr int kChallengesName = 2337;
+    static constexpr int kTeamsName = 1996;
+    // The notices of the start, taken by the first of the language and title menus to show (each menu
+    // shows them in turn): the save's, in the order the tournament gives them; none once taken.
+    static std::vector<SNotice> TakeStartNotices();
+    // The text of a save notice's kind, and the name (text id) of a save block it names.
+    static int NoticeText(int kind);
+    static int BlockNameText(int block);
+    // The key bindings file's problems (keys.txt, as KeyMap reads it), given before the menus start:
+    // the notice that names them under kKeysNoticeText, a few lines and a count of the rest.
+    static constexpr int kKeysNoticeText = 2768;
+    static constexpr size_t kKeysNoticeLines = 4;
+    static void SetKeyBindingProblems(const std::vector<std::string>& problems);
 
 private:
     int m_nSavedFocus = -1;

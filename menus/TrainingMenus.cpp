@@ -43,7 +43,7 @@ CTrainingMenu::CTrainingMenu(CMenuFactory* factory) : CPagedMenu(factory) {
 
 void CTrainingMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     CPagedMenu::OnEnter();
     m_nItemCount = 3;
@@ -176,6 +176,6 @@ void CSubmitConfirmMenu::DrawItems(CGraphics* g) {
 }
 
 void RegisterTrainingMenus() {
-    MenuMakers::Set(CTrainingMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CTrainingMenu(f); });
-    MenuMakers::Set(CSubmitConfirmMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CSubmitConfirmMenu(f); });
+    MenuMakers::Set(CTrainingMenu::kId, MakeMenu<CTrainingMenu>);
+    MenuMakers::Set(CSubmitConfirmMenu::kId, MakeMenu<CSubmitConfirmMenu>);
 }

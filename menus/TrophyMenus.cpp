@@ -446,7 +446,7 @@ void CTrophiesMenu::Describe(std::string& out) const {
 void CTrophyNoneMenu::OnEnter() {
     CMenu::OnEnter();
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_TROPHIES))
-        m_pFactory->SetMenuSprite(new ASprite("Trophies", SCALE_LEVEL_X, 1, false), MENU_SPRITE_TROPHIES);
+        m_pFactory->SetMenuSprite(std::make_unique<ASprite>("Trophies", SCALE_LEVEL_X, 1, false), MENU_SPRITE_TROPHIES);
     m_nFocus = -1;
     m_nItemCount = 1;
     m_nTouchedMask = 0;
@@ -489,6 +489,6 @@ void CTrophyNoneMenu::DrawItems(CGraphics* g) {
 }
 
 void RegisterTrophyMenus() {
-    MenuMakers::Set(CTrophiesMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CTrophiesMenu(f); });
-    MenuMakers::Set(CTrophyNoneMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CTrophyNoneMenu(f); });
+    MenuMakers::Set(CTrophiesMenu::kId, MakeMenu<CTrophiesMenu>);
+    MenuMakers::Set(CTrophyNoneMenu::kId, MakeMenu<CTrophyNoneMenu>);
 }

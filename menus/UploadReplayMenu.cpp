@@ -352,6 +352,4 @@ void CUploadReplayMenu::Describe(std::string& out) const {
     }
 }
 
-void RegisterUploadReplayMenu() {
-    MenuMakers::Set(CUploadReplayMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CUploadReplayMenu(f); });
-}
+void RegisterUploadReplayMenu() { MenuMakers::Set(CUploadReplayMenu::kId, MakeMenu<CUploadReplayMenu>); }

@@ -9,7 +9,7 @@ namespace VersusBadge {
 
 void Load(CMenuFactory* factory) {
     if (factory && !factory->GetMenuSprite(kSlot))
-        factory->SetMenuSprite(new ASprite("Versus", 1.0f, 1, false), kSlot);
+        factory->SetMenuSprite(std::make_unique<ASprite>("Versus", 1.0f, 1, false), kSlot);
 }
 
 void DrawVS(CMenuFactory* factory, CGraphics* g, int x, int y) {

@@ -470,9 +470,9 @@ void CZQLeagueCalendarMenu::Describe(std::string& out) const {
 
 void RegisterZQLeagueMenus() {
     RegisterOnlineLoginMenu();
-    MenuMakers::Set(36, [](CMenuFactory* f) -> CMenu* { return new CZQLeagueMainMenu(f); });
-    MenuMakers::Set(37, [](CMenuFactory* f) -> CMenu* { return new CZQLeagueCalendarMenu(f); });
-    MenuMakers::Set(38, [](CMenuFactory* f) -> CMenu* { return new CZQLeagueRankingMenu(f); });
-    MenuMakers::Set(39, [](CMenuFactory* f) -> CMenu* { return new CZQLeagueStateMenu(f); });
-    MenuMakers::Set(43, [](CMenuFactory* f) -> CMenu* { return new CZQRuleMenu(f); });
+    MenuMakers::Set(36, MakeMenu<CZQLeagueMainMenu>);
+    MenuMakers::Set(37, MakeMenu<CZQLeagueCalendarMenu>);
+    MenuMakers::Set(38, MakeMenu<CZQLeagueRankingMenu>);
+    MenuMakers::Set(39, MakeMenu<CZQLeagueStateMenu>);
+    MenuMakers::Set(43, MakeMenu<CZQRuleMenu>);
 }

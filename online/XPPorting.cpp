@@ -138,7 +138,8 @@ int XP_API_FILE_OPEN(const char* path, const char* mode) {
     std::string local = CRawFile::MapPath(path);
     if (local.empty() || ClimbsOut(path))
         return 0;
-    s_files[slot] = fopen(local.c_str(), mode);
+    // A pipe or device in a file's place would block the game on its other end: refused.
+    s_files[slot] = CRawFile::OpenRegular(local.c_str(), mode);
     return s_files[slot] ? slot + 1 : 0;
 }
 
@@ -322,7 +323,7 @@ static void OpenCapture(int which, const char* name) {
     s_captures[which] = nullptr;
     std::string local = CRawFile::MapPath(name);
     if (!local.empty())
-        s_captures[which] = fopen(local.c_str(), "wb");
+        s_captures[which] = CRawFile::OpenRegular(local.c_str(), "wb");
 }
 
 static void SaveCapture(int which, const void* data, int length) {

@@ -147,6 +147,30 @@ std::string KeyMap::KeyText(const KeyBinding& binding) {
     return text + (name && *name ? name : "?");
 }
 
+std::string KeyMap::Printable(const std::string& name) {
+    std::string out;
+    size_t shown = 0;
+    for (const char c : name) {
+        if (shown == kNameChars) {
+            out += "...";
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\' || byte == '"') {
+            out += '\\';
+            out += c;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        }
+        ++shown;
+    }
+    return out;
+}
+
 void KeyMap::Apply(const std::string& text, std::vector<std::string>* problems) {
     struct Line {
         KeyBinding binding;
@@ -172,7 +196,8 @@ void KeyMap::Apply(const std::string& text, std::vector<std::string>* problems) 
             if (roleName == kRoles[i].name)
                 role = static_cast<int>(i);
         if (role < 0) {
-            problem("unknown action \"" + roleName + "\"; expected ROLE KEY, ROLE one of those --help lists");
+            problem("unknown action \"" + Printable(roleName) +
+                    "\"; expected ACTION KEY, ACTION one of those --help lists");
             continue;
         }
         unsigned mods = 0;
@@ -187,7 +212,7 @@ void KeyMap::Apply(const std::string& text, std::vector<std::string>* problems) 
         }
         const SDL_Keycode key = keyName.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(keyName.c_str());
         if (key == SDLK_UNKNOWN) {
-            problem("unknown key \"" + keyName + "\" for " + roleName);
+            problem("unknown key \"" + Printable(keyName) + "\" for " + roleName);
             continue;
         }
         const KeyBinding binding{key, mods, static_cast<KeyRole>(role)};
@@ -195,12 +220,18 @@ void KeyMap::Apply(const std::string& text, std::vector<std::string>* problems) 
             return l.binding.key == key && l.binding.mods == mods;
         });
         if (same != lines.end()) {
-            problem(KeyText(binding) + " is already bound to " + RoleName(same->binding.role) + " on line " +
+            problem(Printable(KeyText(binding)) + " is already bound to " + RoleName(same->binding.role) + " on line " +
                     std::to_string(same->number));
             continue;
         }
         lines.push_back({binding, number});
     }
+    // A key the file gives to another role than the one it had: said, so that a move is never a surprise.
+    for (const Line& l : lines)
+        for (const KeyBinding& old : m_bindings)
+            if (old.key == l.binding.key && old.mods == l.binding.mods && old.role != l.binding.role)
+                problems->push_back("line " + std::to_string(l.number) + ": " + Printable(KeyText(l.binding)) +
+                                    " leaves " + RoleName(old.role) + " for " + RoleName(l.binding.role));
     // The roles and keys the file names drop their defaults; the file's bindings follow.
     std::vector<KeyBinding> result;
     for (const KeyBinding& old : m_bindings) {
@@ -212,6 +243,13 @@ void KeyMap::Apply(const std::string& text, std::vector<std::string>* problems) 
     }
     for (const Line& l : lines)
         result.push_back(l.binding);
+    // A role that had keys and has none now cannot be used at all.
+    for (int r = 0; r < static_cast<int>(KeyRole::Count); ++r) {
+        auto holds = [r](const KeyBinding& b) { return static_cast<int>(b.role) == r; };
+        const bool had = std::any_of(m_bindings.begin(), m_bindings.end(), holds);
+        if (had && std::none_of(result.begin(), result.end(), holds))
+            problems->push_back(std::string(kRoles[r].name) + " has no key left (" + kRoles[r].meaning + ")");
+    }
     m_bindings = std::move(result);
 }
 
@@ -226,8 +264,11 @@ bool KeyMap::Load(const std::string& path) {
     }
     std::vector<std::string> problems;
     Apply(text, &problems);
-    for (const std::string& problem : problems)
-        std::fprintf(stderr, "eleven: %s %s\n", path.c_str(), problem.c_str());
+    for (size_t i = 0; i < problems.size() && i < kShownProblems; ++i)
+        std::fprintf(stderr, "eleven: %s %s\n", path.c_str(), problems[i].c_str());
+    if (problems.size() > kShownProblems)
+        std::fprintf(stderr, "eleven: %s: %zu more like these\n", path.c_str(), problems.size() - kShownProblems);
+    m_problems = std::move(problems);
     return true;
 }
 

@@ -62,12 +62,22 @@ public:
 
     // Changes the table by a bindings text: one "ROLE KEY" a line (KEY as SDL names keys, optionally
     // after shift+, ctrl+ or alt+), '#' comments and blank lines skipped. A role the text names loses
-    // its default keys; a key the text binds leaves the role it had by default. A bad line (unknown
-    // role or key, a key the text already bound) is ignored and named in *problems as "line N: what".
+    // its default keys; a key the text binds leaves the role it had by default. Into *problems, in
+    // this order: a bad line (unknown role or key, a key the text already bound), which is ignored, as
+    // "line N: what"; a line whose key another role had, as "line N: KEY leaves ROLE for ROLE"; then
+    // each role the changes left with no key, as "ROLE has no key left". Names from the text are
+    // quoted printable (see Printable).
     void Apply(const std::string& text, std::vector<std::string>* problems);
-    // Reads path (a missing file is no problem) and applies it; each problem is written to stderr once,
-    // as "eleven: PATH line N: what". False when the file exists but cannot be read.
+    // Reads path (a missing file is no problem) and applies it; the first kShownProblems problems are
+    // written to stderr, as "eleven: PATH line N: what", and a count of the rest. False when the file
+    // exists but cannot be read. The problems of the last Load stay in Problems().
     bool Load(const std::string& path);
+    static constexpr size_t kShownProblems = 5;
+    const std::vector<std::string>& Problems() const { return m_problems; }
+    // A name from the file as it may be shown: printable ASCII kept (a backslash and a quote escaped),
+    // every other byte as \xHH, at most kNameChars characters of the name, then "...".
+    static std::string Printable(const std::string& name);
+    static constexpr size_t kNameChars = 24;
 
     // The role of a key pressed with these modifiers (KeyModifier bits): a binding with exactly those
     // modifiers first, else the key's binding without any; false when neither exists.
@@ -84,6 +94,7 @@ public:
 
 private:
     std::vector<KeyBinding> m_bindings;
+    std::vector<std::string> m_problems;
 };
 
 // keys.txt in the player's settings folder; empty when there is no settings folder.

@@ -66,4 +66,9 @@ const VideoFunctions* Load(std::string* why) {
     return s_loaded ? &s_functions : nullptr;
 }
 
+const char* const* Names(size_t* count) {
+    *count = sizeof kLibraries / sizeof kLibraries[0];
+    return kLibraries;
+}
+
 } // namespace VideoLibraries

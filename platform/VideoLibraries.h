@@ -11,6 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstddef>
 #include <string>
 
 // Every function of the libraries the decoder calls, under its own name.
@@ -27,5 +28,9 @@ namespace VideoLibraries {
 // function that is missing, when any is. Tries once; later calls give the first answer (and why).
 // Main thread only.
 const VideoFunctions* Load(std::string* why);
+
+// The file names Load opens (count of them in *count), in the order it opens them: what the credits
+// name as loaded at run time.
+const char* const* Names(size_t* count);
 
 } // namespace VideoLibraries

@@ -24,6 +24,9 @@ public:
     virtual bool IsPauseCountDownRunning() { return false; }
     // 0 while no training panel awaits a touch.
     virtual int GetTrainingPanelState() = 0;
+    // The back key taken by the running match itself (the first match's lesson offer answers no to
+    // it); false when the match has no use for it and pauses as ever.
+    virtual bool TakeBackKey() { return false; }
 
     // What the in-match menus ask besides; the defaults answer as a state without these parts.
     // The pause word: 1 running, 2 paused by the menu (the menus set 1 to resume); 0 while loading.

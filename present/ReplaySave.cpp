@@ -18,10 +18,21 @@ void Log(const std::string& text) { appDebugLog("ReplaySave", text.c_str()); }
 
 std::string DataPath(const char* name) { return CRawFile::MapPath(CRawFile::FolderRulePath(name)); }
 
-// An open file descriptor closed at the end of its scope.
+// An open file descriptor closed at the end of its scope. Only a regular file (a link to one counts) is
+// kept open, and the open never waits: a named pipe in the file's place would hold the game until a
+// writer came, and a folder or device is no store either.
 class CFd {
 public:
-    CFd(const std::string& path, int flags) : m_fd(path.empty() ? -1 : ::open(path.c_str(), flags | O_CLOEXEC, 0644)) {}
+    CFd(const std::string& path, int flags) {
+        if (path.empty())
+            return;
+        m_fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+        struct stat st {};
+        if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
     ~CFd() {
         if (m_fd >= 0)
             ::close(m_fd);
@@ -58,7 +69,7 @@ public:
     }
 
 private:
-    int m_fd;
+    int m_fd = -1;
 };
 
 void PutMap(uint8_t* p, uint32_t map) {
@@ -86,6 +97,16 @@ bool CreateEmpty(const std::string& path) {
     return file.Write(0, zero, sizeof zero) && file.Sync();
 }
 
+// Why the name cannot be made a store: something not a regular file stands in its place.
+std::string Occupied(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return "";
+    return S_ISFIFO(st.st_mode)  ? " (a named pipe is in its place)"
+           : S_ISDIR(st.st_mode) ? " (a folder is in its place)"
+                                 : " (it is not a regular file)";
+}
+
 } // namespace
 
 std::string CReplaySave::FilePath() const { return DataPath(m_fileName.c_str()); }
@@ -98,10 +119,10 @@ bool CReplaySave::IsFileExist(const char* name) {
 
 bool CReplaySave::SaveStartUpCheck() {
     if (!IsFileExist(kUploadName) && !CreateEmpty(DataPath(kUploadName)))
-        Log(std::string("cannot create ") + kUploadName);
+        Log(std::string("cannot create ") + kUploadName + Occupied(DataPath(kUploadName)));
     if (!IsFileExist(m_fileName.c_str())) {
         if (!CreateEmpty(FilePath())) {
-            Log("cannot create " + m_fileName + "; replays cannot be saved");
+            Log("cannot create " + m_fileName + Occupied(FilePath()) + "; replays cannot be saved");
             return false;
         }
         return true;

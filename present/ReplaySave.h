@@ -52,7 +52,8 @@ public:
     bool DeleteReplay(int slot);
     // Uploading replays is not offered on this platform.
     void SaveUploadReplay(const void*, unsigned) {}
-    // Whether a file of the data folder opens for reading.
+    // Whether a regular file of the data folder opens for reading; a pipe, folder or device in its
+    // place is none (and is never waited on).
     static bool IsFileExist(const char* name);
 
     const std::string& FileName() const { return m_fileName; }

@@ -37,10 +37,20 @@ foreach(name IN LISTS lines)
   list(APPEND single_patterns "^${pattern}$")
 endforeach()
 
+# CTest's lock keeps the tests of one run that share a resource apart; the same lock taken on a file for
+# the test's whole process keeps them apart from another run's on this machine as well (another clone's
+# ./test, a ctest by hand), since the fixed network ports they bind are the machine's.
+macro(lock_command lock out)
+  set(${out} "")
+  if(NOT "${lock}" STREQUAL "")
+    set(${out} "flock [==[/tmp/eleven-${lock}.lock]==] ")
+  endif()
+endmacro()
 set(properties "WORKING_DIRECTORY [==[${ELEVEN_TEST_DIR}]==]")
 if(ELEVEN_TEST_LOCK)
   string(APPEND properties " RESOURCE_LOCK [==[${ELEVEN_TEST_LOCK}]==]")
 endif()
+lock_command("${ELEVEN_TEST_LOCK}" suite_lock)
 # Suites of other programs whose games sweep the loopback network for hosts: they run under the
 # network programs' lock, or a link tool's host of another test answers their sweep; and alone, since
 # their two games load a match each and must keep their link alive while they do.
@@ -89,7 +99,7 @@ macro(add_suite_tests)
       if(chunk_count GREATER 1)
         set(test_name "${test_name}/${part}")
       endif()
-      string(APPEND script "add_test([==[${test_name}]==] [==[${ELEVEN_TEST_PROGRAM}]==] "
+      string(APPEND script "add_test([==[${test_name}]==] ${suite_lock}[==[${ELEVEN_TEST_PROGRAM}]==] "
              "[==[--gtest_filter=${filter}]==] --gtest_also_run_disabled_tests --gtest_shuffle)\n"
              "set_tests_properties([==[${test_name}]==] PROPERTIES COST ${count} ${properties})\n")
     endforeach()
@@ -116,14 +126,16 @@ foreach(line IN LISTS listing)
     if(single)
       set(test "${suite}.${CMAKE_MATCH_1}")
       set(test_properties "${properties}")
+      set(test_lock "${suite_lock}")
       if(suite MATCHES "${network_suite_pattern}")
         set(test_properties "${network_properties}")
+        lock_command(eleven_net_ports test_lock)
       elseif(suite MATCHES "${realtime_suite_pattern}")
         set(test_properties "${properties} RUN_SERIAL TRUE")
       endif()
       # A test of its own process: its skip shows as skipped. (A suite's run keeps its exit status: a
       # skipped test among failures must not hide them.)
-      string(APPEND script "add_test([==[${test}]==] [==[${ELEVEN_TEST_PROGRAM}]==] [==[--gtest_filter=${test}]==] "
+      string(APPEND script "add_test([==[${test}]==] ${test_lock}[==[${ELEVEN_TEST_PROGRAM}]==] [==[--gtest_filter=${test}]==] "
              "--gtest_also_run_disabled_tests)\n"
              "set_tests_properties([==[${test}]==] PROPERTIES COST 100 SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] "
              "${test_properties})\n")
@@ -133,5 +145,8 @@ foreach(line IN LISTS listing)
   endif()
 endforeach()
 add_suite_tests()
-file(WRITE "${ELEVEN_TEST_LIST}" "${script}")
+# Written whole under another name and then renamed: a run stopped while writing must not leave a
+# shorter list that the next run would take as the program's tests.
+file(WRITE "${ELEVEN_TEST_LIST}.new" "${script}")
+file(RENAME "${ELEVEN_TEST_LIST}.new" "${ELEVEN_TEST_LIST}")
 include("${ELEVEN_TEST_LIST}")

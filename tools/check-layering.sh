@@ -14,13 +14,31 @@ mapfile -t order < <(sed -n '/^# Subsystem libraries, lowest first/,/^add_subdir
 [ ${#order[@]} -gt 0 ] || { echo "check-layering: no library list found in CMakeLists.txt" >&2; exit 1; }
 [ "${order[-1]}" = "tools" ] && unset 'order[-1]'
 
+# The sources are listed from the tree itself, so the check reads the same files in a clone, an unpacked
+# archive or a copy without git. Hidden folders (editor caches) are left out, as the build leaves them.
+roots=()
+for dir in "${order[@]}" tools; do
+  top=${dir%%/*}
+  [ -d "$top" ] || { echo "check-layering: $top/, named in CMakeLists.txt, is not in the tree" >&2; exit 1; }
+  [[ " ${roots[*]} " == *" $top "* ]] || roots+=("$top")
+done
+mapfile -d '' -t files < <(find "${roots[@]}" -name '.*' -prune -o -type f \( -name '*.h' -o -name '*.hpp' \
+  -o -name '*.cpp' -o -name '*.c' -o -name '*.inl' \) -print0 | sort -z)
+if [ ${#files[@]} -eq 0 ]; then
+  echo "check-layering: no source files found under ${roots[*]}/; nothing was checked" >&2
+  exit 1
+fi
+
 # Every project include as FILE:LINE:PATH, in one pass (a process per include is minutes on a busy machine).
-set +o pipefail
-git ls-files -z --cached --others --exclude-standard -- '*.h' '*.hpp' '*.cpp' '*.c' '*.inl' |
-  xargs -0 -r grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' |
-  sed 's/^\([^:]*\):\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2:\3/' >"${TMPDIR:-/tmp}/check-layering.$$" || true
-set -o pipefail
-trap 'rm -f "${TMPDIR:-/tmp}/check-layering.$$"' EXIT
+# grep exits 1 when no file has one, which the count below reports; 2 is a file it could not read.
+includes=$(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -- "${files[@]}") || [ $? -eq 1 ] ||
+  { echo "check-layering: could not read every source file" >&2; exit 1; }
+includes=$(sed 's/^\([^:]*\):\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2:\3/' <<<"$includes")
+count=$(grep -c . <<<"$includes" || true)
+if [ "$count" -eq 0 ]; then
+  echo "check-layering: no project #include found in ${#files[@]} source files; nothing was checked" >&2
+  exit 1
+fi
 
 status=0
 awk -F: -v order="${order[*]}" -v tools="$whole_game_tools" '
@@ -63,6 +81,6 @@ awk -F: -v order="${order[*]}" -v tools="$whole_game_tools" '
       printf "check-layering: %d include(s) break the library order of CMakeLists.txt\n", failures > "/dev/stderr"
       exit 1
     }
-  }' "${TMPDIR:-/tmp}/check-layering.$$" || status=1
+  }' <<<"$includes" || status=1
 [ $status -eq 0 ] || exit 1
-echo "check-layering: every include follows the library order (${order[*]})"
+echo "check-layering: all $count includes of ${#files[@]} files follow the library order (${order[*]})"

@@ -38,6 +38,12 @@ public:
     unsigned int Pressed() const { return m_pressed; }
     unsigned int Released() const { return m_released; }
     unsigned int DoublePressed() const { return m_doubleMask; }
+    // Takes bits' new presses out of this frame: a press something else answered reaches nobody more
+    // (the keys stay held, so the next frame sees no new press either).
+    void Forget(unsigned int bits) {
+        m_pressed &= ~bits;
+        m_doubleMask &= ~bits;
+    }
     // Clears the pressed and held masks.
     void ClearPressAndHold() {
         m_pressed = 0;

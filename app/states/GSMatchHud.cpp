@@ -374,8 +374,9 @@ constexpr int kFrameCaption = 184, kFrameVersus = 185, kFrameWeather = 186;
 constexpr uint32_t kIntroPlate = 0xB0101828u;
 // The name tag's place and width (its art's width when drawn).
 constexpr int kTagX = 96, kTagY = 232, kTagW = 288;
-// Where a name tag's shirt number ends: 8 units before the name, which starts at 96.
-constexpr int kTagNumberEndX = 88;
+// A name tag's row, from the tag's left: the side's flag (39 x 26), the shirt number ending 8 units
+// before the name. Two digits are as wide as the room between the flag and the name, less a gap.
+constexpr int kTagFlagX = 10, kTagFlagW = 39, kTagNumberEndX = 96, kTagNameX = 104;
 // The strip of the tag's goals or assists line.
 constexpr int kFrameTagStat = 171, kTagStatW = 160, kTagStatH = 32;
 
@@ -624,7 +625,7 @@ CFont* CGSMatchPlaying::RenderTagPlate(CGraphics* g, int side, int slot, CTeamMa
     m_nTagSide = side & 1;
     m_nTagSlot = slot;
     if (m_nTeamFlagIndex[side & 1] >= 0)
-        menus->DrawFlagInBox(g, m_nTeamFlagIndex[side & 1], kTagX + 14, kTagY + 46, 39, 26);
+        menus->DrawFlagInBox(g, m_nTeamFlagIndex[side & 1], kTagX + kTagFlagX, kTagY + 46, kTagFlagW, 26);
     CFont* font = m_pGame->GetFont(2);
     if (!font)
         return nullptr;
@@ -652,7 +653,7 @@ void CGSMatchPlaying::RenderTagName(CGraphics* g, const CPlayer* p, CFont* font)
     // The number ends a gap before the name, however wide its digits are.
     font->DrawStringEN(g, number, x + kTagNumberEndX, y + 59, CGraphics::kRight | CGraphics::kVCenter, false, false);
     // A name too long for the tag takes the smaller font, and is cut at the tag's edge past that.
-    const int room = kTagW - 106;
+    const int room = kTagW - kTagNameX - 10;
     CFont* nameFont = font;
     font->UpdateStringSizeEN(p->m_pDataBase->name, false);
     if (font->GetStringWidth() > room)
@@ -660,8 +661,8 @@ void CGSMatchPlaying::RenderTagName(CGraphics* g, const CPlayer* p, CFont* font)
             nameFont = smaller;
             nameFont->SetFontColor(0);
         }
-    g->SetClip(x + 96, y + 40, room, 40);
-    nameFont->DrawStringEN(g, p->m_pDataBase->name, x + 96, y + 59, 6, false, false);
+    g->SetClip(x + kTagNameX, y + 40, room, 40);
+    nameFont->DrawStringEN(g, p->m_pDataBase->name, x + kTagNameX, y + 59, 6, false, false);
     g->ResetClip();
 }
 
@@ -820,7 +821,7 @@ void CGSMatchPlaying::RenderTagStat(CGraphics* g, CPlayer* p, int side, CTeamMan
 
 void CGSMatchPlaying::RenderTeamCard(CGraphics* g, int side, CTeamManager* tm) {
     if (CFont* font = RenderTagPlate(g, side, -1, tm))
-        font->DrawString(g, StringInGame::GetText(kTextManager), kTagX + 96, kTagY + 59, 6);
+        font->DrawString(g, StringInGame::GetText(kTextManager), kTagX + kTagNameX, kTagY + 59, 6);
 }
 
 void CGSMatchPlaying::RenderProductionValue(CGraphics* g, CTeamManager* tm) {

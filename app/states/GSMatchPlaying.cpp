@@ -494,10 +494,10 @@ void CGSMatchPlaying::LoadReplaySprite() {
     // One the state steps began goes to the factory whole.
     m_replayImage.Finish();
     if (menus && m_pLoadingReplay)
-        menus->SetMenuSprite(m_pLoadingReplay.release(), MENU_SPRITE_REPLAY);
+        menus->SetMenuSprite(std::move(m_pLoadingReplay), MENU_SPRITE_REPLAY);
     m_pLoadingReplay.reset();
     if (menus && !menus->GetMenuSprite(MENU_SPRITE_REPLAY))
-        menus->SetMenuSprite(LoadOptionalSprite(kReplaySprite), MENU_SPRITE_REPLAY);
+        menus->SetMenuSprite(std::make_unique<ASprite>(kReplaySprite, 1.0f, 1, false), MENU_SPRITE_REPLAY);
 }
 
 void CGSMatchPlaying::StepReplaySprite() {
@@ -512,7 +512,7 @@ void CGSMatchPlaying::StepReplaySprite() {
         m_replayImage.Start(m_pLoadingReplay.get(), kReplaySprite, 1.0f, false);
     }
     if (m_replayImage.Step())
-        menus->SetMenuSprite(m_pLoadingReplay.release(), MENU_SPRITE_REPLAY);
+        menus->SetMenuSprite(std::move(m_pLoadingReplay), MENU_SPRITE_REPLAY);
 }
 
 void CGSMatchPlaying::SpendLoadingWaitFrame() {

@@ -137,6 +137,8 @@ public:
     bool IsPauseCountDownRunning() override { return m_bPauseCountDown; }
     // 0 while the training panel is shown (touches on it are not play), 1 while it is folded.
     int GetTrainingPanelState() override { return m_bTrainingPanelHidden ? 1 : 0; }
+    // While the lesson offer shows, the back key answers no.
+    bool TakeBackKey() override;
     // The pause word is the state's phase; the pause request is raised by DoPause.
     int GetPauseWord() override { return m_phase; }
     void SetPauseWord(int word) override { m_phase = word; }
@@ -202,6 +204,14 @@ public:
     // Guided training gives way to an ordinary match from the walk-out; the settings are saved.
     void EndGuidedTraining();
     void OpenTrainingPause();
+    // The first match's lesson offer (the guided lesson's welcome, "No / Yes") shows.
+    bool OfferShows() const;
+    // The offer's answer given by the keys this update (left and right pick, confirm answers the pick,
+    // back says no): the panel region it stands for, or kRegionNone.
+    int TakeOfferKeys();
+    // The skip key's new press (Return, Space, a gamepad's A), taken from the match: it presses the
+    // lesson's next button where that shows instead of tapping the screen.
+    bool TakeSkipPress();
 
     // ---- The coach's gestures (GSMatchCoach.cpp) ----
     // One frame of the coach-interaction moment: a gesture from a swipe or a tilt, the help pages.
@@ -516,6 +526,8 @@ public:
     int m_nTrainingTextShown = -1; // the panel's text id once a step changed it; none before
     bool m_bTrainingTaskDone[TrainingPanel::kSteps] = {};
     int m_nTrainingBlink = 0;      // drawn frames of the panel (the next button blinks)
+    int m_nOfferFocus = 1;         // the lesson offer's picked answer: 0 no, 1 yes
+    bool m_bOfferBackKey = false;  // the back key said no to the offer; the next update answers
     CoachProtest::CDrag m_coachDrag;
     // The coach-interaction moment's counters, screens and chosen gesture: a decision opens its mode,
     // a touch on its window its gesture screen (both in the match core), which reads the gesture here.

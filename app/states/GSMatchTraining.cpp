@@ -1,6 +1,8 @@
 // The guided training lessons inside the match state: the panel with the lesson's title, instruction
 // and step counter, its buttons, the lesson's end, and guided training giving way to a match.
 #include "app/Game.h"
+#include "app/input/KeyBits.h"
+#include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
 #include "app/input/Touchpad.h"
 #include "app/states/GSMatchPlaying.h"
@@ -22,6 +24,7 @@
 #include "match/MatchActors.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
@@ -42,6 +45,8 @@ constexpr int kFrameBadge = 207, kFrameBadgeIntro = 217;
 constexpr int kFrameStepOpen = 208, kFrameStepDone = 213, kFramePrevious = 209;
 constexpr int kFrameNext = 210, kFrameNextLit = 211, kFrameFolded = 212, kFrameFold = 214;
 constexpr int kTextSkip = 207, kTextStart = 206;
+// The question box's answer button and its lit face (menu_2011\MenuBG_01).
+constexpr int kFrameAnswer = 8, kFrameAnswerLit = 9;
 
 int S(float v) { return static_cast<int>(v); }
 
@@ -142,6 +147,46 @@ void CGSMatchPlaying::EndGuidedTraining() {
     }
 }
 
+bool CGSMatchPlaying::OfferShows() const {
+    const CDevice* device = m_pAIManager ? m_pAIManager->GetDevice() : nullptr;
+    return m_bTrainingMode && m_phase == PhaseRunning && !m_bTrainingPanelHidden && device &&
+           device->IsFirstMatchTraining() && device->Training().Current() == 2;
+}
+
+bool CGSMatchPlaying::TakeBackKey() {
+    if (!OfferShows())
+        return false;
+    m_bOfferBackKey = true;
+    return true;
+}
+
+bool CGSMatchPlaying::TakeSkipPress() {
+    CKeypad* keys = m_pGame->GetKeypad();
+    if (!keys || !(keys->Pressed() & KEY_SKIP))
+        return false;
+    keys->Forget(KEY_SKIP);
+    return true;
+}
+
+int CGSMatchPlaying::TakeOfferKeys() {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    const unsigned steps = menus ? menus->TakeKeySteps() : 0;
+    // The skip key answers the offer as the other confirm keys do; it skips no walk-out under it.
+    const bool skip = TakeSkipPress();
+    // Keys pressed together act in the menus' order: the pick, then confirm, then back.
+    const int pick = (steps & kStepLeft) ? 0 : (steps & kStepRight) ? 1 : m_nOfferFocus;
+    if (pick != m_nOfferFocus) {
+        m_nOfferFocus = pick;
+        if (CSoundManager* sound = m_pGame->GetSoundManager())
+            sound->PlaySFX(kSfxPage, 0, 0);
+    }
+    if ((steps & kStepConfirm) || skip)
+        return m_nOfferFocus == 0 ? TrainingPanel::kRegionPrevious : TrainingPanel::kRegionNext;
+    if (m_bOfferBackKey || (steps & kStepBack))
+        return TrainingPanel::kRegionPrevious;
+    return TrainingPanel::kRegionNone;
+}
+
 void CGSMatchPlaying::UpdateTraining() {
     CDevice* device = m_pAIManager ? m_pAIManager->GetDevice() : nullptr;
     if (!device)
@@ -159,6 +204,16 @@ void CGSMatchPlaying::UpdateTraining() {
     const CTouchpad* pad = m_pGame->GetTouchpad();
     if (r == TrainingPanel::kRegionAdvance && !(pad && pad->WasPressed() && !pad->IsPressed()))
         r = TrainingPanel::kRegionNone;
+    if (OfferShows()) {
+        // The keys answer the offer as taps on its two words do.
+        if (const int keyed = TakeOfferKeys(); keyed != TrainingPanel::kRegionNone)
+            r = keyed;
+    } else if (!m_bTrainingPanelHidden && s >= 0 && s < TrainingPanel::kSteps && m_bTrainingTaskDone[s] && s != 2 &&
+               s != 3 && s != 11 && TakeSkipPress()) {
+        // The skip key presses the next button the panel shows for a step done.
+        r = TrainingPanel::kRegionNext;
+    }
+    m_bOfferBackKey = false;
     if (m_bTrainingPanelHidden) {
         if (r == TrainingPanel::kRegionShow && !tip) {
             m_bTrainingPanelHidden = false;
@@ -276,10 +331,23 @@ void CGSMatchPlaying::RenderTrainingInterface(CGraphics* g) {
     }
     if (s == 2) {
         if (title) {
-            title->SetFontColor(5);
             const int y = m_pGame->GetLanguageIndex() < 6 ? 330 : 320;
-            title->DrawString(g, kTextSkip, S(160 * bx), y, 17);
-            title->DrawString(g, kTextStart, S(326 * bx), y, 17);
+            const int xs[2] = {S(160 * bx), S(326 * bx)};
+            // The two answers on the question box's buttons, the picked one lit, as the game's yes/no
+            // questions draw them (the keys pick; a tap answers either at once).
+            if (ASprite* buttons = menus->GetMenuSprite(MENU_SPRITE_BG_01)) {
+                const int middle = y + title->GetLineHeight() / 2;
+                for (int answer = 0; answer < 2; ++answer) {
+                    const int frame = answer == m_nOfferFocus ? kFrameAnswerLit : kFrameAnswer;
+                    if (HasFrame(buttons, frame))
+                        buttons->PaintFrame(g, frame, xs[answer] - buttons->GetFrameWidth(frame) / 2,
+                                            middle - buttons->GetFrameHeight(frame) / 2, 0, 0, 0);
+                }
+            }
+            // White on the plates, as the question box writes its answers.
+            title->SetFontColor(0);
+            title->DrawString(g, kTextSkip, xs[0], y, 17);
+            title->DrawString(g, kTextStart, xs[1], y, 17);
         }
     } else if (s != 3 && s != 11) {
         const int marker = stepDone ? kFrameStepDone : kFrameStepOpen;

@@ -43,8 +43,8 @@ public:
     virtual void Initialize();
     int RegisterStreamType(StreamFactory factory);
     int RegisterDecoderType(DecoderFactory factory);
-    // Stream types 0 memory, 1 file; decoder types 0 raw, 1 WAV, 2 Ogg Vorbis, 3 none, 4 native (the
-    // last three are empty entries until their decoders exist).
+    // Stream types 0 memory, 1 file; decoder types 0 raw, 1 WAV, 2 Ogg Vorbis, 3 the "mpc" slot, kept
+    // empty so that the native decoder stays type 4 (a load of type 3 fails), 4 native.
     void RegisterDefaultTypes();
 
     // Suspension nests; the driver pauses on the first Suspend and resumes with the last Resume.

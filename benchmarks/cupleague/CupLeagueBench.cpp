@@ -82,15 +82,15 @@ void BM_HubFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HubFrame)->Unit(benchmark::kMillisecond);
 
-// The menus' common frame alone (a screen not built yet: menu 60 shows its placeholder), to tell the
-// hub's own share of its frame.
-void BM_CommonFrame(benchmark::State& state) {
+// The online lobby's new-match page (60): the common frame with a heading and one option row, a light
+// screen beside which the hub's own share of its frame shows.
+void BM_OnlineNewMatchFrame(benchmark::State& state) {
     CMenuFactory* menus = OpenMenu(state, 60);
     if (!menus)
         return;
     RunMenuFrames(state, menus);
 }
-BENCHMARK(BM_CommonFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnlineNewMatchFrame)->Unit(benchmark::kMillisecond);
 
 // The league table (84) of the 20-team league: four rows, the half-shown fifth, the scroll bar.
 void BM_LeagueTableFrame(benchmark::State& state) {

@@ -74,9 +74,10 @@ void BM_WholeSave(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeSave)->Unit(benchmark::kMillisecond);
 
-// A start whose save has a damaged head (its version's bit flipped): the checksums vouch for the blocks,
-// the head is rebuilt, a copy of the damaged file kept (the oldest copies removed) and the rebuilt head
-// written. Then a whole save of the mended file.
+// A start whose save has a damaged head (its version's bit and a byte of its new-teams flag: no
+// checksum proves a mended head): the checksums vouch for the blocks, the head is rebuilt, a copy of
+// the damaged file kept (the oldest copies removed) and the rebuilt head written. Then a whole save of
+// the mended file.
 void BM_StartWithTheHeadRebuilt(benchmark::State& state) {
     CTournament made;
     MakeFullSizeSave(made);
@@ -86,7 +87,13 @@ void BM_StartWithTheHeadRebuilt(benchmark::State& state) {
         {
             FILE* f = fopen(path.c_str(), "r+b");
             const uint8_t damaged[4] = {0x02, 0x00, 0x01, 0x03};
-            if (!f || fwrite(damaged, 1, 4, f) != 4 || fclose(f) != 0)
+            // A bit of the new-teams flag flipped, whatever the last start left there.
+            uint8_t newTeams = 0;
+            const bool damagedHead = f && fwrite(damaged, 1, 4, f) == 4 && fseek(f, 8, SEEK_SET) == 0 &&
+                                     fread(&newTeams, 1, 1, f) == 1 && fseek(f, 8, SEEK_SET) == 0;
+            newTeams ^= 0x10;
+            const bool written = damagedHead && fwrite(&newTeams, 1, 1, f) == 1;
+            if ((f && fclose(f) != 0) || !written)
                 state.SkipWithError("the save could not be damaged");
         }
         state.ResumeTiming();

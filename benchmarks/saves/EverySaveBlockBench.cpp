@@ -20,7 +20,7 @@ CDataBaseBenchEnvironment& Env() {
     return s_env;
 }
 
-// Writes the save with every block, damages its head (its version's last bit flipped) and starts over it,
+// Writes the save with every block, damages its head (its version and its new-teams flag) and starts over it,
 // so that the head is rebuilt from the blocks the checksums vouch for. An empty string when all went
 // well, else what failed.
 std::string MakeEveryBlockSave(CTournament& t) {
@@ -49,9 +49,16 @@ std::string MakeEveryBlockSave(CTournament& t) {
         }
     }
     const std::string path = Env().folder / "zqbsav";
+    // The version's bit and a bit of the new-teams flag: no checksum proves a mended head, so it is
+    // rebuilt.
     FILE* f = fopen(path.c_str(), "r+b");
     const unsigned char damaged[4] = {0x02, 0x00, 0x01, 0x03};
-    if (!f || fwrite(damaged, 1, 4, f) != 4 || fclose(f) != 0)
+    unsigned char newTeams = 0;
+    const bool damagedHead = f && fwrite(damaged, 1, 4, f) == 4 && fseek(f, 8, SEEK_SET) == 0 &&
+                             fread(&newTeams, 1, 1, f) == 1 && fseek(f, 8, SEEK_SET) == 0;
+    newTeams ^= 0x10;
+    const bool written = damagedHead && fwrite(&newTeams, 1, 1, f) == 1;
+    if ((f && fclose(f) != 0) || !written)
         return "the head could not be damaged";
     // The damaged profile is the one block given up; everything else is kept.
     if (t.SaveStartUpCheck() != CTournament::kSaveLoaded || t.DroppedAtLoad().size() != 1)

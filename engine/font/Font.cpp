@@ -443,6 +443,14 @@ void CFont::DrawPage(CGraphics* g, const char* str, int x, int y, int anchor, in
     DrawPageWith(g, str, x, y, anchor, gap, false);
 }
 
+int CFont::PageStep(int gap) {
+    if (CGLFont* font = GlyphFontOf(GetLanguage())) {
+        SetGlyphFontSize(*font);
+        return gap + font->m_lineSpacing + font->GetFontHeigth();
+    }
+    return gap + m_lineSpacing + GetLineHeight();
+}
+
 void CFont::DrawPageEN(CGraphics* g, const char* str, int x, int y, int anchor, int gap) {
     DrawPageWith(g, str, x, y, anchor, gap, true);
 }

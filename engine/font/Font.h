@@ -116,6 +116,9 @@ public:
 
     int InitPage(const char* str, int maxWidth);
     void DrawPage(CGraphics* g, const char* str, int x, int y, int anchor, int gap);
+    // The distance DrawPage puts from one line of a page to the next with this gap (the glyph font's in a
+    // glyph language): with InitPage's line count, how tall a page stands.
+    int PageStep(int gap);
     // The same over single bytes (no UTF-8 decoding).
     int InitPageEN(const char* str, int maxWidth);
     void DrawPageEN(CGraphics* g, const char* str, int x, int y, int anchor, int gap);

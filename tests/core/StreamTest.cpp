@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct ReadCase {
@@ -299,4 +301,15 @@ TEST(RawFile, ReplaceInDataFolderLeavesTheWholeFileOnly) {
     EXPECT_TRUE(ReadFile(folders.Data("res_new_db.pak")).empty());
     EXPECT_FALSE(CRawFile::ReplaceInDataFolder("res_new_db.pak", nullptr, 4));
     EXPECT_TRUE(ReadFile(folders.Data("res_new_db.pak")).empty());
+}
+
+// A pipe in the place of the file a replacement writes first would hold the game until a reader came:
+// it is refused at once, and the file it would replace stays as it was.
+TEST(RawFile, ReplaceInDataFolderNeverWaitsOnAPipe) {
+    ScratchFolders folders;
+    WriteFile(folders.Data("cache.txt"), Bytes("kept"));
+    ASSERT_EQ(mkfifo(folders.Data("cache.txt.part").c_str(), 0600), 0);
+    std::vector<uint8_t> fresh = Bytes("new");
+    EXPECT_FALSE(CRawFile::ReplaceInDataFolder("cache.txt", fresh.data(), 3));
+    EXPECT_EQ(ReadFile(folders.Data("cache.txt")), Bytes("kept"));
 }

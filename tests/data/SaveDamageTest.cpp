@@ -1,13 +1,18 @@
 // A save file the game cannot trust is kept aside, never overwritten; a damaged block costs only itself,
 // and a file without a readable profile is replaced by a fresh one.
+#include "core/MemoryStream.h"
 #include "tests/support/DataFixture.h"
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace SaveLayout;
@@ -27,6 +32,38 @@ protected:
         ASSERT_TRUE(t.SaveTournament());
         t.ExitTournament();
     }
+};
+
+using Notices = std::vector<CTournament::SSaveNotice>;
+
+size_t Off(int offset) { return static_cast<size_t>(offset); }
+
+// While it lives, this thread loses the superuser's power to read and write any file, so that a file's
+// and a folder's permissions hold for it as they do for a player (the tests run as root in CI).
+class CPermissionsHold {
+public:
+    CPermissionsHold() {
+        if (syscall(SYS_capget, &m_head, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2];
+        memcpy(lowered, m_saved, sizeof lowered);
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        m_lowered = syscall(SYS_capset, &m_head, lowered) == 0;
+    }
+    ~CPermissionsHold() {
+        if (m_lowered)
+            syscall(SYS_capset, &m_head, m_saved);
+    }
+    CPermissionsHold(const CPermissionsHold&) = delete;
+    CPermissionsHold& operator=(const CPermissionsHold&) = delete;
+    // Whether permissions hold now: for another user always, for the superuser once its powers are down.
+    bool Holds() const { return geteuid() != 0 || m_lowered; }
+
+private:
+    __user_cap_header_struct m_head{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
 };
 
 void PutBE(std::vector<uint8_t>& f, size_t at, uint32_t v) {
@@ -190,7 +227,7 @@ TEST_F(SaveDamage, ACareerCutShortIsReadWholeOrReportedWhenItsReaderRefusesIt) {
             EXPECT_TRUE(loaded);
             EXPECT_TRUE(t.HasSaved(19));
             EXPECT_EQ(told, "");
-            EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kNoDamage);
+            EXPECT_EQ(t.TakeSaveNotices(), Notices{});
             continue;
         }
         EXPECT_FALSE(loaded);
@@ -198,8 +235,8 @@ TEST_F(SaveDamage, ACareerCutShortIsReadWholeOrReportedWhenItsReaderRefusesIt) {
         EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
         EXPECT_NE(told.find(SaveChecksums::BlockName(SaveChecksums::RulerBlock(19))), std::string::npos) << told;
         EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged"), cut);
-        EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kLostCompetition);
-        EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kNoDamage);
+        EXPECT_EQ(t.TakeSaveNotices(), (Notices{{CTournament::kLostCompetition, {SaveChecksums::RulerBlock(19)}}}));
+        EXPECT_EQ(t.TakeSaveNotices(), Notices{});
     }
 }
 
@@ -251,14 +288,243 @@ TEST_F(SaveDamage, AMissingDataBasePackGivesEmptyTeamsNotACrash) {
     EXPECT_EQ(after.GetDataBase().PlayerCount(), g_db_player_number);
 }
 
+// A data folder that takes no file keeps nothing of the run, and the window says so (not only standard
+// error): whether no save can be made there, or the save there loads and cannot be written again.
 TEST_F(SaveDamage, AnUnwritableFolderSavesNothingAndSaysSo) {
-    std::filesystem::remove_all(m_folder);
-    WriteFileBytes(m_folder, {0}); // a file where the folder should be
+    namespace fs = std::filesystem;
+    const Notices folderNotice{{CTournament::kFolderNotWritable, {}}};
+    {
+        fs::remove_all(m_folder);
+        WriteFileBytes(m_folder, {0}); // a file where the folder should be
+        CTournament t;
+        EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveUnavailable);
+        EXPECT_FALSE(t.SaveSetting());
+        EXPECT_FALSE(t.ReadMatchContinueFlag());
+        EXPECT_EQ(t.TakeSaveNotices(), folderNotice);
+        fs::remove(m_folder);
+    }
+    fs::create_directories(m_folder);
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        t.SetLanguage(4);
+        ASSERT_TRUE(t.SaveSetting());
+        EXPECT_EQ(t.TakeSaveNotices(), Notices{});
+    }
+    const std::vector<uint8_t> saved = ReadFileBytes(SaveFile());
+    fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        CPermissionsHold hold;
+        ASSERT_TRUE(hold.Holds());
+        CTournament t;
+        EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        EXPECT_EQ(t.GetLanguage(), 4);
+        EXPECT_EQ(t.TakeSaveNotices(), folderNotice);
+        t.SetLanguage(2);
+        EXPECT_FALSE(t.SaveSetting());
+    }
+    fs::permissions(m_folder, fs::perms::owner_all);
+    EXPECT_EQ(ReadFileBytes(SaveFile()), saved);
+}
+
+// A save the player cannot read (its permissions, mode 000) is not damaged: nothing of it is known. The
+// game says it cannot be read and why, plays on a fresh profile, writes nothing over it and keeps
+// nothing aside; once it can be read again it loads as it was.
+TEST_F(SaveDamage, ASaveThatCannotBeReadIsLeftAsItIs) {
+    namespace fs = std::filesystem;
+    RulerRegistry::Set(2, CTestRuler::Make);
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        t.SetLanguage(4);
+        ASSERT_TRUE(t.SaveSetting());
+        t.EnterTournament(2);
+        ASSERT_TRUE(t.NewTournament());
+        ASSERT_TRUE(t.SaveTournament());
+        t.ExitTournament();
+    }
+    const std::vector<uint8_t> saved = ReadFileBytes(SaveFile());
+    const std::vector<uint8_t> sums = ReadFileBytes(m_folder / "zqbsav.sum");
+    fs::permissions(SaveFile(), fs::perms::none);
+    {
+        CPermissionsHold hold;
+        ASSERT_TRUE(hold.Holds());
+        CTournament t;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveUnavailable);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        EXPECT_NE(told.find("cannot be read (its permissions"), std::string::npos) << told;
+        EXPECT_EQ(t.TakeSaveNotices(), (Notices{{CTournament::kCannotReadAccess, {}}}));
+        // A fresh profile to play on, with the pack's teams.
+        EXPECT_EQ(t.GetLanguage(), -1);
+        EXPECT_FALSE(t.HasSaved(2));
+        EXPECT_EQ(t.GetDataBase().PlayerCount(), g_db_player_number);
+        t.SetLanguage(1);
+        EXPECT_FALSE(t.SaveSetting());
+        EXPECT_FALSE(t.Save());
+    }
+    EXPECT_EQ(fs::status(SaveFile()).permissions(), fs::perms::none);
+    fs::permissions(SaveFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFileBytes(SaveFile()), saved);
+    EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.sum"), sums);
+    EXPECT_FALSE(fs::exists(m_folder / "zqbsav.damaged"));
     CTournament t;
-    EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveUnavailable);
-    EXPECT_FALSE(t.SaveSetting());
-    EXPECT_FALSE(t.ReadMatchContinueFlag());
-    std::filesystem::remove(m_folder);
+    EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+    EXPECT_EQ(t.GetLanguage(), 4);
+    EXPECT_TRUE(t.HasSaved(2));
+    EXPECT_EQ(t.TakeSaveNotices(), Notices{});
+}
+
+// A sidecar of another save (copied beside it, left from a restore) proves nothing about this one: it
+// neither cuts the save to the length it records nor costs a competition whose readers accept it. What
+// it cannot prove is kept and told, and the save gets its own checksums.
+TEST_F(SaveDamage, ASidecarOfAnotherSaveCostsNothingTheSaveProves) {
+    namespace C = SaveChecksums;
+    RulerRegistry::Set(2, CTestRuler::Make);
+    RulerRegistry::Set(19, CTestRuler::Make);
+    ASSERT_NO_FATAL_FAILURE(SaveLanguageAndCareer());
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        t.EnterTournament(2);
+        ASSERT_TRUE(t.NewTournament());
+        ASSERT_TRUE(t.SaveTournament());
+        t.ExitTournament();
+    }
+    const std::vector<uint8_t> long_ = ReadFileBytes(SaveFile()), longSums = ReadFileBytes(m_folder / "zqbsav.sum");
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        t.SetLanguage(3);
+        ASSERT_TRUE(t.SaveSetting());
+    }
+    const std::vector<uint8_t> short_ = ReadFileBytes(SaveFile()), shortSums = ReadFileBytes(m_folder / "zqbsav.sum");
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>& file;
+        const std::vector<uint8_t>& sidecar;
+        int language;
+        std::vector<int> saved;
+        std::vector<int> unchecked;
+    } cases[] = {
+        {"a save with two competitions beside a new save's sidecar", long_, shortSums, 4, {2, 19},
+         {C::RulerBlock(2), C::RulerBlock(19)}},
+        {"a new save beside the sidecar of a save with two competitions", short_, longSums, 3, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        WriteFileBytes(SaveFile(), c.file);
+        WriteFileBytes(m_folder / "zqbsav.sum", c.sidecar);
+        {
+            CTournament t;
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(t.GetLanguage(), c.language);
+            EXPECT_EQ(t.UncheckedAtLoad(), c.unchecked);
+            Notices expected{{CTournament::kProfileChecked, {}}};
+            if (!c.unchecked.empty())
+                expected.push_back({CTournament::kUnchecked, c.unchecked});
+            EXPECT_EQ(t.TakeSaveNotices(), expected);
+            for (int type = 0; type < kCompetitionTypeCount; ++type)
+                EXPECT_EQ(t.HasSaved(type), std::count(c.saved.begin(), c.saved.end(), type) == 1) << type;
+            ASSERT_TRUE(t.SaveSetting());
+            // Nothing past the other save's length is cut: everything after the head is as it was.
+            const std::vector<uint8_t> now = ReadFileBytes(SaveFile());
+            ASSERT_EQ(now.size(), c.file.size());
+            EXPECT_TRUE(std::equal(now.begin() + kHeaderEnd, now.end(), c.file.begin() + kHeaderEnd));
+        }
+        CTournament again;
+        EXPECT_EQ(again.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        EXPECT_EQ(again.TakeSaveNotices(), Notices{});
+        for (int type : c.saved) {
+            again.EnterTournament(type);
+            EXPECT_TRUE(again.LoadTournament()) << type;
+            again.ExitTournament();
+        }
+    }
+}
+
+// A profile value damage put outside its range is put back to its first value when loaded (the
+// window says the profile was checked), not kept: the settings, the trophies and the achievements.
+TEST_F(SaveDamage, DamagedProfileValuesAreCheckedAgainstTheirRanges) {
+    std::vector<uint8_t> good;
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        t.SetLanguage(4);
+        t.SetTimeType(2);
+        t.SetDifficultType(3);
+        t.SetTrophy(3, STrophyInfo::Make(true, 84, 1, 2));
+        uint8_t* a = t.GetAchievementBlock();
+        a[0] = 0x05;  // two achievements of the normal set
+        a[20] = 12;   // twelve goals in it
+        ASSERT_TRUE(t.SaveSetting());
+        good = ReadFileBytes(SaveFile());
+    }
+    const std::vector<uint8_t> sums = ReadFileBytes(m_folder / "zqbsav.sum");
+    const size_t trophy3 = Off(kTrophyOffset + 4 + 3 * STrophyInfo::kSize);
+    const size_t trophy5 = Off(kTrophyOffset + 4 + 5 * STrophyInfo::kSize);
+    const size_t achievements = Off(kAchievementOffset);
+    const struct {
+        const char* what;
+        size_t at;
+        std::vector<uint8_t> bytes; // written at `at`
+        size_t checked;             // the header byte looked at after the load
+        std::vector<uint8_t> loaded;
+    } cases[] = {
+        {"difficulty 127", Off(kSettingsOffset + kSetDifficulty), {127}, Off(kSettingsOffset + kSetDifficulty), {0xFF}},
+        {"match length -128", Off(kSettingsOffset + kSetTimeType), {0x80}, Off(kSettingsOffset + kSetTimeType), {0}},
+        {"a won trophy's won byte 0x11", trophy3, {0x11}, trophy3, {1, 84, 0, 1, 2}},
+        {"a won trophy's team beyond the teams", trophy3 + 1, {0xFF, 0xFF}, trophy3, {1, 0, 0, 1, 2}},
+        {"a won trophy's match length 0x11", trophy3 + 3, {0x11}, trophy3, {1, 84, 0, 0, 2}},
+        {"a won trophy's difficulty 0x12", trophy3 + 4, {0x12}, trophy3, {1, 84, 0, 1, 0}},
+        {"bytes of a trophy not won", trophy5 + 1, {0x10, 0, 0x10}, trophy5, {0, 0, 0, 0, 0}},
+        {"an achievement beyond the 48", achievements + 6, {0x10}, achievements, {0x05, 0, 0, 0, 0, 0, 0, 0}},
+        {"a byte kept zero", achievements + 100, {0x10}, achievements + 100, {0}},
+        {"a negative count of goals", achievements + 23, {0x80}, achievements + 20, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        std::vector<uint8_t> file = good;
+        std::copy(c.bytes.begin(), c.bytes.end(), file.begin() + static_cast<long>(c.at));
+        WriteFileBytes(SaveFile(), file);
+        WriteFileBytes(m_folder / "zqbsav.sum", sums);
+        auto header = [](const CTournament& t) {
+            std::vector<uint8_t> bytes(static_cast<size_t>(kHeaderEnd));
+            CMemoryStream s(bytes.data(), kHeaderEnd);
+            SaveFileBlocks::WriteHeader(s, t.GetSaveHeader());
+            return bytes;
+        };
+        {
+            CTournament t;
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(t.DroppedAtLoad(), std::vector<int>{SaveChecksums::kProfile});
+            EXPECT_EQ(t.TakeSaveNotices(), (Notices{{CTournament::kProfileChecked, {}}}));
+            const std::vector<uint8_t> now = header(t);
+            EXPECT_EQ(std::vector<uint8_t>(now.begin() + static_cast<long>(c.checked),
+                                           now.begin() + static_cast<long>(c.checked + c.loaded.size())),
+                      c.loaded);
+            EXPECT_EQ(t.GetLanguage(), 4);
+        }
+        // What was put back is saved: the next start finds it so, and whole.
+        CTournament again;
+        ASSERT_EQ(again.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        EXPECT_TRUE(again.DroppedAtLoad().empty());
+        const std::vector<uint8_t> now = header(again);
+        EXPECT_EQ(std::vector<uint8_t>(now.begin() + static_cast<long>(c.checked),
+                                       now.begin() + static_cast<long>(c.checked + c.loaded.size())),
+                  c.loaded);
+    }
 }
 
 // A language byte the game does not have counts as none chosen (the language is asked again), never as
@@ -313,6 +579,7 @@ namespace {
 
 enum class Outcome {
     kWhole,   // loads as saved, nothing reported
+    kMended,  // the head's checksum proves it mended: loads as saved, nothing reported, the head rewritten
     kDropped, // the profile with its language kept, the named blocks dropped, told, a copy kept
     kFresh,   // nothing readable: kept aside, a new save made, told
 };
@@ -339,8 +606,6 @@ void Fill(std::vector<uint8_t>& f, size_t at, size_t n, uint8_t value) {
 }
 
 void Zero(std::vector<uint8_t>& f, size_t at, size_t n) { Fill(f, at, n, 0); }
-
-size_t Off(int offset) { return static_cast<size_t>(offset); }
 
 } // namespace
 
@@ -382,15 +647,24 @@ TEST_F(SaveDamage, EachKindOfDamageCostsOnlyTheDamagedBlock) {
         {"cut inside the main database", [](auto& f) { f.resize(400000); }, Outcome::kDropped, {mainDb, cup, career}},
         {"random bytes", [](auto& f) { Randomise(f, 0, f.size()); }, Outcome::kFresh, {}, -1},
         {"zeros", [](auto& f) { Zero(f, 0, f.size()); }, Outcome::kFresh, {}, -1},
-        // A damaged head: the checksums vouch for the blocks behind it, so only the head is rebuilt, from
-        // what of it still reads.
-        {"a bit of the version (0x02000103)", [](auto& f) { PutBE(f, 0, 0x02000103); }, Outcome::kDropped,
-         {C::kProfile}},
-        {"a version of 0", [](auto& f) { PutBE(f, 0, 0); }, Outcome::kDropped, {C::kProfile}},
-        {"a version of 0xFFFFFFFF", [](auto& f) { PutBE(f, 0, 0xFFFFFFFF); }, Outcome::kDropped, {C::kProfile}},
+        // The head's fixed numbers hit: its checksum proves them put back, and nothing is lost. The old
+        // layout's version on a file of this one is such a hit too, never a conversion.
+        {"a bit of the version (0x02000103)", [](auto& f) { PutBE(f, 0, 0x02000103); }, Outcome::kMended, {}},
+        {"a version of 0", [](auto& f) { PutBE(f, 0, 0); }, Outcome::kMended, {}},
+        {"a version of 0xFFFFFFFF", [](auto& f) { PutBE(f, 0, 0xFFFFFFFF); }, Outcome::kMended, {}},
+        {"the old layout's version (0x02000001)", [](auto& f) { PutBE(f, 0, kOldVersion); }, Outcome::kMended, {}},
+        {"27 trophies", [](auto& f) { PutBE(f, Off(kTrophyOffset), 27); }, Outcome::kMended, {}},
+        {"a declared size of 0", [](auto& f) { PutBE(f, Off(kSizeOffset), 0); }, Outcome::kMended, {}},
+        // A damaged head beyond them: the checksums vouch for the blocks behind it, so only the head is
+        // rebuilt, from what of it still reads.
         {"FF over the first 16 bytes", [](auto& f) { Fill(f, 0, 16, 0xFF); }, Outcome::kDropped, {C::kProfile},
          -1},
-        {"27 trophies", [](auto& f) { PutBE(f, Off(kTrophyOffset), 27); }, Outcome::kDropped, {C::kProfile}},
+        {"the old layout's version and a bit of the new-teams flag",
+         [](auto& f) {
+             PutBE(f, 0, kOldVersion);
+             FlipBit(f, Off(kNewTeamOffset));
+         },
+         Outcome::kDropped, {C::kProfile}},
         {"a zeroed profile", [](auto& f) { Zero(f, 0, 629); }, Outcome::kDropped, {C::kProfile}, -1},
         {"a header of FF bytes", [](auto& f) { Fill(f, 0, 629, 0xFF); }, Outcome::kDropped, {C::kProfile}, -1},
         {"1000 bytes appended", [](auto& f) { f.resize(f.size() + 1000, 0x5A); }, Outcome::kWhole, {}},
@@ -414,8 +688,24 @@ TEST_F(SaveDamage, EachKindOfDamageCostsOnlyTheDamagedBlock) {
          Outcome::kDropped, {career}},
         {"a bit of a competition never saved", [](auto& f) { FlipBit(f, Off(CopyOffset(5) + 10)); }, Outcome::kWhole,
          {}},
+        // A saved flag is proved by the head's checksum, or else by the competition's own checksums: a
+        // competition they vouch for is kept, one they never knew is no lost competition.
         {"a saved flag set by a flipped bit", [](auto& f) { f[Off(kSavedFlagOffset + 4 + 7)] = 1; },
-         Outcome::kDropped, {C::kProfile, C::RulerBlock(7)}},
+         Outcome::kMended, {}},
+        {"the cup's saved flag cleared by a flipped bit", [](auto& f) { f[Off(kSavedFlagOffset + 4 + 2)] = 0; },
+         Outcome::kMended, {}},
+        {"the cup's saved flag cleared and a bit of the achievements",
+         [](auto& f) {
+             f[Off(kSavedFlagOffset + 4 + 2)] = 0;
+             FlipBit(f, Off(kAchievementOffset + 3));
+         },
+         Outcome::kDropped, {C::kProfile}},
+        {"a flag set for a competition never saved and a bit of the achievements",
+         [](auto& f) {
+             f[Off(kSavedFlagOffset + 4 + 7)] = 1;
+             FlipBit(f, Off(kAchievementOffset + 3));
+         },
+         Outcome::kDropped, {C::kProfile}},
         {"4 KB of random bytes in the main database",
          [](auto& f) { Randomise(f, Off(kMainDataBaseOffset + 20000), 4096); }, Outcome::kDropped, {mainDb}},
         {"4 KB of random bytes in the cup's database", [](auto& f) { Randomise(f, Off(CopyOffset(2) + 9000), 4096); },
@@ -451,8 +741,8 @@ TEST_F(SaveDamage, EachKindOfDamageCostsOnlyTheDamagedBlock) {
             EXPECT_EQ(t.GetLanguage(), -1);
             EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
             // The window says so too, once: the language menu, the first screen then, takes it.
-            EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kStartedAnew);
-            EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kNoDamage);
+            EXPECT_EQ(t.TakeSaveNotices(), (Notices{{CTournament::kStartedAnew, {}}}));
+            EXPECT_EQ(t.TakeSaveNotices(), Notices{});
             continue;
         }
         EXPECT_EQ(result, CTournament::kSaveLoaded);
@@ -460,20 +750,37 @@ TEST_F(SaveDamage, EachKindOfDamageCostsOnlyTheDamagedBlock) {
         if (c.language == 4) {
             EXPECT_STREQ(t.GetTQUserName(), "Keeper");
         }
-        EXPECT_EQ(t.DroppedAtLoad(), c.outcome == Outcome::kWhole ? std::vector<int>{} : c.dropped);
-        auto dropped = [&](int block) { return std::find(c.dropped.begin(), c.dropped.end(), block) != c.dropped.end(); };
+        EXPECT_EQ(t.DroppedAtLoad(), c.outcome == Outcome::kDropped ? c.dropped : std::vector<int>{});
+        EXPECT_EQ(t.UncheckedAtLoad(), std::vector<int>{});
+        auto dropped = [&](int block) {
+            return std::find(c.dropped.begin(), c.dropped.end(), block) != c.dropped.end();
+        };
         EXPECT_EQ(t.HasSaved(2), !dropped(cup));
         EXPECT_EQ(t.HasSaved(19), !dropped(career));
-        bool lost = dropped(cup) || dropped(career) || dropped(C::RulerBlock(7));
-        EXPECT_EQ(t.LostCompetitionAtLoad(), lost);
-        // The title menu's notice: once, and only for damage.
-        EXPECT_EQ(t.TakeLoadDamageNotice(), c.outcome == Outcome::kWhole ? CTournament::kNoDamage
-                                            : lost                       ? CTournament::kLostCompetition
-                                                                         : CTournament::kReplacedPart);
-        EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kNoDamage);
+        EXPECT_FALSE(t.HasSaved(7));
+        // The window's notices, once, and only for damage: each names every block it speaks of.
+        Notices expected;
+        std::vector<int> lost, replaced;
+        for (int block : c.dropped)
+            (block >= C::kCopyBlock0 ? lost : replaced).push_back(block);
+        std::erase(replaced, C::kProfile);
+        if (!lost.empty())
+            expected.push_back({CTournament::kLostCompetition, lost});
+        if (!replaced.empty())
+            expected.push_back({CTournament::kReplacedPart, replaced});
+        if (dropped(C::kProfile))
+            expected.push_back({CTournament::kProfileChecked, {}});
+        EXPECT_EQ(t.LostCompetitionAtLoad(), !lost.empty());
+        EXPECT_EQ(t.TakeSaveNotices(), expected);
+        EXPECT_EQ(t.TakeSaveNotices(), Notices{});
         EXPECT_EQ(t.ReadMatchContinueFlag(), !dropped(C::kSuspendedMatch));
         EXPECT_EQ(t.GetDataBase().PlayerCount(), g_db_player_number);
-        if (c.outcome == Outcome::kWhole) {
+        if (c.outcome == Outcome::kMended) {
+            // The head as it was saved is written back: the file is the saved one again.
+            EXPECT_EQ(ReadFileBytes(SaveFile()), good);
+            EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.sum"), goodSums);
+        }
+        if (c.outcome != Outcome::kDropped) {
             EXPECT_EQ(told, "");
             EXPECT_FALSE(std::filesystem::exists(m_folder / "zqbsav.damaged"));
             for (int type : {2, 19}) {
@@ -537,9 +844,42 @@ TEST_F(SaveDamage, AnythingButAFileInPlaceOfTheSaveIsKeptAside) {
         EXPECT_NE(told.find(c.why), std::string::npos) << told;
         EXPECT_NE(told.find("zqbsav.damaged"), std::string::npos) << told;
         EXPECT_TRUE(c.kept(m_folder / "zqbsav.damaged"));
-        EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kStartedAnew);
+        EXPECT_EQ(t.TakeSaveNotices(), (Notices{{CTournament::kStartedAnew, {}}}));
         EXPECT_TRUE(t.SaveSetting());
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(SaveFile())));
+    }
+}
+
+// A named pipe in the place of one of the save's own files (its checksums, their temporary copy, the
+// journal, the save's temporary copy) is never waited on: the save loads and its next write goes through.
+TEST_F(SaveDamage, APipeInThePlaceOfTheSavesOwnFilesIsNeverWaitedOn) {
+    namespace fs = std::filesystem;
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        t.SetLanguage(4);
+        ASSERT_TRUE(t.SaveSetting());
+    }
+    const std::vector<uint8_t> saved = ReadFileBytes(SaveFile()), sums = ReadFileBytes(m_folder / "zqbsav.sum");
+    for (const char* name : {"zqbsav.sum", "zqbsav.sum.tmp", "zqbsav.jnl", "zqbsav.tmp"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        WriteFileBytes(SaveFile(), saved);
+        WriteFileBytes(m_folder / "zqbsav.sum", sums);
+        fs::remove(m_folder / name);
+        ASSERT_EQ(mkfifo((m_folder / name).c_str(), 0600), 0);
+        {
+            CTournament t;
+            ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+            EXPECT_EQ(t.GetLanguage(), 4);
+            t.SetLanguage(2);
+            EXPECT_TRUE(t.SaveSetting());
+        }
+        CTournament again;
+        ASSERT_EQ(again.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        EXPECT_EQ(again.GetLanguage(), 2);
+        EXPECT_TRUE(again.TakeSaveNotices().empty());
     }
 }
 
@@ -556,7 +896,7 @@ TEST_F(SaveDamage, ASaveReachedThroughALinkLoads) {
     CTournament t;
     EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
     EXPECT_EQ(t.GetLanguage(), 3);
-    EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kNoDamage);
+    EXPECT_EQ(t.TakeSaveNotices(), Notices{});
 }
 
 // Every damaged start keeps a copy of the file (up to 17 MB): only the newest two stay, numbered in the
@@ -597,8 +937,9 @@ TEST_F(SaveDamage, OnlyTheNewestTwoDamagedCopiesAreKept) {
 
 // Without good checksums nothing vouches for the blocks: each is judged by its own reader (the career's
 // state by the career, a database by its counts and ids, the settings by their ranges) before new
-// checksums are written, and one that fails is damage, dropped and told as damage found by a checksum
-// is. Before, these loaded without a word and the new checksums then blessed the damaged bytes.
+// checksums are written. One that fails is damage, dropped and told as damage found by a checksum is;
+// one that passes and is not the pack's own is kept and told as not checked, never blessed in silence.
+// Before, these loaded without a word and the new checksums then blessed the damaged bytes.
 TEST_F(SaveDamage, WithoutGoodChecksumsEachBlockIsJudgedByItsReaderBeforeItIsBlessed) {
     namespace C = SaveChecksums;
     RulerRegistry::Set(19, CTestRuler::Make);
@@ -607,15 +948,24 @@ TEST_F(SaveDamage, WithoutGoodChecksumsEachBlockIsJudgedByItsReaderBeforeItIsBle
     std::vector<uint8_t> damagedSums = ReadFileBytes(m_folder / "zqbsav.sum");
     damagedSums[30] ^= 1;
     const int career = C::RulerBlock(19);
+    // A footballer's height: no reader can tell it from another.
+    const int height = kDbPlayersRel + SPlayerExDatabase::kSize * 10 + 23;
     const struct {
         const char* what;
         size_t byte; // whose bit 4 is flipped
-        int dropped;
-        CTournament::LoadDamage notice;
+        std::vector<int> dropped;
+        Notices notices;
     } damages[] = {
-        {"a bit of the career's state", Off(kRulerRegions[19].offset + 20), career, CTournament::kLostCompetition},
-        {"a bit of the career's database", Off(CopyOffset(19) + kDbRostersRel), career, CTournament::kLostCompetition},
-        {"a bit of the language", Off(kSettingsOffset + kSetLanguage), C::kProfile, CTournament::kReplacedPart},
+        {"a bit of the career's state", Off(kRulerRegions[19].offset + 20), {career},
+         {{CTournament::kLostCompetition, {career}}}},
+        {"a bit of the career's database", Off(CopyOffset(19) + kDbRostersRel), {career},
+         {{CTournament::kLostCompetition, {career}}}},
+        {"a bit of the language", Off(kSettingsOffset + kSetLanguage), {C::kProfile},
+         {{CTournament::kProfileChecked, {}}, {CTournament::kUnchecked, {career}}}},
+        {"a footballer's height in the career's database", Off(CopyOffset(19) + height), {},
+         {{CTournament::kUnchecked, {career}}}},
+        {"a footballer's height in the main database", Off(kMainDataBaseOffset + height), {},
+         {{CTournament::kUnchecked, {C::kMainDataBase, career}}}},
     };
     for (bool removed : {true, false})
         for (const auto& d : damages) {
@@ -627,18 +977,26 @@ TEST_F(SaveDamage, WithoutGoodChecksumsEachBlockIsJudgedByItsReaderBeforeItIsBle
             WriteFileBytes(SaveFile(), file);
             if (!removed)
                 WriteFileBytes(m_folder / "zqbsav.sum", damagedSums);
+            const bool lost = d.dropped == std::vector<int>{career};
             {
                 CTournament t;
                 testing::internal::CaptureStderr();
                 ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
                 const std::string told = testing::internal::GetCapturedStderr();
-                EXPECT_EQ(t.DroppedAtLoad(), std::vector<int>{d.dropped});
-                EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-                EXPECT_NE(told.find(C::BlockName(d.dropped)), std::string::npos) << told;
-                EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged"), file);
-                EXPECT_EQ(t.TakeLoadDamageNotice(), d.notice);
-                EXPECT_EQ(t.HasSaved(19), d.dropped != career);
-                EXPECT_EQ(t.GetLanguage(), d.dropped == C::kProfile ? -1 : 4);
+                EXPECT_EQ(t.DroppedAtLoad(), d.dropped);
+                EXPECT_EQ(t.TakeSaveNotices(), d.notices);
+                // One line for what was dropped, one for what could not be checked.
+                const bool unchecked = d.notices.back().kind == CTournament::kUnchecked;
+                EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), !d.dropped.empty() + unchecked) << told;
+                for (const auto& notice : d.notices)
+                    for (int block : notice.blocks)
+                        EXPECT_NE(told.find(C::BlockName(block)), std::string::npos) << told;
+                if (!d.dropped.empty())
+                    EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged"), file);
+                else
+                    EXPECT_FALSE(std::filesystem::exists(m_folder / "zqbsav.damaged"));
+                EXPECT_EQ(t.HasSaved(19), !lost);
+                EXPECT_EQ(t.GetLanguage(), d.dropped == std::vector<int>{C::kProfile} ? -1 : 4);
             }
             // The new checksums describe the mended file: the next start finds it whole and says nothing.
             CTournament again;
@@ -646,8 +1004,9 @@ TEST_F(SaveDamage, WithoutGoodChecksumsEachBlockIsJudgedByItsReaderBeforeItIsBle
             EXPECT_EQ(again.SaveStartUpCheck(), CTournament::kSaveLoaded);
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
             EXPECT_TRUE(again.DroppedAtLoad().empty());
-            EXPECT_EQ(again.HasSaved(19), d.dropped != career);
-            if (d.dropped != career) {
+            EXPECT_TRUE(again.TakeSaveNotices().empty());
+            EXPECT_EQ(again.HasSaved(19), !lost);
+            if (!lost) {
                 again.EnterTournament(19);
                 EXPECT_TRUE(again.LoadTournament());
             }
@@ -779,6 +1138,10 @@ TEST(MainSettingRanges, OutOfRangeOptionsTakeTheirFirstValue) {
         {kSetPadMode, -3, 0, "control scheme"}, {kSetCameraMode, 7, 7, ""},
         {kSetCameraMode, 8, 0, "camera mode"}, {kSetCameraPlayMode, 100, 0, "career camera mode"},
         {kSetLanguage, 16, 16, ""},           {kSetSprintButton, 5, 5, ""},
+        {kSetTimeType, 3, 3, ""},             {kSetTimeType, -128, 0, "match length"},
+        {kSetTimeType, 4, 0, "match length"}, {kSetDifficulty, -1, -1, ""},
+        {kSetDifficulty, 4, 4, ""},           {kSetDifficulty, 127, -1, "difficulty"},
+        {kSetDifficulty, -2, -1, "difficulty"},
     };
     for (const auto& c : cases) {
         MainSetting s;

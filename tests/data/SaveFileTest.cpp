@@ -353,7 +353,7 @@ TEST_F(SaveFileFormat, LadderKeepsNoDatabaseCopy) {
     CTournament again;
     ASSERT_EQ(again.SaveStartUpCheck(), CTournament::kSaveLoaded);
     // The next start finds the ladder whole: nothing dropped, its flag kept.
-    EXPECT_EQ(again.TakeLoadDamageNotice(), CTournament::kNoDamage);
+    EXPECT_TRUE(again.TakeSaveNotices().empty());
     EXPECT_TRUE(again.HasSaved(17));
     again.EnterTournament(17);
     EXPECT_TRUE(again.LoadTournament());

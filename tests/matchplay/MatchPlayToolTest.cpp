@@ -668,9 +668,12 @@ void CheckTheIntrosPictures(const TempDir& dir, const std::vector<Line>& lines) 
     EXPECT_EQ(away.tag, "1:10") << "the away side's front man";
     const double dx = away.look[0] - featured.look[0], dz = away.look[2] - featured.look[2];
     EXPECT_GT(std::sqrt(dx * dx + dz * dz), 1000.0) << "the close-up follows the footballer named";
-    // On either tag the shirt number stands clear of the name (which starts at x 192): blank columns
-    // between the name's first letter and the number's last digit.
+    // On either tag the shirt number stands clear of the name (which starts at x 200): blank columns
+    // between the name's first letter and the number's last digit; and clear of the side's flag left of
+    // it (39 x 26 from 106, 278), the away side's two digits ("10") as the home side's one: blank columns
+    // between the flag's right edge and the number's first digit.
     for (int frame : {350, 365}) {
+        SCOPED_TRACE(frame);
         const ToolPicture t = picture(frame);
         auto whiteColumn = [&](int x) { return CountIn(t, x, 272, 1, 40, White) > 0; };
         int name = 192;
@@ -679,7 +682,13 @@ void CheckTheIntrosPictures(const TempDir& dir, const std::vector<Line>& lines) 
         int gap = 0;
         while (gap < 40 && !whiteColumn(name - 1 - gap))
             ++gap;
-        EXPECT_GE(gap, 6) << "frame " << frame << ": the number runs into the name at x " << name;
+        EXPECT_GE(gap, 6) << "the number runs into the name at x " << name;
+        int first = -1;
+        for (int x = 146; x < name - gap && first < 0; ++x)
+            if (whiteColumn(x))
+                first = x;
+        ASSERT_GE(first, 0) << "no shirt number on the tag";
+        EXPECT_GE(first - 146, 4) << "the number from x " << first << " meets the flag";
     }
     // The caption plate (800 x 64 from 112, 15), the versus panel (480 x 160 from 272, 220) and the
     // weather panel (480 x 48 from 524, 536): each rim's top rows, and the stadium's name in white with the

@@ -15,6 +15,7 @@
 #include "match/Device.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "tests/support/GameSurface.h"
 
@@ -290,6 +291,79 @@ TEST_F(MatchTalk, GuidedTrainingGoesToLessonTwoThenToAMatch) {
     EXPECT_EQ(Teams()->GetTeam(0).m_score, 0);
     EXPECT_EQ(device->GetAIType(), AI_NORMAL);
     EXPECT_EQ(m_game->GetTournament()->GetMainSetting().Get(kSetFirstMatchIntro), 0);
+}
+
+// The first match's lesson offer answers the keys: left and right pick No or Yes (lit), confirm
+// answers the pick, and the skip key that confirms reaches no walk-out under it; the back key says no.
+// Answered, it is gone: the back key then pauses as ever, and the lesson's next button takes the skip
+// key once its step is done.
+TEST_F(MatchTalk, TheLessonOfferAnswersTheKeysAndTheSkipKeyReachesNothingUnderIt) {
+    m_game->m_specialMatchKind = AI_TRAINING_7;
+    StartMatch();
+    CDevice* device = Device();
+    CMenuFactory* menus = m_game->GetMenuFactory();
+    CKeypad* keys = m_game->GetKeypad();
+    auto offer = [&] {
+        device->GetNewMatchInfo().firstMatchTraining = 1;
+        device->Training().InitTrainingState(AI_TRAINING_7, true);
+        State()->m_bTrainingMode = true;
+        State()->UpdateTrainingText();
+        m_game->GetTournament()->GetMainSetting().Set(kSetFirstMatchIntro, 1);
+    };
+    auto step = [&](unsigned steps, bool skip = false) {
+        keys->SetPending(KEY_SKIP, skip);
+        keys->Update();
+        menus->SetKeySteps(steps);
+        State()->UpdateTraining();
+    };
+    offer();
+    ASSERT_TRUE(State()->OfferShows());
+    EXPECT_EQ(State()->m_nOfferFocus, 1) << "Yes is picked first";
+    step(kStepLeft);
+    EXPECT_EQ(State()->m_nOfferFocus, 0);
+    step(kStepRight);
+    step(kStepLeft | kStepUp | kStepDown);
+    EXPECT_EQ(State()->m_nOfferFocus, 0);
+    EXPECT_EQ(State()->TrainingStep(), 2) << "picking answers nothing";
+    // Confirmed with the skip key (Return): No, and the key's press is nobody else's.
+    step(kStepConfirm, true);
+    EXPECT_FALSE(State()->m_bTrainingMode);
+    EXPECT_EQ(Teams()->GetMatchState(), MS_WALKOUT);
+    EXPECT_EQ(keys->Pressed() & KEY_SKIP, 0u) << "the walk-out under the offer is not skipped";
+    EXPECT_EQ(m_game->GetTournament()->GetMainSetting().Get(kSetFirstMatchIntro), 0) << "answered for good";
+    EXPECT_FALSE(State()->TakeBackKey()) << "no offer: the back key pauses";
+    step(0);
+
+    // The back key says no whatever is picked.
+    offer();
+    State()->m_nOfferFocus = 1;
+    EXPECT_TRUE(State()->TakeBackKey());
+    step(0);
+    EXPECT_FALSE(State()->m_bTrainingMode);
+
+    // Left and confirm pressed together: the pick, then the answer to it.
+    offer();
+    State()->m_nOfferFocus = 1;
+    step(kStepLeft | kStepConfirm);
+    EXPECT_FALSE(State()->m_bTrainingMode);
+
+    // Yes by J or pad A: the lesson's kick-off.
+    offer();
+    State()->m_nOfferFocus = 1;
+    step(kStepConfirm);
+    ASSERT_TRUE(State()->m_bTrainingMode);
+    EXPECT_EQ(State()->TrainingStep(), 3);
+    EXPECT_EQ(Teams()->GetMatchState(), MS_KICKOFF);
+
+    // The next button answers the skip key only once its step is done.
+    State()->SetTrainingStep(6);
+    State()->UpdateTrainingText();
+    step(0, true);
+    EXPECT_EQ(State()->TrainingStep(), 6);
+    step(0);
+    State()->m_bTrainingTaskDone[6] = true;
+    step(0, true);
+    EXPECT_EQ(State()->TrainingStep(), 7);
 }
 
 // In the coach-interaction moment a swipe of 30 pixels is the coach's gesture (once); one of 29 is not;

@@ -563,6 +563,45 @@ TEST_F(AfterMatchMenus, FriendlyWithANewAchievementGoesThroughTheNotice) {
     EXPECT_EQ(m_match.cardResets, 1);
 }
 
+// The keys turn the statistics pages as a tap does (Return, Space, J or a gamepad's A: the confirm
+// step); on the ratings page left and right choose the column; the achievement notice's OK takes the
+// confirm and back steps, one notice each.
+TEST_F(AfterMatchMenus, TheKeysTurnTheStatisticsPagesAndAnswerTheNotice) {
+    StartCup();
+    Statistics();
+    auto& menu = Enter<CStatisticsMenu>(26, 128);
+    m_factory.m_nMode = 16;
+    auto step = [&](CMenu& shown, unsigned steps) {
+        m_factory.SetKeySteps(steps);
+        shown.Update();
+        for (int i = 0; i < 6; ++i)
+            shown.Update();
+    };
+    step(menu, kStepBack | kStepUp);
+    EXPECT_EQ(menu.m_nPage, 0) << "back and the directions do not go on";
+    step(menu, kStepConfirm);
+    EXPECT_EQ(menu.m_nPage, 1);
+    step(menu, kStepRight);
+    EXPECT_EQ(menu.m_nFocusSide, 1);
+    step(menu, kStepLeft);
+    EXPECT_EQ(menu.m_nFocusSide, 0);
+    step(menu, kStepConfirm);
+    EXPECT_EQ(m_match.resumes, 1) << "half time: play goes on";
+
+    for (int id : {5, 2})
+        m_host.achievements.SetAchievement(id, false);
+    m_host.achievements.SetReturnMenu(50);
+    auto& notice = Enter<CTrophyDisplayMenu>(27, 26);
+    step(notice, kStepDown);
+    EXPECT_EQ(notice.m_nFocus, 0) << "OK lit";
+    EXPECT_EQ(notice.m_achievementId, 2);
+    step(notice, kStepConfirm);
+    EXPECT_EQ(notice.m_achievementId, 5);
+    step(notice, kStepBack);
+    EXPECT_FALSE(m_host.achievements.HasNew());
+    EXPECT_EQ(m_factory.m_currentMenu, 50);
+}
+
 TEST_F(AfterMatchMenus, RoundResultsStoreATrophyOnlyWhenNotYetWon) {
     StartCup();
     SeasonResultInfo honour;
@@ -637,7 +676,7 @@ TEST_F(AfterMatchMenus, NoticeWithNothingNewReturnsAtOnce) {
 }
 
 namespace {
-CMenu* StandInMaker(CMenuFactory*) { return nullptr; }
+std::unique_ptr<CMenu> StandInMaker(CMenuFactory*) { return nullptr; }
 } // namespace
 
 // From the results, a placeholder leads to the running competition's hub when it is built (the cup

@@ -219,7 +219,8 @@ TEST_F(BallIconPixels, APackWithoutTheIconsLeavesTheRowEmptyAndSaysSoOnce) {
     ASSERT_NE(menu, nullptr);
     LogCapture log;
     m_menus->ReleaseMenuSprite(MENU_SPRITE_BALL);
-    m_menus->SetMenuSprite(new ASprite("menu_2011\\NoBallsHere", SCALE_LEVEL_X, 1, false), MENU_SPRITE_BALL);
+    m_menus->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\NoBallsHere", SCALE_LEVEL_X, 1, false),
+                           MENU_SPRITE_BALL);
     menu->m_iValue[6] = 12;
     for (int i = 0; i < 3; ++i)
         Frame();

@@ -1,13 +1,16 @@
-// The credits roll against what the game is built with: every library the game's program links and
-// every font the build draws its letters from is named on the roll, with its licence, in each language.
+// The credits roll against what the game is built with: every library the game's program links, every
+// library it loads at run time and every font the build draws its letters from is named on the roll,
+// with its licence, in each language.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ToolRun.h"
 
 #include "menus/AboutMenu.h"
+#include "platform/VideoLibraries.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -109,6 +112,82 @@ TEST(Credits, NameEveryLinkedLibraryAndEveryFontWithItsLicenceInEachLanguage) {
         EXPECT_EQ(roll.front(), "Eleven") << "the roll opens with the game's name";
         for (const std::string& line : wanted)
             EXPECT_NE(std::find(roll.begin(), roll.end(), line), roll.end()) << "no credit line \"" << line << "\"";
+    }
+}
+
+// The video libraries the intros load with dlopen (they are no NEEDED entry of the program): each is
+// named on the roll with the licence of the build this system installs, which the copyright file of
+// the package holding the library states (Debian's FFmpeg: LGPL 2.1 or later as written, but built with
+// GPL parts, "so the resulting binaries are licensed under GPL v2+"; its extra flavour under GPL v3+).
+constexpr const char* kVideoCredit = "FFmpeg (libavformat, libavcodec, libswscale, libavutil) - ";
+
+// The installed package that holds the library file of this name (its versioned name, as the loader
+// finds it); "" when none does. Asked of the package database rather than by loading the library, whose
+// codecs keep allocations the leak check would report.
+std::string PackageHolding(const std::string& soname) {
+    std::string out;
+    if (RunToolAt("dpkg-query", "-S '*/" + soname + "'", out) != 0)
+        return "";
+    // Lines "package:arch: /path".
+    for (const std::string& line : OutputLines(out)) {
+        const size_t path = line.find(": /");
+        if (path == std::string::npos || line.size() < soname.size() + 1 ||
+            line.compare(line.size() - soname.size() - 1, std::string::npos, "/" + soname) != 0)
+            continue;
+        return line.substr(0, line.find(':'));
+    }
+    return "";
+}
+
+// The licence a package's copyright file gives the binaries it installs, in the roll's words; "" when the
+// file says nothing this test knows.
+std::string BuildLicence(const std::string& package, const std::string& copyright) {
+    if (copyright.find("Upstream-Name: FFmpeg") == std::string::npos)
+        return "";
+    if (package.find("-extra") != std::string::npos)
+        return copyright.find("extra flavor is built") != std::string::npos ? "GPL 3 or later" : "";
+    if (copyright.find("resulting binaries are licensed under GPL v2+") != std::string::npos)
+        return "GPL 2 or later";
+    return "LGPL 2.1 or later";
+}
+
+TEST(Credits, NameTheVideoLibrariesTheIntrosLoadWithTheLicenceOfTheSystemsBuild) {
+    size_t count = 0;
+    const char* const* names = VideoLibraries::Names(&count);
+    ASSERT_EQ(count, 4u);
+    std::set<std::string> licences;
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string package = PackageHolding(names[i]);
+        ASSERT_FALSE(package.empty()) << "no installed package holds it";
+        std::ifstream in("/usr/share/doc/" + package + "/copyright");
+        ASSERT_TRUE(in) << "the package " << package << " has no copyright file";
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string licence = BuildLicence(package, text.str());
+        ASSERT_FALSE(licence.empty()) << "the copyright file of " << package << " names no licence this test knows";
+        licences.insert(licence);
+        // The library's own name is on the credit line.
+        const std::string base(names[i], std::string(names[i]).find(".so"));
+        EXPECT_NE(std::string(kVideoCredit).find(base), std::string::npos) << base;
+    }
+    ASSERT_EQ(licences.size(), 1u) << "the four libraries of one build";
+    const std::string line = kVideoCredit + *licences.begin();
+    for (const char* language : {"en", "br", "fr", "de", "it", "sp", "cn"}) {
+        SCOPED_TRACE(language);
+        const std::vector<std::string> roll = RollLines(language);
+        // Among the game's libraries, before the build tools' section, and no other FFmpeg line with
+        // another licence (the tools that make the intros use the same libraries).
+        const auto at = std::find(roll.begin(), roll.end(), line);
+        ASSERT_NE(at, roll.end()) << "no credit line \"" << line << "\"";
+        const auto glibc = std::find(roll.begin(), roll.end(), "GNU C Library - LGPL 2.1");
+        ASSERT_NE(glibc, roll.end());
+        EXPECT_LE(std::abs(std::distance(glibc, at)), 3) << "not among the game's libraries";
+        for (const std::string& other : roll) {
+            if (other.rfind("FFmpeg", 0) == 0) {
+                EXPECT_EQ(other, line);
+            }
+        }
     }
 }
 

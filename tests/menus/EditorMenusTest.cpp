@@ -1,5 +1,6 @@
 // The team editor's hub and routing pages: where every item and back leads, the mode word it leaves,
-// the transfer step cleared before transfers, and the slanted pages' slide and fade on entry.
+// the transfer step cleared before transfers, the team tasks' keys, and the slanted pages' slide and
+// fade on entry.
 #include "MenuTestHost.h"
 
 #include "menus/EditorMenus.h"
@@ -73,6 +74,25 @@ TEST_F(EditorRoutesTest, BackLeadsOneStepUpTheEditor) {
         c.menu->OnEnter();
         c.menu->GoBack();
         EXPECT_EQ(m_factory.m_currentMenu, c.to) << "back from " << c.id;
+    }
+}
+
+// The team tasks stand on one page: the keys walk all five, and left and right turn no page (which
+// would hide its back button).
+TEST_F(EditorRoutesTest, TheKeysWalkTheFiveTeamTasks) {
+    CEditorTeamMenu team(&m_factory);
+    m_factory.m_currentMenu = 112;
+    team.OnEnter();
+    const struct {
+        unsigned step;
+        int focus;
+    } walk[] = {{kStepDown, 0}, {kStepDown, 1}, {kStepRight, 1}, {kStepDown, 2}, {kStepDown, 3},
+                {kStepDown, 4}, {kStepDown, 0}, {kStepUp, 4},    {kStepLeft, 4}};
+    for (const auto& w : walk) {
+        EXPECT_TRUE(team.TakeKeyStep(w.step));
+        EXPECT_EQ(team.m_nFocus, w.focus) << "step " << w.step;
+        EXPECT_EQ(team.m_nPage, 0);
+        EXPECT_TRUE(team.m_bShowBack);
     }
 }
 

@@ -227,6 +227,17 @@ TEST_F(StartMenus, TheModeButtonsSplitIntoTwoColumnsOfFive) {
     EXPECT_EQ(menu.m_nFocus, 7);
     menu.OnItemMoveLeft();
     EXPECT_EQ(menu.m_nFocus, 2);
+    // The keys: up and down within a column, left and right across.
+    menu.m_nFocus = -1;
+    const struct {
+        unsigned step;
+        int focus;
+    } walk[] = {{kStepDown, 0}, {kStepUp, 0},   {kStepRight, 5}, {kStepDown, 6}, {kStepDown, 7}, {kStepDown, 8},
+                {kStepDown, 9}, {kStepDown, 9}, {kStepLeft, 4},  {kStepLeft, 4}, {kStepUp, 3}};
+    for (const auto& w : walk) {
+        EXPECT_TRUE(menu.TakeKeyStep(w.step));
+        EXPECT_EQ(menu.m_nFocus, w.focus) << "step " << w.step;
+    }
     menu.GoBack();
     EXPECT_EQ(m_factory.m_currentMenu, 130);
 }

@@ -1,5 +1,6 @@
 // The list menu bases: the six-row window, paging with the title menu's page, the hidden multiplayer
-// entry, the two columns drawn whatever the page, empty lists, and the hub panels' saved focus.
+// entry, the two columns drawn whatever the page, empty lists, the keys' steps and the focus drawn, and
+// the hub panels' saved focus.
 #include "tests/menus/MenuTestHost.h"
 
 #include "menus/ListMenus.h"
@@ -31,18 +32,26 @@ class RecordingPaged : public TestList<CPagedMenu> {
 public:
     using TestList::TestList;
     using CPagedMenu::DrawItems;
-    void DrawItem(CGraphics*, const int* item, int row, bool, int, int) override { m_drawn.push_back({*item, row}); }
+    void DrawItem(CGraphics*, const int* item, int row, bool lit, int, int) override {
+        m_drawn.push_back({*item, row});
+        if (lit)
+            m_lit.push_back(*item);
+    }
     std::vector<std::pair<int, int>> m_drawn;
+    std::vector<int> m_lit;
 };
 
 class RecordingColumns : public TestList<CTwoColumnsMenu> {
 public:
     using TestList::TestList;
     using CTwoColumnsMenu::DrawItems;
-    void DrawItem(CGraphics*, const int* item, int row, int column, bool, int) override {
+    void DrawItem(CGraphics*, const int* item, int row, int column, bool lit, int) override {
         m_drawn.push_back({*item, row * 2 + column});
+        if (lit)
+            m_lit.push_back(*item);
     }
     std::vector<std::pair<int, int>> m_drawn;
+    std::vector<int> m_lit;
 };
 
 class ListMenus : public ::testing::Test {
@@ -129,6 +138,66 @@ TEST_F(ListMenus, TwoColumnsDrawAllItemsWhateverThePage) {
     menu.m_nItemCount = 0;
     menu.OnItemPageDown();
     EXPECT_EQ(menu.m_nPage, 0);
+}
+
+// The keys walk the buttons a paged menu shows, wrapping, passing over an entry it does not draw (text
+// 2266, the multiplayer entry without multiplayer); right turns to the second page and left back,
+// each onto its first button; the focused button is drawn lit, as one under the finger is.
+TEST_F(ListMenus, KeysWalkThePagedButtonsShownAndTurnTheSecondPage) {
+    RecordingPaged menu(&m_factory);
+    const int items[] = {100, 2262, 102, 2266, 104, 105};
+    menu.m_nItemCount = 6;
+    hasMultiPlayer = false;
+    menu.OnEnter();
+    menu.DrawItems(nullptr, items, 0, 0);
+    EXPECT_TRUE(menu.m_lit.empty()) << "nothing focused on entry";
+    struct Step {
+        unsigned step;
+        int page, focus;
+    } walk[] = {{kStepDown, 0, 0},  {kStepDown, 0, 2},  {kStepDown, 0, 0}, {kStepUp, 0, 2},
+                {kStepLeft, 0, 2},  {kStepRight, 1, 4}, {kStepDown, 1, 5}, {kStepDown, 1, 4},
+                {kStepRight, 1, 4}, {kStepLeft, 0, 0},  {kStepUp, 0, 2}};
+    for (const Step& w : walk) {
+        EXPECT_TRUE(menu.TakeKeyStep(w.step));
+        EXPECT_EQ(menu.m_nPage, w.page) << "step " << w.step;
+        EXPECT_EQ(menu.m_nFocus, w.focus) << "step " << w.step;
+    }
+    EXPECT_FALSE(menu.TakeKeyStep(kStepConfirm)) << "a press is the focused button's box";
+    menu.DrawItems(nullptr, items, 0, 0);
+    EXPECT_EQ(menu.m_lit, std::vector<int>{102});
+    // With multiplayer the entry is shown and walked.
+    hasMultiPlayer = true;
+    menu.m_nFocus = 0;
+    menu.TakeKeyStep(kStepDown);
+    EXPECT_EQ(menu.m_nFocus, 1);
+    hasMultiPlayer = false;
+    menuCurMainPage = 0;
+}
+
+// Two columns: item i stands in row i / 2, column i % 2, and the keys follow that layout.
+TEST_F(ListMenus, KeysFollowTheTwoColumns) {
+    struct Case {
+        int focus, count;
+        unsigned step;
+        int to;
+    } cases[] = {
+        {-1, 7, kStepDown, 0},  {-1, 7, kStepLeft, 0}, {0, 7, kStepRight, 1}, {1, 7, kStepRight, -1},
+        {1, 7, kStepLeft, 0},   {0, 7, kStepLeft, -1}, {0, 7, kStepDown, 2},  {4, 7, kStepDown, 6},
+        {5, 7, kStepDown, 6},   {6, 7, kStepDown, -1}, {6, 7, kStepUp, 4},    {1, 7, kStepUp, -1},
+        {6, 7, kStepRight, -1}, {3, 6, kStepDown, 5},  {5, 6, kStepDown, -1}, {0, 0, kStepDown, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTwoColumnsMenu::StepInColumns(c.focus, c.count, c.step), c.to)
+            << "from " << c.focus << " of " << c.count << " step " << c.step;
+    RecordingColumns menu(&m_factory);
+    const int items[] = {1, 2, 3, 4, 5};
+    menu.m_nItemCount = 5;
+    menu.OnEnter();
+    for (unsigned s : {kStepDown, kStepDown, kStepRight, kStepDown})
+        EXPECT_TRUE(menu.TakeKeyStep(s));
+    EXPECT_EQ(menu.m_nFocus, 4) << "0, 2, 3, then the last row's only item";
+    menu.DrawItems(nullptr, items, 0);
+    EXPECT_EQ(menu.m_lit, std::vector<int>{5});
 }
 
 class Panel : public CMiniMenu {

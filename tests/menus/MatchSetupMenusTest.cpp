@@ -219,6 +219,58 @@ TEST_F(SetupChain, TeamSelectionKeysStayInsideTheRow) {
     EXPECT_EQ(m_factory.m_teamInfo[2].team, 30);
 }
 
+// The keys walk the flag page as it is drawn, columns to a row: left and right to the neighbouring
+// flag and over a page's end to the page before or after, up and down to the flag above or below.
+TEST_F(SetupChain, TheKeysWalkTheFlagPageAsItIsDrawn) {
+    struct Case {
+        int index, count, columns;
+        unsigned step;
+        int to;
+    } cases[] = {
+        {0, 10, 7, kStepRight, 1}, {6, 10, 7, kStepRight, 7}, {9, 10, 7, kStepRight, 10}, {0, 10, 7, kStepLeft, -1},
+        {2, 10, 7, kStepDown, 9},  {3, 10, 7, kStepDown, 9},  {8, 10, 7, kStepDown, 8},   {8, 10, 7, kStepUp, 1},
+        {1, 10, 7, kStepUp, 1},    {5, 30, 8, kStepDown, 13}, {29, 30, 8, kStepUp, 21},   {12, 10, 7, kStepLeft, 8},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTeamSelectionMenu::StepInPage(c.index, c.count, c.columns, c.step), c.to)
+            << c.index << " of " << c.count << " step " << c.step;
+    // The grid's rows {10, 11, 12, 13}, {20}, {30, 31, 32}: one page each.
+    CTeamSelectionMenu menu(&m_factory);
+    Enter(menu, 4, 130);
+    CTeamMatrix* grid = CTeamMatrix::GetInstance();
+    const struct {
+        unsigned step;
+        int team;
+    } walk[] = {{kStepRight, 11}, {kStepRight, 12}, {kStepDown, 12}, {kStepRight, 13}, {kStepRight, 20},
+                {kStepRight, 30}, {kStepLeft, 20},  {kStepLeft, 13}, {kStepUp, 13},    {kStepLeft, 12}};
+    for (const auto& w : walk) {
+        EXPECT_TRUE(menu.TakeKeyStep(w.step));
+        EXPECT_EQ(m_factory.m_teamInfo[2].team, w.team) << "step " << w.step;
+        EXPECT_EQ(grid->GetCurCol() - 1, m_factory.m_teamInfo[2].index) << "the grid's cursor follows";
+    }
+    EXPECT_FALSE(menu.TakeKeyStep(kStepConfirm)) << "confirm is the next button's";
+    menu.GoNext();
+    EXPECT_EQ(m_factory.m_teamInfo[0].team, 12);
+}
+
+// The carousel turns with left and right as its side arrows turn it; up and down have no row to reach.
+TEST_F(SetupChain, TheStadiumCarouselTurnsWithLeftAndRight) {
+    CSelectStadiumMenu menu(&m_factory);
+    m_tournament.GetMainSetting().Set(kSetStadium, 1);
+    Enter(menu, 108, 4);
+    for (unsigned step : {kStepUp, kStepDown}) {
+        EXPECT_TRUE(menu.TakeKeyStep(step));
+        EXPECT_EQ(menu.m_iStadium, 1);
+    }
+    menu.TakeKeyStep(kStepRight);
+    EXPECT_EQ(menu.m_iStadium, StadiumOrder::GetNextStadium(1));
+    menu.m_iScroll = 0;
+    menu.TakeKeyStep(kStepLeft);
+    menu.m_iScroll = 0;
+    menu.TakeKeyStep(kStepLeft);
+    EXPECT_EQ(menu.m_iStadium, StadiumOrder::GetLastStadium(1));
+}
+
 TEST_F(SetupChain, PenaltyGameStartsAtTheAwayConfirm) {
     CTeamSelectionMenu menu(&m_factory);
     m_factory.m_nMode = 2;
@@ -525,6 +577,43 @@ TEST_F(SetupChain, TheBallPickerTakesTapsOnItsIconsAndItsCloseButton) {
     EXPECT_EQ(m_factory.m_currentMenu, 3);
 }
 
+// The keys run over the page tab between the settings' two pages, and walk the ball picker six balls
+// a row; confirm closes it on the focused ball, as does the back step (the back key is ignored there).
+TEST_F(SetupChain, TheKeysReachTheSecondPageAndLeaveTheBallPicker) {
+    CSettingMenu menu(&m_factory);
+    Enter(menu, 3, 5);
+    menu.m_nFocus = 5;
+    const struct {
+        unsigned step;
+        int page, focus;
+    } walk[] = {{kStepDown, 0, 6}, {kStepDown, 1, 0}, {kStepDown, 1, 1}, {kStepUp, 1, 0}, {kStepUp, 0, 6}};
+    for (const auto& w : walk) {
+        EXPECT_TRUE(menu.TakeKeyStep(w.step));
+        EXPECT_EQ(menu.m_iPage, w.page);
+        EXPECT_EQ(menu.m_nFocus, w.focus);
+    }
+    menu.m_iValue[6] = 2;
+    menu.OnItemMoveRight();
+    ASSERT_TRUE(menu.m_bBallScreen);
+    const struct {
+        unsigned step;
+        int ball;
+    } balls[] = {{kStepRight, 3},  {kStepDown, 9},   {kStepDown, 15}, {kStepDown, 15},
+                 {kStepRight, 16}, {kStepRight, 16}, {kStepUp, 10},   {kStepLeft, 9}};
+    for (const auto& b : balls) {
+        EXPECT_TRUE(menu.TakeKeyStep(b.step));
+        EXPECT_EQ(menu.m_iValue[6], b.ball) << "step " << b.step;
+    }
+    EXPECT_TRUE(menu.TakeKeyStep(kStepConfirm));
+    EXPECT_FALSE(menu.m_bBallScreen);
+    EXPECT_EQ(menu.m_iValue[6], 9);
+    menu.OnItemMoveRight();
+    ASSERT_TRUE(menu.m_bBallScreen);
+    menu.TakeKeyStep(kStepBack);
+    EXPECT_FALSE(menu.m_bBallScreen);
+    EXPECT_EQ(m_factory.m_currentMenu, 3) << "back closes the picker and stays";
+}
+
 TEST_F(SetupChain, SquadConditionReadsOneSharedValue) {
     NewMatchInfo info;
     for (auto& e : info.squad[0])
@@ -590,8 +679,14 @@ TEST_F(SetupChain, OverviewInCompetitions) {
     menu.m_nFocus = 0;
     menu.DoGoNext();
     EXPECT_EQ(m_factory.m_currentMenu, 7);
-    EXPECT_EQ(CStartMatchMenu::CompetitionTitle(-1), 122);
-    EXPECT_EQ(CStartMatchMenu::CompetitionTitle(17), 63);
+    // The title over the teams: a friendly's, each competition's, and in the careers the season's match
+    // (league, league cup, champions cup, national cup, continental cup).
+    const struct {
+        int type, matchType, text;
+    } titles[] = {{-1, -1, 122}, {0, -1, 47},   {16, -1, 63}, {17, -1, 63}, {18, 0, 82},   {18, 1, 71},
+                  {18, 2, 2109}, {19, 3, 1813}, {19, 4, 47},  {19, 5, 122}, {18, -1, 122}, {20, -1, 122}};
+    for (const auto& t : titles)
+        EXPECT_EQ(CStartMatchMenu::CompetitionTitle(t.type, t.matchType), t.text) << t.type << " " << t.matchType;
 }
 
 } // namespace

@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(MenuFactoryTest, LoadMenusBuildsEveryIdAndCountsExtraSteps) {
-    ScopedMaker slow(7, [](CMenuFactory* f) -> CMenu* {
-        auto* m = new RecordingMenu(f);
+    ScopedMaker slow(7, [](CMenuFactory* f) -> std::unique_ptr<CMenu> {
+        auto m = std::make_unique<RecordingMenu>(f);
         m->m_loadSteps = 3; // two extra Load calls
         return m;
     });
@@ -66,8 +66,8 @@ TEST_F(MenuFactoryTest, LoadMenusBuildsEveryIdAndCountsExtraSteps) {
         }
     }
     EXPECT_NE(dynamic_cast<RecordingMenu*>(factory.GetMenu(7)), nullptr);
-    EXPECT_EQ(factory.CreateMenu(136), nullptr);
-    EXPECT_EQ(factory.CreateMenu(-1), nullptr);
+    EXPECT_EQ(factory.CreateMenu(136).get(), nullptr);
+    EXPECT_EQ(factory.CreateMenu(-1).get(), nullptr);
 }
 
 TEST_F(MenuFactoryTest, SwitchRunsExitResetEnterThenClearsTheControls) {
@@ -309,7 +309,7 @@ TEST_F(MenuFactoryTest, PlaceholderBacksNeverLoopOrReenterResults) {
 TEST_F(MenuFactoryTest, FreeingForTheMatchKeepsThePauseAndCountDownSprites) {
     Build();
     for (int slot : {4, 5, 9, 11, 15, 17})
-        m_factory->SetMenuSprite(new ASprite(), slot);
+        m_factory->SetMenuSprite(std::make_unique<ASprite>(), slot);
     m_factory->FreeResource();
     for (int slot : {4, 9, 11})
         EXPECT_NE(m_factory->GetMenuSprite(slot), nullptr) << slot;

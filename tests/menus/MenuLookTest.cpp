@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,10 +53,18 @@ struct Label {
     int onBox = 0, onBackground = 0;
 };
 
+// A rectangle of the 1024 x 600 frame, right and bottom excluded.
+struct Area {
+    int left, top, right, bottom;
+    bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
 // The texts of a frame: the pixels the texts changed, gathered into labels (letters less than a
 // dozen pixels apart are one label). A pixel is on a box where the frame without texts is not the
-// background picture.
-std::vector<Label> Labels(const Picture& full, const Picture& bare, const Picture& background) {
+// background picture, or inside one of the panels: boxes whose colours the background's photograph
+// happens to share in places (a pitch drawn over the stadium's grass).
+std::vector<Label> Labels(const Picture& full, const Picture& bare, const Picture& background,
+                          const std::vector<Area>& panels = {}) {
     const int w = full.width, h = full.height;
     std::vector<uint8_t> text(static_cast<size_t>(w) * h, 0), wide(text.size(), 0), near(text.size(), 0);
     for (int y = 0; y < h; ++y)
@@ -90,7 +99,8 @@ std::vector<Label> Labels(const Picture& full, const Picture& bare, const Pictur
                 label.right = std::max(label.right, x);
                 label.top = std::min(label.top, y);
                 label.bottom = std::max(label.bottom, y);
-                (Distance(bare.At(x, y), background.At(x, y)) > 18 ? label.onBox : label.onBackground)++;
+                const bool onPanel = std::any_of(panels.begin(), panels.end(), [&](const Area& a) { return a.Holds(x, y); });
+                (onPanel || Distance(bare.At(x, y), background.At(x, y)) > 18 ? label.onBox : label.onBackground)++;
             }
             const int next[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
             for (const auto& d : next) {
@@ -125,6 +135,25 @@ bool FlatSquareIn(const Picture& bare, const Picture& background, int x0, int y0
             }
         }
     return false;
+}
+
+// The news ticker's line at the frame's foot, where a screen shows the strip (its gold rule along y
+// 560-561 over the dark strip): whole inside the strip, no letter cut at the strip's top, where its
+// clip starts. False with the reason when it is cut; true when the screen shows no strip or no line.
+bool TickerLineWhole(const Picture& full, const Picture& bare, std::string& why) {
+    auto gold = [](const uint8_t* c) { return c[0] > 180 && c[1] > 130 && c[2] < 90; };
+    if (!gold(bare.At(512, 560)) || !gold(bare.At(512, 561)) || gold(bare.At(512, 564)))
+        return true;
+    int atTop = 0, inside = 0;
+    for (int y = 556; y < 600; ++y)
+        for (int x = 180; x < 844; ++x)
+            if (Difference(full.At(x, y), bare.At(x, y)) > 48)
+                (y <= 562 ? atTop : inside)++;
+    if (inside > 0 && atTop > 0) {
+        why = std::to_string(atTop) + " pixels of the ticker's line at the strip's top (y 556-562)";
+        return false;
+    }
+    return true;
 }
 
 // The touch boxes of a menu's list items in the 480 x 320 frame, as content/menus/touch.txt gives them
@@ -166,11 +195,19 @@ void CheckNoLabelHalfOnABox(const std::vector<Label>& labels, int parts = 20) {
     }
 }
 
+// The panels of a menu drawn in colours its background's photograph shares in places: the formation
+// pages' pitch (its stripes match the stadium's grass behind it in a band of rows).
+std::vector<Area> Panels(const std::string& menu) {
+    if (menu == "tuning")
+        return {{172, 182, 794, 534}};
+    return {};
+}
+
 // The texts of one menu's shot: at least count labels; none lies partly on a box and partly beside it;
 // each list item's label lies inside its item's touch box, centred on it.
 void CheckLabels(const Picture& full, const Picture& bare, const Picture& background, const std::string& menu,
                  size_t count) {
-    const std::vector<Label> labels = Labels(full, bare, background);
+    const std::vector<Label> labels = Labels(full, bare, background, Panels(menu));
     EXPECT_GE(labels.size(), count) << "the texts were not found";
     CheckNoLabelHalfOnABox(labels);
     for (const Box& b : ItemBoxes(menu)) {
@@ -561,6 +598,8 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
         ASSERT_EQ(background.width, 1024);
         To565(background);
         CheckLabels(full, bare, background, m.menu, m.labels);
+        std::string why;
+        EXPECT_TRUE(TickerLineWhole(full, bare, why)) << why;
         if (std::string(m.menu) == "settings") {
             // Each value stays between its row's two arrows, whose plates end at x 717 and begin at 925.
             for (int row = 0; row < 6; ++row) {
@@ -616,10 +655,14 @@ INSTANTIATE_TEST_SUITE_P(OtherLanguages, MenuLookInLanguage, ::testing::Range(1,
 // network's menus (on a loopback network of their own), a running cup to its last results, a club
 // career and a footballer's career, a friendly's set-up to its kick-off overview, then the friendly
 // played and paused with the pages its pause menu opens. A visit is the script lines that lead there
-// and the menu it shows, opened by id after them when open is set. One game process sees them all.
-// Left out: the ids that build no menu (42, 56, 82, 87), the loading screen (128, the match's own
-// test), and the two screens that leave at once without what they show: the achievement notice
-// (27) without a new achievement and the footballer's offer (105) without an offer.
+// and the menu it shows, opened by id after them when open is set. One game process sees them all;
+// where a player would come back to the title menu before the next group of screens (leaving the
+// history challenges, the online screens, the local network, a competition or a career, and before a
+// friendly), the walk goes there too, so that no mode a screen before set (the challenge database's
+// flags and names, a running career) shows on the screens after. Left out: the ids that build no menu
+// (42, 56, 82, 87), the loading screen (128, the match's own test), and the two screens that leave at
+// once without what they show: the achievement notice (27) without a new achievement and the
+// footballer's offer (105) without an offer.
 struct ScreenVisit {
     const char* before;
     int menu;
@@ -628,6 +671,10 @@ struct ScreenVisit {
     const char* name;
     int frames = 6; // before the shots: the frames a screen takes to come in
 };
+
+// The title menu, as a player's Back presses reach it: it ends the match modes, the competition or career
+// and a two-device game that the screens before left running.
+#define TO_TITLE "menu 0\nframes 2\n"
 
 // clang-format off
 const ScreenVisit kEveryScreen[] = {
@@ -643,7 +690,7 @@ const ScreenVisit kEveryScreen[] = {
     {"", 107, -1, true, "replay upload"},         {"", 124, -1, true, "replay ranking"},
     {"", 110, -1, true, "news"},                  {"", 126, -1, true, "music box"},
     {"", 133, -1, true, "challenges"},            {"", 134, -1, true, "challenge"},
-    {"", 135, -1, true, "challenge line-up"},     {"", 109, 0, true, "question"},
+    {"", 135, -1, true, "challenge line-up"},     {TO_TITLE, 109, 0, true, "question"},
     {"", 20, -1, true, "debug"},                  {"", 21, -1, true, "cheats"},
     {"", 111, 35, true, "editor"},                {"", 112, 35, true, "editor teams"},
     {"", 113, 35, true, "editor footballers", 30}, {"", 114, 35, true, "editor team edit", 30},
@@ -665,17 +712,17 @@ const ScreenVisit kEveryScreen[] = {
     {"", 64, -1, true, "online friendly"},        {"", 65, -1, true, "online match made"},
     {"", 66, -1, true, "online register"},        {"", 67, -1, true, "online chat"},
     {"", 68, -1, true, "online friends"},
-    {"", 51, -1, true, "local network"},          {"", 45, -1, true, "host list"},
+    {TO_TITLE, 51, -1, true, "local network"},          {"", 45, -1, true, "host list"},
     {"", 46, -1, true, "two-device lobby"},       {"", 48, -1, true, "two-device club choice"},
     {"", 47, -1, true, "two-device error"},       {"", 57, -1, true, "server address"},
-    {"start 0 3\nframes 10\n", 19, -1, false, "cup hub"},
+    {TO_TITLE "start 0 3\nframes 10\n", 19, -1, false, "cup hub"},
     {"", 17, -1, true, "manual groups"},          {"", 18, -1, true, "next matches"},
     {"", 30, -1, true, "top ten"},                {"", 31, -1, true, "knockout tree"},
     {"", 125, -1, true, "competition settings"},
     {"finish lost\nframes 10\n", 49, -1, false, "round results"},
     {"", 122, -1, true, "results sheet"},         {"", 123, -1, true, "season trophies"},
     {"", 32, -1, true, "game over"},
-    {"career 18 103\nframes 10\n", 81, -1, false, "club career"},
+    {TO_TITLE "career 18 103\nframes 10\n", 81, -1, false, "club career"},
     {"", 80, -1, true, "club information"},       {"", 83, -1, true, "calendar"},
     {"", 84, -1, true, "league table"},           {"", 85, -1, true, "release"},
     {"", 86, -1, true, "career rules"},           {"", 102, -1, true, "team value"},
@@ -683,7 +730,7 @@ const ScreenVisit kEveryScreen[] = {
     {"", 115, -1, true, "season records"},        {"", 116, -1, true, "team information"},
     {"", 119, -1, true, "season summary"},        {"", 120, -1, true, "career debug"},
     {"", 121, -1, true, "promotion and relegation"},
-    {"career 19 103\nframes 10\n", 95, -1, false, "footballer career"},
+    {TO_TITLE "career 19 103\nframes 10\n", 95, -1, false, "footballer career"},
     {"", 88, -1, true, "footballer rules"},       {"", 89, 67, true, "footballer register"},
     {"", 90, -1, true, "footballer refused"},     {"", 91, -1, true, "footballer style"},
     {"", 92, 5, true, "footballer shown"},        {"", 93, -1, true, "footballer league"},
@@ -693,7 +740,7 @@ const ScreenVisit kEveryScreen[] = {
     {"", 101, -1, true, "growth notice"},         
     {"", 127, -1, true, "nationality"},           {"", 129, -1, true, "footballer statistics"},
     {"", 131, -1, true, "awards"},                {"", 132, 68, true, "footballer creation"},
-    {"", 4, -1, true, "team choice"},
+    {TO_TITLE, 4, -1, true, "team choice"},
     {"key ok\nframes 10\nkey ok\nframes 10\n", 108, -1, false, "stadium"},
     {"key down\nframes 20\nkey ok\nframes 10\n", 2, -1, false, "kits"},
     {"key up\nkey ok\nframes 10\n", 5, -1, false, "kick-off overview"},
@@ -711,7 +758,15 @@ const ScreenVisit kEveryScreen[] = {
     // Last, as its entry takes the language it shows first.
     {"", 41, -1, true, "language"},
 };
+#undef TO_TITLE
 // clang-format on
+
+// The visits of the history challenges' own screens, which run in the challenge mode.
+bool InChallenge(const ScreenVisit& v) { return v.menu == 133 || v.menu == 134 || v.menu == 135; }
+// The first visit of the friendly: its team choice.
+const size_t kFriendlyFrom = static_cast<size_t>(
+    std::find_if(std::begin(kEveryScreen), std::end(kEveryScreen), [](const ScreenVisit& v) { return v.menu == 4; }) -
+    std::begin(kEveryScreen));
 
 // The background pictures the menus draw; one a screen shows over much of the frame (a quarter of
 // the points looked at within a small distance) is its background; none for a screen over a match or
@@ -737,6 +792,88 @@ const Picture* BackgroundOf(const Picture& bare, const std::vector<Backdrop>& ba
     return bestCount * 4 >= looked ? best : nullptr;
 }
 
+// The pause menu's score panel: each side's short name under its flag, no letter of it on the flag
+// (the glyph languages' names were moved out and up onto them). The flags' boxes at 1024 x 600.
+void CheckPausePanel(const Picture& full, const Picture& bare) {
+    const struct {
+        const char* side;
+        int x0, y0, x1, y1;
+    } flags[] = {{"home", 271, 87, 367, 153}, {"away", 654, 87, 750, 153}};
+    for (const auto& f : flags) {
+        int on = 0, under = 0;
+        for (int y = f.y0 - 4; y < f.y1 + 50; ++y)
+            for (int x = f.x0 - 40; x < f.x1 + 40; ++x)
+                if (Difference(full.At(x, y), bare.At(x, y)) > 48) {
+                    const bool inFlag = x >= f.x0 && x < f.x1 && y >= f.y0 && y < f.y1;
+                    (inFlag ? on : under)++;
+                }
+        EXPECT_EQ(on, 0) << "the " << f.side << " side's short name lies on its flag";
+        EXPECT_GE(under, 60) << "no " << f.side << " short name by its flag";
+    }
+}
+
+// The strategy pages' tabs (Strategy, Positions, Tactics, each 195 x 65 from x 25, 230 and 435 at y 80)
+// name their pages apart: the first and the last tab's words are not the same picture (two languages
+// gave both the word for tactics).
+void CheckStrategyTabs(const Picture& full, const Picture& bare) {
+    struct Mask {
+        int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+        std::vector<uint8_t> on;
+    };
+    auto maskOf = [&](int x0) {
+        Mask m;
+        for (int y = 80; y < 145; ++y)
+            for (int x = x0; x < x0 + 195; ++x)
+                if (Difference(full.At(x, y), bare.At(x, y)) > 48) {
+                    m.left = std::min(m.left, x);
+                    m.right = std::max(m.right, x);
+                    m.top = std::min(m.top, y);
+                    m.bottom = std::max(m.bottom, y);
+                }
+        for (int y = m.top; y <= m.bottom; ++y)
+            for (int x = m.left; x <= m.right; ++x)
+                m.on.push_back(Difference(full.At(x, y), bare.At(x, y)) > 48);
+        return m;
+    };
+    const Mask strategy = maskOf(25), tactics = maskOf(435);
+    ASSERT_GE(strategy.right, 0) << "no word on the first tab";
+    ASSERT_GE(tactics.right, 0) << "no word on the last tab";
+    const bool sameSize = strategy.right - strategy.left == tactics.right - tactics.left &&
+                          strategy.bottom - strategy.top == tactics.bottom - tactics.top;
+    int differing = 0;
+    if (sameSize)
+        for (size_t i = 0; i < strategy.on.size(); ++i)
+            differing += strategy.on[i] != tactics.on[i];
+    EXPECT_FALSE(sameSize && differing * 10 < static_cast<int>(strategy.on.size()))
+        << "the Strategy and the Tactics tab show the same word";
+}
+
+// The tactics page's value arrows (gold chevrons) stand inside their rows' boxes (56 high, 71 apart
+// from y 165): none of their gold between the rows, and both arrows on each row not chosen.
+void CheckTacticsArrows(const Picture& bare) {
+    auto gold = [](const uint8_t* c) { return std::abs(c[0] - 236) < 24 && std::abs(c[1] - 180) < 28 && c[2] < 90; };
+    auto top = [](int row) { return (88 + 38 * row) * 15 / 8; };
+    auto bottom = [](int row) { return (118 + 38 * row) * 15 / 8; };
+    int between = 0;
+    for (int row = 0; row < 5; ++row)
+        for (int y = row == 0 ? top(0) - 14 : bottom(row - 1) + 1; y < top(row) - 1; ++y)
+            for (int x = 330; x < 630; ++x)
+                between += gold(bare.At(x, y));
+    EXPECT_EQ(between, 0) << "gold of the value arrows between the rows";
+    for (int row = 0; row < 5; ++row) {
+        const int mid = (top(row) + bottom(row)) / 2;
+        if (gold(bare.At(200, mid)))
+            continue; // the chosen row is gold itself
+        for (const int x0 : {338, 578}) {
+            int arrow = 0;
+            for (int y = top(row); y < bottom(row); ++y)
+                for (int x = x0; x < x0 + 40; ++x)
+                    arrow += gold(bare.At(x, y));
+            EXPECT_GE(arrow, 150) << "row " << row << " has no arrow at x " << x0;
+        }
+    }
+}
+
 class MenuLookEveryScreen : public ::testing::TestWithParam<int> {};
 
 TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt) {
@@ -749,7 +886,7 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
         if (v.open)
             walk += "menu " + std::to_string(v.menu) + " " + std::to_string(v.mode) + "\n";
         walk += "frames " + std::to_string(v.frames) + "\n";
-        walk += "print menu\n@" + std::to_string(index++) + "\n";
+        walk += "print menu\nprint modes\n@" + std::to_string(index++) + "\n";
     }
     std::ofstream(dir / "walk.txt") << ShotScript(walk, dir);
     // The local network's menus sweep a loopback network of their own, apart from the two-device
@@ -762,11 +899,21 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
                            out, err),
               0)
         << err;
-    std::vector<int> shown;
-    for (const std::string& line : OutputLines(out))
-        if (line.rfind("menu=", 0) == 0)
-            shown.push_back(std::atoi(line.c_str() + 5));
+    std::vector<int> shown, challenge, competition, network;
+    for (const std::string& line : OutputLines(out)) {
+        const auto value = [&](const char* key, std::vector<int>& values) {
+            if (line.rfind(key, 0) == 0)
+                values.push_back(std::atoi(line.c_str() + std::strlen(key)));
+        };
+        value("menu=", shown);
+        value("challenge=", challenge);
+        value("competition=", competition);
+        value("network=", network);
+    }
     ASSERT_EQ(shown.size(), std::size(kEveryScreen)) << out;
+    ASSERT_EQ(challenge.size(), std::size(kEveryScreen)) << out;
+    ASSERT_EQ(competition.size(), std::size(kEveryScreen)) << out;
+    ASSERT_EQ(network.size(), std::size(kEveryScreen)) << out;
 
     std::vector<Backdrop> backdrops;
     for (const char* name : {"MenuBG_01", "MenuBG_02", "MenuBG_Settings2", "MenuBG_Settings4", "MenuBG_Settings6"}) {
@@ -782,6 +929,14 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
         const ScreenVisit& v = kEveryScreen[i];
         SCOPED_TRACE(std::string(v.name) + " (menu " + std::to_string(v.menu) + ")");
         EXPECT_EQ(shown[i], v.menu) << "another screen showed";
+        // Each screen in the modes a player's path to it leaves: the challenge database only on the
+        // challenges' own screens, and the friendly from its team choice on outside any competition,
+        // career or two-device game.
+        EXPECT_EQ(challenge[i], InChallenge(v) ? 1 : 0) << "the history-challenge mode";
+        if (i >= kFriendlyFrom) {
+            EXPECT_EQ(competition[i], -1) << "a competition runs under the friendly";
+            EXPECT_EQ(network[i], 0) << "a two-device game runs under the friendly";
+        }
         visited += std::to_string(shown[i]) + " " + v.name + "\n";
         const Picture full = Read(dir / (std::to_string(i) + ".png"));
         const Picture bare = Read(dir / (std::to_string(i) + "-bare.png"));
@@ -794,6 +949,14 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
         // stands can leave a few of its words' pixels as the background was.
         const std::vector<Label> labels = Labels(full, bare, background ? *background : bare);
         CheckNoLabelHalfOnABox(labels, 5);
+        std::string why;
+        EXPECT_TRUE(TickerLineWhole(full, bare, why)) << why;
+        if (v.menu == 1)
+            CheckPausePanel(full, bare);
+        if (v.menu == 10) {
+            CheckStrategyTabs(full, bare);
+            CheckTacticsArrows(bare);
+        }
         for (const Label& l : labels)
             EXPECT_TRUE(l.left > 0 && l.top > 0 && l.right < full.width - 1 && l.bottom < full.height - 1)
                 << "the label at " << l.left << "," << l.top << "-" << l.right << "," << l.bottom
@@ -806,6 +969,49 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
                 EXPECT_LE(right, 1003) << "the title band runs off the frame's right edge";
             }
         }
+    }
+    // The language menu, last, shows each language's own flag: English's is England's, white with a red
+    // cross (the challenge database's flags drew the Italian one in its place). Its flag's box on the
+    // first row, inside its edges. And its names stand alike, the Chinese one drawn from the glyph font.
+    {
+        SCOPED_TRACE("language flags");
+        ASSERT_EQ(kEveryScreen[std::size(kEveryScreen) - 1].menu, 41);
+        const Picture bare = Read(dir / (std::to_string(std::size(kEveryScreen) - 1) + "-bare.png"));
+        ASSERT_EQ(bare.width, 1024);
+        int white = 0, red = 0, green = 0, all = 0;
+        for (int y = 108; y < 162; ++y)
+            for (int x = 316; x < 400; ++x, ++all) {
+                const uint8_t* c = bare.At(x, y);
+                white += c[0] > 200 && c[1] > 200 && c[2] > 200;
+                red += c[0] > 160 && c[1] < 90 && c[2] < 90;
+                green += c[1] > c[0] + 40 && c[1] > c[2] + 40;
+            }
+        EXPECT_GT(white * 2, all) << "England's flag is mostly white";
+        EXPECT_GT(red * 10, all) << "with a red cross";
+        EXPECT_LT(green * 50, all) << "no green in it";
+        // The Chinese name (third row of the right column) as tall as the Italian one (first row, its
+        // capitals and ascenders) and on its row's middle as that is on its own: the rows stand 186 apart.
+        const Picture full = Read(dir / (std::to_string(std::size(kEveryScreen) - 1) + ".png"));
+        ASSERT_EQ(full.width, 1024);
+        auto rows = [&](int y0, int& top, int& bottom) {
+            top = bottom = -1;
+            for (int y = y0; y < y0 + 68; ++y)
+                for (int x = 720; x < 960; ++x)
+                    if (Difference(full.At(x, y), bare.At(x, y)) > 48) {
+                        top = top < 0 ? y : top;
+                        bottom = y;
+                        break;
+                    }
+        };
+        int itTop = 0, itBottom = 0, cnTop = 0, cnBottom = 0;
+        rows(102, itTop, itBottom);
+        rows(102 + 186, cnTop, cnBottom);
+        ASSERT_GE(itTop, 0) << "no Italian name";
+        ASSERT_GE(cnTop, 0) << "no Chinese name";
+        EXPECT_GE(cnBottom - cnTop, itBottom - itTop - 1)
+            << "the Chinese name is " << cnBottom - cnTop + 1 << " rows tall, the Italian " << itBottom - itTop + 1;
+        EXPECT_LE(std::abs((cnTop + cnBottom) / 2 - (itTop + itBottom) / 2 - 186), 3)
+            << "the Chinese name stands off its row's middle";
     }
     std::printf("screens visited (menu id, screen), language %d:\n%s", language, visited.c_str());
 }
@@ -825,11 +1031,13 @@ double Brightness(const Picture& p, int x0, int y0, int x1, int y1) {
     return sum / ((x1 - x0) * (y1 - y0));
 }
 
-// A save damaged in a competition shows the title menu's notice the first time the menu shows: its
-// words in white on a box dark enough to read them over the buttons, until a tap lets go of it (which
-// notice a damage gives is the save's own test). A damage that took the language (a zeroed profile, a
-// file of junk) shows it on the language menu, then the first screen.
-TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
+// The start's save notices show on the first screen, one after the other, each until a tap: a save
+// damaged in a competition on the title menu, naming the competition; a save damaged in the cup and in
+// both databases gives two notices, the second naming both; a damage that took the language (a zeroed
+// profile, a file of junk) and a data folder that cannot be written show theirs on the language menu.
+// Their words are white on a box dark enough to read them over the buttons, on either menu and in the
+// Chinese glyph font too (which notice a damage gives is the save's own test).
+TEST(MenuLook, TheFirstScreenShowsTheStartsNoticesInTurnUntilATap) {
     TempDir dir("damage-notice");
     std::ofstream(dir / "cup.txt") << "start 2 3\nframes 2\n";
     std::string out, err;
@@ -837,47 +1045,83 @@ TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
                            out, err),
               0)
         << err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
+                           "--language 6 --data-dir " + (dir / "saved-cn") + " " + (dir / "cup.txt"), out, err),
+              0)
+        << err;
     const std::vector<uint8_t> saved = ReadFileBytes(dir.path() / "saved" / "zqbsav");
     const std::vector<uint8_t> sums = ReadFileBytes(dir.path() / "saved" / "zqbsav.sum");
+    // The same in Chinese, whose glyph font draws the notice's words.
+    const std::vector<uint8_t> savedCn = ReadFileBytes(dir.path() / "saved-cn" / "zqbsav");
+    const std::vector<uint8_t> sumsCn = ReadFileBytes(dir.path() / "saved-cn" / "zqbsav.sum");
+    const size_t cupState = static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 200);
+    struct Damage {
+        size_t from, to; // the bytes damaged: one bit flipped (to == from + 1), zeroed or turned to junk
+        enum { kFlip, kZero, kJunk } how;
+    };
     const struct {
         const char* name;
-        size_t from, to; // the bytes damaged: one bit flipped (to == from + 1) or all turned to junk
-        int notice;
-        int menu; // the first screen, which shows it: the title, or the language menu when the damage took it
+        std::vector<Damage> damages; // none: the data folder is under a file
+        std::vector<std::string> notices; // "ID" or "ID\nnames=A,B", in the order shown
+        int menu; // the first screen, which shows them: the title, or the language menu when the damage took it
+        bool chinese = false;
     } cases[] = {
-        {"cup", static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 200),
-         static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 201), 2769, 0},
-        {"profile-zeroed", 0, static_cast<size_t>(SaveLayout::kHeaderEnd), 2770, 41},
-        {"junk", 0, saved.size(), 2779, 41},
+        {"cup", {{cupState, cupState + 1, Damage::kFlip}}, {"2769\nnames=49"}, 0},
+        {"cup-in-chinese", {{cupState, cupState + 1, Damage::kFlip}}, {"2769\nnames=49"}, 0, true},
+        {"cup-and-databases",
+         {{cupState, cupState + 1, Damage::kFlip},
+          {static_cast<size_t>(SaveLayout::kChallengeOffset + 4),
+           static_cast<size_t>(SaveLayout::kChallengeOffset + 65540), Damage::kZero}},
+         {"2769\nnames=49", "2770\nnames=2337,1996"}, 0},
+        {"profile-zeroed", {{0, static_cast<size_t>(SaveLayout::kHeaderEnd), Damage::kZero}}, {"2752"}, 41},
+        {"junk", {{0, saved.size(), Damage::kJunk}}, {"2779"}, 41},
+        {"unwritable-folder", {}, {"2756"}, 41},
     };
     // The notice's box in the frame, inside its outline; its words are in the band above the middle.
     constexpr int kX0 = 80, kY0 = 100, kX1 = 940, kY1 = 520, kWordsY0 = 150, kWordsY1 = 260;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_LE(c.to, saved.size());
-        const std::string data = dir / (std::string(c.name) + "-data");
-        std::vector<uint8_t> damaged = saved;
-        for (size_t i = c.from; i < c.to; ++i)
-            damaged[i] = c.to == c.from + 1 ? damaged[i] ^ 1 : c.notice == 2770 ? 0 : static_cast<uint8_t>(i * 131 + 7);
-        std::filesystem::create_directories(data);
-        WriteFileBytes(std::filesystem::path(data) / "zqbsav", damaged);
-        WriteFileBytes(std::filesystem::path(data) / "zqbsav.sum", sums);
+        std::string data = dir / (std::string(c.name) + "-data");
+        if (c.damages.empty()) {
+            std::ofstream(data) << "a file where the data folder's parent should be";
+            data += "/data";
+        } else {
+            std::vector<uint8_t> damaged = c.chinese ? savedCn : saved;
+            for (const Damage& d : c.damages) {
+                ASSERT_LE(d.to, damaged.size());
+                for (size_t i = d.from; i < d.to; ++i)
+                    damaged[i] = d.how == Damage::kFlip ? damaged[i] ^ 1
+                                 : d.how == Damage::kZero ? 0
+                                                          : static_cast<uint8_t>(i * 131 + 7);
+            }
+            std::filesystem::create_directories(data);
+            WriteFileBytes(std::filesystem::path(data) / "zqbsav", damaged);
+            WriteFileBytes(std::filesystem::path(data) / "zqbsav.sum", c.chinese ? sumsCn : sums);
+        }
         const std::string shot = dir / c.name;
-        std::ofstream(dir / "notice.txt") << "frames 20\nprint menu\ntexts off\nframes 1\nscreenshot " << shot
-                                          << "-bare.png\ntexts on\nframes 1\nscreenshot " << shot
-                                          << ".png\ntap 512 450\nframes 2\nprint menu\ntexts off\nframes 1\nscreenshot "
-                                          << shot << "-after.png\n";
+        std::ofstream script(dir / "notice.txt");
+        script << "frames 20\nprint menu\ntexts off\nframes 1\nscreenshot " << shot << "-bare.png\ntexts on\nframes 1\n"
+               << "screenshot " << shot << ".png\n";
+        for (size_t i = 0; i < c.notices.size(); ++i)
+            script << "tap 512 450\nframes 2\nprint menu\n";
+        script << "texts off\nframes 1\nscreenshot " << shot << "-after.png\n";
+        script.close();
         ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
                                "--fresh --data-dir " + data + " " + (dir / "notice.txt"), out, err),
                   0)
             << err;
-        const size_t shown = out.find("notice=" + std::to_string(c.notice) + "\n");
-        ASSERT_NE(shown, std::string::npos) << out;
-        const std::string menu = "menu=" + std::to_string(c.menu) + "\n";
-        EXPECT_EQ(out.compare(out.rfind("menu=", shown), menu.size(), menu), 0) << "not the first screen: " << out;
-        EXPECT_NE(out.find("menu=" + std::to_string(c.menu) + "\nfocus=-1\nnotice=0\n", shown), std::string::npos)
-            << "still shown after a tap: " << out;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line on standard error: " << err;
+        // Each notice in turn, on the first screen, each tap letting go of one; none after the last.
+        const std::string menu = "menu=" + std::to_string(c.menu) + "\nfocus=-1\nnotice=";
+        size_t at = 0;
+        for (const std::string& notice : c.notices) {
+            at = out.find(menu + notice + "\n", at);
+            ASSERT_NE(at, std::string::npos) << "no " << notice << " in turn: " << out;
+            at += menu.size();
+        }
+        EXPECT_NE(out.find(menu + "0\n", at), std::string::npos) << "still shown after the taps: " << out;
+        if (!c.damages.empty()) {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line on standard error: " << err;
+        }
         const Picture full = Read(shot + ".png"), bare = Read(shot + "-bare.png"), after = Read(shot + "-after.png");
         ASSERT_EQ(full.width, 1024);
         ASSERT_EQ(bare.width, 1024);
@@ -886,29 +1130,29 @@ TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
         const double under = Brightness(bare, kX0, kY0, kX1, kY1), free = Brightness(after, kX0, kY0, kX1, kY1);
         EXPECT_LT(under, 0.45 * free) << "the notice's box leaves the menu under it at " << under << " of " << free;
         // Nothing of the menu shows through the box: under the words, where the title menu's buttons
-        // and labels lie, it is one colour.
+        // and labels lie, it is one colour (but for the names a notice lists there).
         const uint8_t* plain = bare.At(kX0 + 10, 480);
         int through = 0;
         for (int y = 300; y < kY1; ++y)
             for (int x = kX0; x < kX1; ++x)
                 through += Distance(bare.At(x, y), plain) > 12;
         EXPECT_LT(through, 50) << through << " pixels of the menu show through the notice's box";
-        // Its words: white where the menu without them is dark (on the title menu; the language menu's
-        // font draws them in its own colour).
-        if (c.menu != 0)
-            continue;
-        // A lost competition is named by its name (the cup of type 2's, text 49), not by its number.
-        if (c.notice == 2769) {
-            EXPECT_NE(out.find("notice=2769\nlost=49\n"), std::string::npos) << out;
+        // Its words: white where the menu without them is dark, on the language menu as on the title's,
+        // in the glyph font as in the others.
+        auto white = [&](int y0, int y1) {
+            int count = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = kX0; x < kX1; ++x) {
+                    const uint8_t* p = full.At(x, y);
+                    count += p[0] > 200 && p[1] > 200 && p[2] > 200 && Distance(p, bare.At(x, y)) > 300;
+                }
+            return count;
+        };
+        EXPECT_GE(white(kWordsY0, kWordsY1), 1500) << "the notice's words were not found";
+        // The names it lists, white under its words.
+        if (c.notices.front().find("names=") != std::string::npos) {
+            EXPECT_GE(white(310, kY1), 300) << "the names under the notice were not found";
         }
-        int white = 0;
-        for (int y = kWordsY0; y < kWordsY1; ++y)
-            for (int x = kX0; x < kX1; ++x) {
-                const uint8_t* p = full.At(x, y);
-                const bool on = p[0] > 200 && p[1] > 200 && p[2] > 200 && Distance(p, bare.At(x, y)) > 300;
-                white += on;
-            }
-        EXPECT_GE(white, 1500) << "the notice's words were not found";
     }
 }
 

@@ -191,7 +191,7 @@ public:
         m_calls.push_back("reset");
         CMenu::ResetCountDown();
     }
-    static CMenu* Make(CMenuFactory* f) { return new RecordingMenu(f); }
+    static std::unique_ptr<CMenu> Make(CMenuFactory* f) { return std::make_unique<RecordingMenu>(f); }
 
     std::vector<std::string> m_calls;
     int m_loadSteps = 1;

@@ -274,6 +274,25 @@ TEST(MenuScriptTool, ACommandThatCannotBeDoneFailsTheRun) {
     }
 }
 
+// Without the menus' touch table no tap reaches a menu: a script of taps would end as if it had walked its
+// screens, so the run fails at once and says what is missing.
+TEST(MenuScriptTool, AssetsWithoutTheTouchTableFailTheRun) {
+    TempDir dir("menu-script-notouch");
+    std::filesystem::create_directories(dir / "assets");
+    for (const auto& entry : std::filesystem::directory_iterator(ELEVEN_ASSETS_DIR))
+        if (entry.path().filename() != "touch_320_480.db")
+            std::filesystem::create_symlink(entry.path(), dir / "assets" / entry.path().filename());
+    Write(dir / "taps.txt", "tap 200 100\nframes 4\nprint focus\n");
+    const std::string common = "--data-dir " + dir.path().string() + " " + (dir / "taps.txt");
+    std::string out, err;
+    EXPECT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--assets " + (dir / "assets") + " " + common, out, err), 1);
+    EXPECT_NE(err.find("menu-script: the menus' touch table (touch_320_480.db) is missing or empty in"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(out.find("focus "), std::string::npos) << "no line of the script runs";
+    EXPECT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, common, out, err), 0) << "the build's assets: " << err;
+}
+
 // The game is heard: the title music and the "Play" click go through the sound engine to SDL's disk
 // driver, whose file holds the mix (48000 Hz, 16-bit stereo). The driver writes in real time, so the
 // script runs frames enough to last well over a second however fast the machine draws them. The

@@ -371,7 +371,7 @@ const char* const kToHostList = "tap 200 100\nwait menu 130 300\nframes 20\n"
 // for both devices' touches), until the rematch menu follows the statistics after the match. A user
 // whose side won an achievement in the match (the one with most of the ball wins the possession one)
 // sees its notice first and presses its OK.
-const char* const kToFullTime = "every 25 key 0x1\nevery 10 tap 512 300\nevery 7 tap 512 465 on 27\n"
+const char* const kToFullTime = "every 25 key 0x1\nevery 10 tap 512 300\nevery 7 tap 512 510 on 27\n"
                                 "wait menu 50 9000\nevery off\nframes 20\nprint stats\nprint lineup\n";
 
 // Play on until both sides' changes are carried out: the user sprints up the screen (towards a

@@ -49,7 +49,7 @@ protected:
     CRSSFeedMenu* Reader() { return dynamic_cast<CRSSFeedMenu*>(m_factory->GetMenu(CRSSFeedMenu::kId)); }
 
     ScopedMaker m_from{3, RecordingMenu::Make};
-    ScopedMaker m_news{CRSSFeedMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CRSSFeedMenu(f); }};
+    ScopedMaker m_news{CRSSFeedMenu::kId, MakeMenu<CRSSFeedMenu>};
     MenuTestHost m_host;
     std::unique_ptr<CMenuFactory> m_factory;
 };

@@ -359,6 +359,44 @@ TEST_F(SettingsMenus, AFailedSaveIsShownNotReportedAsDone) {
     EXPECT_EQ(m_factory->m_currentMenu, 0);
 }
 
+// The keys reach every row: down from the first page's last row opens the second page (its tab turns),
+// up from the second page's first row the first page again, and the ends wrap; a failed save's notice
+// lets go on confirm as on a tap.
+TEST_F(SettingsMenus, TheKeysRunOverThePageTabAndLetGoOfTheNotice) {
+    COptionsMenu* m = OpenOptions();
+    ASSERT_GT(m->m_nItemCount, kPageItems) << "two pages";
+    const int second = m->m_nItemCount - kPageItems;
+    m->m_nFocus = kPageItems - 2;
+    const struct {
+        unsigned step;
+        int page, focus;
+    } walk[] = {{kStepDown, 0, kPageItems - 1}, {kStepDown, 1, 0}, {kStepUp, 0, kPageItems - 1}, {kStepDown, 1, 0},
+                {kStepUp, 0, kPageItems - 1},   {kStepDown, 1, 0}};
+    for (const auto& w : walk) {
+        EXPECT_TRUE(m->TakeKeyStep(w.step));
+        EXPECT_EQ(m->m_nPage, w.page);
+        EXPECT_EQ(m->m_nFocus, w.focus);
+    }
+    m->m_nFocus = second - 1;
+    m->TakeKeyStep(kStepDown);
+    EXPECT_EQ(m->m_nPage, 0) << "past the last row: the first again";
+    EXPECT_EQ(m->m_nFocus, 0);
+    m->TakeKeyStep(kStepUp);
+    EXPECT_EQ(m->m_nPage, 1);
+    EXPECT_EQ(m->m_nFocus, second - 1);
+    EXPECT_FALSE(m->TakeKeyStep(kStepRight)) << "left and right are the row's arrows";
+
+    StepRow(m, kRowEffects, 1);
+    TempDir other("settings-unwritable");
+    { std::ofstream(other / "file") << "x"; }
+    ScopedFolders unwritable(m_dir.path().string(), other / "file/data");
+    m->GoNext();
+    ASSERT_TRUE(m->m_bSaveFailed);
+    m_factory->SetKeySteps(kStepConfirm);
+    m->Update();
+    EXPECT_EQ(m_factory->m_currentMenu, 0);
+}
+
 TEST_F(SettingsMenus, InMatchListsAndTheWayBackToThePause) {
     m_host.m_state = 3;
     m_host.m_phase = 2;

@@ -1,7 +1,10 @@
 // The password fields of the online league's sign-in (52) and the replay upload (107) drawn for real at
 // 1024x600: a password shows as stars, the same whatever its letters, where a plain field beside it
-// shows its letters.
+// shows its letters. The sign-in shows its form only on a machine with a network, so a loopback
+// address stands in for the machine's: the test draws the same with or without one.
 #include "tests/menus/MenuPixelSurface.h"
+
+#include "core/NetStandIn.h"
 
 #include "menus/MenuFactory.h"
 #include "menus/OnlineLoginMenu.h"
@@ -22,8 +25,13 @@ protected:
         RegisterZQLeagueMenus();
         RegisterReplayMenus();
     }
+    void SetUp() override {
+        ASSERT_TRUE(SetNetAddressStandIn("127.0.0.1"));
+        MenuPixelSurface::SetUp();
+    }
     void TearDown() override {
         COnlineManager::Destory();
+        SetNetAddressStandIn(nullptr);
         GameSurface::TearDown();
     }
     // The field's pixels after text went into the menu's row.

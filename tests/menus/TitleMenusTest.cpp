@@ -208,6 +208,81 @@ TEST_F(TitleMenu, ReturnsKeepOrTurnThePage) {
     EXPECT_EQ(m_host.m_networkEnds, 3);
 }
 
+// The keys walk the entries of the page shown (page 0's hidden entry passed over, its community button
+// after them), right is page 0's arrow and left page 1's back button, each turning onto the first entry.
+TEST_F(TitleMenu, KeysWalkThePagesEntriesAndTurnThePage) {
+    EnterFrom(130);
+    const struct {
+        unsigned step;
+        int page, focus;
+    } walk[] = {{kStepDown, 0, 0},
+                {kStepDown, 0, 1},
+                {kStepDown, 0, 2},
+                {kStepDown, 0, CNewMainMenu::kCommunity},
+                {kStepDown, 0, 0},
+                {kStepUp, 0, CNewMainMenu::kCommunity},
+                {kStepLeft, 0, CNewMainMenu::kCommunity},
+                {kStepRight, 1, 4},
+                {kStepUp, 1, 7},
+                {kStepDown, 1, 4},
+                {kStepRight, 1, 4},
+                {kStepLeft, 0, 0}};
+    for (const auto& w : walk) {
+        // A page turn runs its click effect first, as the arrow's tap does.
+        m_menu.m_nClickEffect = -1;
+        EXPECT_TRUE(m_menu.TakeKeyStep(w.step));
+        EXPECT_EQ(m_menu.m_nPage, w.page) << "step " << w.step;
+        EXPECT_EQ(m_menu.m_nFocus, w.focus) << "step " << w.step;
+        EXPECT_EQ(m_menu.m_nTouchList, m_menu.m_nPage) << "the page's touch list";
+    }
+    EXPECT_FALSE(m_menu.m_bShowBack);
+    menuCurMainPage = 0;
+}
+
+// The start's notices each show in turn: the key bindings' notice lists a few of the file's problems
+// and a count of the rest, and is taken once; a confirm or back step lets go of the notice showing and
+// brings the next.
+TEST_F(TitleMenu, TheStartsNoticesAreReadOneAfterTheOther) {
+    CNewMainMenu::SetKeyBindingProblems({"line 1: a", "line 2: b", "line 3: c", "line 4: d", "line 5: e", "line 6: f"});
+    EnterFrom(130);
+    EXPECT_EQ(m_menu.m_nNoticeText, CNewMainMenu::kKeysNoticeText);
+    EXPECT_EQ(m_menu.m_noticeLines,
+              (std::vector<std::string>{"line 1: a", "line 2: b", "line 3: c", "line 4: d", "... (+2)"}));
+    EXPECT_TRUE(CNewMainMenu::TakeStartNotices().empty()) << "taken once";
+    m_menu.QueueNotice({1514, {}, {}});
+    m_menu.QueueNotice({1515, {}, {"x"}});
+    const int shown[] = {1514, 1515, 0};
+    for (int next : shown) {
+        EXPECT_TRUE(m_menu.UpdateNotice());
+        EXPECT_NE(m_menu.m_nNoticeText, next) << "the notice stays until let go of";
+        m_factory.SetKeySteps(kStepConfirm);
+        m_menu.UpdateNotice();
+        EXPECT_EQ(m_menu.m_nNoticeText, next);
+    }
+    EXPECT_TRUE(m_menu.m_noticeLines.empty());
+    EXPECT_FALSE(m_menu.UpdateNotice());
+    CNewMainMenu::SetKeyBindingProblems({});
+    EXPECT_TRUE(CNewMainMenu::TakeStartNotices().empty()) << "a good file leaves no notice";
+}
+
+// The language menu's two columns: up and down in reading order, left and right across the columns.
+TEST(LanguageMenuKeys, LeftAndRightCrossTheColumns) {
+    MenuTestHost host;
+    CMenuFactory factory(&host, nullptr);
+    CLanguageMenu menu(&factory);
+    menu.m_nFocus = -1;
+    const struct {
+        unsigned step;
+        int focus;
+    } walk[] = {{kStepRight, 0}, {kStepRight, 4}, {kStepDown, 5}, {kStepLeft, 1}, {kStepDown, 2}, {kStepDown, 3},
+                {kStepRight, 6}, {kStepDown, 0},  {kStepUp, 6},   {kStepLeft, 2}, {kStepLeft, 2}};
+    for (const auto& w : walk) {
+        EXPECT_TRUE(menu.TakeKeyStep(w.step));
+        EXPECT_EQ(menu.m_nFocus, w.focus) << "step " << w.step;
+    }
+    EXPECT_FALSE(menu.TakeKeyStep(kStepConfirm));
+}
+
 TEST_F(TitleMenu, FocusStaysInItsRangeAndBackTurnsThePage) {
     EnterFrom(130);
     m_menu.m_nFocus = 10;

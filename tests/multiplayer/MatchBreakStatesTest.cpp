@@ -36,6 +36,17 @@ namespace {
 
 int U16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
 
+// Both sides an eighteen-man squad (keepers 0 and 11, the rest outfield), members 0-10 on the pitch.
+void GiveEighteenManSquads(CTeamManager& teams) {
+    for (int t = 0; t < 2; ++t) {
+        _PlayerDataBase squad[18];
+        for (int m = 0; m < 18; ++m)
+            squad[m] = TeamFixtures::Player(100 * (t + 1) + m, m == 0 || m == 11 ? 1 : 0x0200, 60);
+        teams.GetTeam(t).SetSquad(squad, 18);
+        teams.GetTeam(t).ResetLineUp();
+    }
+}
+
 // A match without packs: the AI manager and a scene bound to its footballers.
 class TwoDeviceScene : public ::testing::Test {
 protected:
@@ -1497,13 +1508,7 @@ TEST_F(TwoDeviceScene, APausedMatchsLineUpChangesReachTheOtherDeviceAndBothCarry
     CTeamManager& hostTeams = *m_ai.GetTeamManager();
     CTeamManager& childTeams = *childAi.GetTeamManager();
     for (CTeamManager* teams : {&hostTeams, &childTeams}) {
-        for (int t = 0; t < 2; ++t) { // eighteen-man squads, members 0-10 on the pitch
-            _PlayerDataBase squad[18];
-            for (int m = 0; m < 18; ++m)
-                squad[m] = TeamFixtures::Player(100 * (t + 1) + m, m == 0 || m == 11 ? 1 : 0x0200, 60);
-            teams->GetTeam(t).SetSquad(squad, 18);
-            teams->GetTeam(t).ResetLineUp();
-        }
+        GiveEighteenManSquads(*teams);
         teams->Status().matchState = MS_PLAY;
         teams->Status().period = 2;
     }
@@ -1607,13 +1612,7 @@ TEST_F(TwoDeviceScene, APausesLineUpChangeIsCarriedOutAtTheSameRestartOnBothDevi
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (CTeamManager* teams : {&hostTeams, &childTeams}) {
-            for (int t = 0; t < 2; ++t) { // eighteen-man squads, members 0-10 on the pitch
-                _PlayerDataBase squad[18];
-                for (int m = 0; m < 18; ++m)
-                    squad[m] = TeamFixtures::Player(100 * (t + 1) + m, m == 0 || m == 11 ? 1 : 0x0200, 60);
-                teams->GetTeam(t).SetSquad(squad, 18);
-                teams->GetTeam(t).ResetLineUp();
-            }
+            GiveEighteenManSquads(*teams);
             teams->SetSubstitutionCount(0, 0);
             teams->SetSubstitutionCount(1, 0);
             teams->Status().matchState = MS_PLAY;
@@ -1677,12 +1676,8 @@ TEST_F(TwoDeviceScene, TheComputersOwnChangeAtARestartReachesTheJoiningDevice) {
     CTeamManager& hostTeams = *m_ai.GetTeamManager();
     CTeamManager& childTeams = *childAi.GetTeamManager();
     for (CTeamManager* teams : {&hostTeams, &childTeams}) {
-        for (int t = 0; t < 2; ++t) { // eighteen-man squads, members 0-10 on the pitch
-            _PlayerDataBase squad[18];
-            for (int m = 0; m < 18; ++m)
-                squad[m] = TeamFixtures::Player(100 * (t + 1) + m, m == 0 || m == 11 ? 1 : 0x0200, 60);
-            teams->GetTeam(t).SetSquad(squad, 18);
-            teams->GetTeam(t).ResetLineUp();
+        GiveEighteenManSquads(*teams);
+        for (int t = 0; t < 2; ++t) {
             for (int slot = 0; slot < CTeam::kPlayers; ++slot)
                 teams->GetTeam(t).GetPlayer(slot)->SetAvailable(1);
             ASSERT_TRUE(teams->GetTeam(t).SetInjury(4)) << "an injured number 5 on each side";
@@ -1799,13 +1794,7 @@ TEST_F(TwoDeviceScene, AJoiningDeviceThatMissedChangesCountsWhatTheHostCounts) {
         CTeamManager& hostTeams = *hostAi.GetTeamManager();
         CTeamManager& childTeams = *childAi.GetTeamManager();
         for (CTeamManager* teams : {&hostTeams, &childTeams}) {
-            for (int t = 0; t < 2; ++t) { // eighteen-man squads, members 0-10 on the pitch
-                _PlayerDataBase squad[18];
-                for (int m = 0; m < 18; ++m)
-                    squad[m] = TeamFixtures::Player(100 * (t + 1) + m, m == 0 || m == 11 ? 1 : 0x0200, 60);
-                teams->GetTeam(t).SetSquad(squad, 18);
-                teams->GetTeam(t).ResetLineUp();
-            }
+            GiveEighteenManSquads(*teams);
             teams->Status().matchState = MS_PLAY;
         }
         uint8_t bytes[PreMatchWire::kSheetsHostSize];

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -212,6 +213,12 @@ TEST(Porting, FileTableHoldsEightHandles) {
     EXPECT_EQ(XP_API_FILE_OPEN("data/f0.txt", "rb"), handles[5]) << "the freed slot is taken again";
     for (int handle : handles)
         XP_API_FILE_CLOSE(handle);
+
+    // A pipe in a file's place is refused at once, for reading and for writing: its other end would
+    // hold the game.
+    ASSERT_EQ(mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+    for (const char* mode : {"rb", "wb", "ab", "rb+"})
+        EXPECT_EQ(XP_API_FILE_OPEN("data/pipe.txt", mode), 0) << mode;
 
     // Only the game's folders are reachable, never by climbing out of them.
     for (const char* path : {"data/missing.txt", "/etc/passwd", "data/../f0.txt", "other/f0.txt", ""})

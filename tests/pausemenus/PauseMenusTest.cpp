@@ -159,8 +159,8 @@ TEST_F(PauseMenus, ItemSetsFollowTheKindOfMatch) {
         {"training 5", false, false, false, 5, 1, 1, 0, false, false, false, 0, 4, 6},
         {"training 7 free kick", false, false, false, 7, 1, 7, 3, true, true, false, 0, 4, 6},
         {"training 8", false, false, false, 8, 1, 1, 0, false, false, false, 0, 4, 6},
-        {"tutorial", true, false, false, 0, 1, 1, 0, false, false, false, 0, 8, 5},
-        {"tutorial in period 5", true, false, false, 0, 5, 1, 0, false, false, false, 0, 8, 5},
+        {"tutorial", true, false, false, 0, 1, 1, 0, false, false, false, 0, 8, 6},
+        {"tutorial in period 5", true, false, false, 0, 5, 1, 0, false, false, false, 0, 8, 6},
         {"multiplayer", false, true, false, 0, 1, 1, 0, false, false, false, 0, 5, 6},
         {"multiplayer shoot-out", false, true, false, 0, 5, 1, 0, false, false, false, 0, 7, 3},
         {"multiplayer shoot-out game flag", false, true, true, 0, 1, 1, 0, false, false, false, 0, 5, 6},
@@ -200,8 +200,11 @@ TEST_F(PauseMenus, ItemSetsFollowTheKindOfMatch) {
         if (c.set == 2) {
             EXPECT_FALSE(has(2272) || has(2275)) << c.name;
         }
-        if (c.set == 7 || c.set == 8) {
+        if (c.set == 7) {
             EXPECT_FALSE(has(2274)) << c.name;
+        }
+        if (c.set == 8) {
+            EXPECT_EQ(shown.back(), 2274) << c.name << ": the lesson's pause menu has the quit item";
         }
     }
 }
@@ -253,6 +256,7 @@ TEST_F(PauseMenus, ItemsRunTheirSetsActions) {
         {"training quit", 5, false, 3, 109, false, true},
         {"training quit item 5", 5, false, 5, 109, true, false},
         {"tutorial's real match", 0, true, 3, 109, false, false},
+        {"tutorial's quit", 0, true, 5, 109, true, false},
     };
     for (const Case& c : cases) {
         m_host.m_playMode = c.playMode;
@@ -611,7 +615,7 @@ TEST_F(PauseMenus, QuittingTheTutorialPlaysTheRealMatch) {
     EXPECT_FALSE(m_ai.IsPaused());
     EXPECT_EQ(m_tournament->GetMainSetting().b[kSetFirstMatchIntro], 0);
     EXPECT_EQ(m_host.m_log, (std::vector<std::string>{"tutorial ends", "clear saved"}));
-    // Its quit item (tutorial-exit flag) leaves the match.
+    // The back key (tutorial-exit flag) leaves the match.
     info.firstMatchTraining = 1;
     m_host.m_match.word = 2;
     OpenPause();
@@ -624,6 +628,41 @@ TEST_F(PauseMenus, QuittingTheTutorialPlaysTheRealMatch) {
     Confirm()->GoNext();
     EXPECT_EQ(m_host.m_requestedState, 2);
     EXPECT_EQ(m_factory->m_currentMenu, 0);
+    // So does its quit item, as the ordinary pause menu's quit does.
+    m_host.m_requestedState = -1;
+    info.firstMatchTraining = 1;
+    m_host.m_match.word = 2;
+    OpenPause();
+    Pause()->RunItem(5);
+    ASSERT_EQ(m_factory->m_currentMenu, 109);
+    EXPECT_TRUE(m_factory->m_bTutorialExit);
+    Confirm()->m_nFocus = 0;
+    Confirm()->GoNext();
+    EXPECT_EQ(m_host.m_requestedState, 2);
+    EXPECT_EQ(m_factory->m_currentMenu, 0);
+}
+
+// The question box's keys: left is the no button, drawn on the left, right the yes button; up and
+// down change between the two; a single button takes every direction.
+TEST_F(PauseMenus, TheQuestionsKeysFollowItsButtons) {
+    OpenConfirm(1, 3);
+    ASSERT_EQ(Confirm()->m_nKind, 1);
+    EXPECT_EQ(Confirm()->m_nFocus, -1);
+    const struct {
+        unsigned step;
+        int focus;
+    } walk[] = {{kStepRight, 0}, {kStepLeft, 1}, {kStepLeft, 1}, {kStepDown, 0}, {kStepUp, 1}};
+    for (const auto& w : walk) {
+        EXPECT_TRUE(Confirm()->TakeKeyStep(w.step));
+        EXPECT_EQ(Confirm()->m_nFocus, w.focus) << "step " << w.step;
+    }
+    EXPECT_FALSE(Confirm()->TakeKeyStep(kStepConfirm)) << "confirm presses the focused button's box";
+    OpenConfirm(81, 56);
+    ASSERT_EQ(Confirm()->m_nKind, 11);
+    for (unsigned step : {kStepLeft, kStepUp, kStepDown}) {
+        Confirm()->TakeKeyStep(step);
+        EXPECT_EQ(Confirm()->m_nFocus, 0);
+    }
 }
 
 TEST_F(PauseMenus, ChallengeNoticeResumesTheMatchAndIgnoresBack) {

@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -116,13 +117,14 @@ TEST(KeyMap, TheBindingsFileChangesKeysAndNamesEachBadLineOnce) {
               "sprint Space\n"           // line 8: Space already bound on line 3
               "up\n",                    // line 9: no key
               &problems);
-    ASSERT_EQ(problems.size(), 4u);
+    ASSERT_EQ(problems.size(), 5u);
     const char* lines[] = {"line 6: ", "line 7: ", "line 8: ", "line 9: "};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(problems[i].rfind(lines[i], 0), 0u) << problems[i];
         EXPECT_NE(problems[i].find("ignored"), std::string::npos) << problems[i];
     }
     EXPECT_NE(problems[2].find("line 3"), std::string::npos) << problems[2];
+    EXPECT_EQ(problems[4], "line 3: Space leaves skip for a") << "the key another action had is said";
     EXPECT_EQ(RoleOf(map, SDLK_SPACE), KeyRole::ButtonA);
     EXPECT_EQ(RoleOf(map, SDLK_j), KeyRole::Count) << "a named action loses its default keys";
     EXPECT_EQ(RoleOf(map, SDLK_j, kModShift), KeyRole::ButtonSprint);
@@ -135,10 +137,54 @@ TEST(KeyMap, TheBindingsFileChangesKeysAndNamesEachBadLineOnce) {
     KeyMap moved;
     problems.clear();
     moved.Apply("shake W\n", &problems);
-    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(problems, std::vector<std::string>{"line 1: W leaves up for shake"});
     EXPECT_EQ(RoleOf(moved, SDLK_w), KeyRole::Shake);
     EXPECT_EQ(RoleOf(moved, SDLK_UP), KeyRole::PadUp);
     EXPECT_EQ(RoleOf(moved, SDLK_r), KeyRole::Count);
+}
+
+// Names from the file reach the terminal and the window printable and bounded: every byte outside
+// printable ASCII as \xHH, at most 24 characters of a name; an action the file leaves with no key is
+// said; a file of many bad lines prints five of them and a count of the rest.
+TEST(KeyMap, ProblemsArePrintableBoundedAndSayAnActionLeftWithoutAKey) {
+    const struct {
+        std::string name, shown;
+    } names[] = {
+        {"Space", "Space"},
+        {std::string("\x1b[2J\x07", 5), "\\x1B[2J\\x07"},
+        {"caf\xc3\xa9", "caf\\xC3\\xA9"},
+        {"say \"hi\" \\", "say \\\"hi\\\" \\\\"},
+        {std::string(30, 'x'), std::string(24, 'x') + "..."},
+        {std::string("a\0b", 3), "a\\x00b"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(KeyMap::Printable(n.name), n.shown);
+
+    KeyMap map;
+    std::vector<std::string> problems;
+    map.Apply("a \x1b[31mRED\n\xff\xfe J\nshake Up\nshake W\n", &problems);
+    ASSERT_EQ(problems.size(), 5u);
+    EXPECT_EQ(problems[0], "line 1: unknown key \"\\x1B[31mRED\" for a (ignored)");
+    EXPECT_EQ(problems[1].rfind("line 2: unknown action \"\\xFF\\xFE\"", 0), 0u) << problems[1];
+    EXPECT_EQ(problems[2], "line 3: Up leaves up for shake");
+    EXPECT_EQ(problems[3], "line 4: W leaves up for shake");
+    EXPECT_EQ(problems[4].rfind("up has no key left", 0), 0u) << problems[4];
+    for (const std::string& p : problems)
+        for (const char c : p)
+            EXPECT_TRUE(c >= 0x20 && c < 0x7F) << p;
+
+    TempDir dir;
+    {
+        std::ofstream file(dir / "keys.txt");
+        for (int i = 0; i < 12; ++i)
+            file << "kick" << i << " X\n";
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(map.Load(dir / "keys.txt"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 6) << said;
+    EXPECT_NE(said.find("7 more like these"), std::string::npos) << said;
+    EXPECT_EQ(map.Problems().size(), 12u) << "all kept for the window";
 }
 
 TEST(KeyMap, AFileThatCannotBeReadKeepsTheDefaults) {
@@ -148,13 +194,11 @@ TEST(KeyMap, AFileThatCannotBeReadKeepsTheDefaults) {
     EXPECT_TRUE(map.Load(""));
     EXPECT_FALSE(map.Load(dir.path().string())) << "a folder is no file";
     EXPECT_EQ(RoleOf(map, SDLK_j), KeyRole::ButtonA);
-    {
-        std::ofstream(dir / "keys.txt") << "a Space\nnonsense\n";
-    }
+    { std::ofstream(dir / "keys.txt") << "a X\nnonsense\n"; }
     testing::internal::CaptureStderr();
     EXPECT_TRUE(map.Load(dir / "keys.txt"));
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(RoleOf(map, SDLK_SPACE), KeyRole::ButtonA);
+    EXPECT_EQ(RoleOf(map, SDLK_x), KeyRole::ButtonA);
     EXPECT_NE(said.find("keys.txt line 2: "), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
 }

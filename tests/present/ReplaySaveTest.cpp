@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -147,4 +150,40 @@ TEST_F(ReplaySaveTest, AFullStoreAndAFileThatCannotBeWrittenReportFailure) {
     EXPECT_EQ(blocked.SaveReplay(&one, 1), -1);
     EXPECT_EQ(blocked.GetSaveMap(), 0u);
     EXPECT_FALSE(blocked.SetReplayLevel(0, 3));
+}
+
+// What stands in the place of the replay file or the upload file and is not a regular file is never
+// opened to wait on (a named pipe would hold the game's start until a writer came) and never written
+// through: it stays, and the store works without it as far as it can.
+TEST_F(ReplaySaveTest, NothingButARegularFileIsOpenedOrWaitedOn) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool storeWorks; // the replay file itself is a file, so replays still save
+    } cases[] = {
+        {"a named pipe as the replay file", "REPLAY.REC",
+         [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false},
+        {"a named pipe as the upload file", "REPLAY_UPLOAD.REC",
+         [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, true},
+        {"a folder as the replay file", "REPLAY.REC", [](const fs::path& p) { fs::create_directories(p); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(m_data.path()))
+            fs::remove_all(entry.path());
+        const fs::path odd = m_data.path() / c.name;
+        c.make(odd);
+        const fs::file_type kind = fs::symlink_status(odd).type();
+        EXPECT_EQ(m_store.SaveStartUpCheck(), c.storeWorks);
+        EXPECT_EQ(CReplaySave::IsFileExist(c.name), false);
+        const std::vector<uint8_t> replay = Replay(3, 100);
+        EXPECT_EQ(m_store.SaveReplay(replay.data(), 100), c.storeWorks ? 0 : -1);
+        EXPECT_EQ(m_store.GetSaveMap(), c.storeWorks ? 1u : 0u);
+        std::vector<uint8_t> back(100);
+        EXPECT_EQ(m_store.GetReplay(0, back.data(), 100), c.storeWorks ? 1 : 0);
+        EXPECT_EQ(m_store.SetReplayLevel(0, 3), c.storeWorks);
+        EXPECT_EQ(fs::symlink_status(odd).type(), kind) << "what stood there stays";
+    }
 }

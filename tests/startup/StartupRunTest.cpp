@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,10 +68,10 @@ protected:
 
     // Runs the game headless for frames main-loop frames with the touches of script (none when
     // empty) and reads its last frame.
-    Shot Run(int frames, const std::string& script = "") {
+    Shot Run(int frames, const std::string& script = "", const std::string& environment = "") {
         std::string name = "shot" + std::to_string(m_runs++);
         std::filesystem::path shot = m_dir.path() / (name + ".png");
-        std::string command = HeadlessPrefix() + ELEVEN_BINARY + " --skip-intro --frames " +
+        std::string command = environment + HeadlessPrefix() + ELEVEN_BINARY + " --skip-intro --frames " +
                               std::to_string(frames) + " --screenshot " + shot.string() + " --data-dir " +
                               Data().string() + " --assets " + ELEVEN_ASSETS_DIR;
         if (!script.empty()) {
@@ -78,7 +79,8 @@ protected:
             std::ofstream(file) << script;
             command += " --input-script " + file.string();
         }
-        command += " >" + (m_dir.path() / (name + ".log")).string() + " 2>&1";
+        m_lastLog = m_dir.path() / (name + ".log");
+        command += " >" + m_lastLog.string() + " 2>&1";
         int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
         Shot result;
@@ -100,6 +102,7 @@ protected:
 
     TempDir m_dir;
     int m_runs = 0;
+    std::filesystem::path m_lastLog; // what the last run wrote on standard output and error
 };
 
 bool Valid(const Shot& s) { return s.width == 1024 && s.height == 600; }
@@ -127,6 +130,54 @@ TEST_F(StartupRun, FreshStartShowsTheNoticeOnBlackThenTheLanguageChoice) {
     Shot language = Run(20);
     ASSERT_TRUE(Valid(language));
     EXPECT_EQ(Count(language, kWhole).green, 0);
+}
+
+// A key bindings file with bad lines: standard error names a few of them, every byte printable, and a
+// count of the rest; the first screen (the language menu of a first start) shows them in its notice
+// box, which covers the menu until it is let go of. Without the file the menu shows no box.
+TEST_F(StartupRun, KeyBindingsProblemsAreSaidPrintableAndInTheWindow) {
+    const std::filesystem::path config = m_dir.path() / "config";
+    std::filesystem::create_directories(config / "eleven");
+    {
+        std::ofstream keys(config / "eleven" / "keys.txt");
+        keys << "a \x1b[2J\x1b[31mRED\x07\n"
+             << "\xff\xfe J\n"
+             << "shake Up\nshake W\n";
+        for (int i = 0; i < 5; ++i)
+            keys << "kick" << i << " X\n";
+    }
+    // The notice box's dark fill (its navy under the message box's shade) over the middle of the screen.
+    auto boxed = [](const Shot& shot) {
+        int dark = 0, total = 0;
+        for (int y = 120; y < 480; y += 4)
+            for (int x = 120; x < 900; x += 4, ++total)
+                dark += Near(shot.At(x, y), 6, 10, 20, 3);
+        return dark * 100 / total;
+    };
+    std::filesystem::create_directories(m_dir.path() / "no-config");
+    Shot plain = Run(20, "", "XDG_CONFIG_HOME=" + (m_dir.path() / "no-config").string() + " ");
+    ASSERT_TRUE(Valid(plain));
+    EXPECT_LT(boxed(plain), 20) << "no notice without the file";
+    Shot shot = Run(20, "", "XDG_CONFIG_HOME=" + config.string() + " ");
+    ASSERT_TRUE(Valid(shot));
+    EXPECT_GT(boxed(shot), 60) << "the notice covers the language menu";
+    EXPECT_GT(Count(shot, Rect{150, 280, 724, 150}).white, 500) << "its lines are written in the box";
+
+    std::ifstream in(m_lastLog, std::ios::binary);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> keyLines;
+    for (size_t at = 0; at < said.size();) {
+        const size_t end = said.find('\n', at);
+        const std::string line = said.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.find("keys.txt") != std::string::npos)
+            keyLines.push_back(line);
+        at = end == std::string::npos ? said.size() : end + 1;
+    }
+    for (const char c : said)
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << static_cast<int>(static_cast<unsigned char>(c));
+    ASSERT_EQ(keyLines.size(), 6u) << said;
+    EXPECT_NE(keyLines[0].find("unknown key \"\\x1B[2J\\x1B[31mRED\\x07\""), std::string::npos) << keyLines[0];
+    EXPECT_NE(keyLines[5].find("5 more like these"), std::string::npos) << keyLines[5];
 }
 
 // With a saved language the splash picture follows the notice at once: from frame 8 on. The prompt

@@ -20,7 +20,7 @@ public:
     void GoNext() override {}
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1376); }
     void DrawItems(CGraphics*) override {}
-    static CMenu* Make(CMenuFactory* f) { return new FrameMenu(f); }
+    static std::unique_ptr<CMenu> Make(CMenuFactory* f) { return std::make_unique<FrameMenu>(f); }
 };
 
 // A new-style id drawn over the default background.

@@ -47,6 +47,7 @@
 #include "multiplayer/MultiPlayerManager3.h"
 #include "platform/EventHandler.h"
 #include "platform/GLGame.h"
+#include "platform/InputScript.h"
 #include "platform/Screen.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "present/AnimationManager.h"
@@ -97,6 +98,14 @@ const char* const kUsage =
     "  menu ID [MODE]          switch to menu ID (0-135) with the mode word MODE (default -1)\n"
     "  key K                   up, down, left, right, prevpage, nextpage, ok, back; or a match key\n"
     "                          mask as a number (0x1 the pass key), held for one frame, then let go\n"
+    "  press KEY...            the keys (as SDL names them: Return, Space, Escape, J, Left, ...) pressed\n"
+    "                          together through the game's event queue, as the keyboard sends them, for\n"
+    "                          one frame, then let go\n"
+    "  hold KEY | let KEY      a key pressed and kept down, or let go, through the event queue\n"
+    "  pad BUTTON...           buttons of a virtual gamepad (a, b, x, y, back, start, dpup, dpdown,\n"
+    "                          dpleft, dpright, ...) pressed together for one frame, then let go;\n"
+    "                          \"pad BUTTON down|up\" holds or lets go of one; \"pad unplug|plug\" pulls\n"
+    "                          the gamepad out or plugs it in again (plugged in at its first use)\n"
     "  tap X Y                 a touch at frame pixel (X, Y) of 1024x600, lifted the next frame\n"
     "  drag X1 Y1 X2 Y2 FRAMES a touch moved over FRAMES frames, then lifted\n"
     "  frames N                run N frames\n"
@@ -104,6 +113,9 @@ const char* const kUsage =
     "  every F tap X Y         from now on touch frame pixel (X, Y) for one frame every F frames (1-10000)\n"
     "  every F tap X Y on ID   the same, but only in the frames that show menu ID (a button of one screen\n"
     "                          that may or may not come, such as the achievement notice's OK)\n"
+    "  every F press KEY [on ID]  the same with a key (as press names it) through the event queue,\n"
+    "                          held for one frame every F frames (only while menu ID shows, with on)\n"
+    "  every F pad BUTTON [on ID] the same with a button of the virtual gamepad\n"
     "  every off               stop the presses and touches of every\n"
     "  half-minutes M          from now on, when play first runs in a period of the match this device\n"
     "                          runs, its clock jumps to M match minutes (1-45) before the period's end\n"
@@ -117,6 +129,10 @@ const char* const kUsage =
     "                          rows, first row shown, season and group or page; the challenge list its\n"
     "                          first card, view and progress; the trophy cabinet its view, page, first\n"
     "                          row, cup and whether it is won and textured)\n"
+    "  print modes             print what a player's path through the title menu sets back, as key=value\n"
+    "                          lines: challenge (the history-challenge mode, 0 or 1), special (the next\n"
+    "                          match's kind), competition (the running competition's type, -1 none) and\n"
+    "                          network (1 while a two-device game exists)\n"
     "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values,\n"
     "                          the side the user plays (0 home, 1 away) and both sides' 20 tactic values)\n"
@@ -202,8 +218,10 @@ const char* const kUsage =
     "                          have its kit colour in light or shade; '-' when none is in view),\n"
     "                          replay=MODE:CURSOR/COUNT while a replay runs (the controls' mode, the\n"
     "                          frames played and recorded), else replay=-, clock (12000 a minute),\n"
-    "                          score (home-away), ring=COUNT (the frames\n"
-    "                          the replay ring holds) and ball=X,Z (world units / 16)\n"
+    "                          score (home-away), ring=COUNT (the frames the replay ring holds),\n"
+    "                          training=STEP (the lesson's step, -1 outside a lesson), entrance=STEP\n"
+    "                          (the walk-out's step, -1 outside the walk-out) and ball=X,Z (world\n"
+    "                          units / 16)\n"
     "  print mp scene          print \"scene ball X Y Z players X,Z ...\": the running match's ball and 22\n"
     "                          footballers as drawn (world units / 16), team 0's slots first\n"
     "  print lineup            print \"lineup0=M,...\" and \"lineup1=M,...\": the squad member in each of the\n"
@@ -248,9 +266,14 @@ struct Runner {
         unsigned mask = 0;
         int x = 0, y = 0;
         int menu = -1; // touches only while this menu shows; -1 whatever shows
+        std::string key; // a key (SDL's name) or, with pad, a gamepad button, through the event queue
+        bool pad = false;
     };
     std::vector<Repeated> repeated;
     std::vector<Repeated> pressed; // the repeated presses and touches that went down in the last frame
+    // The keys and the gamepad of press, hold, let and pad, through the platform's event queue.
+    InputScript input;
+    bool padPlugged = false;
     long frameCount = 0;
     int halfMinutes = 0;
     bool shortened[5] = {};
@@ -292,8 +315,14 @@ struct Runner {
     // Lets go of what went down in the last frame, then presses and touches what is due in this one.
     void Repeat() {
         CKeypad* pad = game ? game->GetKeypad() : nullptr;
-        auto act = [pad](const Repeated& each, bool down) {
-            if (each.tap)
+        auto act = [this, pad](const Repeated& each, bool down) {
+            if (!each.key.empty()) {
+                std::string error;
+                const std::string line = each.pad ? "1 pad " + each.key + (down ? " down\n" : " up\n")
+                                                  : std::string(down ? "1 keydown " : "1 keyup ") + each.key + "\n";
+                if (input.parse(line, &error))
+                    input.feed(1);
+            } else if (each.tap)
                 (down ? AppPlaybook::instance().onTouchPress(0, each.x, each.y)
                       : AppPlaybook::instance().onTouchRelease(0, each.x, each.y));
             else if (pad)
@@ -430,6 +459,62 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         r.Report();
         return true;
     }
+    if ((c == "press" || c == "hold" || c == "let" || c == "pad") && w.size() >= 2) {
+        // Each line of the input script's form, due at once; the pad's buttons go down in one frame and
+        // up in the next unless the line says which.
+        auto feed = [&r](const std::string& lines) {
+            std::string error;
+            if (!r.input.parse(lines, &error)) {
+                r.Fail(error.c_str());
+                return false;
+            }
+            r.input.feed(1);
+            return true;
+        };
+        auto each = [&w](const char* format) {
+            std::string lines;
+            for (size_t i = 1; i < w.size(); ++i)
+                lines += std::string("1 ") + format + " " + w[i] + "\n";
+            return lines;
+        };
+        if (c == "hold" || c == "let") {
+            if (w.size() != 2)
+                return false;
+            if (feed(each(c == "hold" ? "keydown" : "keyup")))
+                r.Frame();
+            return true;
+        }
+        if (c == "press") {
+            if (feed(each("keydown")) && r.Frame() && feed(each("keyup")))
+                r.Frame();
+            return true;
+        }
+        if (w.size() == 2 && (w[1] == "unplug" || w[1] == "plug")) {
+            r.padPlugged = w[1] == "plug";
+            if (feed("1 pad " + w[1] + "\n"))
+                r.Frame();
+            return true;
+        }
+        // The gamepad is plugged in a frame before its first button, as the system announces it.
+        if (!r.padPlugged) {
+            r.padPlugged = true;
+            if (!feed("1 pad plug\n") || !r.Frame())
+                return true;
+        }
+        if (w.size() == 3 && (w[2] == "down" || w[2] == "up")) {
+            if (feed("1 pad " + w[1] + " " + w[2] + "\n"))
+                r.Frame();
+            return true;
+        }
+        std::string down, up;
+        for (size_t i = 1; i < w.size(); ++i) {
+            down += "1 pad " + w[i] + " down\n";
+            up += "1 pad " + w[i] + " up\n";
+        }
+        if (feed(down) && r.Frame() && feed(up))
+            r.Frame();
+        return true;
+    }
     if (c == "key" && w.size() == 2) {
         const std::string& k = w[1];
         if (unsigned mask = 0; ParseKeyMask(k, mask)) {
@@ -509,6 +594,25 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             r.repeated.push_back(each);
             return true;
         }
+        if ((w[2] == "press" || w[2] == "pad") && (w.size() == 4 || (w.size() == 6 && w[4] == "on")) &&
+            (w.size() == 4 || ToolCli::ParseInt(w[5], 0, 135, each.menu))) {
+            each.key = w[3];
+            each.pad = w[2] == "pad";
+            // Refused now rather than at its first press.
+            std::string error;
+            InputScript probe;
+            if (!probe.parse(each.pad ? "1 pad " + each.key + " down\n" : "1 keydown " + each.key + "\n", &error))
+                return false;
+            if (each.pad && !r.padPlugged) {
+                r.padPlugged = true;
+                if (r.input.parse("1 pad plug\n", &error)) {
+                    r.input.feed(1);
+                    r.Frame();
+                }
+            }
+            r.repeated.push_back(each);
+            return true;
+        }
         const bool onMenu = w.size() == 7 && w[5] == "on" && ToolCli::ParseInt(w[6], 0, 135, each.menu);
         if (w[2] == "tap" && (w.size() == 5 || onMenu) && ToolCli::ParseInt(w[3], 0, 1023, each.x) &&
             ToolCli::ParseInt(w[4], 0, 599, each.y)) {
@@ -550,6 +654,18 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         std::string lines = "menu=" + std::to_string(menus->m_currentMenu) + "\n";
         menu->Describe(lines);
         std::fputs(lines.c_str(), stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "modes") {
+        if (!r.game) {
+            r.Fail("no game to print the modes of");
+            return true;
+        }
+        const CTournament* t = CTournament::GetTournament();
+        std::printf("challenge=%d\nspecial=%d\ncompetition=%d\nnetwork=%d\n", r.game->m_bHistoryChallenge ? 1 : 0,
+                    r.game->m_specialMatchKind, t && t->IsInTournament() ? t->GetCurTourType() : -1,
+                    CMultiPlayerManager3::GetMultiPlayerManager3() ? 1 : 0);
         std::fflush(stdout);
         return true;
     }
@@ -1090,7 +1206,8 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         // The replay as matchplay reports it (controls' mode, frames played of those recorded), and
         // the ball's drawn place in world units / 16, which tells one recorded frame from another.
         std::printf("clock=%u\nscore=%d-%d\n", tm->Status().clock, tm->GetTeam(0).m_score, tm->GetTeam(1).m_score);
-        std::printf("ring=%d\n", scene->Ring().Count());
+        std::printf("ring=%d\ntraining=%d\nentrance=%d\n", scene->Ring().Count(), match->TrainingStep(),
+                    tm->GetMatchState() == MS_WALKOUT ? tm->GetEntranceStep() : -1);
         if (ai->IsInReplay())
             std::printf("replay=%d:%d/%d\n", match->m_nReplayViewMode, scene->Ring().PlayCursor(), scene->Ring().Count());
         else
@@ -1364,6 +1481,11 @@ int main(int argc, char** argv) {
     if (!ready()) {
         std::fputs("menu-script: the game did not reach the menus\n", stderr);
         status = 1;
+    } else if (!r.Menus() || !r.Menus()->HasTouchRegions()) {
+        // Every tap would reach nothing, and a script of taps would end as if it had walked its screens.
+        std::fprintf(stderr, "menu-script: the menus' touch table (touch_320_480.db) is missing or empty in %s\n",
+                     QuotedName(assets).c_str());
+        status = 1;
     }
     for (size_t i = 0; status == 0 && i < lines.size(); ++i) {
         std::vector<std::string> words = Words(lines[i]);
@@ -1378,6 +1500,7 @@ int main(int argc, char** argv) {
     }
     CSoundManager::SetRequestTrace(nullptr, nullptr);
     SetBrowserHook(nullptr, nullptr);
+    r.input.release();
     shell.destroy();
     if (!tempData.empty()) {
         std::error_code ignored;

@@ -115,11 +115,11 @@ void CheckCorners(const Run& run) {
 // The away side's corners at the negative end, at the far flag (z negative) and then the near one (z
 // positive, the play camera's side).
 TEST(CornerShotTool, AwayCornersAtBothFlagsOfOneEnd) {
-    CheckCorners({"seed 16", 16, 720, 691, {{1, -1, -1}, {1, -1, 1}}});
+    CheckCorners({"seed 94", 94, 1220, 1190, {{1, -1, -1}, {1, -1, 1}}});
 }
 
 // The home side's corners at the positive end: at the near flag, and in another match at the far one,
 // each after the replay of the shot that went out.
-TEST(CornerShotTool, HomeCornerAtTheNearFlagOfTheOtherEnd) { CheckCorners({"seed 13", 13, 786, 767, {{0, 1, 1}}}); }
+TEST(CornerShotTool, HomeCornerAtTheNearFlagOfTheOtherEnd) { CheckCorners({"seed 9", 9, 640, 613, {{0, 1, 1}}}); }
 
-TEST(CornerShotTool, HomeCornerAtTheFarFlagAfterItsReplay) { CheckCorners({"seed 12", 12, 815, 791, {{0, 1, -1}}}); }
+TEST(CornerShotTool, HomeCornerAtTheFarFlagAfterItsReplay) { CheckCorners({"seed 10", 10, 644, 615, {{0, 1, -1}}}); }

@@ -455,6 +455,11 @@ bool Screen::saveFrame(const std::string& path) {
         return false;
     }
     png_init_io(png, file);
+    // Quick rather than small: the tests and tools that take pictures take hundreds a run and read each
+    // back once, and the default (every row filtered five ways, zlib's level 6) was most of the time a
+    // picture took to write. The pixels are the same.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -28,8 +28,12 @@ using MenuLookPicture = ScreenPicture;
 
 MenuLookPicture MenuLookRead(const std::string& path) { return ReadScreenPicture(path); }
 
+// The largest of the three channels' differences. Written out: the test programs are built
+// unoptimised, where the standard helpers were calls of their own for every pixel of a frame.
 int Difference(const uint8_t* a, const uint8_t* b) {
-    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+    const int r = std::abs(a[0] - b[0]), g = std::abs(a[1] - b[1]), bl = std::abs(a[2] - b[2]);
+    const int most = r > g ? r : g;
+    return most > bl ? most : bl;
 }
 
 // The three channels' differences summed: dark boxes near the floodlights' glow differ from the
@@ -67,23 +71,32 @@ std::vector<Label> Labels(const MenuLookPicture& full, const MenuLookPicture& ba
                           const std::vector<Area>& panels = {}) {
     const int w = full.width, h = full.height;
     std::vector<uint8_t> text(static_cast<size_t>(w) * h, 0), wide(text.size(), 0), near(text.size(), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (Difference(full.At(x, y), bare.At(x, y)) > 48) {
+    // Each row's pixels in turn through pointers: this pass reads every pixel of both frames, and each
+    // call a pixel counts in an unoptimised build.
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* f = full.At(0, y);
+        const uint8_t* b = bare.At(0, y);
+        for (int x = 0; x < w; ++x, f += 4, b += 4)
+            if (std::abs(f[0] - b[0]) > 48 || std::abs(f[1] - b[1]) > 48 || std::abs(f[2] - b[2]) > 48) {
                 text[static_cast<size_t>(y) * w + x] = 1;
                 for (int nx = std::max(0, x - 6); nx <= std::min(w - 1, x + 6); ++nx)
                     wide[static_cast<size_t>(y) * w + nx] = 1;
             }
-    for (int y = 0; y < h; ++y)
+    }
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = wide.data() + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x)
-            if (wide[static_cast<size_t>(y) * w + x])
+            if (row[x])
                 for (int ny = std::max(0, y - 3); ny <= std::min(h - 1, y + 3); ++ny)
                     near[static_cast<size_t>(ny) * w + x] = 1;
+    }
     std::vector<int> group(text.size(), -1);
     std::vector<Label> labels;
     std::vector<int> stack;
+    const uint8_t* nearAt = near.data();
+    const int* groupAt = group.data();
     for (size_t start = 0; start < near.size(); ++start) {
-        if (!near[start] || group[start] >= 0)
+        if (!nearAt[start] || groupAt[start] >= 0)
             continue;
         const int id = static_cast<int>(labels.size());
         labels.emplace_back();

@@ -420,11 +420,17 @@ void Screen::readFrame(std::vector<unsigned char>& rgba) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    // GL reads bottom-up.
+    // GL reads bottom-up. Rows are swapped whole through a row on the stack: the C library's copies, not a
+    // byte at a time (matchplay's census reads every frame).
     const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h / 2; ++y)
-        std::swap_ranges(rgba.data() + static_cast<size_t>(y) * row, rgba.data() + static_cast<size_t>(y + 1) * row,
-                         rgba.data() + static_cast<size_t>(h - 1 - y) * row);
+    unsigned char kept[FrameMapping::kFrameWidth * 4];
+    for (int y = 0; y < h / 2; ++y) {
+        unsigned char* top = rgba.data() + static_cast<size_t>(y) * row;
+        unsigned char* bottom = rgba.data() + static_cast<size_t>(h - 1 - y) * row;
+        memcpy(kept, top, row);
+        memcpy(top, bottom, row);
+        memcpy(bottom, kept, row);
+    }
 }
 
 bool Screen::saveFrame(const std::string& path) {
@@ -449,6 +455,11 @@ bool Screen::saveFrame(const std::string& path) {
         return false;
     }
     png_init_io(png, file);
+    // Quick rather than small: the tests and tools that take pictures take hundreds a run and read each
+    // back once, and the default (every row filtered five ways, zlib's level 6) was most of the time a
+    // picture took to write. The pixels are the same.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -13,8 +13,10 @@ if(NOT EXISTS "${ELEVEN_TEST_PROGRAM}")
   return()
 endif()
 set(suites_file "${CMAKE_CURRENT_LIST_DIR}/ProgramSuites.txt")
+set(costs_file "${CMAKE_CURRENT_LIST_DIR}/TestCosts.txt")
 if(EXISTS "${ELEVEN_TEST_LIST}" AND "${ELEVEN_TEST_LIST}" IS_NEWER_THAN "${ELEVEN_TEST_PROGRAM}" AND
-   "${ELEVEN_TEST_LIST}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}" AND "${ELEVEN_TEST_LIST}" IS_NEWER_THAN "${suites_file}")
+   "${ELEVEN_TEST_LIST}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}" AND "${ELEVEN_TEST_LIST}" IS_NEWER_THAN "${suites_file}" AND
+   "${ELEVEN_TEST_LIST}" IS_NEWER_THAN "${costs_file}")
   include("${ELEVEN_TEST_LIST}")
   return()
 endif()
@@ -36,6 +38,24 @@ foreach(name IN LISTS lines)
   string(REGEX REPLACE "^\\*" ".*" pattern "${name}")
   list(APPEND single_patterns "^${pattern}$")
 endforeach()
+
+# The CPU seconds of the long tests (TestCosts.txt), as each test's COST: CTest starts the costliest first
+# when it has no times of its own from an earlier run in the folder (a fresh clone), so that a run on a
+# small machine does not end on one long test that started last. A test not listed is short: a suite's
+# chunk or a single test of a few seconds.
+file(STRINGS "${costs_file}" cost_lines REGEX "^[^#]")
+foreach(line IN LISTS cost_lines)
+  if(line MATCHES "^([^ ]+) +([0-9]+)$")
+    set("cost_of_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+  endif()
+endforeach()
+macro(cost_of name default out)
+  if(DEFINED "cost_of_${name}")
+    set(${out} "${cost_of_${name}}")
+  else()
+    set(${out} ${default})
+  endif()
+endmacro()
 
 # CTest's lock keeps the tests of one run that share a resource apart; the same lock taken on a file for
 # the test's whole process keeps them apart from another run's on this machine as well (another clone's
@@ -70,8 +90,7 @@ set(chunk_size 8)
 macro(add_suite_tests)
   list(LENGTH suite_tests count)
   if(count GREATER 0)
-    # A suite's test is named for its program, since two programs may hold suites of one name; the
-    # more tests, the earlier CTest starts it.
+    # A suite's test is named for its program, since two programs may hold suites of one name.
     if(count LESS_EQUAL chunk_size)
       set(chunks "${suite}.*")
     else()
@@ -99,9 +118,10 @@ macro(add_suite_tests)
       if(chunk_count GREATER 1)
         set(test_name "${test_name}/${part}")
       endif()
+      cost_of("${test_name}" 2 cost)
       string(APPEND script "add_test([==[${test_name}]==] ${suite_lock}[==[${ELEVEN_TEST_PROGRAM}]==] "
              "[==[--gtest_filter=${filter}]==] --gtest_also_run_disabled_tests --gtest_shuffle)\n"
-             "set_tests_properties([==[${test_name}]==] PROPERTIES COST ${count} ${properties})\n")
+             "set_tests_properties([==[${test_name}]==] PROPERTIES COST ${cost} ${properties})\n")
     endforeach()
   endif()
 endmacro()
@@ -135,9 +155,10 @@ foreach(line IN LISTS listing)
       endif()
       # A test of its own process: its skip shows as skipped. (A suite's run keeps its exit status: a
       # skipped test among failures must not hide them.)
+      cost_of("${test}" 4 cost)
       string(APPEND script "add_test([==[${test}]==] ${test_lock}[==[${ELEVEN_TEST_PROGRAM}]==] [==[--gtest_filter=${test}]==] "
              "--gtest_also_run_disabled_tests)\n"
-             "set_tests_properties([==[${test}]==] PROPERTIES COST 100 SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] "
+             "set_tests_properties([==[${test}]==] PROPERTIES COST ${cost} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] "
              "${test_properties})\n")
     else()
       list(APPEND suite_tests "${CMAKE_MATCH_1}")

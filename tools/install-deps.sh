@@ -9,8 +9,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config
   libavcodec-dev libavformat-dev libswscale-dev libvorbis-dev espeak-ng libssl-dev)
 if [ "${1:-}" = "test" ]; then
   # sox: an independent IMA ADPCM decoder that the WAV decoder's test compares with; openssl: the
-  # secure connection's tests make their certificates with it.
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev sox openssl)
+  # secure connection's tests make their certificates with it; lld: the test and fuzz builds' linker.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev sox openssl lld)
 fi
 
 missing=()

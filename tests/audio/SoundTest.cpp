@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string File(int id) { return std::string(kcSFXFiles[id]) + ".ogg"; }
+std::string SfxFile(int id) { return std::string(kcSFXFiles[id]) + ".ogg"; }
 
 class SoundTest : public ::testing::Test {
 protected:
@@ -46,11 +46,11 @@ TEST_F(SoundTest, CuesThatNeverPlay) {
     m_sound.SetDecoderType(20, 1);
     m_sound.SndPlay(20, 2, 0, 0);
     EXPECT_TRUE(m_engine.m_loads.empty()) << "out of range or another decoder type: never loaded";
-    m_engine.m_notReady[File(21)] = 1;
+    m_engine.m_notReady[SfxFile(21)] = 1;
     m_sound.SndPlay(21, 2, 0, 0);
     m_sound.SndPlay(21, 2, 0, 0);
     EXPECT_EQ(m_engine.m_loads.size(), 1u) << "a cue that is not ready is loaded once";
-    EXPECT_EQ(m_engine.Started(File(21)), 0);
+    EXPECT_EQ(m_engine.Started(SfxFile(21)), 0);
     EXPECT_FALSE(m_sound.IsPlaying(5049));
     EXPECT_FALSE(m_sound.IsChangeCrowd(-2));
 }
@@ -62,11 +62,11 @@ TEST_F(SoundTest, CrowdLoopIsReplacedWithinHalfASecondOfItsEndAndFadesOut) {
     m_engine.m_duration = 6.0f;
     EXPECT_FALSE(m_sound.IsChangeCrowd(49)) << "not loaded";
     m_sound.SndPlay(49, 2, 0, 0);
-    m_engine.SetCursor(File(49), 5.4f);
+    m_engine.SetCursor(SfxFile(49), 5.4f);
     EXPECT_FALSE(m_sound.IsChangeCrowd(49));
     EXPECT_TRUE(m_sound.IsPlaying(49));
     EXPECT_TRUE(m_engine.m_fades.empty());
-    m_engine.SetCursor(File(49), 5.6f);
+    m_engine.SetCursor(SfxFile(49), 5.6f);
     EXPECT_TRUE(m_sound.IsChangeCrowd(49));
     ASSERT_EQ(m_engine.m_fades.size(), 1u);
     EXPECT_NEAR(m_engine.m_fades[0], 0.9f, 1e-4) << "faded over the rest of its pass and half a second";

@@ -14,7 +14,7 @@ namespace {
 
 // Records every request as "sfx ID", "stream ID" or "concat ID ID ...". Footballers with a surname have
 // name clips at offset 10 x their slot; the minute and team clips are fixed.
-class CRecordingSound final : public IMatchSound {
+class CCommentaryRecordingSound final : public IMatchSound {
 public:
     void PlaySFX(int id) override { log.push_back("sfx " + std::to_string(id)); }
     void PlayStream(int id) override { log.push_back("stream " + std::to_string(id)); }
@@ -76,7 +76,7 @@ protected:
         return n;
     }
 
-    CRecordingSound sound;
+    CCommentaryRecordingSound sound;
     _PlayerDataBase records[2][CTeam::kPlayers] = {};
 };
 

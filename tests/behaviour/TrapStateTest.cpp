@@ -13,7 +13,7 @@
 
 namespace {
 
-class CRecordingSound final : public IMatchSound {
+class CTrapRecordingSound final : public IMatchSound {
 public:
     void PlaySFX(int) override {}
     void PlayStream(int id) override { streams.push_back(id); }
@@ -194,7 +194,7 @@ TEST_F(TrapStateTest, HighControlOnTheRunReachesUp) {
 }
 
 TEST_F(TrapStateTest, WhatAControlCommentary) {
-    CRecordingSound sound;
+    CTrapRecordingSound sound;
     MatchServices services = ai.Services();
     services.sound = &sound;
     ai.SetServices(services);

@@ -8,7 +8,7 @@
 #include "engine/math/VectorHelper.h"
 
 namespace {
-constexpr int kWalk = 200, kJog = 300, kRun = 500;
+constexpr int kTurnOnStateWalk = 200, kTurnOnStateJog = 300, kTurnOnStateRun = 500;
 } // namespace
 
 class TurnOnStateTest : public BehaviourFixture {
@@ -16,7 +16,7 @@ protected:
     // Player (0, 6) at the origin facing dir 4 with speed and behaviour given, the ball far away.
     CPlayer& Turner(int speed, int behavior) {
         CPlayer& p = Player(0, 6);
-        SetSpeeds(p, kWalk, 250, kJog, kRun, 800);
+        SetSpeeds(p, kTurnOnStateWalk, 250, kTurnOnStateJog, kTurnOnStateRun, 800);
         p.m_vPos = p.m_vPrevPos = p.m_vMoveTarget = M3DXVector3(0, 0, 0);
         p.SetState(PS_WAIT, nullptr);
         p.SetRotation(4 * 4096);
@@ -47,15 +47,15 @@ TEST_F(TurnOnStateTest, QuickTurnSpeedsBySizeAndPace) {
         const char* name;
         int speed, behavior, dir, wantSpeed, wantBehavior;
     } const cases[] = {
-        {"running, 2 right", 400, 2, 6, kRun * 4 / 5, 2},
-        {"running, 3 right halves the run", 400, 2, 7, kRun / 2, 2},
-        {"running, 5 right", 400, 2, 9, kJog * 2, 2},
-        {"running, 3 left keeps 4/5", 400, 2, 1, kRun * 4 / 5, 2},
-        {"running, 7 left keeps 4/5", 400, 2, 13, kRun * 4 / 5, 2},
-        {"sprinting, 2 right", 600, 3, 6, kRun, 3},
-        {"sprinting, 4 right", 600, 3, 8, kRun * 4 / 5, 3},
-        {"sprinting, 6 right walks", 600, 3, 10, kWalk, 3},
-        {"sprinting, 5 left", 600, 3, 15, kRun, 3},
+        {"running, 2 right", 400, 2, 6, kTurnOnStateRun * 4 / 5, 2},
+        {"running, 3 right halves the run", 400, 2, 7, kTurnOnStateRun / 2, 2},
+        {"running, 5 right", 400, 2, 9, kTurnOnStateJog * 2, 2},
+        {"running, 3 left keeps 4/5", 400, 2, 1, kTurnOnStateRun * 4 / 5, 2},
+        {"running, 7 left keeps 4/5", 400, 2, 13, kTurnOnStateRun * 4 / 5, 2},
+        {"sprinting, 2 right", 600, 3, 6, kTurnOnStateRun, 3},
+        {"sprinting, 4 right", 600, 3, 8, kTurnOnStateRun * 4 / 5, 3},
+        {"sprinting, 6 right walks", 600, 3, 10, kTurnOnStateWalk, 3},
+        {"sprinting, 5 left", 600, 3, 15, kTurnOnStateRun, 3},
         {"standing still turns in place", 0, 0, 7, 0, 0},
     };
     for (const Case& c : cases) {

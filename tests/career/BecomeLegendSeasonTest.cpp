@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr unsigned short kClub = 83;
-constexpr int kNation = 5;
+constexpr unsigned short kBecomeLegendSeasonClub = 83;
+constexpr int kBecomeLegendSeasonNation = 5;
 constexpr MatchDate kLastDay{51, MATCH_DAY_SECOND};
 
 // A career whose date and season a test can place.
@@ -42,7 +42,7 @@ protected:
         CareerTest::TearDown();
     }
     // A career through the tournament, as the creation screens start it, whose date the test places.
-    CTestableHero* Start(int club = kClub, int nation = kNation) {
+    CTestableHero* Start(int club = kBecomeLegendSeasonClub, int nation = kBecomeLegendSeasonNation) {
         RulerRegistry::Set(19, []() -> IMatchRuler* { return new CTestableHero(); });
         std::string why;
         CompetitionRun::Status status;
@@ -102,10 +102,10 @@ TEST_F(BecomeLegendSeasonTest, ACopiedHeroTakesFourFifthsOfHisModel) {
     int slot = -1, nation = -1;
     _PlayerDataBase model{};
     for (int n = 0; n < 30 && slot < 0; ++n) {
-        const int id = CBecomeLegend::TemplatePlayerIndex(kClub, n);
+        const int id = CBecomeLegend::TemplatePlayerIndex(kBecomeLegendSeasonClub, n);
         if (id == kNobodyId)
             continue;
-        CDataBase::LoadPlayerDataBase(id, &model, kClub);
+        CDataBase::LoadPlayerDataBase(id, &model, kBecomeLegendSeasonClub);
         std::vector<uint16_t> squad;
         CDataBase::GetTeamPlayIDs(model.nationality, squad);
         if (model.nationality < 74 && Has(squad, static_cast<uint16_t>(id))) {
@@ -114,8 +114,8 @@ TEST_F(BecomeLegendSeasonTest, ACopiedHeroTakesFourFifthsOfHisModel) {
         }
     }
     ASSERT_GE(slot, 0);
-    const uint16_t modelId = static_cast<uint16_t>(CBecomeLegend::TemplatePlayerIndex(kClub, slot));
-    ASSERT_TRUE(c->CreateTemplateHero(kClub, slot));
+    const uint16_t modelId = static_cast<uint16_t>(CBecomeLegend::TemplatePlayerIndex(kBecomeLegendSeasonClub, slot));
+    ASSERT_TRUE(c->CreateTemplateHero(kBecomeLegendSeasonClub, slot));
     CBecomeLegendPlayer& hero = c->GetHero();
     EXPECT_EQ(std::string(hero.GetName()), std::string(model.name).substr(0, 15));
     EXPECT_EQ(hero.GetNation(), nation);
@@ -123,7 +123,7 @@ TEST_F(BecomeLegendSeasonTest, ACopiedHeroTakesFourFifthsOfHisModel) {
     EXPECT_EQ(hero.GetPosition(), model.positions);
     EXPECT_EQ(hero.GetLook(1), model.height);
     EXPECT_TRUE(hero.IsTemplate());
-    EXPECT_EQ(hero.GetTemplateTeam(), kClub);
+    EXPECT_EQ(hero.GetTemplateTeam(), kBecomeLegendSeasonClub);
     EXPECT_EQ(hero.GetTemplateNumber(), slot);
 
     _PlayerDataBase base{};
@@ -147,11 +147,12 @@ TEST_F(BecomeLegendSeasonTest, ACopiedHeroTakesFourFifthsOfHisModel) {
     struct Case {
         int team, n;
     };
-    const int count = CDataBase::GetTeamPlayerCount(kClub);
-    for (const Case& k : {Case{406, 3}, Case{449, 0}, Case{kClub, count}, Case{kClub, 30}, Case{kClub, -1}})
+    const int count = CDataBase::GetTeamPlayerCount(kBecomeLegendSeasonClub);
+    for (const Case& k : {Case{406, 3}, Case{449, 0}, Case{kBecomeLegendSeasonClub, count},
+                          Case{kBecomeLegendSeasonClub, 30}, Case{kBecomeLegendSeasonClub, -1}})
         EXPECT_EQ(CBecomeLegend::TemplatePlayerIndex(k.team, k.n), kNobodyId) << k.team << " " << k.n;
-    EXPECT_FALSE(c->CreateTemplateHero(kClub, count));
-    EXPECT_EQ(CBecomeLegend::TemplatePlayerIndex(kClub, slot), modelId);
+    EXPECT_FALSE(c->CreateTemplateHero(kBecomeLegendSeasonClub, count));
+    EXPECT_EQ(CBecomeLegend::TemplatePlayerIndex(kBecomeLegendSeasonClub, slot), modelId);
 }
 
 // Offers stay in their three ranges; a league of full clubs ends the draw after its bound and offers
@@ -213,7 +214,7 @@ TEST_F(BecomeLegendSeasonTest, SkillsAndTheCallUpFollowTheirStandards) {
 
     // A position with no bit among 0-14 (a database footballer's 32768 alone) is judged by row 0.
     CTestableHero other;
-    HeroRun::RegisterHero(other, kNation);
+    HeroRun::RegisterHero(other, kBecomeLegendSeasonNation);
     other.GetHero().RegistPlayerOtherInfo(180, 75, 1, 1, 32768, 1, 1, 0, 1);
     const uint8_t row0[22] = {0, 75, 0, 0, 0, 0, 75, 0, 65, 70, 0, 80, 70, 70, 75, 0, 0, 75, 75, 0, 0, 0};
     std::copy(row0, row0 + 22, other.GetHero().GrowthValues().begin());
@@ -246,11 +247,11 @@ TEST_F(BecomeLegendSeasonTest, TransfersFollowTheGrades) {
         int team, rating, result, club;
     };
     const Case cases[] = {
-        {"a nation", 5, 75, 0, kClub},
-        {"a club outside the career's leagues", 378, 75, 0, kClub},
-        {"a full club", 110, 75, 0, kClub},
-        {"his own club", kClub, 50, 1, kClub},
-        {"a better club", 84, 65, 0, kClub},
+        {"a nation", 5, 75, 0, kBecomeLegendSeasonClub},
+        {"a club outside the career's leagues", 378, 75, 0, kBecomeLegendSeasonClub},
+        {"a full club", 110, 75, 0, kBecomeLegendSeasonClub},
+        {"his own club", kBecomeLegendSeasonClub, 50, 1, kBecomeLegendSeasonClub},
+        {"a better club", 84, 65, 0, kBecomeLegendSeasonClub},
         {"a club of his grade", 100, 61, 1, 100},
     };
     for (const Case& k : cases) {
@@ -262,18 +263,18 @@ TEST_F(BecomeLegendSeasonTest, TransfersFollowTheGrades) {
     // The move: out of the old squad, into the new one, season ratings cleared; the career's club
     // follows at the next season.
     std::vector<uint16_t> oldSquad, newSquad;
-    CDataBase::GetTeamPlayIDs(kClub, oldSquad);
+    CDataBase::GetTeamPlayIDs(kBecomeLegendSeasonClub, oldSquad);
     CDataBase::GetTeamPlayIDs(100, newSquad);
     EXPECT_FALSE(Has(oldSquad, kCreatedPlayerId));
     EXPECT_TRUE(Has(newSquad, kCreatedPlayerId));
     EXPECT_EQ(c->GetHero().GetSeasonRating(false), 0);
     EXPECT_EQ(c->TransCheckPlayer(), 4);
-    EXPECT_EQ(c->GetMyTeamId(), kClub);
+    EXPECT_EQ(c->GetMyTeamId(), kBecomeLegendSeasonClub);
     EXPECT_EQ(c->GetMyClubTeamId(), 100);
     // A second move in the same window leaves the club he moved to, not the season's club.
     c->DoTransfer(120);
     ASSERT_EQ(c->GetTransferResult(), 1);
-    for (int team : {int{kClub}, 100, 120}) {
+    for (int team : {int{kBecomeLegendSeasonClub}, 100, 120}) {
         std::vector<uint16_t> squad;
         CDataBase::GetTeamPlayIDs(team, squad);
         EXPECT_EQ(Has(squad, kCreatedPlayerId), team == 120) << team;
@@ -296,13 +297,13 @@ TEST_F(BecomeLegendSeasonTest, TheSeasonClosesOnceIntoTheNextSeason) {
     EXPECT_EQ(c->GetCurDate().week, 0);
     c->InitNextYear();
     EXPECT_EQ(c->GetSeason(), 1) << "closed twice";
-    EXPECT_EQ(c->GetMyClubTeamId(), kClub);
-    EXPECT_EQ(c->GetMyNationalTeamId(), kNation);
+    EXPECT_EQ(c->GetMyClubTeamId(), kBecomeLegendSeasonClub);
+    EXPECT_EQ(c->GetMyNationalTeamId(), kBecomeLegendSeasonNation);
     EXPECT_EQ(c->GetHero().EarnedSkills()[2], 1);
     EXPECT_EQ(c->GetHero().GetAge(), age + 1);
     EXPECT_EQ(LeagueClubs(*c), league);
     EXPECT_EQ(c->GetAllHeroRecrodsClub().size(), 2u);
-    EXPECT_EQ(+c->GetYearRecrods(1).row.teamId, kClub);
+    EXPECT_EQ(+c->GetYearRecrods(1).row.teamId, kBecomeLegendSeasonClub);
     EXPECT_EQ(c->GetPlayerYearRecordClub(0).size(), c->GetClubPlayers().size());
     EXPECT_EQ(c->GetCallUpDate().week, 51);
 
@@ -346,7 +347,7 @@ TEST_F(BecomeLegendSeasonTest, TwentyTwoSeasonsKeepTheNewestTwenty) {
     for (int k = 0; k <= 22; ++k) {
         const BaLHeroStatistic& figures = c->GetYearHeroRecrodsClub(k);
         EXPECT_EQ(+figures.goals, k >= 3 ? 100 + k : 0) << k;
-        EXPECT_EQ(+c->GetYearRecrods(k).row.teamId, k >= 3 ? kClub : kNoTeam) << k;
+        EXPECT_EQ(+c->GetYearRecrods(k).row.teamId, k >= 3 ? kBecomeLegendSeasonClub : kNoTeam) << k;
         EXPECT_EQ(c->GetPlayerYearRecordClub(k).empty(), k < 3) << k;
     }
     const std::vector<uint8_t> block = CareerBlock(*c);
@@ -513,13 +514,13 @@ TEST_F(BecomeLegendSeasonTest, ANationOfThirtyKeepsTheHeroInItsSeasonList) {
     std::vector<uint16_t> donors;
     CDataBase::GetTeamPlayIDs(200, donors);
     for (size_t slot = 0; slot < kRosterSlots && !donors.empty(); ++slot)
-        if (db.rosters[kNation][slot] == kNobodyId) {
-            db.rosters[kNation][slot] = donors.back();
+        if (db.rosters[kBecomeLegendSeasonNation][slot] == kNobodyId) {
+            db.rosters[kBecomeLegendSeasonNation][slot] = donors.back();
             donors.pop_back();
         }
-    db.teams[kNation].SetPlayerCount(kRosterSlots);
+    db.teams[kBecomeLegendSeasonNation].SetPlayerCount(kRosterSlots);
     LogCapture log;
-    ASSERT_TRUE(c->Init(6, kClub));
+    ASSERT_TRUE(c->Init(6, kBecomeLegendSeasonClub));
     const std::vector<PlayerGoalAssist> live = c->GetNationalPlayers();
     ASSERT_EQ(live.size(), 31u);
     EXPECT_EQ(log.Count("left out"), 1);

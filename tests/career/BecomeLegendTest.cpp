@@ -23,11 +23,11 @@
 
 namespace {
 
-constexpr unsigned short kClub = 83;
-constexpr int kNation = 5;
+constexpr unsigned short kLegendClub = 83;
+constexpr int kLegendNation = 5;
 
 // A career whose date and season a test can place.
-class CTestableHero : public CBecomeLegend {
+class CDatedHero : public CBecomeLegend {
 public:
     void SetDate(MatchDate d) {
         m_week = d.week;
@@ -66,9 +66,9 @@ TEST_F(CareerTest, TheRegistryMakesTheCareerOfFiveCompetitions) {
     EXPECT_FALSE(c->GetAutoSave());
     c->SetAutoSave(true);
     EXPECT_TRUE(c->GetAutoSave());
-    HeroRun::RegisterHero(*c, kNation);
-    m_t.InitTournament(kClub);
-    EXPECT_EQ(+c->GetMyTeamId(), kClub);
+    HeroRun::RegisterHero(*c, kLegendNation);
+    m_t.InitTournament(kLegendClub);
+    EXPECT_EQ(+c->GetMyTeamId(), kLegendClub);
     EXPECT_EQ(+c->GetLeagueType(), 6);
     EXPECT_EQ(+c->GetHero().GetLeagueChoice(), 5);
     m_t.ExitTournament();
@@ -152,8 +152,8 @@ TEST_F(CareerTest, InitDrawsTheFirstSeasonForEveryLeagueAndNation) {
 }
 
 TEST_F(CareerTest, TheWalkVisitsEveryDayStopsOnUnplayedHeroMatchesAndEnds) {
-    CTestableHero c;
-    StartCareer(c, kNation, 6, kClub);
+    CDatedHero c;
+    StartCareer(c, kLegendNation, 6, kLegendClub);
     const MatchDate day = FirstDateOf(c, CCalendar::MATCH_LEAGUE);
     c.SetDate(day);
     ASSERT_TRUE(c.HasMyMatch());
@@ -183,8 +183,8 @@ TEST_F(CareerTest, TheWalkVisitsEveryDayStopsOnUnplayedHeroMatchesAndEnds) {
 }
 
 TEST_F(CareerTest, CalendarRowsAndNationalDaysFollowTheCallUp) {
-    CTestableHero c;
-    StartCareer(c, kNation, 7, 127);
+    CDatedHero c;
+    StartCareer(c, kLegendNation, 7, 127);
     std::vector<CalendarItem> rows = c.GetCalendarItems();
     ASSERT_EQ(rows.size(), 104u);
     int national = 0;
@@ -236,8 +236,8 @@ TEST_F(CareerTest, CalendarRowsAndNationalDaysFollowTheCallUp) {
 // match's start begins the career's note of it afresh and counts a match for a hero who starts; coming on
 // later counts it then.
 TEST_F(CareerTest, TheMatchReadsTheHeroOfTheDaysSide) {
-    CTestableHero c;
-    StartCareer(c, kNation, 6, kClub);
+    CDatedHero c;
+    StartCareer(c, kLegendNation, 6, kLegendClub);
     c.GetHero().JoinNationalTeam();
     c.SetSeasonRating(false, 58);
     c.SetSeasonRating(true, 70);
@@ -288,12 +288,12 @@ TEST_F(CareerTest, TheMatchReadsTheHeroOfTheDaysSide) {
 }
 
 TEST_F(CareerTest, TheHooksBookTheHerosMatchesOnTheirSide) {
-    CTestableHero c;
-    StartCareer(c, kNation, 6, kClub);
+    CDatedHero c;
+    StartCareer(c, kLegendNation, 6, kLegendClub);
     c.SetDate(FirstDateOf(c, CCalendar::MATCH_LEAGUE));
     const uint32_t pair = c.GetCurMatch();
     const uint16_t home = static_cast<uint16_t>(pair & 0xFFFF), away = static_cast<uint16_t>(pair >> 16);
-    const bool clubHome = home == kClub;
+    const bool clubHome = home == kLegendClub;
     // Cards: the club record sums the club's rows of its three competitions.
     c.GetTypeRuler(CCalendar::MATCH_LEAGUE)->GetMyTeamItem().yellowCards = 2;
     c.GetTypeRuler(CCalendar::MATCH_LEAGUE_CUP)->GetMyTeamItem().yellowCards = 3;
@@ -356,16 +356,16 @@ TEST_F(CareerTest, TheHooksBookTheHerosMatchesOnTheirSide) {
     c.SetManOfMatch(true);
     EXPECT_TRUE(c.CheckManOfMatch());
     ASSERT_TRUE(m_t.HasTrophy(24));
-    EXPECT_EQ(m_t.GetTrophyInfo(24).TeamId(), kClub);
+    EXPECT_EQ(m_t.GetTrophyInfo(24).TeamId(), kLegendClub);
     c.GetHero().JoinNationalTeam();
     c.SetDate(FirstDateOf(c, CCalendar::MATCH_FRIENDLY));
     c.SetManOfMatch(true);
-    EXPECT_EQ(m_t.GetTrophyInfo(24).TeamId(), kClub);
+    EXPECT_EQ(m_t.GetTrophyInfo(24).TeamId(), kLegendClub);
     c.SetManOfMatch(false);
     EXPECT_FALSE(c.CheckManOfMatch());
 
     // A national result: only the national record.
-    c.SetCurMatchRecord(MatchResult{kNation, static_cast<uint16_t>(c.GetCurMatch() >> 16), 1, 1});
+    c.SetCurMatchRecord(MatchResult{kLegendNation, static_cast<uint16_t>(c.GetCurMatch() >> 16), 1, 1});
     EXPECT_EQ(+c.GetYearRecrodsNational(0).row.drawn, 1);
     EXPECT_EQ(+c.GetYearRecrods(0).row.drawn, 0);
 }
@@ -376,14 +376,14 @@ TEST_F(CareerTest, ANationOfThirtyRatesItsThirtyPlaces) {
     std::vector<uint16_t> donors;
     CDataBase::GetTeamPlayIDs(200, donors);
     for (size_t slot = 0; slot < kRosterSlots && !donors.empty(); ++slot)
-        if (db.rosters[kNation][slot] == kNobodyId) {
-            db.rosters[kNation][slot] = donors.back();
+        if (db.rosters[kLegendNation][slot] == kNobodyId) {
+            db.rosters[kLegendNation][slot] = donors.back();
             donors.pop_back();
         }
-    db.teams[kNation].SetPlayerCount(kRosterSlots);
-    ASSERT_EQ(CDataBase::GetTeamPlayerCount(kNation), 30);
-    CTestableHero c;
-    StartCareer(c, kNation, 6, kClub);
+    db.teams[kLegendNation].SetPlayerCount(kRosterSlots);
+    ASSERT_EQ(CDataBase::GetTeamPlayerCount(kLegendNation), 30);
+    CDatedHero c;
+    StartCareer(c, kLegendNation, 6, kLegendClub);
     ASSERT_EQ(c.GetNationalPlayers().size(), 31u);
     c.GetHero().JoinNationalTeam();
     c.SetDate(FirstDateOf(c, CCalendar::MATCH_FRIENDLY));
@@ -460,8 +460,8 @@ TEST_F(CareerTest, WeatherAndDayNightPickTheirOddsByCompetitionLeagueAndWeek) {
     EXPECT_EQ(CBecomeLegend::GetDayNightThreshold(T::MATCH_NONE), 65);
 
     // The draws use the odds of the current day.
-    CTestableHero c;
-    StartCareer(c, kNation, 12, 303);
+    CDatedHero c;
+    StartCareer(c, kLegendNation, 12, 303);
     for (T::MATCH_TYPE type : {T::MATCH_LEAGUE, T::MATCH_CHAMPIONS_CUP, T::MATCH_FRIENDLY}) {
         const MatchDate d = FirstDateOf(c, type);
         c.SetDate(d);
@@ -535,14 +535,14 @@ TEST_F(CareerTest, TheDatabaseReadsTheHeroThroughTheCareer) {
     ASSERT_TRUE(m_t.NewTournament());
     CBecomeLegend* c = GetBecomeLegend();
     ASSERT_NE(c, nullptr);
-    HeroRun::RegisterHero(*c, kNation);
-    c->GetHero().JoinClub(kClub);
+    HeroRun::RegisterHero(*c, kLegendNation);
+    c->GetHero().JoinClub(kLegendClub);
     _PlayerDataBase p{};
     m_t.LoadPlayerDataBase(kCreatedPlayerId, &p, -1);
     EXPECT_EQ(std::memcmp(m_t.GetPlayerInfo(kCreatedPlayerId)->b, c->GetHero().Record().b, SPlayerExDatabase::kSize), 0);
     EXPECT_EQ(m_t.GetPlayerInfo(kCreatedPlayerId)->Id(), kCreatedPlayerId);
-    EXPECT_EQ(m_t.GetPlayerInfo(kCreatedPlayerId)->CurrentTeam(), kClub);
-    EXPECT_EQ(p.teamId, kClub);
+    EXPECT_EQ(m_t.GetPlayerInfo(kCreatedPlayerId)->CurrentTeam(), kLegendClub);
+    EXPECT_EQ(p.teamId, kLegendClub);
     m_t.ExitTournament();
     RulerRegistry::Set(18, nullptr);
     RulerRegistry::Set(19, nullptr);
@@ -551,8 +551,8 @@ TEST_F(CareerTest, TheDatabaseReadsTheHeroThroughTheCareer) {
 // Kept seasons: with season s the records of seasons max(0, s - 19) .. s live at positions 0 ...; any
 // other season answers an unused record and an empty list.
 TEST_F(CareerTest, SeasonsOutsideTheKeptWindowAnswerEmptyRecords) {
-    CTestableHero c;
-    StartCareer(c, kNation, 6, kClub);
+    CDatedHero c;
+    StartCareer(c, kLegendNation, 6, kLegendClub);
     for (int season : {-1, 1, 20}) {
         EXPECT_EQ(+c.GetYearRecrods(season).row.teamId, kNoTeam) << season;
         EXPECT_EQ(+c.GetYearRecrodsNational(season).row.teamId, kNoTeam) << season;
@@ -564,8 +564,8 @@ TEST_F(CareerTest, SeasonsOutsideTheKeptWindowAnswerEmptyRecords) {
     // In season 25 the first kept season is 6, at position 0.
     c.SetSeason(25);
     EXPECT_EQ(+c.FirstKeptSeason(), 6);
-    EXPECT_EQ(+c.GetYearRecrods(6).row.teamId, kClub);
-    EXPECT_EQ(+c.GetYearHeroRecrodsClub(6).clubId, kClub);
+    EXPECT_EQ(+c.GetYearRecrods(6).row.teamId, kLegendClub);
+    EXPECT_EQ(+c.GetYearHeroRecrodsClub(6).clubId, kLegendClub);
     EXPECT_EQ(+c.GetYearRecrods(5).row.teamId, kNoTeam);
     EXPECT_EQ(+c.GetYearRecrods(0).row.teamId, kNoTeam);
     EXPECT_EQ(+c.GetPlayerYearRecordClub(25).size(), c.GetClubPlayers().size());
@@ -578,14 +578,14 @@ TEST_F(CareerTest, SeasonsOutsideTheKeptWindowAnswerEmptyRecords) {
 
 TEST_F(CareerTest, TheToolPlaysTheHerosFirstSeasonTheSameWayForASeed) {
     std::string first, second;
-    ASSERT_EQ(HeroRun::Run(m_t, 7, kClub, kNation, first), CompetitionRun::kDone) << first;
-    ASSERT_EQ(HeroRun::Run(m_t, 7, kClub, kNation, second), CompetitionRun::kDone) << second;
+    ASSERT_EQ(HeroRun::Run(m_t, 7, kLegendClub, kLegendNation, first), CompetitionRun::kDone) << first;
+    ASSERT_EQ(HeroRun::Run(m_t, 7, kLegendClub, kLegendNation, second), CompetitionRun::kDone) << second;
     EXPECT_EQ(first, second);
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 104 + 4);
     EXPECT_NE(first.find("hero club club 83"), std::string::npos);
     std::string out;
-    EXPECT_EQ(HeroRun::Run(m_t, 7, 12, kNation, out), CompetitionRun::kUnavailable);
-    EXPECT_EQ(HeroRun::Run(m_t, 7, kClub, 74, out), CompetitionRun::kUnavailable);
+    EXPECT_EQ(HeroRun::Run(m_t, 7, 12, kLegendNation, out), CompetitionRun::kUnavailable);
+    EXPECT_EQ(HeroRun::Run(m_t, 7, kLegendClub, 74, out), CompetitionRun::kUnavailable);
     RulerRegistry::Set(18, nullptr);
     RulerRegistry::Set(19, nullptr);
 }

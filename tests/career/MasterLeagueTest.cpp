@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr unsigned short kClub = 103; // the first English second-division club
+constexpr unsigned short kMasterClub = 103; // the first English second-division club
 
 // The clubs of the career's other division: the league cup's that are not in the league.
 std::vector<uint16_t> OtherDivision(CMasterLeague& c) {
@@ -46,7 +46,7 @@ void PlaceUser(CMasterLeague& c, int p) {
 
 TEST_F(CareerTest, ANewCareerStartsInGradeB) {
     CMasterLeague c;
-    c.InitTeams(kClub, 18);
+    c.InitTeams(kMasterClub, 18);
     EXPECT_EQ(c.GetCLType(), 18);
     EXPECT_EQ(c.GetTypeRuler(CCalendar::MATCH_LEAGUE_CUP)->GetCLType(), 27);
     EXPECT_TRUE(c.IsGradeB());
@@ -57,19 +57,19 @@ TEST_F(CareerTest, ANewCareerStartsInGradeB) {
     EXPECT_FALSE(c.IsGameOver());
     std::vector<uint16_t> league = Ids(c.GetTeamSorted(CCalendar::MATCH_LEAGUE));
     EXPECT_EQ(league.size(), 12u);
-    EXPECT_TRUE(Has(league, kClub));
+    EXPECT_TRUE(Has(league, kMasterClub));
     EXPECT_EQ(c.GetTeamSorted(CCalendar::MATCH_LEAGUE_CUP).size(), 32u);
     std::vector<uint16_t> champions = Ids(c.GetTeamSorted(CCalendar::MATCH_CHAMPIONS_CUP));
     EXPECT_EQ(champions.size(), 32u);
     EXPECT_TRUE(Distinct(champions));
-    EXPECT_FALSE(Has(champions, kClub));
+    EXPECT_FALSE(Has(champions, kMasterClub));
     EXPECT_FALSE(c.InChampionsCup());
     TeamSortItemEx record = c.GetYearRecrods(0);
-    EXPECT_EQ(+record.row.teamId, kClub);
+    EXPECT_EQ(+record.row.teamId, kMasterClub);
     EXPECT_EQ(+record.gradeB, 1);
     EXPECT_EQ(+record.leagueType, 6);
     EXPECT_EQ(+record.championsCupRound, 0xFF);
-    EXPECT_EQ(c.GetPlayerYearRecord(0)->size(), static_cast<size_t>(CDataBase::GetTeamPlayerCount(kClub)));
+    EXPECT_EQ(c.GetPlayerYearRecord(0)->size(), static_cast<size_t>(CDataBase::GetTeamPlayerCount(kMasterClub)));
     for (const PlayerGoalAssist& p : c.GetPlayerRecords())
         EXPECT_EQ(+p.rating, 550);
     // Seasons not reached yet and seasons before the first answer a padding record and an empty list.
@@ -119,7 +119,7 @@ TEST_F(CareerTest, EveryClubOfTheCareerLeaguesDrawsTwoDistinctDivisions) {
     }
     // No career outside the league types 6-15.
     CMasterLeague c;
-    EXPECT_FALSE(c.Init(5, kClub));
+    EXPECT_FALSE(c.Init(5, kMasterClub));
     EXPECT_FALSE(c.Init(16, 0));
     EXPECT_FALSE(c.Init(6, 406));
     c.InitTeams(0, 18); // a nation: no league a career can run
@@ -131,7 +131,7 @@ TEST_F(CareerTest, TheSaveBlockKeepsItsLayoutAndRoundTrips) {
     // change to the season's draws that ends it fails here: choose a seed that reaches the checks below.
     srand(5);
     CTestableCareer c;
-    ASSERT_TRUE(c.Init(6, kClub));
+    ASSERT_TRUE(c.Init(6, kMasterClub));
     // Two seasons played: three year records.
     for (int s = 0; s < 2; ++s) {
         ASSERT_TRUE(CareerRun::PlaySeason(c));
@@ -152,7 +152,7 @@ TEST_F(CareerTest, TheSaveBlockKeepsItsLayoutAndRoundTrips) {
     EXPECT_EQ(block[0], 6);
     EXPECT_EQ(block[1], day.week);
     EXPECT_EQ(block[5], day.matchDay);
-    EXPECT_EQ(block[9] << 8 | block[10], kClub);
+    EXPECT_EQ(block[9] << 8 | block[10], kMasterClub);
     EXPECT_EQ(block[11], c.IsGradeB() ? 1 : 0);
     const int money = block[14] << 24 | block[15] << 16 | block[16] << 8 | block[17];
     EXPECT_EQ(money, c.GetMoney());
@@ -170,7 +170,7 @@ TEST_F(CareerTest, TheSaveBlockKeepsItsLayoutAndRoundTrips) {
     const uint8_t* years = queue + 20;
     for (int i = 0; i < 20; ++i) {
         uint16_t id = static_cast<uint16_t>(years[50 * i] | years[50 * i + 1] << 8);
-        EXPECT_EQ(id, i < 3 ? kClub : kNoTeam) << i;
+        EXPECT_EQ(id, i < 3 ? kMasterClub : kNoTeam) << i;
         EXPECT_EQ(years[50 * i + 2] | years[50 * i + 3] | years[50 * i + 11], 0) << i;
     }
 
@@ -179,7 +179,7 @@ TEST_F(CareerTest, TheSaveBlockKeepsItsLayoutAndRoundTrips) {
     ASSERT_TRUE(LoadCareerBlock(loaded, block));
     EXPECT_EQ(CareerBlock(loaded), block);
     EXPECT_EQ(loaded.GetTodoTransfers().size(), 3u);
-    EXPECT_EQ(+loaded.GetYearRecrods(2).row.teamId, kClub);
+    EXPECT_EQ(+loaded.GetYearRecrods(2).row.teamId, kMasterClub);
     EXPECT_EQ(+loaded.GetYearRecrods(3).row.teamId, kNoTeam);
     EXPECT_EQ(loaded.GetPlayerYearRecord(0)->size(), 30u);
     EXPECT_EQ(+loaded.GetPlayerYearRecord(1)->back().playerId, kNoPlayer);
@@ -199,7 +199,7 @@ TEST_F(CareerTest, TheSaveBlockKeepsItsLayoutAndRoundTrips) {
 
 TEST_F(CareerTest, TheOlderLayoutLeavesTheLineUpOrderUnset) {
     CMasterLeague c;
-    ASSERT_TRUE(c.Init(6, kClub));
+    ASSERT_TRUE(c.Init(6, kMasterClub));
     c.GetStrateygItemForComposeRule()[50] = 7;
     std::vector<uint8_t> head = CareerBlock(c, true);
     // The older layout's strategy records are 176 bytes: the career's and each competition's head.
@@ -220,7 +220,7 @@ TEST_F(CareerTest, TheOlderLayoutLeavesTheLineUpOrderUnset) {
 
 TEST_F(CareerTest, ADamagedBlockIsRefused) {
     CMasterLeague c;
-    ASSERT_TRUE(c.Init(6, kClub));
+    ASSERT_TRUE(c.Init(6, kMasterClub));
     const std::vector<uint8_t> block = CareerBlock(c);
     const size_t n = c.GetPlayerRecords().size();
     const size_t countAt = block.size() - (4 + 13 * n + 20 + 1000 + 7800);
@@ -254,7 +254,7 @@ TEST_F(CareerTest, ADamagedBlockIsRefused) {
 
 TEST_F(CareerTest, TheDateStopsAtAnUnplayedMatchAndAtTheSeasonsLastDay) {
     CTestableCareer c;
-    ASSERT_TRUE(c.Init(6, kClub));
+    ASSERT_TRUE(c.Init(6, kMasterClub));
     MatchDate day = FirstDateOf(c, CCalendar::MATCH_LEAGUE, 0);
     c.SetDate(day.week, day.matchDay);
     ASSERT_TRUE(c.HasMatch());
@@ -305,7 +305,7 @@ TEST_F(CareerTest, TheDateStopsAtAnUnplayedMatchAndAtTheSeasonsLastDay) {
 
 TEST_F(CareerTest, BookingRatingsTopPlayersAndHonours) {
     CTestableCareer c;
-    ASSERT_TRUE(c.Init(6, kClub));
+    ASSERT_TRUE(c.Init(6, kMasterClub));
     MatchDate day = FirstDateOf(c, CCalendar::MATCH_LEAGUE, 0);
     c.SetDate(day.week, day.matchDay);
     c.SetPlayerScore(std::vector<unsigned short>(60, 700), false);
@@ -412,7 +412,7 @@ TEST_F(CareerTest, WeatherAndDayNightFollowTheMatchLeagueAndWeek) {
 
 TEST_F(CareerTest, SeasonVerdictsAndTheNextSeasonsDivisions) {
     CTestableCareer c;
-    ASSERT_TRUE(c.Init(6, kClub));
+    ASSERT_TRUE(c.Init(6, kMasterClub));
     // The table orders by points once the league has played a round.
     while (c.GetTypeRuler(CCalendar::MATCH_LEAGUE)->GetCurRound() == 0)
         ASSERT_TRUE(CareerRun::PlayDay(c));
@@ -435,7 +435,7 @@ TEST_F(CareerTest, SeasonVerdictsAndTheNextSeasonsDivisions) {
     c.Upgrade();
     std::vector<uint16_t> league = Ids(c.GetTeamSorted(CCalendar::MATCH_LEAGUE));
     EXPECT_EQ(league.size(), 20u);
-    EXPECT_TRUE(Has(league, kClub));
+    EXPECT_TRUE(Has(league, kMasterClub));
     EXPECT_FALSE(c.IsGradeB());
     EXPECT_EQ(c.GetSeason(), 1);
     EXPECT_EQ(+c.GetYearRecrods(1).gradeB, 0);
@@ -459,7 +459,7 @@ TEST_F(CareerTest, SeasonVerdictsAndTheNextSeasonsDivisions) {
     c.Degrade();
     league = Ids(c.GetTeamSorted(CCalendar::MATCH_LEAGUE));
     EXPECT_EQ(league.size(), 12u);
-    EXPECT_TRUE(Has(league, kClub));
+    EXPECT_TRUE(Has(league, kMasterClub));
     EXPECT_TRUE(c.IsGradeB());
 }
 
@@ -484,7 +484,7 @@ TEST_F(CareerTest, MatchesEarnTheirAwards) {
         for (unsigned seed = 1; seed < 40 && !found; ++seed) {
             srand(seed);
             CTestableCareer c;
-            ASSERT_TRUE(c.Init(6, kClub));
+            ASSERT_TRUE(c.Init(6, kMasterClub));
             for (int round = 0; round < 22 && !found; ++round) {
                 MatchDate d = FirstDateOf(c, k.type, round);
                 if (d.week < 0)
@@ -508,9 +508,9 @@ TEST_F(CareerTest, MatchesEarnTheirAwards) {
 
 TEST_F(CareerTest, TheTransferQueueAndReleases) {
     CMasterLeague c;
-    ASSERT_TRUE(c.Init(6, kClub));
+    ASSERT_TRUE(c.Init(6, kMasterClub));
     std::vector<uint16_t> squad;
-    CDataBase::GetTeamPlayIDs(kClub, squad);
+    CDataBase::GetTeamPlayIDs(kMasterClub, squad);
     ASSERT_GE(squad.size(), 17u);
     std::vector<uint16_t> others;
     CDataBase::GetTeamPlayIDs(83, others);
@@ -531,7 +531,7 @@ TEST_F(CareerTest, TheTransferQueueAndReleases) {
 
     // Two purchases of which only the first can succeed (the second player is the user's already).
     CMasterLeague d;
-    ASSERT_TRUE(d.Init(6, kClub));
+    ASSERT_TRUE(d.Init(6, kMasterClub));
     // The club can pay for him (a purchase never spends money that is not there).
     const int start = 500 + CMasterLeague::PlayerValue(others[0]);
     d.AddMoney(start - 500);
@@ -569,8 +569,8 @@ TEST_F(CareerTest, TheTransferQueueAndReleases) {
 
     // Squad and queue at 30.
     CMasterLeague e;
-    ASSERT_TRUE(e.Init(6, kClub));
-    const int room = 30 - CDataBase::GetTeamPlayerCount(kClub);
+    ASSERT_TRUE(e.Init(6, kMasterClub));
+    const int room = 30 - CDataBase::GetTeamPlayerCount(kMasterClub);
     ASSERT_GT(room, 1);
     ASSERT_LE(room, 10);
     for (int i = 0; i < room - 1; ++i)
@@ -584,14 +584,14 @@ TEST_F(CareerTest, TheRegistryMakesTheCareerForTheTournament) {
     RegisterCareerRulers();
     m_t.EnterTournament(18);
     ASSERT_TRUE(m_t.NewTournament());
-    m_t.InitTournament(kClub);
+    m_t.InitTournament(kMasterClub);
     CMasterLeague* c = GetMasterLeague();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->GetMyTeamId(), kClub);
+    EXPECT_EQ(c->GetMyTeamId(), kMasterClub);
     EXPECT_TRUE(m_t.SaveTournament());
     ASSERT_TRUE(m_t.LoadTournament());
     ASSERT_NE(GetMasterLeague(), nullptr);
-    EXPECT_EQ(GetMasterLeague()->GetMyTeamId(), kClub);
+    EXPECT_EQ(GetMasterLeague()->GetMyTeamId(), kMasterClub);
     m_t.ExitTournament();
     EXPECT_EQ(GetMasterLeague(), nullptr);
     RulerRegistry::Set(18, nullptr);
@@ -656,7 +656,7 @@ TEST_F(CareerTest, TheNextSeasonIsBuiltOnlyWhenItFitsTheSave) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         CMasterLeague c;
-        ASSERT_TRUE(c.Init(6, kClub));
+        ASSERT_TRUE(c.Init(6, kMasterClub));
         if (k.gradeA) {
             ASSERT_TRUE(c.Upgrade());
         }
@@ -699,12 +699,12 @@ TEST_F(CareerTest, TheNextSeasonIsBuiltOnlyWhenItFitsTheSave) {
             all.insert(all.end(), other.begin(), other.end());
             EXPECT_EQ(all.size(), 32u);
             EXPECT_TRUE(Distinct(all));
-            EXPECT_TRUE(Has(all, kClub));
+            EXPECT_TRUE(Has(all, kMasterClub));
             // No footballer lost or doubled: the squad records are the club's roster.
             std::vector<uint16_t> squad;
             for (const PlayerGoalAssist& p : c.GetPlayerRecords())
                 squad.push_back(static_cast<uint16_t>(+p.playerId));
-            EXPECT_EQ(static_cast<int>(squad.size()), CDataBase::GetTeamPlayerCount(kClub));
+            EXPECT_EQ(static_cast<int>(squad.size()), CDataBase::GetTeamPlayerCount(kMasterClub));
             EXPECT_TRUE(Distinct(squad));
         } else {
             // The finished season whole: the same block, season, division and date.
@@ -722,7 +722,7 @@ TEST_F(CareerTest, AKilledSeasonEndLeavesTheFinishedSeasonOrTheWholeNextOne) {
     RegisterCareerRulers();
     m_t.EnterTournament(18);
     ASSERT_TRUE(m_t.NewTournament());
-    m_t.InitTournament(kClub);
+    m_t.InitTournament(kMasterClub);
     CMasterLeague* c = GetMasterLeague();
     ASSERT_NE(c, nullptr);
     // The season's last day (the block's date at offset 1), as a played season ends.
@@ -811,13 +811,13 @@ TEST_F(CareerTest, AReleaseKilledBeforeTheHubsSaveLeavesTheSquadAndTheMoney) {
     RegisterCareerRulers();
     m_t.EnterTournament(18);
     ASSERT_TRUE(m_t.NewTournament());
-    m_t.InitTournament(kClub);
+    m_t.InitTournament(kMasterClub);
     CMasterLeague* c = GetMasterLeague();
     ASSERT_NE(c, nullptr);
     c->AddMoney(5000);
     ASSERT_TRUE(m_t.SaveTournament());
     std::vector<uint16_t> squad;
-    CDataBase::GetTeamPlayIDs(kClub, squad);
+    CDataBase::GetTeamPlayIDs(kMasterClub, squad);
     ASSERT_GT(squad.size(), 16u);
     const uint16_t id = squad.back();
     const int money = c->GetMoney();
@@ -854,7 +854,7 @@ TEST_F(CareerTest, AReleaseKilledBeforeTheHubsSaveLeavesTheSquadAndTheMoney) {
     CMasterLeague* after = GetMasterLeague();
     ASSERT_NE(after, nullptr);
     std::vector<uint16_t> kept;
-    CDataBase::GetTeamPlayIDs(kClub, kept);
+    CDataBase::GetTeamPlayIDs(kMasterClub, kept);
     EXPECT_EQ(kept, squad);
     EXPECT_FALSE(Has(m_t.GetDataBase().freePlayers, id));
     EXPECT_EQ(after->GetMoney(), money);

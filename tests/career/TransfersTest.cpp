@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr unsigned short kClub = 103;   // the user's club
+constexpr unsigned short kTransferClub = 103; // the user's club
 constexpr unsigned short kSeller = 120; // a club of the same country to buy from
 
 class TransferTest : public CareerTest {
 protected:
     void SetUp() override {
         CareerTest::SetUp();
-        ASSERT_TRUE(m_c.Init(6, kClub));
+        ASSERT_TRUE(m_c.Init(6, kTransferClub));
     }
     SDataBase& Db() { return m_t.GetDataBase(); }
     std::vector<uint16_t> Roster(int team) {
@@ -103,17 +103,17 @@ TEST_F(TransferTest, PurchasesAreCheckedInOrderAndOnlyTheCommittedMoneyChanges) 
         {"squad and queue at 30, unaffordable", 20, 30, 0, CMasterLeague::kTooLittleMoney},
         {"a seller of 16, unaffordable", 16, 0, 0, CMasterLeague::kTooLittleMoney},
     };
-    const std::vector<uint16_t> generated = Roster(kClub);
+    const std::vector<uint16_t> generated = Roster(kTransferClub);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         m_t.LoadDBFromPak(true);
-        ASSERT_TRUE(m_c.Init(6, kClub));
+        ASSERT_TRUE(m_c.Init(6, kTransferClub));
         Resize(kSeller, k.sellerSize);
         const std::vector<uint16_t> seller = Roster(kSeller);
         // The queue fills the squad up to the wanted total with cheap players of another club.
         if (k.ownFill > 0) {
             Resize(83, 25);
-            Resize(kClub, k.ownFill - 5);
+            Resize(kTransferClub, k.ownFill - 5);
             const std::vector<uint16_t> other = Roster(83);
             for (size_t i = 0; i < 5; ++i) {
                 SetValue(other[i], 1);
@@ -153,10 +153,10 @@ TEST_F(TransferTest, AQueuedPlayerIsRefusedAgainAndTheSellerKeepsSixteenOverSeve
     EXPECT_EQ(m_c.QueuePurchase(kSeller, seller[2]), CMasterLeague::kClubAtMinimum);
     // Not the seller's player, and the user's own club as seller.
     SetValue(Roster(83)[0], 10);
-    Resize(kClub, 20);
-    SetValue(Roster(kClub)[0], 10);
+    Resize(kTransferClub, 20);
+    SetValue(Roster(kTransferClub)[0], 10);
     EXPECT_EQ(m_c.QueuePurchase(kSeller, Roster(83)[0]), CMasterLeague::kSquadFull);
-    EXPECT_EQ(m_c.QueuePurchase(kClub, Roster(kClub)[0]), CMasterLeague::kSquadFull);
+    EXPECT_EQ(m_c.QueuePurchase(kTransferClub, Roster(kTransferClub)[0]), CMasterLeague::kSquadFull);
     EXPECT_EQ(m_c.GetTodoTransfers().size(), 2u);
 }
 
@@ -179,10 +179,10 @@ TEST_F(TransferTest, ReleasesNeedMoreThanHalfTheValueLeftAndASquadAboveSixteen) 
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         m_t.LoadDBFromPak(true);
-        ASSERT_TRUE(m_c.Init(6, kClub));
-        Resize(kClub, k.squad);
+        ASSERT_TRUE(m_c.Init(6, kTransferClub));
+        Resize(kTransferClub, k.squad);
         m_c.ResetForTransfer();
-        const std::vector<uint16_t> squad = Roster(kClub);
+        const std::vector<uint16_t> squad = Roster(kTransferClub);
         const uint16_t id = squad[5];
         SetValue(id, k.value);
         SetLeft(k.left);
@@ -193,8 +193,8 @@ TEST_F(TransferTest, ReleasesNeedMoreThanHalfTheValueLeftAndASquadAboveSixteen) 
             continue;
         ASSERT_TRUE(m_c.ReleasePlayer(id));
         EXPECT_EQ(m_c.GetMoney(), money - static_cast<int>(k.value / 2));
-        EXPECT_FALSE(Has(Roster(kClub), id));
-        EXPECT_EQ(Roster(kClub).size(), squad.size() - 1);
+        EXPECT_FALSE(Has(Roster(kTransferClub), id));
+        EXPECT_EQ(Roster(kTransferClub).size(), squad.size() - 1);
         EXPECT_EQ(Db().freePlayers.size(), freeBefore + 1);
         EXPECT_TRUE(Has(Db().freePlayers, id));
         EXPECT_EQ(m_c.GetPlayerRecords().size(), squad.size() - 1);
@@ -250,9 +250,9 @@ TEST_F(TransferTest, AQueuedPlayerWhoLeftTheSellerIsNotBoughtTwice) {
         m_c.DoTransfer();
         EXPECT_EQ(m_c.GetMoney(), money);
         EXPECT_TRUE(m_c.GetTransferResults().empty());
-        EXPECT_FALSE(Has(Roster(kClub), seller[4]));
+        EXPECT_FALSE(Has(Roster(kTransferClub), seller[4]));
         EXPECT_EQ(Places(Db())[seller[4]], 1);
-        EXPECT_EQ(m_c.GetPlayerRecords().size(), Roster(kClub).size());
+        EXPECT_EQ(m_c.GetPlayerRecords().size(), Roster(kTransferClub).size());
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F(TransferTest, SeededSequencesOfBuysReleasesAndMatchDaysNeverLoseOrDuplica
                         ASSERT_GT(m_c.GetLeftMoney(), 0) << where;
                     }
                 } else {
-                    const std::vector<uint16_t> squad = Roster(kClub);
+                    const std::vector<uint16_t> squad = Roster(kTransferClub);
                     const uint16_t id = squad[static_cast<size_t>(Math::Random(0, static_cast<int>(squad.size()) - 1))];
                     if (m_c.CheckRelease(id) == CMasterLeague::kTransferAllowed) {
                         ASSERT_TRUE(m_c.ReleasePlayer(id)) << where;
@@ -289,7 +289,7 @@ TEST_F(TransferTest, SeededSequencesOfBuysReleasesAndMatchDaysNeverLoseOrDuplica
                         ASSERT_GT(m_c.GetLeftMoney(), 0) << where;
                     } else {
                         ASSERT_FALSE(m_c.GetLeftMoney() > CMasterLeague::PlayerValue(id) / 2 &&
-                                     Roster(kClub).size() > 16 && Has(Roster(kClub), id))
+                                     Roster(kTransferClub).size() > 16 && Has(Roster(kTransferClub), id))
                             << where;
                     }
                 }
@@ -313,7 +313,7 @@ TEST_F(TransferTest, SeededSequencesOfBuysReleasesAndMatchDaysNeverLoseOrDuplica
                 ASSERT_GE(n, 16) << where << " team " << team;
                 ASSERT_LE(n, 30) << where << " team " << team;
             }
-            ASSERT_EQ(m_c.GetPlayerRecords().size(), Roster(kClub).size()) << where;
+            ASSERT_EQ(m_c.GetPlayerRecords().size(), Roster(kTransferClub).size()) << where;
         }
         // The rest of the season, then the next one.
         for (int day = 0; day < 400 && !seasonOver; ++day) {

@@ -29,8 +29,8 @@
 
 namespace {
 
-int g_language = 0;
-int PixelLanguage() { return g_language; }
+int g_pixelLanguage = 0;
+int PixelLanguage() { return g_pixelLanguage; }
 
 // A sheet as its file holds it, looked up top-down: RGBA (the Latin fonts) or coverage alone (the
 // glyph fonts).
@@ -68,7 +68,7 @@ protected:
             return;
         CGLFont::s_pGraphics = m_graphics.get();
         CFont::s_languageSource = &PixelLanguage;
-        g_language = 0;
+        g_pixelLanguage = 0;
     }
     void TearDown() override {
         CFont::FreeFontCS();
@@ -158,7 +158,7 @@ std::vector<Box> LatinBoxes(CFont& font, ASprite& sprite, const char* text, int 
                 width += font.GetCharSpacing() + font.GetBlankWidth();
                 continue;
             }
-            int frame = CFont::caMap_Char[CFont::GetChar(text, i, g_language)];
+            int frame = CFont::caMap_Char[CFont::GetChar(text, i, g_pixelLanguage)];
             glyphs.push_back({frame, width});
             width += font.GetCharSpacing() + sprite.GetFrameWidth(frame);
         }
@@ -298,7 +298,7 @@ TEST_F(Draw2DPixels, LatinParagraphsWrapAndLandWhereTheMetricsSay) {
          {100, 109, 112}},
     };
     for (const Case& c : cases) {
-        g_language = c.language;
+        g_pixelLanguage = c.language;
         const int maxWidth = 260;
         int lines = font.InitPage(c.text, maxWidth);
         EXPECT_GE(lines, 2) << c.name;
@@ -347,7 +347,7 @@ TEST_F(Draw2DPixels, LatinParagraphsWrapAndLandWhereTheMetricsSay) {
 // scale the styles' design heights of 10, 12 and 20 by their ink rows (23, 31 and 36) over the
 // design's (11, 13, 21); the vertical offsets stay a few pixels.
 TEST_F(Draw2DPixels, ChineseParagraphWrapsAtAnyGlyph) {
-    g_language = 6;
+    g_pixelLanguage = 6;
     StringInGame::Load(6);
     CFont::LoadFontCS();
     const short* text = reinterpret_cast<const short*>(StringInGame::GetText(2424));
@@ -450,11 +450,11 @@ TEST_F(Draw2DPixels, ChineseLabelsStandAsTallAsLatinOnes) {
             m_graphics->BeginDraw2D(kWidth, kHeight);
             m_graphics->ResetClip();
             font.SetFontColor(0);
-            g_language = 0;
+            g_pixelLanguage = 0;
             font.DrawString(m_graphics.get(), "HE", 100, 200, anchor);
-            g_language = 6;
+            g_pixelLanguage = 6;
             font.DrawString(m_graphics.get(), 238, 600, 200, anchor);
-            g_language = 0;
+            g_pixelLanguage = 0;
             m_graphics->EndDraw2D(true);
             ReadFrame();
             m_graphics->RemoveFontImages(static_cast<int>(image->GetTexture()));
@@ -647,7 +647,7 @@ TEST_F(Draw2DPixels, PassesLeaveTheMatrixStacksAsTheyFoundThem) {
 // match the text drawn alone, and the figure's ink lies past them. Pasted into a byte string, the
 // same text is cut at its first zero byte and drawn as unrelated glyphs.
 TEST_F(Draw2DPixels, AComposedChineseLineDrawsTheTextThenItsFigure) {
-    g_language = 6;
+    g_pixelLanguage = 6;
     StringInGame::Load(6);
     CFont::LoadFontCS();
     const short* week = reinterpret_cast<const short*>(StringInGame::GetText(1460));

@@ -13,15 +13,15 @@
 
 namespace {
 
-constexpr int kSize = 32;
+constexpr int kRunSize = 32;
 
 // A translucent RGBA picture whose alpha and colour vary across it, so that overlapping quads give
 // different pixels in a different order.
-std::vector<uint8_t> Picture(int seed) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(kSize) * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            uint8_t* p = &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+std::vector<uint8_t> QuadRunPicture(int seed) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(kRunSize) * kRunSize * 4);
+    for (int y = 0; y < kRunSize; ++y)
+        for (int x = 0; x < kRunSize; ++x) {
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * kRunSize + x) * 4];
             p[0] = static_cast<uint8_t>(x * 8 + seed * 90);
             p[1] = static_cast<uint8_t>(y * 8);
             p[2] = static_cast<uint8_t>((x ^ y) * 8 + seed * 40);
@@ -37,8 +37,8 @@ protected:
         if (HasFatalFailure())
             return;
         for (int i = 0; i < 2; ++i) {
-            std::vector<uint8_t> pixels = Picture(i);
-            m_images[i] = std::make_unique<CGLImage>(kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data(), GL_LINEAR,
+            std::vector<uint8_t> pixels = QuadRunPicture(i);
+            m_images[i] = std::make_unique<CGLImage>(kRunSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data(), GL_LINEAR,
                                                      GL_LINEAR, MIPMAP_NONE);
             ASSERT_FALSE(m_images[i]->IsNull());
         }
@@ -54,7 +54,7 @@ protected:
     // Quad of image i at (x, y), its own size, in colour.
     void Quad(int i, int x, int y, uint32_t colour) {
         m_graphics->m_color = colour;
-        m_graphics->DrawRegion(m_images[i].get(), 0, 0, kSize, kSize, 0, x, y, 0);
+        m_graphics->DrawRegion(m_images[i].get(), 0, 0, kRunSize, kRunSize, 0, x, y, 0);
     }
 
     // Draws the scene in one pass over a cleared frame and reads it back. oneByOne: every step is

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kGrey = 128;
+constexpr int kEditorGrey = 128;
 
 class BareMatchState : public CGameState {
 public:
@@ -30,7 +30,7 @@ protected:
     }
     void Frame() {
         m_game->Update();
-        g_pGL->glClearColor(kGrey / 255.0f, kGrey / 255.0f, kGrey / 255.0f, 1);
+        g_pGL->glClearColor(kEditorGrey / 255.0f, kEditorGrey / 255.0f, kEditorGrey / 255.0f, 1);
         g_pGL->glClear(GL_COLOR_BUFFER_BIT);
         m_game->Paint();
         ReadFrame();
@@ -48,12 +48,12 @@ TEST_F(GameEditorPixels, MatchFrameDrawsTheOpenEditorWithTheGamesFont) {
     VarsManager::setGamePtr(m_game.get());
     // Closed: the match frame shows nothing of it.
     Frame();
-    EXPECT_GT(Coverage({0, 0, kWidth, kHeight}, {kGrey, kGrey, kGrey}, 2), 0.9999);
+    EXPECT_GT(Coverage({0, 0, kWidth, kHeight}, {kEditorGrey, kEditorGrey, kEditorGrey}, 2), 0.9999);
 
     VarsManager::openEditor();
     Frame();
     // The panel's right edge is shaded; the "L" button is dark with its white label in the middle.
-    EXPECT_GT(Coverage({310, 118, 4, 292}, {kGrey / 2, kGrey / 2, kGrey / 2}, 8), 0.97);
+    EXPECT_GT(Coverage({310, 118, 4, 292}, {kEditorGrey / 2, kEditorGrey / 2, kEditorGrey / 2}, 8), 0.97);
     EXPECT_GT(Coverage({10, 9, 89, 10}, {15, 15, 15}, 8), 0.99);
     int white = 0;
     for (int y = 38; y < 58; ++y)

@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kOne = 65536;
+constexpr double kCameraPi = 3.14159265358979323846;
+constexpr int kCameraOne = 65536;
 
-GLTvec3D Vec(double x, double y, double z) {
-    return {static_cast<int>(x * kOne), static_cast<int>(y * kOne), static_cast<int>(z * kOne)};
+GLTvec3D CameraVec(double x, double y, double z) {
+    return {static_cast<int>(x * kCameraOne), static_cast<int>(y * kCameraOne), static_cast<int>(z * kCameraOne)};
 }
 
 double Degrees(int v) { return v / 65536.0; }
@@ -25,7 +25,7 @@ GLTvec3D ToCamera(const GL3DCamera& camera, const GLTvec3D& p) {
     col.m[0] = p.x;
     col.m[1] = p.y;
     col.m[2] = p.z;
-    col.m[3] = kOne;
+    col.m[3] = kCameraOne;
     GLTmatrix r = v * col;
     return {r.m[0], r.m[1], r.m[2]};
 }
@@ -40,21 +40,21 @@ GL3DCamera InitialisedCamera() {
 
 TEST(GL3DCamera, ConstructionAndInitDefaults) {
     GL3DCamera camera;
-    EXPECT_EQ(camera.GetFov(), 5 * kOne);
-    camera.Set(Vec(1, 2, 3), Vec(10, 20, 0));
+    EXPECT_EQ(camera.GetFov(), 5 * kCameraOne);
+    camera.Set(CameraVec(1, 2, 3), CameraVec(10, 20, 0));
     camera.Init(static_cast<CGame*>(nullptr), false);
-    EXPECT_EQ(camera.GetFov(), 15 * kOne);
+    EXPECT_EQ(camera.GetFov(), 15 * kCameraOne);
     EXPECT_EQ(camera.GetNearPlane(), 1024);
     EXPECT_EQ(camera.GetFarPlane(), 2560000);
     // Position and rotation survive Init.
-    EXPECT_EQ(camera.GetPosition().y, 2 * kOne);
-    EXPECT_EQ(camera.GetRotation().y, 20 * kOne);
+    EXPECT_EQ(camera.GetPosition().y, 2 * kCameraOne);
+    EXPECT_EQ(camera.GetRotation().y, 20 * kCameraOne);
 }
 
 TEST(GL3DCamera, ApplyTransformLoadsTheFrustumAndTheView) {
     ScopedRecordingContext gl;
     GL3DCamera camera = InitialisedCamera();
-    camera.Set(Vec(1, 2, 3), Vec(10, 20, 0));
+    camera.Set(CameraVec(1, 2, 3), CameraVec(10, 20, 0));
     camera.ApplyTransform();
 
     const char* expected[] = {"glMatrixMode", "glLoadIdentity", "glFrustumx", "glMatrixMode", "glLoadIdentity",
@@ -68,7 +68,7 @@ TEST(GL3DCamera, ApplyTransformLoadsTheFrustumAndTheView) {
 
     // top = near * tan(15 degrees), right = top * 1024 / 600; the table angle is 170/4096 of a turn.
     const GLCall& f = calls[2];
-    double top = 1024 * std::tan(170 * 2 * kPi / 4096);
+    double top = 1024 * std::tan(170 * 2 * kCameraPi / 4096);
     EXPECT_NEAR(f.args[3], top, 2);
     EXPECT_EQ(f.args[2], -f.args[3]);
     EXPECT_NEAR(f.args[1], top * 1024 / 600, 3);
@@ -78,12 +78,12 @@ TEST(GL3DCamera, ApplyTransformLoadsTheFrustumAndTheView) {
 
     // Roll, then pitch, then yaw, each negated, then the negated position.
     EXPECT_EQ(calls[5].args[0], 0);
-    EXPECT_EQ(calls[5].args[3], kOne);
-    EXPECT_EQ(calls[6].args[0], -10 * kOne);
-    EXPECT_EQ(calls[6].args[1], kOne);
-    EXPECT_EQ(calls[7].args[0], -20 * kOne);
-    EXPECT_EQ(calls[7].args[2], kOne);
-    EXPECT_EQ(calls[8].args[1], -2 * kOne);
+    EXPECT_EQ(calls[5].args[3], kCameraOne);
+    EXPECT_EQ(calls[6].args[0], -10 * kCameraOne);
+    EXPECT_EQ(calls[6].args[1], kCameraOne);
+    EXPECT_EQ(calls[7].args[0], -20 * kCameraOne);
+    EXPECT_EQ(calls[7].args[2], kCameraOne);
+    EXPECT_EQ(calls[8].args[1], -2 * kCameraOne);
 }
 
 TEST(GL3DCamera, FovTuningWidensTheProjection) {
@@ -98,9 +98,9 @@ TEST(GL3DCamera, FovTuningWidensTheProjection) {
     const GLCall* f = gl.Log().Find("glFrustumx");
     ASSERT_NE(f, nullptr);
     // Both work on whole 4096ths of a turn: 20 degrees is index 227, 15 degrees index 170.
-    EXPECT_NEAR(f->args[3], 1024 * std::tan(227 * 2 * kPi / 4096), 2);
-    EXPECT_NEAR(focal, 160 / std::tan(227 * 2 * kPi / 4096) * kOne, 0.001 * focal);
-    EXPECT_NEAR(camera.GetFocalLength(), 160 / std::tan(170 * 2 * kPi / 4096) * kOne, 0.001 * focal);
+    EXPECT_NEAR(f->args[3], 1024 * std::tan(227 * 2 * kCameraPi / 4096), 2);
+    EXPECT_NEAR(focal, 160 / std::tan(227 * 2 * kCameraPi / 4096) * kCameraOne, 0.001 * focal);
+    EXPECT_NEAR(camera.GetFocalLength(), 160 / std::tan(170 * 2 * kCameraPi / 4096) * kCameraOne, 0.001 * focal);
 }
 
 TEST(GL3DCamera, LookAtDerivesYawAndPitch) {
@@ -108,12 +108,12 @@ TEST(GL3DCamera, LookAtDerivesYawAndPitch) {
         GLTvec3D eye, target;
         double pitch, yaw;
     } cases[] = {
-        {Vec(0, 0, 10), Vec(0, 0, 0), 0, 0},      // along -z
-        {Vec(0, 0, 0), Vec(0, 0, 10), 0, 180},    // along +z
-        {Vec(0, 0, 0), Vec(10, 0, 0), 0, -90},    // along +x
-        {Vec(0, 0, 0), Vec(-10, 0, 0), 0, 90},    // along -x
-        {Vec(0, 0, 0), Vec(0, 10, -10), 45, 0},   // up and ahead
-        {Vec(5, 3, 5), Vec(0, 0, 0), -22.99, 45}, // down toward the origin from +x, +z
+        {CameraVec(0, 0, 10), CameraVec(0, 0, 0), 0, 0},      // along -z
+        {CameraVec(0, 0, 0), CameraVec(0, 0, 10), 0, 180},    // along +z
+        {CameraVec(0, 0, 0), CameraVec(10, 0, 0), 0, -90},    // along +x
+        {CameraVec(0, 0, 0), CameraVec(-10, 0, 0), 0, 90},    // along -x
+        {CameraVec(0, 0, 0), CameraVec(0, 10, -10), 45, 0},   // up and ahead
+        {CameraVec(5, 3, 5), CameraVec(0, 0, 0), -22.99, 45}, // down toward the origin from +x, +z
     };
     for (const Case& c : cases) {
         GL3DCamera camera = InitialisedCamera();
@@ -144,20 +144,20 @@ TEST(GL3DCamera, LookAtDerivesYawAndPitch) {
 
 TEST(GL3DCamera, LookAtStraightUpOrDownLeavesTheCamera) {
     GL3DCamera camera = InitialisedCamera();
-    camera.SetLookAt(Vec(0, 0, 10), Vec(0, 0, 0));
-    camera.SetLookAt(Vec(1, 0, 1), Vec(1, 10, 1));
-    EXPECT_EQ(camera.GetPosition().z, 10 * kOne);
+    camera.SetLookAt(CameraVec(0, 0, 10), CameraVec(0, 0, 0));
+    camera.SetLookAt(CameraVec(1, 0, 1), CameraVec(1, 10, 1));
+    EXPECT_EQ(camera.GetPosition().z, 10 * kCameraOne);
     EXPECT_EQ(camera.GetRotation().x, 0);
-    camera.SetLookAt(Vec(1, 0, 1), Vec(1, 0, 1));
+    camera.SetLookAt(CameraVec(1, 0, 1), CameraVec(1, 0, 1));
     EXPECT_EQ(camera.GetPosition().x, 0);
 }
 
 TEST(GL3DCamera, RollFollowsTheScreenAngle) {
     g_screenAngle = 90;
     GL3DCamera camera = InitialisedCamera();
-    camera.SetLookAt(Vec(0, 0, 10), Vec(0, 0, 0));
+    camera.SetLookAt(CameraVec(0, 0, 10), CameraVec(0, 0, 0));
     g_screenAngle = 0;
-    EXPECT_EQ(camera.GetRotation().z, 90 * kOne);
+    EXPECT_EQ(camera.GetRotation().z, 90 * kCameraOne);
 }
 
 TEST(GL3DCamera, ArcsineTable) {
@@ -165,19 +165,19 @@ TEST(GL3DCamera, ArcsineTable) {
         int v, degrees;
     } cases[] = {
         {0, 0},
-        {0x8000, 1968199},  // entry 512, one unit below its rounding
+        {0x8000, 1968199}, // entry 512, one unit below its rounding
         {-0x8000, -1968199},
-        {0x10000, 90 * kOne},
-        {0x20000, 90 * kOne},
-        {-0x10000, -90 * kOne},
-        {-0x7FFFFFFF, -90 * kOne},
+        {0x10000, 90 * kCameraOne},
+        {0x20000, 90 * kCameraOne},
+        {-0x10000, -90 * kCameraOne},
+        {-0x7FFFFFFF, -90 * kCameraOne},
         {64, 3671},
         {0xFFFF, GL3DCamera::kASinTable[1023]},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GL3DCamera::ASin(c.v), c.degrees) << c.v;
     for (int i = 0; i < 1024; ++i)
-        EXPECT_NEAR(GL3DCamera::kASinTable[i], std::asin(i / 1023.0) * 180 / kPi * 65536, 1.0) << i;
+        EXPECT_NEAR(GL3DCamera::kASinTable[i], std::asin(i / 1023.0) * 180 / kCameraPi * 65536, 1.0) << i;
 }
 
 TEST(GL3DCamera, AlignmentRotationFacesTheTarget) {
@@ -185,38 +185,37 @@ TEST(GL3DCamera, AlignmentRotationFacesTheTarget) {
         GLTvec3D to;
         double yaw;
     } cases[] = {
-        {Vec(0, 0, 0), 0},     // coincident
-        {Vec(0, 5, -3), 0},    // ahead along -z; height does not count
-        {Vec(0, 0, 3), 180},   // behind
-        {Vec(3, 0, 0), -90},
-        {Vec(-3, 0, 3), 90 + 45},
+        {CameraVec(0, 0, 0), 0},   // coincident
+        {CameraVec(0, 5, -3), 0},  // ahead along -z; height does not count
+        {CameraVec(0, 0, 3), 180}, // behind
+        {CameraVec(3, 0, 0), -90}, {CameraVec(-3, 0, 3), 90 + 45},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(Degrees(GL3DCamera::GetAlignmentRotation(Vec(0, 0, 0), c.to)), c.yaw, 0.05) << c.to.x;
+        EXPECT_NEAR(Degrees(GL3DCamera::GetAlignmentRotation(CameraVec(0, 0, 0), c.to)), c.yaw, 0.05) << c.to.x;
 
     GL3DCamera camera = InitialisedCamera();
-    camera.Set(Vec(3, 0, 0), Vec(0, 0, 0));
-    EXPECT_NEAR(Degrees(camera.GetRotationYToAllignToCamera(Vec(0, 0, 0))), 90, 0.05);
+    camera.Set(CameraVec(3, 0, 0), CameraVec(0, 0, 0));
+    EXPECT_NEAR(Degrees(camera.GetRotationYToAllignToCamera(CameraVec(0, 0, 0))), 90, 0.05);
 }
 
 TEST(GL3DCamera, ScreenProjectionAndBack) {
     GL3DCamera camera = InitialisedCamera();
-    camera.SetLookAt(Vec(0, 2, 10), Vec(0, 0, 0));
+    camera.SetLookAt(CameraVec(0, 2, 10), CameraVec(0, 0, 0));
 
     // The aimed-at point is at the screen centre, within a pixel: the angles are quantised to
     // 4096ths of a turn, and the view and its inverse round the pitch to neighbouring steps.
-    GLTvec3D centre = camera.GetScreenPosition(Vec(0, 0, 0));
+    GLTvec3D centre = camera.GetScreenPosition(CameraVec(0, 0, 0));
     EXPECT_NEAR(centre.x / 65536.0, 0, 1.0);
     EXPECT_NEAR(centre.y / 65536.0, 0, 1.0);
-    EXPECT_LT(centre.z, -kOne);
+    EXPECT_LT(centre.z, -kCameraOne);
 
     // A point behind the camera gives its camera-space x and y with depth 0.
-    GLTvec3D behind = camera.GetScreenPosition(Vec(1, 2, 20));
+    GLTvec3D behind = camera.GetScreenPosition(CameraVec(1, 2, 20));
     EXPECT_EQ(behind.z, 0);
     EXPECT_NEAR(behind.x / 65536.0, 1, 0.01);
 
     // Screen to world and back lands where it started; the n-point form agrees.
-    const GLTvec3D screens[] = {Vec(40, 25, 0), Vec(-100, 3, 0), Vec(0, -60, 0)};
+    const GLTvec3D screens[] = {CameraVec(40, 25, 0), CameraVec(-100, 3, 0), CameraVec(0, -60, 0)};
     GLTvec3D worlds[3], again[3];
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(camera.ScreenPositionToWorld(screens[i], worlds[i]), 1);
@@ -227,7 +226,7 @@ TEST(GL3DCamera, ScreenProjectionAndBack) {
         GLTvec3D one = camera.GetScreenPosition(worlds[i]);
         EXPECT_EQ(one.x, again[i].x);
     }
-    EXPECT_EQ(camera.TestVisibility(Vec(0, 0, 0)), 0);
+    EXPECT_EQ(camera.TestVisibility(CameraVec(0, 0, 0)), 0);
 }
 
 TEST(GL3DCamera, FrustumPlanesAreUnitNormals) {

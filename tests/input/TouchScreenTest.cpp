@@ -13,12 +13,12 @@
 
 namespace {
 // Landscape points on the controls.
-constexpr int kAX = 403, kAY = 251;
+constexpr int kTouchScreenAX = 403, kTouchScreenAY = 251;
 constexpr int kBX = 454, kBY = 168;
 constexpr int kSprintX = 454, kSprintY = 201;
 constexpr int kPadX = 80, kPadY = 260;
 constexpr int kFreeX = 300, kFreeY = 150;
-constexpr int kZoneLeft = 1, kZoneRight = 3;
+constexpr int kTouchScreenZoneLeft = 1, kTouchScreenZoneRight = 3;
 
 class ControlsTest : public InputTest {
 protected:
@@ -39,12 +39,12 @@ protected:
 } // namespace
 
 TEST_F(ControlsTest, ControlUnderAPoint) {
-    screen->TouchBegan(At(kPadX, kPadY), kZoneLeft); // places the pad's region
-    screen->TouchEnded(At(kPadX, kPadY), kZoneLeft);
+    screen->TouchBegan(At(kPadX, kPadY), kTouchScreenZoneLeft); // places the pad's region
+    screen->TouchEnded(At(kPadX, kPadY), kTouchScreenZoneLeft);
     struct Case {
         int lx, ly, playMode, control;
     } cases[] = {
-        {kAX, kAY, 0, TOUCH_A},
+        {kTouchScreenAX, kTouchScreenAY, 0, TOUCH_A},
         {kBX, kBY, 0, TOUCH_B},
         {kSprintX, kSprintY, 0, TOUCH_SPRINT},
         {kPadX, kPadY, 0, TOUCH_PAD},
@@ -79,33 +79,35 @@ TEST_F(ControlsTest, GestureStates) {
     struct Case {
         int startX, startY, endX, endY, control, state;
     } cases[] = {
-        {470, kBY, 449, kBY, TOUCH_B, 4},                                        // 21 units toward smaller landscape x
-        {435, kBY, 456, kBY, TOUCH_B, 5}, {kBX, kBY, kBX + 19, kBY, TOUCH_B, 1}, // within 20 units on the button
-        {kBX, 155, kBX, 181, TOUCH_B, 3},                                        // along the landscape y axis
-        {kBX, 181, kBX, 155, TOUCH_B, 2}, {kAX, 264, kAX, 270, TOUCH_A, 3}, // off the button, 6 units count as moved
-        {kAX, 264, kAX, 269, TOUCH_A, 1},                                   // 5 do not
-        {kAX, 240, kAX, 246, TOUCH_A, 1},                                   // 6 on the button do not
+        {470, kBY, 449, kBY, TOUCH_B, 4}, // 21 units toward smaller landscape x
+        {435, kBY, 456, kBY, TOUCH_B, 5},
+        {kBX, kBY, kBX + 19, kBY, TOUCH_B, 1}, // within 20 units on the button
+        {kBX, 155, kBX, 181, TOUCH_B, 3},      // along the landscape y axis
+        {kBX, 181, kBX, 155, TOUCH_B, 2},
+        {kTouchScreenAX, 264, kTouchScreenAX, 270, TOUCH_A, 3}, // off the button, 6 units count as moved
+        {kTouchScreenAX, 264, kTouchScreenAX, 269, TOUCH_A, 1}, // 5 do not
+        {kTouchScreenAX, 240, kTouchScreenAX, 246, TOUCH_A, 1}, // 6 on the button do not
     };
     for (const Case& c : cases) {
-        screen->TouchBegan(At(c.startX, c.startY), kZoneRight);
-        screen->TouchMoved(At(c.endX, c.endY), kZoneRight);
+        screen->TouchBegan(At(c.startX, c.startY), kTouchScreenZoneRight);
+        screen->TouchMoved(At(c.endX, c.endY), kTouchScreenZoneRight);
         EXPECT_EQ(screen->GetState(screen->m_status[c.control], c.control), c.state)
             << c.startX << "," << c.startY << " to " << c.endX << "," << c.endY;
-        screen->TouchEnded(At(c.endX, c.endY), kZoneRight);
+        screen->TouchEnded(At(c.endX, c.endY), kTouchScreenZoneRight);
     }
 }
 
 TEST_F(ControlsTest, ButtonBTapHoldAndSwipe) {
     // A tap released 10 frames after the press: the tap keys for one frame.
-    screen->TouchBegan(At(kBX, kBY), kZoneRight);
+    screen->TouchBegan(At(kBX, kBY), kTouchScreenZoneRight);
     EXPECT_EQ(Frames(6), 0u);
     EXPECT_EQ(Frames(4), KEY_B_STILL);
-    screen->TouchEnded(At(kBX, kBY), kZoneRight);
+    screen->TouchEnded(At(kBX, kBY), kTouchScreenZoneRight);
     EXPECT_EQ(Frame(), KEY_B_TAP | KEY_B_TAP_NOT_SPRINT);
     EXPECT_EQ(Frame(), 0u);
 
     // Held still: nothing for 6 frames, then B held from the seventh.
-    screen->TouchBegan(At(kBX, kBY), kZoneRight);
+    screen->TouchBegan(At(kBX, kBY), kTouchScreenZoneRight);
     EXPECT_EQ(Frames(6), 0u);
     EXPECT_EQ(Frame(), KEY_B_STILL);
     EXPECT_EQ(Frame(), KEY_B_STILL);
@@ -113,7 +115,7 @@ TEST_F(ControlsTest, ButtonBTapHoldAndSwipe) {
     EXPECT_EQ(Frame(), KEY_B_ACROSS);
     teams->Status().matchState = 1;
     Frames(15);
-    screen->TouchEnded(At(kBX, kBY), kZoneRight);
+    screen->TouchEnded(At(kBX, kBY), kTouchScreenZoneRight);
     EXPECT_EQ(Frames(30), 0u); // released too late for a tap
 
     // Swiped: the swipe's keys at once.
@@ -128,10 +130,10 @@ TEST_F(ControlsTest, ButtonBTapHoldAndSwipe) {
     };
     SetTestButton(0);
     for (const Case& c : cases) {
-        screen->TouchBegan(At(kBX, kBY), kZoneRight);
-        screen->TouchMoved(At(c.endX, c.endY), kZoneRight);
+        screen->TouchBegan(At(kBX, kBY), kTouchScreenZoneRight);
+        screen->TouchMoved(At(c.endX, c.endY), kTouchScreenZoneRight);
         EXPECT_EQ(Frame(), c.keys) << c.endX << "," << c.endY;
-        screen->TouchEnded(At(c.endX, c.endY), kZoneRight);
+        screen->TouchEnded(At(c.endX, c.endY), kTouchScreenZoneRight);
         Frames(25);
     }
 }
@@ -142,51 +144,51 @@ TEST_F(ControlsTest, ButtonAKeysByState) {
         int endX, endY;
         unsigned keys;
     } cases[] = {
-        {kAX, kAY, KEY_A},
-        {kAX, kAY + 25, KEY_A | KEY_A_SWIPE_ACROSS},
-        {kAX, kAY - 25, KEY_A | KEY_A_SWIPE_ACROSS},
-        {kAX + 25, kAY, KEY_A | KEY_A_SWIPE_FORWARD},
-        {kAX - 25, kAY, 0}, // state 4 sets no key, not even A
+        {kTouchScreenAX, kTouchScreenAY, KEY_A},
+        {kTouchScreenAX, kTouchScreenAY + 25, KEY_A | KEY_A_SWIPE_ACROSS},
+        {kTouchScreenAX, kTouchScreenAY - 25, KEY_A | KEY_A_SWIPE_ACROSS},
+        {kTouchScreenAX + 25, kTouchScreenAY, KEY_A | KEY_A_SWIPE_FORWARD},
+        {kTouchScreenAX - 25, kTouchScreenAY, 0}, // state 4 sets no key, not even A
     };
     for (const Case& c : cases) {
-        screen->TouchBegan(At(kAX, kAY), kZoneRight);
-        screen->TouchMoved(At(c.endX, c.endY), kZoneRight);
+        screen->TouchBegan(At(kTouchScreenAX, kTouchScreenAY), kTouchScreenZoneRight);
+        screen->TouchMoved(At(c.endX, c.endY), kTouchScreenZoneRight);
         EXPECT_EQ(Frame(), c.keys) << c.endX << "," << c.endY;
-        screen->TouchEnded(At(c.endX, c.endY), kZoneRight);
+        screen->TouchEnded(At(c.endX, c.endY), kTouchScreenZoneRight);
         EXPECT_EQ(Frame(), 0u);
     }
 }
 
 TEST_F(ControlsTest, SprintButtonAndSlidesFromIt) {
     SetTestButton(1);
-    screen->TouchBegan(At(kSprintX, kSprintY), kZoneRight);
+    screen->TouchBegan(At(kSprintX, kSprintY), kTouchScreenZoneRight);
     EXPECT_EQ(Frame(), KEY_SPRINT);
     // Sliding onto A presses A with the slide's press frame; the sprint stays held.
     Frames(10);
-    screen->TouchMoved(At(kAX, kAY), kZoneRight);
+    screen->TouchMoved(At(kTouchScreenAX, kTouchScreenAY), kTouchScreenZoneRight);
     EXPECT_EQ(screen->m_status[TOUCH_A].pressFrame, screen->m_iFrame);
     EXPECT_TRUE(screen->m_status[TOUCH_A].pressed);
-    EXPECT_EQ(screen->m_status[TOUCH_A].start.y, kAX); // the gesture starts where the finger came on
+    EXPECT_EQ(screen->m_status[TOUCH_A].start.y, kTouchScreenAX); // the gesture starts where the finger came on
     EXPECT_EQ(Frame(), KEY_SPRINT | KEY_A);
     // On to B: A lets go, and leaving B again soon after is a tap of B without the not-sprint key.
-    screen->TouchMoved(At(kBX, kBY), kZoneRight);
+    screen->TouchMoved(At(kBX, kBY), kTouchScreenZoneRight);
     EXPECT_FALSE(screen->m_status[TOUCH_A].pressed);
     EXPECT_EQ(Frame(), KEY_SPRINT);
-    screen->TouchMoved(At(kFreeX, kFreeY), kZoneRight);
+    screen->TouchMoved(At(kFreeX, kFreeY), kTouchScreenZoneRight);
     EXPECT_EQ(Frame(), KEY_SPRINT | KEY_B_TAP);
-    screen->TouchEnded(At(kFreeX, kFreeY), kZoneRight);
+    screen->TouchEnded(At(kFreeX, kFreeY), kTouchScreenZoneRight);
     EXPECT_FALSE(screen->m_status[TOUCH_SPRINT].pressed);
     EXPECT_EQ(Frame(), 0u);
 }
 
 TEST_F(ControlsTest, FreeAreaTapHoldSwipeAndOpponentsBall) {
-    screen->TouchBegan(At(kFreeX, kFreeY), kZoneRight);
+    screen->TouchBegan(At(kFreeX, kFreeY), kTouchScreenZoneRight);
     Frames(3);
-    screen->TouchEnded(At(kFreeX, kFreeY), kZoneRight);
+    screen->TouchEnded(At(kFreeX, kFreeY), kTouchScreenZoneRight);
     EXPECT_EQ(Frame(), KEY_FREE_TAP | KEY_FREE_TAP_2);
     EXPECT_EQ(Frame(), 0u);
 
-    screen->TouchBegan(At(kFreeX, kFreeY), kZoneRight);
+    screen->TouchBegan(At(kFreeX, kFreeY), kTouchScreenZoneRight);
     EXPECT_EQ(Frames(6), 0u);
     EXPECT_EQ(Frame(), KEY_FREE_HOLD);
     teams->Status().expectedReceiver[0] = &teams->GetTeam(1).m_players[5];
@@ -194,42 +196,42 @@ TEST_F(ControlsTest, FreeAreaTapHoldSwipeAndOpponentsBall) {
     teams->Status().expectedReceiver[0] = &teams->GetTeam(0).m_players[5];
     EXPECT_EQ(Frame(), KEY_FREE_HOLD);
     teams->Status().expectedReceiver[0] = nullptr;
-    screen->TouchMoved(At(kFreeX + 30, kFreeY), kZoneRight);
+    screen->TouchMoved(At(kFreeX + 30, kFreeY), kTouchScreenZoneRight);
     EXPECT_EQ(Frame(), KEY_FREE_SWIPE);
-    screen->TouchEnded(At(kFreeX + 30, kFreeY), kZoneRight);
+    screen->TouchEnded(At(kFreeX + 30, kFreeY), kTouchScreenZoneRight);
     EXPECT_EQ(Frame(), 0u);
 }
 
 TEST_F(ControlsTest, TrainingPanelSwallowsFreeAreaTouches) {
     device->GetNewMatchInfo().kind = 5;
     match->m_trainingPanel = 0;
-    screen->TouchBegan(At(200, 100), kZoneRight);
+    screen->TouchBegan(At(200, 100), kTouchScreenZoneRight);
     EXPECT_EQ(Frames(8), 0u);
-    screen->TouchEnded(At(200, 100), kZoneRight);
+    screen->TouchEnded(At(200, 100), kTouchScreenZoneRight);
     match->m_trainingPanel = 1;
-    screen->TouchBegan(At(200, 100), kZoneRight);
+    screen->TouchBegan(At(200, 100), kTouchScreenZoneRight);
     EXPECT_EQ(Frames(8), KEY_FREE_HOLD);
-    screen->TouchEnded(At(200, 100), kZoneRight);
+    screen->TouchEnded(At(200, 100), kTouchScreenZoneRight);
 }
 
 TEST_F(ControlsTest, SpeedButtonsChangeTheComputerPlaySpeed) {
     device->GetNewMatchInfo().careerStatus = 2;
     EXPECT_EQ(ai->GetCvCUpdateRatio(), 1);
-    screen->TouchBegan(At(460, 20), kZoneRight);
+    screen->TouchBegan(At(460, 20), kTouchScreenZoneRight);
     Frames(3);
-    screen->TouchEnded(At(460, 20), kZoneRight);
+    screen->TouchEnded(At(460, 20), kTouchScreenZoneRight);
     Frame();
     EXPECT_EQ(ai->GetCvCUpdateRatio(), 2);
-    screen->TouchBegan(At(390, 20), kZoneRight);
+    screen->TouchBegan(At(390, 20), kTouchScreenZoneRight);
     Frame();
-    screen->TouchEnded(At(390, 20), kZoneRight);
+    screen->TouchEnded(At(390, 20), kTouchScreenZoneRight);
     Frame();
     EXPECT_EQ(ai->GetCvCUpdateRatio(), 1);
     // A swipe off the button is no press.
-    screen->TouchBegan(At(460, 20), kZoneRight);
-    screen->TouchMoved(At(460, 60), kZoneRight);
+    screen->TouchBegan(At(460, 20), kTouchScreenZoneRight);
+    screen->TouchMoved(At(460, 60), kTouchScreenZoneRight);
     Frame();
-    screen->TouchEnded(At(460, 60), kZoneRight);
+    screen->TouchEnded(At(460, 60), kTouchScreenZoneRight);
     Frame();
     EXPECT_EQ(ai->GetCvCUpdateRatio(), 1);
 }
@@ -254,32 +256,32 @@ TEST_F(ControlsTest, PadDirectionsAndAngle) {
     CInput* input = ai->GetInputManager()->GetInput(0);
     for (const Case& c : cases) {
         input->m_iDegree = -1;
-        screen->TouchBegan(At(kPadX, kPadY), kZoneLeft);
-        screen->TouchMoved(At(kPadX + c.dx, kPadY + c.dy), kZoneLeft);
+        screen->TouchBegan(At(kPadX, kPadY), kTouchScreenZoneLeft);
+        screen->TouchMoved(At(kPadX + c.dx, kPadY + c.dy), kTouchScreenZoneLeft);
         EXPECT_EQ(Frame() & KEY_DIRECTIONS, c.key) << c.dx << "," << c.dy;
         if (c.angle != -2) {
             EXPECT_EQ(input->m_iDegree, c.angle) << c.dx << "," << c.dy;
         }
-        screen->TouchEnded(At(kPadX + c.dx, kPadY + c.dy), kZoneLeft);
+        screen->TouchEnded(At(kPadX + c.dx, kPadY + c.dy), kTouchScreenZoneLeft);
         EXPECT_EQ(Frame() & KEY_DIRECTIONS, 0u);
         Frames(20);
     }
     // Back at the centre the pad keeps its last direction.
-    screen->TouchBegan(At(kPadX + 30, kPadY), kZoneLeft);
+    screen->TouchBegan(At(kPadX + 30, kPadY), kTouchScreenZoneLeft);
     Frame();
-    screen->TouchMoved(At(kPadX, kPadY), kZoneLeft);
+    screen->TouchMoved(At(kPadX, kPadY), kTouchScreenZoneLeft);
     EXPECT_EQ(Frame() & KEY_DIRECTIONS, KEY_RIGHT);
-    screen->TouchEnded(At(kPadX, kPadY), kZoneLeft);
+    screen->TouchEnded(At(kPadX, kPadY), kTouchScreenZoneLeft);
 }
 
 TEST_F(ControlsTest, PadSprintByReachOrByQuickReturn) {
     // Relative pad without the sprint button: a finger beyond the sprint radius sprints.
     SetTestButton(0);
-    screen->TouchBegan(At(kPadX + 20, kPadY), kZoneLeft);
+    screen->TouchBegan(At(kPadX + 20, kPadY), kTouchScreenZoneLeft);
     EXPECT_EQ(Frame() & KEY_SPRINT, 0u);
-    screen->TouchMoved(At(kPadX + 70, kPadY), kZoneLeft);
+    screen->TouchMoved(At(kPadX + 70, kPadY), kTouchScreenZoneLeft);
     EXPECT_EQ(Frame(), KEY_RIGHT | KEY_SPRINT);
-    screen->TouchEnded(At(kPadX + 70, kPadY), kZoneLeft);
+    screen->TouchEnded(At(kPadX + 70, kPadY), kTouchScreenZoneLeft);
     EXPECT_EQ(Frame(), 0u);
     Frames(20);
 
@@ -291,19 +293,19 @@ TEST_F(ControlsTest, PadSprintByReachOrByQuickReturn) {
         bool sprint;
     } cases[] = {{5, 30, true}, {20, 30, false}, {5, -30, false}};
     for (const Case& c : cases) {
-        screen->TouchBegan(At(kPadX + 30, kPadY), kZoneLeft);
+        screen->TouchBegan(At(kPadX + 30, kPadY), kTouchScreenZoneLeft);
         Frames(3);
-        screen->TouchEnded(At(kPadX + 30, kPadY), kZoneLeft);
+        screen->TouchEnded(At(kPadX + 30, kPadY), kTouchScreenZoneLeft);
         Frames(c.framesBetween);
-        screen->TouchBegan(At(kPadX + c.dx2, kPadY), kZoneLeft);
+        screen->TouchBegan(At(kPadX + c.dx2, kPadY), kTouchScreenZoneLeft);
         EXPECT_EQ((Frame() & KEY_SPRINT) != 0, c.sprint) << c.framesBetween << " " << c.dx2;
-        screen->TouchEnded(At(kPadX + c.dx2, kPadY), kZoneLeft);
+        screen->TouchEnded(At(kPadX + c.dx2, kPadY), kTouchScreenZoneLeft);
         Frames(30);
     }
 }
 
 TEST_F(ControlsTest, ShakeTogglesFastRunAfterCalmFrames) {
-    screen->TouchBegan(At(kPadX, kPadY), kZoneLeft); // fast run lasts while the pad is held
+    screen->TouchBegan(At(kPadX, kPadY), kTouchScreenZoneLeft); // fast run lasts while the pad is held
     // Each shake moves the reading by a squared change of 9000 and leaves it there.
     bool moved = false;
     auto shake = [this, &moved]() {
@@ -322,7 +324,7 @@ TEST_F(ControlsTest, ShakeTogglesFastRunAfterCalmFrames) {
     Frames(25);
     EXPECT_EQ(shake() & KEY_SPRINT, 0u);
     EXPECT_EQ(screen->m_lastSquaredChange, 9000);
-    screen->TouchEnded(At(kPadX, kPadY), kZoneLeft);
+    screen->TouchEnded(At(kPadX, kPadY), kTouchScreenZoneLeft);
 }
 
 TEST_F(ControlsTest, ThrowInTiltAndShake) {
@@ -369,7 +371,7 @@ TEST_F(ControlsTest, CoachGestureFromTheTrail) {
 }
 
 TEST_F(ControlsTest, ClearAllFreesEverything) {
-    screen->TouchBegan(At(kBX, kBY), kZoneRight);
+    screen->TouchBegan(At(kBX, kBY), kTouchScreenZoneRight);
     Tilt(30, 40, 50);
     pad->SetPending(KEY_A, true);
     screen->ClearAll();
@@ -384,24 +386,24 @@ TEST_F(ControlsTest, ClearAllFreesEverything) {
 }
 
 TEST_F(ControlsTest, TwoFingerMapAndPointerGlobals) {
-    screen->TouchBegan(At(kPadX, kPadY), kZoneLeft);
+    screen->TouchBegan(At(kPadX, kPadY), kTouchScreenZoneLeft);
     EXPECT_FALSE(screen->IsMultiTouched());
     EXPECT_TRUE(g_bMousePressed);
-    screen->TouchBegan(At(kBX, kBY), kZoneRight);
+    screen->TouchBegan(At(kBX, kBY), kTouchScreenZoneRight);
     EXPECT_TRUE(screen->IsMultiTouched());
     EXPECT_TRUE(g_bMousePressedMulti);
-    EXPECT_EQ(screen->GetMultiTouchMapByID(kZoneLeft), 0);
-    EXPECT_EQ(screen->GetMultiTouchMapByID(kZoneRight), 1);
+    EXPECT_EQ(screen->GetMultiTouchMapByID(kTouchScreenZoneLeft), 0);
+    EXPECT_EQ(screen->GetMultiTouchMapByID(kTouchScreenZoneRight), 1);
     EXPECT_EQ(screen->GetMultiTouchMapByID(2), 2);
-    screen->TouchMoved(At(kBX + 5, kBY), kZoneRight);
+    screen->TouchMoved(At(kBX + 5, kBY), kTouchScreenZoneRight);
     EXPECT_EQ(g_touchY[1], kBX + 5);
     EXPECT_EQ(g_mouseY, kBX + 5);
-    screen->TouchEnded(At(kBX, kBY), kZoneRight);
+    screen->TouchEnded(At(kBX, kBY), kTouchScreenZoneRight);
     EXPECT_FALSE(screen->IsMultiTouched());
     EXPECT_FALSE(g_bMousePressed);
-    EXPECT_EQ(screen->GetMultiTouchMapByID(kZoneLeft), 0);
+    EXPECT_EQ(screen->GetMultiTouchMapByID(kTouchScreenZoneLeft), 0);
     screen->ClearMultiTouchMap(0);
-    EXPECT_EQ(screen->GetMultiTouchMapByID(kZoneLeft), 2);
+    EXPECT_EQ(screen->GetMultiTouchMapByID(kTouchScreenZoneLeft), 2);
 }
 
 // The platform adapter hands the controls each touch with the zone of its press.
@@ -411,9 +413,9 @@ TEST_F(ControlsTest, ATouchKeepsTheZoneOfItsPress) {
     AppPlaybook& app = AppPlaybook::instance();
     app.onTouchPress(0, 171, 488); // landscape (80, 260): the pad
     EXPECT_TRUE(screen->m_status[TOUCH_PAD].pressed);
-    EXPECT_EQ(screen->m_status[TOUCH_PAD].id, kZoneLeft);
+    EXPECT_EQ(screen->m_status[TOUCH_PAD].id, kTouchScreenZoneLeft);
     app.onTouchMove(0, 900, 488); // far right, where a new touch would be zone 3
-    EXPECT_EQ(screen->GetTouchType(kZoneLeft), TOUCH_PAD);
+    EXPECT_EQ(screen->GetTouchType(kTouchScreenZoneLeft), TOUCH_PAD);
     EXPECT_EQ(screen->m_status[TOUCH_PAD].current.y, 421);
     app.onTouchRelease(0, 900, 488);
     EXPECT_FALSE(screen->m_status[TOUCH_PAD].pressed);

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kGoalX = 135168;
+constexpr int kStoppagePlacementGoalX = 135168;
 
 class StoppagePlacementTest : public PlacementMatchFixture {
 protected:
@@ -51,7 +51,7 @@ TEST_F(StoppagePlacementTest, TheWallStandsOnlyNearTheGoalItsLengthByTheCountAnd
     };
     const Case cases[] = {
         {"own half", -30000, 0, 0, 0},
-        {"attacking half, 370 steps out", kGoalX - 2560 - 370 * 256, 0, 0, 0},
+        {"attacking half, 370 steps out", kStoppagePlacementGoalX - 2560 - 370 * 256, 0, 0, 0},
         {"30 m out in front of goal", 56320, 0, 0, 5},
         {"33 m out at an angle: three", 50000, 20000, 0, 3},
         {"in front with two outfielders left: the lower one", 56320, 0, 8, 1},
@@ -110,7 +110,7 @@ TEST_F(StoppagePlacementTest, TheComputerTakerShootsOnlyFromNearGoalAndFallsBack
     };
     EXPECT_EQ(shots(-40000), 0) << "own half";
     EXPECT_EQ(shots(30000), 0) << "under 176 steps past the halfway line";
-    EXPECT_GT(shots(kGoalX - 64000), 0) << "25 m out in front of goal";
+    EXPECT_GT(shots(kStoppagePlacementGoalX - 64000), 0) << "25 m out in front of goal";
 
     // Everybody else off but one team-mate 8000 away: no pass scores, so the short pass to him.
     Stage(MS_FOULFREEKICK, 0, -40000, 0);
@@ -419,7 +419,7 @@ TEST_F(StoppagePlacementTest, ShootOutTakersGoDownTheSlotsAndWrapAround) {
         EXPECT_EQ(run->AI().GetBall()->GetPosition().x, 103936) << "always toward +x";
         EXPECT_EQ(Team(expected[k][0]).GetAttackDirection(), 1);
         const CPlayer* keeper = Team(1 - expected[k][0]).GetPlayer(0);
-        EXPECT_EQ(keeper->m_vPos.x, kGoalX);
+        EXPECT_EQ(keeper->m_vPos.x, kStoppagePlacementGoalX);
         EXPECT_EQ(keeper->GetFacing(), 0xC000) << "facing the taker";
         for (int t = 0; t < 2; ++t)
             for (int s = 1; s <= 10; ++s)

@@ -44,7 +44,7 @@ private:
     FILE* m_previous;
 };
 
-int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int TeamDataLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 _PlayerDataBase Skills(unsigned positions, std::initializer_list<int> s, int h = 180, int w = 75, int age = 25) {
     _PlayerDataBase p = Player(1, positions, 0, h, w);
@@ -142,7 +142,7 @@ TEST(TeamAbility, ChallengeMaps) {
     LogCapture log;
     EXPECT_EQ(ChallengeTeams::GetChallengeTeamIndexInDB(44), -1);
     EXPECT_EQ(ChallengeTeams::GetChallengeTeamIndexInOldDB(-1), -1);
-    EXPECT_EQ(Lines(log.Text()), 2);
+    EXPECT_EQ(TeamDataLines(log.Text()), 2);
 }
 
 using TeamDataTest = TournamentTest;
@@ -182,7 +182,7 @@ TEST_F(TeamDataTest, TeamIdsWithoutASquadLoadARandomTeam) {
         EXPECT_GE(t.GetTeamDbId(), 0) << id;
         EXPECT_LT(t.GetTeamDbId(), kTeamCount) << id;
         EXPECT_EQ(t.GetPlayerCount(), CDataBase::GetTeamPlayerCount(t.GetTeamDbId())) << id;
-        EXPECT_EQ(Lines(log.Text()), 1) << log.Text();
+        EXPECT_EQ(TeamDataLines(log.Text()), 1) << log.Text();
         // Seeded runs draw the same team.
         srand(11);
         CTeam again;
@@ -264,7 +264,7 @@ TEST_F(TeamDataTest, RefusedDatabaseFilesLeaveTheReadersEmpty) {
     LogCapture log;
     EXPECT_FALSE(pack.Load(team, rank, player, name));
     EXPECT_FALSE(pack.IsLoaded());
-    EXPECT_EQ(Lines(log.Text()), 1);
+    EXPECT_EQ(TeamDataLines(log.Text()), 1);
     _TeamDataBase info{};
     info.ability = 77;
     pack.LoadTeamInfo(3, &info);
@@ -300,7 +300,7 @@ TEST_F(TeamDataTest, BlankRecordsAreEmptyPlacesAndShortSquadsAreQuiet) {
     t.SetDataSource(&source);
     t.LoadTeamAndPlayerStatisticInfo(3);
     // One line for the count above 30, one for the blank record; none for the empty places 20-29.
-    EXPECT_EQ(Lines(log.Text()), 2) << log.Text();
+    EXPECT_EQ(TeamDataLines(log.Text()), 2) << log.Text();
     EXPECT_EQ(t.GetPlayerCount(), 30);
     EXPECT_FALSE(t.IsMemberPresent(7));
     EXPECT_TRUE(t.IsMemberPresent(8));

@@ -59,4 +59,42 @@ TEST(Census, TheCrowdIsCountedBetweenTheSkyAndThePitchWhetherGreenOrSnowy) {
     EXPECT_FALSE(Census::IsSnow(dusk)) << "a dark grey is no snow";
 }
 
+// The kit shares count a pixel for a side when every channel lies within 40 levels of its kit, whichever
+// channel is off and on which side of the kit; a pixel near both kits counts for both.
+TEST(Census, KitSharesCountPixelsWithinFortyLevelsOfEachKitInEveryChannel) {
+    const int kit0[3] = {100, 150, 200}, kit1[3] = {130, 150, 200};
+    struct Case {
+        uint8_t r, g, b;
+        bool near0, near1;
+    };
+    const Case cases[] = {
+        {100, 150, 200, true, true},   {60, 150, 200, true, false},  {59, 150, 200, false, false},
+        {140, 150, 200, true, true},   {141, 150, 200, false, true}, {170, 150, 200, false, true},
+        {171, 150, 200, false, false}, {100, 110, 200, true, true},  {100, 109, 200, false, false},
+        {100, 190, 200, true, true},   {100, 191, 200, false, false}, {100, 150, 160, true, true},
+        {100, 150, 159, false, false}, {100, 150, 240, true, true},  {100, 150, 241, false, false},
+        {0, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> one = {c.r, c.g, c.b, 255};
+        double share[2] = {-1, -1};
+        Census::KitShares(one, kit0, kit1, share);
+        EXPECT_DOUBLE_EQ(share[0], c.near0 ? 100.0 : 0.0) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        EXPECT_DOUBLE_EQ(share[1], c.near1 ? 100.0 : 0.0) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
+    // All the cases in one picture: each side's share is its near pixels' part of the whole.
+    std::vector<uint8_t> all;
+    int near[2] = {0, 0};
+    for (const Case& c : cases) {
+        all.insert(all.end(), {c.r, c.g, c.b, 0});
+        near[0] += c.near0;
+        near[1] += c.near1;
+    }
+    double share[2] = {-1, -1};
+    Census::KitShares(all, kit0, kit1, share);
+    const double count = sizeof cases / sizeof cases[0];
+    EXPECT_DOUBLE_EQ(share[0], 100.0 * near[0] / count);
+    EXPECT_DOUBLE_EQ(share[1], 100.0 * near[1] / count);
+}
+
 } // namespace

@@ -186,7 +186,7 @@ TEST(MatchPlayTool, PrintsALineAFrameAndLoadsInFrame220) {
 }
 
 // The NAME= field of a frame's line; "" when absent.
-std::string FrameField(const std::string& out, int frame, const std::string& name) {
+std::string PlayFrameField(const std::string& out, int frame, const std::string& name) {
     std::istringstream in(out);
     const std::string prefix = "frame=" + std::to_string(frame) + " ";
     const std::string key = " " + name + "=";
@@ -234,8 +234,8 @@ TEST(MatchPlayTool, AMatchLeftAtExitContinuesFromTheKeptDataFolder) {
     EXPECT_EQ(ScoreOf(second, running->frame), ScoreOf(first, left.back().frame));
     EXPECT_FALSE(ScoreOf(second, running->frame).empty());
     // The officials in the kit they wore when the match was left.
-    EXPECT_EQ(FrameField(first, left.back().frame, "ref"), "2");
-    EXPECT_EQ(FrameField(second, running->frame, "ref"), "2");
+    EXPECT_EQ(PlayFrameField(first, left.back().frame, "ref"), "2");
+    EXPECT_EQ(PlayFrameField(second, running->frame, "ref"), "2");
 }
 
 // A continued match restarts with the away side's throw-in at the near touchline, its thrower at the foot
@@ -252,7 +252,9 @@ TEST(MatchPlayTool, AThrowerAtTheNearTouchlineIsNotHiddenByTheRadar) {
                                bare + folder,
                            second),
               0);
-    const auto field = [&](int frame, const char* name) { return std::atoi(FrameField(second, frame, name).c_str()); };
+    const auto field = [&](int frame, const char* name) {
+        return std::atoi(PlayFrameField(second, frame, name).c_str());
+    };
     ASSERT_EQ(field(240, "state"), 4) << "the throw-in";
     EXPECT_EQ(field(240, "radar"), 0) << "no radar dots over the thrower";
     const Picture a = ReadPicture(shown), b = ReadPicture(bare);
@@ -416,7 +418,7 @@ TEST(MatchPlayTool, CornerKeyPausesIntoTheLabelledMenuAndInterruptionReloads) {
     EXPECT_EQ(lines[244].word, 1);
     EXPECT_EQ(lines[245].ticks, 1);
     // The reload builds the officials again in the kit they wore (a new draw gives another here).
-    EXPECT_EQ(FrameField(out, 250, "ref"), FrameField(out, 229, "ref"));
+    EXPECT_EQ(PlayFrameField(out, 250, "ref"), PlayFrameField(out, 229, "ref"));
     // After a kick-off it ends paused.
     ASSERT_EQ(RunMatchPlay("--kind 1 --frames 250 --interrupt 230", out), 0);
     lines = Lines(out);
@@ -425,7 +427,7 @@ TEST(MatchPlayTool, CornerKeyPausesIntoTheLabelledMenuAndInterruptionReloads) {
     EXPECT_EQ(lines[241].word, 1);
     EXPECT_EQ(lines[242].word, 2);
     EXPECT_EQ(lines[249].word, 2);
-    EXPECT_EQ(FrameField(out, 250, "ref"), FrameField(out, 229, "ref"));
+    EXPECT_EQ(PlayFrameField(out, 250, "ref"), PlayFrameField(out, 229, "ref"));
 }
 
 // The scene= field of a frame's line; "" when absent.
@@ -440,8 +442,7 @@ std::string SceneField(const std::string& out, int frame) {
     return "";
 }
 
-
-std::string CoachField(const std::string& out, int frame) { return FrameField(out, frame, "coach"); }
+std::string CoachField(const std::string& out, int frame) { return PlayFrameField(out, frame, "coach"); }
 
 TEST(MatchPlayTool, AForcedFoulDecisionOffersTheCoachsWindow) {
     // A person's match: the test menu's forced foul (button 3) stops play for the decision, which
@@ -485,34 +486,34 @@ TEST(MatchPlayTool, ATouchOnTheCoachsWindowOpensTheGestureScreenAndTheProtestEnd
     }
     EXPECT_GE(white, 820 * 3) << "the panel's top frame";
     EXPECT_GE(bar, 780 * 8) << "the gesture window's bar";
-    ASSERT_EQ(FrameField(out, 238, "state"), "18");
+    ASSERT_EQ(PlayFrameField(out, 238, "state"), "18");
     EXPECT_EQ(CoachField(out, 240), "1:3") << "the window, not its screen, before the touch";
-    EXPECT_EQ(FrameField(out, 240, "coachui"), "-");
+    EXPECT_EQ(PlayFrameField(out, 240, "coachui"), "-");
     EXPECT_EQ(CoachField(out, 241), "-") << "the touch closes the window...";
-    EXPECT_EQ(FrameField(out, 241, "coachui"), "0:1:-1") << "...and opens the gesture screen";
-    const std::string before = FrameField(out, 245, "protest");
-    const std::string after = FrameField(out, 246, "protest");
+    EXPECT_EQ(PlayFrameField(out, 241, "coachui"), "0:1:-1") << "...and opens the gesture screen";
+    const std::string before = PlayFrameField(out, 245, "protest");
+    const std::string after = PlayFrameField(out, 246, "protest");
     ASSERT_FALSE(before.empty());
     const int outrage = std::atoi(before.c_str());
     EXPECT_EQ(std::atoi(after.c_str()), outrage + 20 > 98 ? 99 : outrage + 20);
-    EXPECT_EQ(FrameField(out, 246, "coachui"), "0:6:2") << "gesture 2, the furious protest";
+    EXPECT_EQ(PlayFrameField(out, 246, "coachui"), "0:6:2") << "gesture 2, the furious protest";
     // The decision waits while the coach protests, then moves on by itself.
     int left = 0;
     for (int frame = 247; frame <= 345 && !left; ++frame)
-        if (FrameField(out, frame, "state") != "18")
+        if (PlayFrameField(out, frame, "state") != "18")
             left = frame;
     EXPECT_GT(left, 246 + 80) << "the coach's protest is played first";
     EXPECT_LT(left, 238 + 121) << "not the decision's own time";
-    EXPECT_EQ(FrameField(out, left, "coachui"), "-");
-    EXPECT_EQ(FrameField(out, 345, "protest"), after) << "the outrage stays for the match";
+    EXPECT_EQ(PlayFrameField(out, left, "coachui"), "-");
+    EXPECT_EQ(PlayFrameField(out, 345, "protest"), after) << "the outrage stays for the match";
     // The protest is answered: the referee walks over to the offender (state 17) before the free kick.
-    EXPECT_EQ(FrameField(out, left, "state"), "17");
+    EXPECT_EQ(PlayFrameField(out, left, "state"), "17");
     int step = -1, walked = 0, walk = 0;
-    ASSERT_EQ(std::sscanf(FrameField(out, 345, "reaction").c_str(), "%d:%d/%d", &step, &walked, &walk), 3);
+    ASSERT_EQ(std::sscanf(PlayFrameField(out, 345, "reaction").c_str(), "%d:%d/%d", &step, &walked, &walk), 3);
     EXPECT_TRUE(step == 0 || step == 2) << "still on his way";
     EXPECT_GE(walk, 35) << "a walk lasts its length over his speed and 35 ticks more a 90";
     EXPECT_GT(walked, 0);
-    EXPECT_EQ(FrameField(out, left - 1, "reaction"), "-");
+    EXPECT_EQ(PlayFrameField(out, left - 1, "reaction"), "-");
 }
 
 TEST(MatchPlayTool, TestGestureSavesASceneAndLoadsItBack) {
@@ -1250,9 +1251,9 @@ TEST(MatchPlayTool, NightRainAndSnowChangeThePicture) {
     ASSERT_EQ(s.frame, 240);
     EXPECT_LE(n.top, d.top * 0.7) << d.top << " " << n.top;
     EXPECT_GT(s.white, d.white + 5) << d.white << " " << s.white;
-    EXPECT_EQ(FrameField(night, 240, "cam"), "1");
-    EXPECT_GE(std::atoi(FrameField(night, 240, "weather").c_str()), 100) << "rain streaks drawn in the stadium";
-    EXPECT_EQ(FrameField(day, 240, "weather"), "0");
+    EXPECT_EQ(PlayFrameField(night, 240, "cam"), "1");
+    EXPECT_GE(std::atoi(PlayFrameField(night, 240, "weather").c_str()), 100) << "rain streaks drawn in the stadium";
+    EXPECT_EQ(PlayFrameField(day, 240, "weather"), "0");
 }
 
 TEST(MatchPlayTool, TracesBothKitColoursTheOfficialsColourAndTheKitCensus) {
@@ -1578,7 +1579,7 @@ TEST(MatchPlayTool, TheTouchlineShowsTheBenchAndACameraman) {
 }
 
 // The value of a field "name=N" of frame's line (-1 when the line or the field is missing).
-int FrameField(const std::string& out, int frame, const char* name) {
+int PlayFrameField(const std::string& out, int frame, const char* name) {
     std::istringstream in(out);
     const std::string prefix = "frame=" + std::to_string(frame) + " ", key = std::string(" ") + name + "=";
     for (std::string text; std::getline(in, text);) {
@@ -1629,7 +1630,7 @@ TEST(MatchPlayTool, BothBenchesShowTheirCoachesAtTheWalkOutAndAfterAGoal) {
     for (int i = 0; i < 2; ++i) {
         const Moment& m = moments[i];
         SCOPED_TRACE(m.name);
-        EXPECT_EQ(FrameField(out, m.frame, "state"), m.state);
+        EXPECT_EQ(PlayFrameField(out, m.frame, "state"), m.state);
         const size_t line = out.find("frame=" + std::to_string(m.frame) + " ");
         ASSERT_NE(line, std::string::npos);
         EXPECT_NE(out.substr(line, out.find('\n', line) - line).find(std::string(" score=") + m.score + " "),
@@ -1679,7 +1680,7 @@ TEST(MatchPlayTool, AGoalPutInIsCelebratedAroundItsScorer) {
         ++celebrated;
     }
     EXPECT_GT(celebrated, 10) << "the celebration is filmed";
-    EXPECT_EQ(FrameField(out, 379, "state"), 2) << "the kick-off after the goal";
+    EXPECT_EQ(PlayFrameField(out, 379, "state"), 2) << "the kick-off after the goal";
 }
 
 // A cup match (competition type 0) in the rain in stadium 2, seen towards the west end in the walk-out:
@@ -1693,13 +1694,13 @@ TEST(MatchPlayTool, TheWalkOutShowsTheGiantScreensTheCupFlagsAndRainOnTheLens) {
     std::string withAll, without;
     ASSERT_EQ(RunMatchPlay(args + on + " --competition 0", withAll), 0);
     ASSERT_EQ(RunMatchPlay(args + off + " --tune 33=0", without), 0);
-    EXPECT_EQ(FrameField(withAll, 240, "state"), 15);
-    EXPECT_EQ(FrameField(withAll, 240, "screens"), 2);
-    EXPECT_GE(FrameField(withAll, 240, "flags"), 8);
-    EXPECT_GE(FrameField(withAll, 240, "lens"), 1);
-    EXPECT_EQ(FrameField(without, 240, "screens"), 0);
-    EXPECT_EQ(FrameField(without, 240, "flags"), 0);
-    EXPECT_EQ(FrameField(without, 240, "lens"), FrameField(withAll, 240, "lens"));
+    EXPECT_EQ(PlayFrameField(withAll, 240, "state"), 15);
+    EXPECT_EQ(PlayFrameField(withAll, 240, "screens"), 2);
+    EXPECT_GE(PlayFrameField(withAll, 240, "flags"), 8);
+    EXPECT_GE(PlayFrameField(withAll, 240, "lens"), 1);
+    EXPECT_EQ(PlayFrameField(without, 240, "screens"), 0);
+    EXPECT_EQ(PlayFrameField(without, 240, "flags"), 0);
+    EXPECT_EQ(PlayFrameField(without, 240, "lens"), PlayFrameField(withAll, 240, "lens"));
     const Picture a = ReadPicture(on), b = ReadPicture(off);
     ASSERT_EQ(a.width, b.width);
     // The screen's dark blue panel at the right edge, and the flags over the roof at the left.

@@ -41,7 +41,7 @@ std::string LineOf(const std::string& out, int frame) {
     return "";
 }
 
-int RunMatchPlay(const std::string& args, std::string& out) {
+int MatchScreenToolRunMatchPlay(const std::string& args, std::string& out) {
     return RunGameToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out);
 }
 
@@ -54,8 +54,8 @@ TEST(MatchScreenTool, PanelControlsRadarAndBarShowAtTheirPlaces) {
     TempDir dir("matchscreen");
     const std::string with = (dir.path() / "with.png").string(), without = (dir.path() / "without.png").string();
     std::string out, bare;
-    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 240 --screenshot 240:" + with, out), 0);
-    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 240 --no-interface --screenshot 240:" + without, bare), 0);
+    ASSERT_EQ(MatchScreenToolRunMatchPlay("--kind 1 --frames 240 --screenshot 240:" + with, out), 0);
+    ASSERT_EQ(MatchScreenToolRunMatchPlay("--kind 1 --frames 240 --no-interface --screenshot 240:" + without, bare), 0);
     const Shot a = Read(with), b = Read(without);
     ASSERT_EQ(a.width, 1024);
     ASSERT_EQ(b.height, 600);
@@ -126,9 +126,10 @@ TEST(MatchScreenTool, ClockFiguresFollowTheClockAndATapSetsTheBar) {
     const std::string zero = (dir.path() / "zero.png").string(), later = (dir.path() / "later.png").string();
     std::string out;
     // The bar's fifth cell starts 128 pixels right of the bar's corner (650, 512).
-    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 262 --screenshot 240:" + zero + " --set-clock 5:30@250 --screenshot 252:" +
-                               later + " --tap 795,525@255 --tap 690,525@260",
-                           out),
+    ASSERT_EQ(MatchScreenToolRunMatchPlay("--kind 1 --frames 262 --screenshot 240:" + zero +
+                                              " --set-clock 5:30@250 --screenshot 252:" + later +
+                                              " --tap 795,525@255 --tap 690,525@260",
+                                          out),
               0);
     EXPECT_EQ(Field(LineOf(out, 240), "shown"), "00:00");
     EXPECT_EQ(Field(LineOf(out, 252), "shown"), "05:30");
@@ -148,10 +149,10 @@ TEST(MatchScreenTool, ALayoutEditorDragMovesThePadAndItsTouchRegion) {
     TempDir dir("matchlayout");
     const std::string before = (dir.path() / "before.png").string(), after = (dir.path() / "after.png").string();
     std::string out;
-    ASSERT_EQ(RunMatchPlay("--kind 1 --control 2 --key 0x1@245 --frames 280 --customise 262 --screenshot 264:" +
-                               before + " --drag 130,402:230,352@265+5 --screenshot 272:" + after +
-                               " --tap 610,37@274",
-                           out),
+    ASSERT_EQ(MatchScreenToolRunMatchPlay(
+                  "--kind 1 --control 2 --key 0x1@245 --frames 280 --customise 262 --screenshot 264:" + before +
+                      " --drag 130,402:230,352@265+5 --screenshot 272:" + after + " --tap 610,37@274",
+                  out),
               0);
     for (int frame = 222; frame <= 245; ++frame)
         ASSERT_EQ(Field(LineOf(out, frame), "state"), "3") << "the kick-off waits for the key, frame " << frame;
@@ -203,13 +204,14 @@ TEST(MatchScreenTool, TheStickShowsItsKnobWhereTheThumbHoldsItAndTheFixedPadItsD
     std::ofstream(dir.path() / "stick.txt") << "225 keydown Right\n234 keyup Right\n236 press 128 403\n238 move 60 331\n";
     std::ofstream(dir.path() / "pad.txt") << "225 keydown Right\n";
     std::string stick, pad;
-    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 242 --input-script " + d + "/stick.txt --screenshot 223:" + d +
-                               "/rest.png --screenshot 232:" + d + "/right.png --screenshot 241:" + d + "/drag.png",
-                           stick),
+    ASSERT_EQ(MatchScreenToolRunMatchPlay("--kind 1 --frames 242 --input-script " + d +
+                                              "/stick.txt --screenshot 223:" + d + "/rest.png --screenshot 232:" + d +
+                                              "/right.png --screenshot 241:" + d + "/drag.png",
+                                          stick),
               0);
-    ASSERT_EQ(RunMatchPlay("--kind 1 --pad-mode 0 --frames 233 --input-script " + d + "/pad.txt --screenshot 232:" + d +
-                               "/pad.png",
-                           pad),
+    ASSERT_EQ(MatchScreenToolRunMatchPlay("--kind 1 --pad-mode 0 --frames 233 --input-script " + d +
+                                              "/pad.txt --screenshot 232:" + d + "/pad.png",
+                                          pad),
               0);
     int cx = 0, cy = 0;
     ASSERT_EQ(std::sscanf(Field(LineOf(stick, 232), "pad").c_str(), "%d,%d", &cx, &cy), 2) << LineOf(stick, 232);
@@ -285,8 +287,10 @@ TEST(MatchScreenTool, PeriodEndShowsTheBoardWithTitleFlagsAndScore) {
     TempDir dir("matchperiod");
     const std::string with = (dir.path() / "with.png").string(), without = (dir.path() / "without.png").string();
     std::string out, bare;
-    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 250 --set-state 10@240 --screenshot 250:" + with, out), 0);
-    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 250 --set-state 10@240 --no-interface --screenshot 250:" + without, bare), 0);
+    ASSERT_EQ(MatchScreenToolRunMatchPlay("--kind 1 --frames 250 --set-state 10@240 --screenshot 250:" + with, out), 0);
+    ASSERT_EQ(MatchScreenToolRunMatchPlay(
+                  "--kind 1 --frames 250 --set-state 10@240 --no-interface --screenshot 250:" + without, bare),
+              0);
     EXPECT_NE(LineOf(out, 250).find(" state=10 "), std::string::npos);
     const Shot a = Read(with), b = Read(without);
     // The board's foot across the screen at 270 design units, the title plate above it; no clock panel.
@@ -317,7 +321,8 @@ TEST(MatchScreenTool, QuitQuestionLeavesThePausedMatchClear) {
     const std::string quit = "--kind 1 --frames 250 --key 0x100000@225 --tap 850,456@240 ";
     std::string out;
     // The last frame before the pause, drawn without the interface: the match the pause keeps.
-    ASSERT_EQ(RunMatchPlay(quit + "--screenshot 250:" + with + " --screenshot-bare 225:" + without, out), 0);
+    ASSERT_EQ(MatchScreenToolRunMatchPlay(quit + "--screenshot 250:" + with + " --screenshot-bare 225:" + without, out),
+              0);
     const Shot a = Read(with), b = Read(without);
     // The question's box spans 239-787 by 172-467 pixels; its buttons reach 4 pixels beyond its left.
     const Box clear[] = {{"left of the box", 0, 0, 228, 600},

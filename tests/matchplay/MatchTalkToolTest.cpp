@@ -15,12 +15,12 @@
 
 namespace {
 
-int RunMatchPlay(const std::string& args, std::string& out) {
+int MatchTalkToolRunMatchPlay(const std::string& args, std::string& out) {
     return RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out);
 }
 
 // The frame line of a frame, "" when missing.
-std::string LineOf(const std::string& out, int frame) {
+std::string MatchTalkToolLineOf(const std::string& out, int frame) {
     std::istringstream in(out);
     const std::string prefix = "frame=" + std::to_string(frame) + " ";
     for (std::string text; std::getline(in, text);)
@@ -75,9 +75,10 @@ TEST(MatchTalkTool, TheHalfTimeCaptionFliesInAndSpeaksAtFortyFive) {
                             " --screenshot 262:" + resting,
                         out),
               0);
-    EXPECT_EQ(Field(LineOf(out, 222), "caption"), "0:1");
-    EXPECT_EQ(Field(LineOf(out, 262), "caption"), "0:41");
-    EXPECT_EQ(Field(LineOf(out, 221), "caption").rfind("24:", 0), 0u) << "the walk-out's caption before it";
+    EXPECT_EQ(Field(MatchTalkToolLineOf(out, 222), "caption"), "0:1");
+    EXPECT_EQ(Field(MatchTalkToolLineOf(out, 262), "caption"), "0:41");
+    EXPECT_EQ(Field(MatchTalkToolLineOf(out, 221), "caption").rfind("24:", 0), 0u)
+        << "the walk-out's caption before it";
     const ToolPicture a = ReadToolPicture(first), b = ReadToolPicture(resting);
     ASSERT_EQ(a.width, 1024);
     ASSERT_EQ(b.width, 1024);
@@ -113,12 +114,12 @@ TEST(MatchTalkTool, TheLessonsPanelPagesFoldsAndUnfoldsByTaps) {
     const std::string shown = (dir.path() / "shown.png").string(), folded = (dir.path() / "folded.png").string(),
                       again = (dir.path() / "again.png").string();
     std::string out;
-    ASSERT_EQ(RunMatchPlay(args + " --screenshot 239:" + shown + " --screenshot 245:" + folded + " --screenshot 255:" +
-                               again,
-                           out),
+    ASSERT_EQ(MatchTalkToolRunMatchPlay(args + " --screenshot 239:" + shown + " --screenshot 245:" + folded +
+                                            " --screenshot 255:" + again,
+                                        out),
               0);
-    EXPECT_EQ(Field(LineOf(out, 225), "training"), "3");
-    EXPECT_EQ(Field(LineOf(out, 235), "training"), "4");
+    EXPECT_EQ(Field(MatchTalkToolLineOf(out, 225), "training"), "3");
+    EXPECT_EQ(Field(MatchTalkToolLineOf(out, 235), "training"), "4");
     const ToolPicture a = ReadToolPicture(shown), b = ReadToolPicture(folded), c = ReadToolPicture(again);
     ASSERT_EQ(a.width, 1024);
     // The panel's dark box (the instruction's lines) against the match behind it.

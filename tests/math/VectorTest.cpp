@@ -8,7 +8,7 @@
 
 namespace {
 
-void ExpectVec(const M3DXVector3& v, int x, int y, int z) {
+void VectorExpectVec(const M3DXVector3& v, int x, int y, int z) {
     EXPECT_EQ(v.x, x);
     EXPECT_EQ(v.y, y);
     EXPECT_EQ(v.z, z);
@@ -33,17 +33,17 @@ void ExpectQuat(const M3DXVector4f& q, float x, float y, float z, float w, float
 TEST(Vector3, NormaliseAndClamp) {
     M3DXVector3 v(0, 0, 0);
     v.Normalize();
-    ExpectVec(v, 0, 0, 0);
+    VectorExpectVec(v, 0, 0, 0);
     v = M3DXVector3(3, 0, 4);
     v.Normalize();
-    ExpectVec(v, 2457, 0, 3276);
+    VectorExpectVec(v, 2457, 0, 3276);
 
     v = M3DXVector3(1, 0, 0);
     v.ClampToFX10();
-    ExpectVec(v, 4095, 0, 0);
+    VectorExpectVec(v, 4095, 0, 0);
     v = M3DXVector3(-1, 0, 0);
     v.ClampToFX10();
-    ExpectVec(v, -4096, 0, 0);
+    VectorExpectVec(v, -4096, 0, 0);
 }
 
 TEST(Vector3, LengthsAndConversions) {
@@ -54,27 +54,27 @@ TEST(Vector3, LengthsAndConversions) {
 
     M3DXVector3 v;
     v = M3DXVector3f{1.0f, -0.5f, 0.00012f};
-    ExpectVec(v, 4096, -2048, 0);
+    VectorExpectVec(v, 4096, -2048, 0);
     v = M3DXVector3f{-0.00012f, 2.5f, -1.99999f};
-    ExpectVec(v, 0, 10240, -8191);  // truncation toward zero on both sides
+    VectorExpectVec(v, 0, 10240, -8191); // truncation toward zero on both sides
 }
 
 TEST(Vector3, DivisionTruncatesTowardZero) {
-    ExpectVec(M3DXVector3(7, -7, 9) / 2, 3, -3, 4);
+    VectorExpectVec(M3DXVector3(7, -7, 9) / 2, 3, -3, 4);
     M3DXVector3 v(INT_MIN, 10, -10);
     v /= -1;
-    ExpectVec(v, INT_MIN, -10, 10);  // wraps like the register instead of trapping
+    VectorExpectVec(v, INT_MIN, -10, 10); // wraps like the register instead of trapping
     v = M3DXVector3(5, 6, 7);
     v /= 0;
-    ExpectVec(v, 5, 6, 7);  // a zero divisor leaves the vector alone
+    VectorExpectVec(v, 5, 6, 7); // a zero divisor leaves the vector alone
 }
 
 TEST(Vector3, MinMax) {
     M3DXVector3 lo, hi;
     const M3DXVector3 a(1, 9, -3), b(4, -2, -3);
     M3DXVector3::MinMax(a, b, lo, hi);
-    ExpectVec(lo, 1, -2, -3);
-    ExpectVec(hi, 4, 9, -3);
+    VectorExpectVec(lo, 1, -2, -3);
+    VectorExpectVec(hi, 4, 9, -3);
 }
 
 TEST(Vector3, RotationFromDirection) {
@@ -92,10 +92,10 @@ TEST(Vector3, RotationFromDirection) {
     for (const Case& c : cases) {
         M3DXVector3 r;
         r.GetRotationFromDirection(c.dir);
-        ExpectVec(r, c.pitch, c.yaw, 0);
+        VectorExpectVec(r, c.pitch, c.yaw, 0);
         M3DXVector3 self = c.dir;
         self.GetRotationFromDirection(self);
-        ExpectVec(self, c.pitch, c.yaw, 0);
+        VectorExpectVec(self, c.pitch, c.yaw, 0);
     }
 }
 
@@ -105,21 +105,21 @@ TEST(Vector3, ProjectionShadowAndReflexion) {
     p.GetProjection(v, axis);
     s.GetShadow(v, axis);
     r.GetReflexion(v, axis);
-    ExpectVec(p, 1000, 0, 0);
-    ExpectVec(s, 0, 2000, 0);
-    ExpectVec(r, 1000, -2000, 0);
+    VectorExpectVec(p, 1000, 0, 0);
+    VectorExpectVec(s, 0, 2000, 0);
+    VectorExpectVec(r, 1000, -2000, 0);
 
     // A zero axis has no direction: nothing projects on it.
     const M3DXVector3 none(0, 0, 0);
     p.GetProjection(v, none);
-    ExpectVec(p, 0, 0, 0);
+    VectorExpectVec(p, 0, 0, 0);
     s.GetShadow(v, none);
-    ExpectVec(s, 1000, 2000, 0);
+    VectorExpectVec(s, 1000, 2000, 0);
 
     // The rounding adds 2047 before the shift: 4096 * 3 / 4096 on a diagonal axis.
     M3DXVector3 self(0, 0, 3000);
     self.GetProjection(self, M3DXVector3(0, 0, -7));
-    ExpectVec(self, 0, 0, 3000);
+    VectorExpectVec(self, 0, 0, 3000);
 }
 
 TEST(Vector2, NormaliseThroughTheFixedPointRoot) {

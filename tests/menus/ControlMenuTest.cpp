@@ -16,7 +16,7 @@
 namespace {
 
 // Pixels of the square of half-size r about (x, y) within 40 levels of the colour.
-int Near(const ScreenPicture& p, int x, int y, int r, int red, int green, int blue) {
+int ControlMenuNear(const ScreenPicture& p, int x, int y, int r, int red, int green, int blue) {
     int n = 0;
     for (int py = y - r; py <= y + r; ++py)
         for (int px = x - r; px <= x + r; ++px) {
@@ -73,12 +73,12 @@ TEST(ControlMenu, ShowsTheControlsThenItsRowsDriftsAndDragsAndLeavesByItsButton)
     ASSERT_EQ(top.width, 1024);
     ASSERT_EQ(rows.width, 1024);
     // The picture centred on the panel: the pass, shoot and sprint buttons where the labels' pointers end.
-    EXPECT_GT(Near(top, 572, 330, 6, 40, 110, 220), 100) << "pass";
-    EXPECT_GT(Near(top, 701, 407, 4, 210, 50, 50), 50) << "shoot";
-    EXPECT_GT(Near(top, 338, 421, 4, 230, 180, 30), 50) << "sprint";
+    EXPECT_GT(ControlMenuNear(top, 572, 330, 6, 40, 110, 220), 100) << "pass";
+    EXPECT_GT(ControlMenuNear(top, 701, 407, 4, 210, 50, 50), 50) << "shoot";
+    EXPECT_GT(ControlMenuNear(top, 338, 421, 4, 230, 180, 30), 50) << "sprint";
     EXPECT_LT(DarkBlue(top, 60, 420, 960, 520), 2000) << "no row is up yet";
     // Dragged up, the picture leaves the panel, kept off the title bar, and the rows fill it.
-    EXPECT_LT(Near(rows, 572, 60, 6, 40, 110, 220), 5) << "the picture is clipped to the panel";
+    EXPECT_LT(ControlMenuNear(rows, 572, 60, 6, 40, 110, 220), 5) << "the picture is clipped to the panel";
     EXPECT_GT(DarkBlue(rows, 60, 420, 960, 520), 20000) << "the rows' bars";
 }
 

@@ -39,7 +39,7 @@ bool ReadAtlas(const std::string& path, Atlas& atlas) {
 }
 
 // Within the 5-6-5 rounding on every channel.
-bool Near(uint32_t got, uint32_t want) {
+bool FlagAtlasToolNear(uint32_t got, uint32_t want) {
     for (int shift : {0, 8, 16})
         if (std::abs(static_cast<int>(got >> shift & 255) - static_cast<int>(want >> shift & 255)) > 9)
             return false;
@@ -141,7 +141,8 @@ TEST(FlagAtlasTool, BuildsBothAtlasesAndRefusesMissingFlags) {
         ASSERT_GE(cell.atlas, 0);
         const int x = cell.column * FlagAtlas::kCellWidth + f.x, y = cell.row * FlagAtlas::kCellHeight + 1 + f.y;
         const uint32_t got = atlases[cell.atlas].At(x, y);
-        EXPECT_TRUE(Near(got, f.colour)) << "team " << f.team << " at " << f.x << "," << f.y << ": " << std::hex << got;
+        EXPECT_TRUE(FlagAtlasToolNear(got, f.colour))
+            << "team " << f.team << " at " << f.x << "," << f.y << ": " << std::hex << got;
     }
     // A content folder whose flags miss a team.
     TempDir src("flagatlas-src");

@@ -21,7 +21,7 @@
 namespace {
 
 // Pixels of a region that differ by more than 16 in a channel between two pictures.
-int Changed(const ScreenPicture& a, const ScreenPicture& b, int x0, int y0, int x1, int y1) {
+int HeroPicturesChanged(const ScreenPicture& a, const ScreenPicture& b, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
@@ -64,13 +64,13 @@ TEST(HeroPictures, TheLooksAndTheDisplayShowTheWalkingHero) {
     ASSERT_EQ(look1.width, 1024);
     // The preview's frame is design 303-474 x 40-285, frame pixels 646-1011 x 75-534. With the position
     // focused the hero gives way to the pitch: the two pictures differ over much of the frame.
-    EXPECT_GT(Changed(look1, picker, 646, 75, 1011, 534), 8000);
+    EXPECT_GT(HeroPicturesChanged(look1, picker, 646, 75, 1011, 534), 8000);
     // He walks: six frames later his limbs stand elsewhere; the list on the left stays.
-    EXPECT_GT(Changed(look1, look2, 646, 75, 1011, 534), 200);
-    EXPECT_LT(Changed(look1, look2, 0, 75, 600, 534), 50);
+    EXPECT_GT(HeroPicturesChanged(look1, look2, 646, 75, 1011, 534), 200);
+    EXPECT_LT(HeroPicturesChanged(look1, look2, 0, 75, 600, 534), 50);
 
     const ScreenPicture show1 = ReadScreenPicture(d + "/show1.png"), show2 = ReadScreenPicture(d + "/show2.png");
-    EXPECT_GT(Changed(show1, show2, 660, 75, 1024, 560), 200) << "the hero walks beside his chart";
+    EXPECT_GT(HeroPicturesChanged(show1, show2, 660, 75, 1024, 560), 200) << "the hero walks beside his chart";
 }
 
 namespace {
@@ -117,5 +117,5 @@ TEST(HeroPictures, APackLackingAHairMeshAndAShoeStillShowsTheHero) {
     EXPECT_EQ(err.find("failed: GL_"), std::string::npos) << err;
     const ScreenPicture look1 = ReadScreenPicture(d + "/look1.png"), look2 = ReadScreenPicture(d + "/look2.png");
     ASSERT_EQ(look1.width, 1024);
-    EXPECT_GT(Changed(look1, look2, 646, 75, 1011, 534), 200) << "he walks in the preview";
+    EXPECT_GT(HeroPicturesChanged(look1, look2, 646, 75, 1011, 534), 200) << "he walks in the preview";
 }

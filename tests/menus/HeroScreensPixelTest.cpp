@@ -28,8 +28,8 @@
 
 namespace {
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+int HeroScreensPixelSX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int HeroScreensPixelSY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 constexpr int kOfferedClub = 88; // a first-division club of the fifth country's league
 // Where the view puts the formation, in menu units, and the two greens of the small pitch's stripes.
@@ -91,7 +91,7 @@ protected:
         ASprite* parts = m_menus->GetMenuSprite(MENU_SPRITE_SETTINGS2);
         const int w = parts ? parts->GetFrameWidth(CFormationPreview::kPitchFrame) : 320;
         const int h = parts ? parts->GetFrameHeight(CFormationPreview::kPitchFrame) : 400;
-        return {SX(kPitchX) + w / 10, SY(kPitchY) + h / 5, w * 8 / 10, h * 3 / 5};
+        return {HeroScreensPixelSX(kPitchX) + w / 10, HeroScreensPixelSY(kPitchY) + h / 5, w * 8 / 10, h * 3 / 5};
     }
     CTournament* m_t = nullptr;
 };
@@ -105,27 +105,31 @@ TEST_F(HeroScreenPixels, TheLooksDrawTheGoldValueAndTurnArrows) {
     ASSERT_NE(looks, nullptr);
     ASSERT_EQ(looks->m_nFocus, 0);
     ReadFrame();
-    const int rowTop = SY(44);
-    EXPECT_GT(GoldArrow(SX(147), rowTop + SY(4), false), 80) << "the focused row's left arrow";
-    EXPECT_GT(GoldArrow(SX(281), rowTop + SY(4), true), 80) << "the focused row's right arrow";
-    EXPECT_LT(GoldArrow(SX(147), rowTop + SY(26) + SY(4), false), 10) << "an unfocused row has none";
-    EXPECT_GT(GoldArrow(SX(311), SY(145), false), 80) << "the left turn arrow";
-    EXPECT_GT(GoldArrow(SX(465), SY(145), true), 80) << "the right turn arrow";
+    const int rowTop = HeroScreensPixelSY(44);
+    EXPECT_GT(GoldArrow(HeroScreensPixelSX(147), rowTop + HeroScreensPixelSY(4), false), 80)
+        << "the focused row's left arrow";
+    EXPECT_GT(GoldArrow(HeroScreensPixelSX(281), rowTop + HeroScreensPixelSY(4), true), 80)
+        << "the focused row's right arrow";
+    EXPECT_LT(GoldArrow(HeroScreensPixelSX(147), rowTop + HeroScreensPixelSY(26) + HeroScreensPixelSY(4), false), 10)
+        << "an unfocused row has none";
+    EXPECT_GT(GoldArrow(HeroScreensPixelSX(311), HeroScreensPixelSY(145), false), 80) << "the left turn arrow";
+    EXPECT_GT(GoldArrow(HeroScreensPixelSX(465), HeroScreensPixelSY(145), true), 80) << "the right turn arrow";
 
     looks->m_nFocus = CBALPlayerStyleMenu::kPosition;
     Frame();
     ReadFrame();
-    EXPECT_LT(GoldArrow(SX(465), SY(145), true), 10) << "no turn arrows over the picker";
+    EXPECT_LT(GoldArrow(HeroScreensPixelSX(465), HeroScreensPixelSY(145), true), 10)
+        << "no turn arrows over the picker";
 }
 
 // The league carousel has an arrow at either end and the league's panel its gold-lined title plate.
 TEST_F(HeroScreenPixels, TheLeagueCarouselHasItsArrowsAndThePanelItsPlate) {
     ASSERT_NE((Enter<CBALLeagueSelectionMenu>(93, 92, 21)), nullptr);
     ReadFrame();
-    EXPECT_GT(GoldArrow(SX(10), SY(60), false), 80) << "the left arrow";
-    EXPECT_GT(GoldArrow(SX(473), SY(60), true), 80) << "the right arrow";
+    EXPECT_GT(GoldArrow(HeroScreensPixelSX(10), HeroScreensPixelSY(60), false), 80) << "the left arrow";
+    EXPECT_GT(GoldArrow(HeroScreensPixelSX(473), HeroScreensPixelSY(60), true), 80) << "the right arrow";
     // The plate, centred, 768 wide: its upper gold line 2-5 pixels under its top.
-    const int line = SY(110) + SY(2) - 18 + 3;
+    const int line = HeroScreensPixelSY(110) + HeroScreensPixelSY(2) - 18 + 3;
     int gold = 0;
     for (int x = 512 - 300; x < 512 + 300; ++x) {
         const Rgb c = At(x, line);
@@ -145,17 +149,20 @@ TEST_F(HeroScreenPixels, TheFormationFillsTheRightPanelWithItsElevenMarksAndTheT
 
     // The small pitch inside the right-hand panel (272-472 x 40-285), and none of it over the list.
     const PixelRect grass = Grass();
-    ASSERT_GE(grass.x, SX(272));
-    ASSERT_LE(grass.x + grass.w, SX(472));
+    ASSERT_GE(grass.x, HeroScreensPixelSX(272));
+    ASSERT_LE(grass.x + grass.w, HeroScreensPixelSX(472));
     EXPECT_GT(PitchGreen(grass), 0.5) << Describe(Average(grass));
-    EXPECT_LT(PitchGreen({SX(10), SY(70), SX(250), SY(200)}), 0.02) << "pitch green over the squad list";
+    EXPECT_LT(
+        PitchGreen({HeroScreensPixelSX(10), HeroScreensPixelSY(70), HeroScreensPixelSX(250), HeroScreensPixelSY(200)}),
+        0.02)
+        << "pitch green over the squad list";
 
     // Each of the eleven at his formation point: a coloured mark, not the grass around it.
     for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
         SCOPED_TRACE(slot);
         int ux = 0, uy = 0;
         ASSERT_TRUE(view->m_pFormation->MarkPoint(kPitchX, kPitchY, slot, true, ux, uy));
-        const PixelRect mark{SX(ux) - 3, SY(uy) - 3, 6, 6};
+        const PixelRect mark{HeroScreensPixelSX(ux) - 3, HeroScreensPixelSY(uy) - 3, 6, 6};
         ASSERT_GE(mark.x, grass.x - grass.w / 8);
         ASSERT_LE(mark.x, grass.x + grass.w + grass.w / 8);
         const Rgb c = Average(mark);
@@ -166,7 +173,8 @@ TEST_F(HeroScreenPixels, TheFormationFillsTheRightPanelWithItsElevenMarksAndTheT
     // Every row of the list shows its condition sign (a green heart) between the name and the figure.
     for (int r = 0; r < 9; ++r) {
         SCOPED_TRACE(r);
-        const PixelRect sign{SX(20 + 158), SY(70 + 19 * r + 9) - 8, SX(10), 16};
+        const PixelRect sign{HeroScreensPixelSX(20 + 158), HeroScreensPixelSY(70 + 19 * r + 9) - 8,
+                             HeroScreensPixelSX(10), 16};
         int green = 0;
         for (int y = sign.y; y < sign.y + sign.h; ++y)
             for (int x = sign.x; x < sign.x + sign.w; ++x) {
@@ -185,8 +193,8 @@ TEST_F(HeroScreenPixels, TheFormationFillsTheRightPanelWithItsElevenMarksAndTheT
     ReadFrame();
     EXPECT_LT(PitchGreen(grass), 0.05) << "the small pitch stays behind the card";
     int bright = 0;
-    for (int y = SY(45); y < SY(160); ++y)
-        for (int x = SX(280); x < SX(465); ++x) {
+    for (int y = HeroScreensPixelSY(45); y < HeroScreensPixelSY(160); ++y)
+        for (int x = HeroScreensPixelSX(280); x < HeroScreensPixelSX(465); ++x) {
             const Rgb c = At(x, y);
             bright += c.r > 200 && c.g > 200 && c.b > 200;
         }
@@ -228,10 +236,10 @@ TEST_F(TransferScreenPixels, EveryValueCarriesTheGoldCoin) {
     ReadFrame();
     for (int r = 0; r < 11; ++r) {
         SCOPED_TRACE(r);
-        const int mid = SY(70 + 19 * r + 9);
+        const int mid = HeroScreensPixelSY(70 + 19 * r + 9);
         int gold = 0, green = 0;
         for (int y = mid - 12; y < mid + 12; ++y)
-            for (int x = SX(238); x < SX(238) + 24; ++x) {
+            for (int x = HeroScreensPixelSX(238); x < HeroScreensPixelSX(238) + 24; ++x) {
                 const Rgb c = At(x, y);
                 gold += c.r > 190 && c.g > 130 && c.b < 110;
                 green += c.g > c.r + 40;

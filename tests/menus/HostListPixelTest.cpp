@@ -16,8 +16,8 @@
 
 namespace {
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+int HostListPixelSX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int HostListPixelSY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 class HostListPixels : public MenuPixelSurface {
 protected:
@@ -67,25 +67,26 @@ TEST_F(HostListPixels, AHostNameWiderThanItsFieldScrollsInsideItsRowOnly) {
     // The name field of a row, as the menu lays it out, and the rest of that row's band up to the
     // row's button (the button's left edge at width - 150).
     const int width = static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X);
-    const int fieldLeft = width / 2 - SX(40) - SX(CMPGroupListMenu::kNameField) / 2;
-    const int fieldRight = fieldLeft + SX(CMPGroupListMenu::kNameField);
-    const int buttonLeft = width - SX(100) - SX(100) / 2;
+    const int fieldLeft = width / 2 - HostListPixelSX(40) - HostListPixelSX(CMPGroupListMenu::kNameField) / 2;
+    const int fieldRight = fieldLeft + HostListPixelSX(CMPGroupListMenu::kNameField);
+    const int buttonLeft = width - HostListPixelSX(100) - HostListPixelSX(100) / 2;
     ASSERT_LT(fieldRight + 4, buttonLeft);
     auto field = [&](int row) {
-        const int cy = SY(97 + 36 * row + 18);
-        return PixelRect{fieldLeft, cy - SY(12), fieldRight - fieldLeft, SY(24)};
+        const int cy = HostListPixelSY(97 + 36 * row + 18);
+        return PixelRect{fieldLeft, cy - HostListPixelSY(12), fieldRight - fieldLeft, HostListPixelSY(24)};
     };
     auto leftOf = [&](int row) {
-        const int cy = SY(97 + 36 * row + 18);
-        return PixelRect{SX(10), cy - SY(16), fieldLeft - 2 - SX(10), SY(32)};
+        const int cy = HostListPixelSY(97 + 36 * row + 18);
+        return PixelRect{HostListPixelSX(10), cy - HostListPixelSY(16), fieldLeft - 2 - HostListPixelSX(10),
+                         HostListPixelSY(32)};
     };
     auto rightOf = [&](int row) {
-        const int cy = SY(97 + 36 * row + 18);
-        return PixelRect{fieldRight + 2, cy - SY(16), buttonLeft - 4 - fieldRight, SY(32)};
+        const int cy = HostListPixelSY(97 + 36 * row + 18);
+        return PixelRect{fieldRight + 2, cy - HostListPixelSY(16), buttonLeft - 4 - fieldRight, HostListPixelSY(32)};
     };
     auto above = [&](int row) {
-        const int cy = SY(97 + 36 * row + 18);
-        return PixelRect{fieldLeft, cy - SY(17), fieldRight - fieldLeft, SY(4)};
+        const int cy = HostListPixelSY(97 + 36 * row + 18);
+        return PixelRect{fieldLeft, cy - HostListPixelSY(17), fieldRight - fieldLeft, HostListPixelSY(4)};
     };
 
     ReadFrame();

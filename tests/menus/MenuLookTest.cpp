@@ -24,12 +24,16 @@
 
 namespace {
 
-using Picture = ScreenPicture;
+using MenuLookPicture = ScreenPicture;
 
-Picture Read(const std::string& path) { return ReadScreenPicture(path); }
+MenuLookPicture MenuLookRead(const std::string& path) { return ReadScreenPicture(path); }
 
+// The largest of the three channels' differences. Written out: the test programs are built
+// unoptimised, where the standard helpers were calls of their own for every pixel of a frame.
 int Difference(const uint8_t* a, const uint8_t* b) {
-    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+    const int r = std::abs(a[0] - b[0]), g = std::abs(a[1] - b[1]), bl = std::abs(a[2] - b[2]);
+    const int most = r > g ? r : g;
+    return most > bl ? most : bl;
 }
 
 // The three channels' differences summed: dark boxes near the floodlights' glow differ from the
@@ -39,7 +43,7 @@ int Distance(const uint8_t* a, const uint8_t* b) {
 }
 
 // A texture of R5G6B5 texels as the frame shows it.
-void To565(Picture& p) {
+void To565(MenuLookPicture& p) {
     for (size_t i = 0; i < p.rgba.size(); i += 4) {
         const int r = p.rgba[i] >> 3, g = p.rgba[i + 1] >> 2, b = p.rgba[i + 2] >> 3;
         p.rgba[i] = static_cast<uint8_t>(r << 3 | r >> 2);
@@ -63,27 +67,36 @@ struct Area {
 // dozen pixels apart are one label). A pixel is on a box where the frame without texts is not the
 // background picture, or inside one of the panels: boxes whose colours the background's photograph
 // happens to share in places (a pitch drawn over the stadium's grass).
-std::vector<Label> Labels(const Picture& full, const Picture& bare, const Picture& background,
+std::vector<Label> Labels(const MenuLookPicture& full, const MenuLookPicture& bare, const MenuLookPicture& background,
                           const std::vector<Area>& panels = {}) {
     const int w = full.width, h = full.height;
     std::vector<uint8_t> text(static_cast<size_t>(w) * h, 0), wide(text.size(), 0), near(text.size(), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (Difference(full.At(x, y), bare.At(x, y)) > 48) {
+    // Each row's pixels in turn through pointers: this pass reads every pixel of both frames, and each
+    // call a pixel counts in an unoptimised build.
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* f = full.At(0, y);
+        const uint8_t* b = bare.At(0, y);
+        for (int x = 0; x < w; ++x, f += 4, b += 4)
+            if (std::abs(f[0] - b[0]) > 48 || std::abs(f[1] - b[1]) > 48 || std::abs(f[2] - b[2]) > 48) {
                 text[static_cast<size_t>(y) * w + x] = 1;
                 for (int nx = std::max(0, x - 6); nx <= std::min(w - 1, x + 6); ++nx)
                     wide[static_cast<size_t>(y) * w + nx] = 1;
             }
-    for (int y = 0; y < h; ++y)
+    }
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = wide.data() + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x)
-            if (wide[static_cast<size_t>(y) * w + x])
+            if (row[x])
                 for (int ny = std::max(0, y - 3); ny <= std::min(h - 1, y + 3); ++ny)
                     near[static_cast<size_t>(ny) * w + x] = 1;
+    }
     std::vector<int> group(text.size(), -1);
     std::vector<Label> labels;
     std::vector<int> stack;
+    const uint8_t* nearAt = near.data();
+    const int* groupAt = group.data();
     for (size_t start = 0; start < near.size(); ++start) {
-        if (!near[start] || group[start] >= 0)
+        if (!nearAt[start] || groupAt[start] >= 0)
             continue;
         const int id = static_cast<int>(labels.size());
         labels.emplace_back();
@@ -119,8 +132,8 @@ std::vector<Label> Labels(const Picture& full, const Picture& bare, const Pictur
 }
 
 // Whether the region holds a square of side pixels of one colour that is not the background's.
-bool FlatSquareIn(const Picture& bare, const Picture& background, int x0, int y0, int x1, int y1, int side,
-                  int* foundX, int* foundY) {
+bool FlatSquareIn(const MenuLookPicture& bare, const MenuLookPicture& background, int x0, int y0, int x1, int y1,
+                  int side, int* foundX, int* foundY) {
     for (int y = y0; y + side <= y1; y += 4)
         for (int x = x0; x + side <= x1; x += 4) {
             const uint8_t* c = bare.At(x, y);
@@ -140,7 +153,7 @@ bool FlatSquareIn(const Picture& bare, const Picture& background, int x0, int y0
 // The news ticker's line at the frame's foot, where a screen shows the strip (its gold rule along y
 // 560-561 over the dark strip): whole inside the strip, no letter cut at the strip's top, where its
 // clip starts. False with the reason when it is cut; true when the screen shows no strip or no line.
-bool TickerLineWhole(const Picture& full, const Picture& bare, std::string& why) {
+bool TickerLineWhole(const MenuLookPicture& full, const MenuLookPicture& bare, std::string& why) {
     auto gold = [](const uint8_t* c) { return c[0] > 180 && c[1] > 130 && c[2] < 90; };
     if (!gold(bare.At(512, 560)) || !gold(bare.At(512, 561)) || gold(bare.At(512, 564)))
         return true;
@@ -158,11 +171,11 @@ bool TickerLineWhole(const Picture& full, const Picture& bare, std::string& why)
 
 // The touch boxes of a menu's list items in the 480 x 320 frame, as content/menus/touch.txt gives them
 // (the title menu's fourth item shows no label).
-struct Box {
+struct MenuLookBox {
     int x, y, w, h;
 };
-std::vector<Box> ItemBoxes(const std::string& menu) {
-    std::vector<Box> boxes;
+std::vector<MenuLookBox> ItemBoxes(const std::string& menu) {
+    std::vector<MenuLookBox> boxes;
     if (menu == "title") {
         boxes = {{21, 37, 180, 34}, {31, 90, 180, 34}, {41, 143, 180, 34}};
     } else if (menu == "play" || menu == "training") {
@@ -205,12 +218,12 @@ std::vector<Area> Panels(const std::string& menu) {
 
 // The texts of one menu's shot: at least count labels; none lies partly on a box and partly beside it;
 // each list item's label lies inside its item's touch box, centred on it.
-void CheckLabels(const Picture& full, const Picture& bare, const Picture& background, const std::string& menu,
-                 size_t count) {
+void CheckLabels(const MenuLookPicture& full, const MenuLookPicture& bare, const MenuLookPicture& background,
+                 const std::string& menu, size_t count) {
     const std::vector<Label> labels = Labels(full, bare, background, Panels(menu));
     EXPECT_GE(labels.size(), count) << "the texts were not found";
     CheckNoLabelHalfOnABox(labels);
-    for (const Box& b : ItemBoxes(menu)) {
+    for (const MenuLookBox& b : ItemBoxes(menu)) {
         // The item's label: the words that reach into its touch box.
         const int x0 = b.x * 1024 / 480, x1 = (b.x + b.w) * 1024 / 480;
         const int y0 = b.y * 600 / 320, y1 = (b.y + b.h) * 600 / 320;
@@ -297,7 +310,7 @@ std::string ShotScript(const std::string& walk, const TempDir& dir) {
 }
 
 // Pixels of a region that pass a test.
-template <class Test> int Count(const Picture& p, int x0, int y0, int x1, int y1, Test test) {
+template <class Test> int MenuLookCount(const MenuLookPicture& p, int x0, int y0, int x1, int y1, Test test) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
@@ -313,12 +326,12 @@ void CheckMarks(const TempDir& dir) {
         SCOPED_TRACE("seasons");
         // The booking cards over their counts (columns 366 and 416 at 1024 wide: x 780 and 887), 14 x 20
         // from y 240, each shaded from top to bottom (a flat box was drawn in their place).
-        const Picture p = Read(dir / "seasons-bare.png");
+        const MenuLookPicture p = MenuLookRead(dir / "seasons-bare.png");
         ASSERT_EQ(p.width, 1024);
         auto yellow = [](const uint8_t* c) { return c[0] > 190 && c[1] > 150 && c[2] < 90; };
         auto red = [](const uint8_t* c) { return c[0] > 140 && c[1] < 70 && c[2] < 70; };
-        EXPECT_GE(Count(p, 770, 236, 792, 264, yellow), 200) << "no yellow card";
-        EXPECT_GE(Count(p, 877, 236, 899, 264, red), 200) << "no red card";
+        EXPECT_GE(MenuLookCount(p, 770, 236, 792, 264, yellow), 200) << "no yellow card";
+        EXPECT_GE(MenuLookCount(p, 877, 236, 899, 264, red), 200) << "no red card";
         for (const int x : {780, 887}) {
             const uint8_t* top = p.At(x, 243);
             const uint8_t* bottom = p.At(x, 257);
@@ -329,15 +342,17 @@ void CheckMarks(const TempDir& dir) {
         SCOPED_TRACE("updown");
         // Beside each row the substitution board's mark, a white arrow on a disc (32 x 32 from x 659):
         // down on red for the upper division's last two, up on green for the lower one's first two.
-        const Picture p = Read(dir / "updown-bare.png");
+        const MenuLookPicture p = MenuLookRead(dir / "updown-bare.png");
         ASSERT_EQ(p.width, 1024);
         auto red = [](const uint8_t* c) { return c[0] > 150 && c[1] < 80 && c[2] < 80; };
         auto green = [](const uint8_t* c) { return c[1] > 130 && c[0] < 110 && c[2] < 130; };
         for (const int top : {175, 247, 376, 448}) {
             const bool down = top < 300;
-            const int disc = down ? Count(p, 659, top, 691, top + 32, red) : Count(p, 659, top, 691, top + 32, green);
+            const int disc = down ? MenuLookCount(p, 659, top, 691, top + 32, red)
+                                  : MenuLookCount(p, 659, top, 691, top + 32, green);
             EXPECT_GE(disc, 300) << "no disc at y " << top;
-            const int upper = Count(p, 659, top, 691, top + 16, white), lower = Count(p, 659, top + 16, 691, top + 32, white);
+            const int upper = MenuLookCount(p, 659, top, 691, top + 16, white),
+                      lower = MenuLookCount(p, 659, top + 16, 691, top + 32, white);
             EXPECT_GE(upper + lower, 60) << "no white arrow at y " << top;
             // The arrow's base is its wide end: above the middle for a down arrow, below it for an up one.
             EXPECT_GT(down ? upper : lower, down ? lower : upper) << "the arrow at y " << top << " points the wrong way";
@@ -347,14 +362,15 @@ void CheckMarks(const TempDir& dir) {
         SCOPED_TRACE("lineup");
         // The view toggle of the career's squad views at (230, 45): a white double arrow on its button
         // (x 473-567, y 75-120), none at the match squads' place on the right panel's top.
-        const Picture p = Read(dir / "lineup-bare.png");
+        const MenuLookPicture p = MenuLookRead(dir / "lineup-bare.png");
         ASSERT_EQ(p.width, 1024);
-        EXPECT_GE(Count(p, 470, 75, 570, 121, white), 300) << "no view toggle";
-        EXPECT_LT(Count(p, 880, 75, 1010, 121, white), 20) << "the match squads' toggle";
+        EXPECT_GE(MenuLookCount(p, 470, 75, 570, 121, white), 300) << "no view toggle";
+        EXPECT_LT(MenuLookCount(p, 880, 75, 1010, 121, white), 20) << "the match squads' toggle";
         // The first pick (list row 2, y 202-237) glows pale under a white rim beside the cursor's row
         // (row 3, lit the same amber).
         auto pale = [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 150; };
-        const int picked = Count(p, 25, 200, 530, 238, pale), cursor = Count(p, 25, 238, 530, 274, pale);
+        const int picked = MenuLookCount(p, 25, 200, 530, 238, pale),
+                  cursor = MenuLookCount(p, 25, 238, 530, 274, pale);
         EXPECT_GE(picked, cursor + 1500) << "the marked row does not stand out: " << picked << " against " << cursor;
     }
 }
@@ -387,9 +403,9 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
     CheckMarks(dir);
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);
-        const Picture full = Read(dir / (std::string(m.menu) + ".png"));
-        const Picture bare = Read(dir / (std::string(m.menu) + "-bare.png"));
-        Picture background = Read(std::string(MENU_PICTURES_DIR) + "/" + m.background + ".png");
+        const MenuLookPicture full = MenuLookRead(dir / (std::string(m.menu) + ".png"));
+        const MenuLookPicture bare = MenuLookRead(dir / (std::string(m.menu) + "-bare.png"));
+        MenuLookPicture background = MenuLookRead(std::string(MENU_PICTURES_DIR) + "/" + m.background + ".png");
         ASSERT_EQ(full.width, 1024);
         ASSERT_EQ(full.height, 600);
         ASSERT_EQ(bare.width, 1024);
@@ -521,7 +537,7 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
 
 // The columns of a title band's gold rule (in the rows under the title bar, where the bands stand),
 // away from the background; left -1 when there is none.
-void TitleBand(const Picture& bare, const Picture& background, int& left, int& right) {
+void TitleBand(const MenuLookPicture& bare, const MenuLookPicture& background, int& left, int& right) {
     left = right = -1;
     for (int x = 0; x < bare.width; ++x)
         for (int y = 80; y < 150; ++y) {
@@ -590,9 +606,9 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
     };
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);
-        const Picture full = Read(dir / (std::string(m.menu) + ".png"));
-        const Picture bare = Read(dir / (std::string(m.menu) + "-bare.png"));
-        Picture background = Read(std::string(MENU_PICTURES_DIR) + "/" + m.background + ".png");
+        const MenuLookPicture full = MenuLookRead(dir / (std::string(m.menu) + ".png"));
+        const MenuLookPicture bare = MenuLookRead(dir / (std::string(m.menu) + "-bare.png"));
+        MenuLookPicture background = MenuLookRead(std::string(MENU_PICTURES_DIR) + "/" + m.background + ".png");
         ASSERT_EQ(full.width, 1024);
         ASSERT_EQ(bare.width, 1024);
         ASSERT_EQ(background.width, 1024);
@@ -624,8 +640,8 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
     // the same room left and right of the middle.
     for (const char* menu : {"topten", "tree", "teaminfo"}) {
         SCOPED_TRACE(menu);
-        const Picture bare = Read(dir / (std::string(menu) + "-bare.png"));
-        Picture background = Read(std::string(MENU_PICTURES_DIR) + "/MenuBG_01.png");
+        const MenuLookPicture bare = MenuLookRead(dir / (std::string(menu) + "-bare.png"));
+        MenuLookPicture background = MenuLookRead(std::string(MENU_PICTURES_DIR) + "/MenuBG_01.png");
         ASSERT_EQ(bare.width, 1024);
         To565(background);
         int left = -1, right = -1;
@@ -637,7 +653,8 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
     }
     // The challenges' completion figure ends short of the title bar's ball (from x 870).
     {
-        const Picture full = Read(dir / "challenges.png"), bare = Read(dir / "challenges-bare.png");
+        const MenuLookPicture full = MenuLookRead(dir / "challenges.png"),
+                              bare = MenuLookRead(dir / "challenges-bare.png");
         int right = -1;
         for (int y = 0; y < 60; ++y)
             for (int x = 512; x < 1024; ++x)
@@ -773,10 +790,10 @@ const size_t kFriendlyFrom = static_cast<size_t>(
 // a 3-D scene, whose boxes cannot be told from what lies under them.
 struct Backdrop {
     std::string name;
-    Picture picture;
+    MenuLookPicture picture;
 };
-const Picture* BackgroundOf(const Picture& bare, const std::vector<Backdrop>& backdrops) {
-    const Picture* best = nullptr;
+const MenuLookPicture* BackgroundOf(const MenuLookPicture& bare, const std::vector<Backdrop>& backdrops) {
+    const MenuLookPicture* best = nullptr;
     int bestCount = 0, looked = 0;
     for (const Backdrop& b : backdrops) {
         int count = 0;
@@ -794,7 +811,7 @@ const Picture* BackgroundOf(const Picture& bare, const std::vector<Backdrop>& ba
 
 // The pause menu's score panel: each side's short name under its flag, no letter of it on the flag
 // (the glyph languages' names were moved out and up onto them). The flags' boxes at 1024 x 600.
-void CheckPausePanel(const Picture& full, const Picture& bare) {
+void CheckPausePanel(const MenuLookPicture& full, const MenuLookPicture& bare) {
     const struct {
         const char* side;
         int x0, y0, x1, y1;
@@ -815,7 +832,7 @@ void CheckPausePanel(const Picture& full, const Picture& bare) {
 // The strategy pages' tabs (Strategy, Positions, Tactics, each 195 x 65 from x 25, 230 and 435 at y 80)
 // name their pages apart: the first and the last tab's words are not the same picture (two languages
 // gave both the word for tactics).
-void CheckStrategyTabs(const Picture& full, const Picture& bare) {
+void CheckStrategyTabs(const MenuLookPicture& full, const MenuLookPicture& bare) {
     struct Mask {
         int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
         std::vector<uint8_t> on;
@@ -850,7 +867,7 @@ void CheckStrategyTabs(const Picture& full, const Picture& bare) {
 
 // The tactics page's value arrows (gold chevrons) stand inside their rows' boxes (56 high, 71 apart
 // from y 165): none of their gold between the rows, and both arrows on each row not chosen.
-void CheckTacticsArrows(const Picture& bare) {
+void CheckTacticsArrows(const MenuLookPicture& bare) {
     auto gold = [](const uint8_t* c) { return std::abs(c[0] - 236) < 24 && std::abs(c[1] - 180) < 28 && c[2] < 90; };
     auto top = [](int row) { return (88 + 38 * row) * 15 / 8; };
     auto bottom = [](int row) { return (118 + 38 * row) * 15 / 8; };
@@ -917,7 +934,7 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
 
     std::vector<Backdrop> backdrops;
     for (const char* name : {"MenuBG_01", "MenuBG_02", "MenuBG_Settings2", "MenuBG_Settings4", "MenuBG_Settings6"}) {
-        Backdrop b{name, Read(std::string(MENU_PICTURES_DIR) + "/" + name + ".png")};
+        Backdrop b{name, MenuLookRead(std::string(MENU_PICTURES_DIR) + "/" + name + ".png")};
         if (b.picture.width != 1024 || b.picture.height < 600)
             continue;
         To565(b.picture);
@@ -938,11 +955,11 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
             EXPECT_EQ(network[i], 0) << "a two-device game runs under the friendly";
         }
         visited += std::to_string(shown[i]) + " " + v.name + "\n";
-        const Picture full = Read(dir / (std::to_string(i) + ".png"));
-        const Picture bare = Read(dir / (std::to_string(i) + "-bare.png"));
+        const MenuLookPicture full = MenuLookRead(dir / (std::to_string(i) + ".png"));
+        const MenuLookPicture bare = MenuLookRead(dir / (std::to_string(i) + "-bare.png"));
         ASSERT_EQ(full.width, 1024);
         ASSERT_EQ(bare.width, 1024);
-        const Picture* background = BackgroundOf(bare, backdrops);
+        const MenuLookPicture* background = BackgroundOf(bare, backdrops);
         // Without a known background every text pixel counts as beside a box: only the frame's edge
         // is checked.
         // A fifth of a label on each side: the message boxes' dark veil over the backgrounds' dark
@@ -976,7 +993,7 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
     {
         SCOPED_TRACE("language flags");
         ASSERT_EQ(kEveryScreen[std::size(kEveryScreen) - 1].menu, 41);
-        const Picture bare = Read(dir / (std::to_string(std::size(kEveryScreen) - 1) + "-bare.png"));
+        const MenuLookPicture bare = MenuLookRead(dir / (std::to_string(std::size(kEveryScreen) - 1) + "-bare.png"));
         ASSERT_EQ(bare.width, 1024);
         int white = 0, red = 0, green = 0, all = 0;
         for (int y = 108; y < 162; ++y)
@@ -991,7 +1008,7 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
         EXPECT_LT(green * 50, all) << "no green in it";
         // The Chinese name (third row of the right column) as tall as the Italian one (first row, its
         // capitals and ascenders) and on its row's middle as that is on its own: the rows stand 186 apart.
-        const Picture full = Read(dir / (std::to_string(std::size(kEveryScreen) - 1) + ".png"));
+        const MenuLookPicture full = MenuLookRead(dir / (std::to_string(std::size(kEveryScreen) - 1) + ".png"));
         ASSERT_EQ(full.width, 1024);
         auto rows = [&](int y0, int& top, int& bottom) {
             top = bottom = -1;
@@ -1023,7 +1040,7 @@ INSTANTIATE_TEST_SUITE_P(GermanAndChinese, MenuLookEveryScreen, ::testing::Value
                          });
 
 // The mean brightness (sum of the three channels) over a rectangle of the frame.
-double Brightness(const Picture& p, int x0, int y0, int x1, int y1) {
+double Brightness(const MenuLookPicture& p, int x0, int y0, int x1, int y1) {
     double sum = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
@@ -1122,7 +1139,8 @@ TEST(MenuLook, TheFirstScreenShowsTheStartsNoticesInTurnUntilATap) {
         if (!c.damages.empty()) {
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line on standard error: " << err;
         }
-        const Picture full = Read(shot + ".png"), bare = Read(shot + "-bare.png"), after = Read(shot + "-after.png");
+        const MenuLookPicture full = MenuLookRead(shot + ".png"), bare = MenuLookRead(shot + "-bare.png"),
+                              after = MenuLookRead(shot + "-after.png");
         ASSERT_EQ(full.width, 1024);
         ASSERT_EQ(bare.width, 1024);
         ASSERT_EQ(after.width, 1024);

@@ -401,7 +401,7 @@ const char* const kSubstitute = "wait running 6000\nkey back\nwait menu 1 6000\n
 // change at the first stoppage of the next half.
 const std::string kToStoppage = "wait running 6000\n" + std::string(kToChanges);
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void NetworkMenusWrite(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 // An address of 127.0.0.16-29 (found in the sweep's second cycle, apart from the link tool's tests
 // on 2-14) whose discovery port is free now, from one chosen by the process id; "" when none is.
@@ -434,61 +434,61 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
     const std::string address = FreeAddress();
     ASSERT_FALSE(address.empty()) << "every address of 127.0.0.16-29 has its discovery port taken";
     TempDir hostDir("net-host"), guestDir("net-guest");
-    Write(hostDir / "host.txt", std::string(kToHostList) +
-                                    "tap 512 216\n" // row 0: create
-                                    "wait mp 2 300\nwait menu 46 300\n"
-                                    "tap 256 206\nframes 5\nkey ok\nframes 10\n" // own row (top): home, OK
-                                    "print mp\n"
-                                    "wait mp 3 3000\nwait menu 48 300\nframes 10\n"
-                                    "key ok\nframes 20\nkey ok\n" // the home club, then the away club
-                                    "wait menu 108 600\nprint mp\nprint newmatch\n"
-                                    "frames 10\nkey ok\n"                  // the stadium shown
-                                    "wait menu 2 600\nframes 10\nkey ok\n" // the kits shown
-                                    "wait menu 5 600\nframes 30\nkey ok\n" // kick-off
-                                    "wait mp 8 600\nprint mp\nwait match 3000\nframes 40\nprint mp\n"
-                                    // A touch cuts the walk-out short; the kick-off waits for its
-                                    // taker, a user's footballer, while both devices show it.
-                                    "tap 512 300\nwait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n"
-                                    // The other device, a little behind, shows the kick-off too.
-                                    // The host's user changes a player, then waits while the other
-                                    // device's user changes one; a stoppage carries both changes out.
-                                    "frames 200\n" +
-                                    kSubstitute + "wait mp 7 9000\nwait mp 11 9000\nframes 20\n" + kToStoppage +
-                                    "half-minutes 1\n" + kToFullTime +
-                                    // The other device ends its run: the host is left alone.
-                                    "wait menu 47 3000\n");
-    Write(guestDir / "guest.txt", std::string(kToHostList) +
-                                      "wait hosts 1 900\nframes 5\nprint mp\n"
-                                      "screenshot " +
-                                      (guestDir / "hosts.png") +
-                                      "\ntexts off\nframes 1\n"
-                                      "screenshot " +
-                                      (guestDir / "hosts_bare.png") +
-                                      "\ntexts on\n"
-                                      "tap 512 283\n" // row 1: the host found
-                                      "wait mp 2 600\nwait menu 46 300\nframes 20\n"
-                                      "tap 768 255\nframes 5\n" // own row (second): away
-                                      "screenshot " +
-                                      (guestDir / "lobby.png") +
-                                      "\ntexts off\nframes 1\n"
-                                      "screenshot " +
-                                      (guestDir / "lobby_bare.png") +
-                                      "\ntexts on\n"
-                                      "key ok\nframes 10\n"
-                                      // It leads the away side: its club, its kit, its overview.
-                                      "wait menu 48 3000\nframes 30\nkey ok\n"
-                                      "wait menu 108 3000\nprint mp\nprint newmatch\n"
-                                      "wait menu 2 3000\nframes 10\nkey ok\n"
-                                      "wait menu 5 3000\nframes 30\nkey ok\nwait mp 8 3000\nprint mp\n"
-                                      // The host prints its frame 40 before this run ends.
-                                      "wait match 3000\nframes 40\nprint mp\n"
-                                      "wait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n"
-                                      // The host's pause and its end, then this user's change.
-                                      "wait mp 7 6000\nwait mp 11 6000\nframes 20\n" + kSubstitute +
-                                      // This user plays his footballer too, until a stoppage has
-                                      // carried both changes out.
-                                      kToChanges +
-                                      kToFullTime + "frames 100\n");
+    NetworkMenusWrite(hostDir / "host.txt", std::string(kToHostList) +
+                                                "tap 512 216\n" // row 0: create
+                                                "wait mp 2 300\nwait menu 46 300\n"
+                                                "tap 256 206\nframes 5\nkey ok\nframes 10\n" // own row (top): home, OK
+                                                "print mp\n"
+                                                "wait mp 3 3000\nwait menu 48 300\nframes 10\n"
+                                                "key ok\nframes 20\nkey ok\n" // the home club, then the away club
+                                                "wait menu 108 600\nprint mp\nprint newmatch\n"
+                                                "frames 10\nkey ok\n"                  // the stadium shown
+                                                "wait menu 2 600\nframes 10\nkey ok\n" // the kits shown
+                                                "wait menu 5 600\nframes 30\nkey ok\n" // kick-off
+                                                "wait mp 8 600\nprint mp\nwait match 3000\nframes 40\nprint mp\n"
+                                                // A touch cuts the walk-out short; the kick-off waits for its
+                                                // taker, a user's footballer, while both devices show it.
+                                                "tap 512 300\nwait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n"
+                                                // The other device, a little behind, shows the kick-off too.
+                                                // The host's user changes a player, then waits while the other
+                                                // device's user changes one; a stoppage carries both changes out.
+                                                "frames 200\n" +
+                                                kSubstitute + "wait mp 7 9000\nwait mp 11 9000\nframes 20\n" +
+                                                kToStoppage + "half-minutes 1\n" + kToFullTime +
+                                                // The other device ends its run: the host is left alone.
+                                                "wait menu 47 3000\n");
+    NetworkMenusWrite(guestDir / "guest.txt", std::string(kToHostList) +
+                                                  "wait hosts 1 900\nframes 5\nprint mp\n"
+                                                  "screenshot " +
+                                                  (guestDir / "hosts.png") +
+                                                  "\ntexts off\nframes 1\n"
+                                                  "screenshot " +
+                                                  (guestDir / "hosts_bare.png") +
+                                                  "\ntexts on\n"
+                                                  "tap 512 283\n" // row 1: the host found
+                                                  "wait mp 2 600\nwait menu 46 300\nframes 20\n"
+                                                  "tap 768 255\nframes 5\n" // own row (second): away
+                                                  "screenshot " +
+                                                  (guestDir / "lobby.png") +
+                                                  "\ntexts off\nframes 1\n"
+                                                  "screenshot " +
+                                                  (guestDir / "lobby_bare.png") +
+                                                  "\ntexts on\n"
+                                                  "key ok\nframes 10\n"
+                                                  // It leads the away side: its club, its kit, its overview.
+                                                  "wait menu 48 3000\nframes 30\nkey ok\n"
+                                                  "wait menu 108 3000\nprint mp\nprint newmatch\n"
+                                                  "wait menu 2 3000\nframes 10\nkey ok\n"
+                                                  "wait menu 5 3000\nframes 30\nkey ok\nwait mp 8 3000\nprint mp\n"
+                                                  // The host prints its frame 40 before this run ends.
+                                                  "wait match 3000\nframes 40\nprint mp\n"
+                                                  "wait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n"
+                                                  // The host's pause and its end, then this user's change.
+                                                  "wait mp 7 6000\nwait mp 11 6000\nframes 20\n" +
+                                                  kSubstitute +
+                                                  // This user plays his footballer too, until a stoppage has
+                                                  // carried both changes out.
+                                                  kToChanges + kToFullTime + "frames 100\n");
     // The games' own logs (state changes, a lost link) are kept for a failure's message.
     // Each game runs on a frame clock of its own (33 ms a frame), so the link's silence limit counts the
     // other device's silence in this device's frames: on a machine loaded far beyond its cores, a device

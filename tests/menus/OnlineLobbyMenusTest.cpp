@@ -24,20 +24,22 @@
 
 namespace {
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void OnlineLobbyMenusWrite(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 // A layout box (480 x 320 units) in the 1024 x 600 frame.
-struct Box {
+struct OnlineLobbyMenusBox {
     int x, y, w, h;
 };
-Box Frame(int x, int y, int w, int h) { return {x * 1024 / 480, y * 600 / 320, w * 1024 / 480, h * 600 / 320}; }
-double Changed(const ToolPicture& a, const ToolPicture& b, const Box& box) {
+OnlineLobbyMenusBox Frame(int x, int y, int w, int h) {
+    return {x * 1024 / 480, y * 600 / 320, w * 1024 / 480, h * 600 / 320};
+}
+double OnlineLobbyMenusChanged(const ToolPicture& a, const ToolPicture& b, const OnlineLobbyMenusBox& box) {
     return ChangedShare(a, b, box.x, box.y, box.w, box.h);
 }
 
 // Runs script in a fresh data folder holding files; its output, or the failure in the test.
 std::string RunScript(const TempDir& dir, const std::string& script) {
-    Write(dir / "walk.txt", script);
+    OnlineLobbyMenusWrite(dir / "walk.txt", script);
     std::string out;
     EXPECT_EQ(RunGameToolAt(MENU_SCRIPT, "--data-dir " + dir.path().string() + " " + (dir / "walk.txt"), out), 0)
         << out;
@@ -63,10 +65,10 @@ TEST(OnlineLobbyScreens, TheHubDrawsItsLinesBesideTheNoticeAndTheCreatedMatchIts
     ASSERT_EQ(hubBare.width, 1024);
     // Each of the six lines holds its text on its button.
     for (int i = 0; i < 6; ++i)
-        EXPECT_GT(Changed(hub, hubBare, Frame(30, 50 + 35 * i, 156, 20)), 0.02) << "line " << i;
+        EXPECT_GT(OnlineLobbyMenusChanged(hub, hubBare, Frame(30, 50 + 35 * i, 156, 20)), 0.02) << "line " << i;
     // The notice fills the panel right of the buttons; the focused first button is lit, the second not.
-    EXPECT_GT(Changed(hub, hubBare, Frame(230, 60, 230, 160)), 0.02) << "the no-service notice";
-    const Box lit = Frame(14, 46, 8, 8), plain = Frame(14, 81, 8, 8);
+    EXPECT_GT(OnlineLobbyMenusChanged(hub, hubBare, Frame(230, 60, 230, 160)), 0.02) << "the no-service notice";
+    const OnlineLobbyMenusBox lit = Frame(14, 46, 8, 8), plain = Frame(14, 81, 8, 8);
     const uint8_t* a = hubBare.At(lit.x + 4, lit.y + 4);
     const uint8_t* b = hubBare.At(plain.x + 4, plain.y + 4);
     EXPECT_GT(std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]), 60) << "the focused line is lit";
@@ -76,14 +78,17 @@ TEST(OnlineLobbyScreens, TheHubDrawsItsLinesBesideTheNoticeAndTheCreatedMatchIts
     ASSERT_EQ(create.width, 1024);
     // Every row has its label; the rows with options their value.
     for (int r = 0; r < 8; ++r)
-        EXPECT_GT(Changed(create, createBare, Frame(50, 40 + 29 * r, 120, 22)), 0.02) << "label of row " << r;
+        EXPECT_GT(OnlineLobbyMenusChanged(create, createBare, Frame(50, 40 + 29 * r, 120, 22)), 0.02)
+            << "label of row " << r;
     for (int r : {0, 1, 2, 3, 7})
-        EXPECT_GT(Changed(create, createBare, Frame(275, 40 + 29 * r, 50, 22)), 0.02) << "value of row " << r;
+        EXPECT_GT(OnlineLobbyMenusChanged(create, createBare, Frame(275, 40 + 29 * r, 50, 22)), 0.02)
+            << "value of row " << r;
     for (int r : {4, 5, 6})
-        EXPECT_LT(Changed(create, createBare, Frame(275, 40 + 29 * r, 50, 22)), 0.002) << "no value on row " << r;
+        EXPECT_LT(OnlineLobbyMenusChanged(create, createBare, Frame(275, 40 + 29 * r, 50, 22)), 0.002)
+            << "no value on row " << r;
     // The focused first row carries the arrows; the second, not focused, none.
     int arrowDiff = 0;
-    const Box row0 = Frame(227, 40, 30, 22), row1 = Frame(227, 69, 30, 22);
+    const OnlineLobbyMenusBox row0 = Frame(227, 40, 30, 22), row1 = Frame(227, 69, 30, 22);
     for (int y = 0; y < row0.h; ++y)
         for (int x = 0; x < row0.w; ++x) {
             const uint8_t* p = createBare.At(row0.x + x, row0.y + y);
@@ -95,8 +100,7 @@ TEST(OnlineLobbyScreens, TheHubDrawsItsLinesBesideTheNoticeAndTheCreatedMatchIts
 
 TEST(OnlineLobbyScreens, AKeptServiceConfigurationTakesTheNoticeAway) {
     TempDir dir("online-lobby-service");
-    Write(dir / "serverConfig.sav",
-          "XplayerURL: http://127.0.0.1:1/svc.php\ntype: 1\nXPPHPVerNo: 5\n");
+    OnlineLobbyMenusWrite(dir / "serverConfig.sav", "XplayerURL: http://127.0.0.1:1/svc.php\ntype: 1\nXPPHPVerNo: 5\n");
     const std::string out = RunScript(dir, "menu 58\n" + Shots(dir, "hub") + "print menu\nmenu 53\nframes 2\n"
                                                                              "key ok\nframes 8\nprint menu\n");
     EXPECT_NE(out.find("menu=58\nfocus=0\nservice=1\n"), std::string::npos) << out;
@@ -104,8 +108,8 @@ TEST(OnlineLobbyScreens, AKeptServiceConfigurationTakesTheNoticeAway) {
     EXPECT_NE(out.find("menu=53\nfocus=0\nservice=1\nwaiting=1\n"), std::string::npos) << out;
     const ToolPicture hub = ReadToolPicture(dir / "hub.png"), hubBare = ReadToolPicture(dir / "hub_bare.png");
     ASSERT_EQ(hub.width, 1024);
-    EXPECT_LT(Changed(hub, hubBare, Frame(230, 60, 230, 160)), 0.002) << "no notice with a service";
-    EXPECT_GT(Changed(hub, hubBare, Frame(30, 50, 156, 20)), 0.02) << "the first line";
+    EXPECT_LT(OnlineLobbyMenusChanged(hub, hubBare, Frame(230, 60, 230, 160)), 0.002) << "no notice with a service";
+    EXPECT_GT(OnlineLobbyMenusChanged(hub, hubBare, Frame(30, 50, 156, 20)), 0.02) << "the first line";
 }
 
 // Paging down on the rank list's first page and off either end of the match history makes no touch

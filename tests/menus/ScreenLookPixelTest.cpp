@@ -26,11 +26,11 @@
 
 namespace {
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+int ScreenLookPixelSX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int ScreenLookPixelSY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 bool Navy(Rgb c) { return c.b > c.r + 40 && c.b > c.g + 20 && c.b > 70; }
-bool Gold(Rgb c) { return c.r > 180 && c.g > 110 && c.b < 110 && c.r > c.b + 100; }
+bool ScreenLookPixelGold(Rgb c) { return c.r > 180 && c.g > 110 && c.b < 110 && c.r > c.b + 100; }
 bool Grey(Rgb c) { return c.r > 170 && c.g > 170 && c.b > 170; }
 
 // A frame as drawn and as drawn without its texts: the texts are the pixels where they differ.
@@ -127,9 +127,11 @@ TEST_F(ScreenLookPixels, TheOverviewDrawsItsButtonsTeamPanelsTitleBandAndTheMatc
     CDevice* device = m_game->GetAIManager() ? m_game->GetAIManager()->GetDevice() : nullptr;
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(GL_VIEWPORT_WIDTH, 1024);
-    const int top = SY(90); // the teams' frame (layout point 1)
-    const int buttonX[2] = {30 + SX(9), 1024 - 30 - SX(9) - CStartMatchMenu::kItemButtonWidth};
-    const int buttonY = 300 + SY(38), rowStep = SY(45), buttonH = 60; // the buttons' plate, inside its rim
+    const int top = ScreenLookPixelSY(90); // the teams' frame (layout point 1)
+    const int buttonX[2] = {30 + ScreenLookPixelSX(9),
+                            1024 - 30 - ScreenLookPixelSX(9) - CStartMatchMenu::kItemButtonWidth};
+    const int buttonY = 300 + ScreenLookPixelSY(38), rowStep = ScreenLookPixelSY(45),
+              buttonH = 60; // the buttons' plate, inside its rim
     for (const int language : {0, 3, 6}) {
         SCOPED_TRACE("language " + std::to_string(language));
         SetLanguage(language);
@@ -160,27 +162,32 @@ TEST_F(ScreenLookPixels, TheOverviewDrawsItsButtonsTeamPanelsTitleBandAndTheMatc
             EXPECT_LE(std::abs((left + right) - (x0 + x1)) / 2, 12) << "the word is off its button's middle";
         }
         // The competition's title on its band: the band's gold rules over the frame's width.
-        EXPECT_GE(Count(s.bare, 150, 80, 874, 150, Gold), 1000) << "no title band";
+        EXPECT_GE(Count(s.bare, 150, 80, 874, 150, ScreenLookPixelGold), 1000) << "no title band";
         EXPECT_GE(TextIn(s, 300, 80, 724, 150), 200) << "no title on the band";
         // Each team panel under its side's word: the flag, then its name, formation and stars, all inside
         // the teams' frame; the two formations are the two sides' own.
         for (const int side : {0, 1}) {
             SCOPED_TRACE(side == 0 ? "home" : "away");
-            const int x = SX(side == 0 ? 100 : 380);
+            const int x = ScreenLookPixelSX(side == 0 ? 100 : 380);
             const int form0 = top + CStartMatchMenu::kInfoFormationY, form1 = top + CStartMatchMenu::kInfoStarsY;
             EXPECT_GE(TextIn(s, x - 110, top + CStartMatchMenu::kInfoNameY, x + 110, form0), 150) << "no name";
             EXPECT_GE(TextIn(s, x - 110, form0, x + 110, form1), 100) << "no formation";
-            EXPECT_GE(Count(s.bare, x - 70, form1, x + 70, top + SY(92), Gold), 300) << "no stars";
-            EXPECT_EQ(Count(s.bare, x - 70, top + SY(92) + 2, x + 70, top + SY(92) + 30, Gold), 0)
+            EXPECT_GE(Count(s.bare, x - 70, form1, x + 70, top + ScreenLookPixelSY(92), ScreenLookPixelGold), 300)
+                << "no stars";
+            EXPECT_EQ(Count(s.bare, x - 70, top + ScreenLookPixelSY(92) + 2, x + 70, top + ScreenLookPixelSY(92) + 30,
+                            ScreenLookPixelGold),
+                      0)
                 << "stars below the teams' frame";
         }
         // The side words' plates: the home side's navy at the left edge, the away side's red at the right.
         auto red = [](Rgb c) { return c.r > 110 && c.g < 60 && c.b < 60; };
-        EXPECT_GE(Count(s.bare, 50, top + SY(37), 120, top + SY(37) + 24, Navy), 400) << "no home word's plate";
-        EXPECT_GE(Count(s.bare, 904, top + SY(37), 974, top + SY(37) + 24, red), 400) << "no away word's plate";
+        EXPECT_GE(Count(s.bare, 50, top + ScreenLookPixelSY(37), 120, top + ScreenLookPixelSY(37) + 24, Navy), 400)
+            << "no home word's plate";
+        EXPECT_GE(Count(s.bare, 904, top + ScreenLookPixelSY(37), 974, top + ScreenLookPixelSY(37) + 24, red), 400)
+            << "no away word's plate";
 
         // The formation label follows its side's formation alone.
-        const int lx = SX(100), ly = top + CStartMatchMenu::kInfoFormationY;
+        const int lx = ScreenLookPixelSX(100), ly = top + CStartMatchMenu::kInfoFormationY;
         auto formationLabel = [&](const Shot& shot, int x) {
             std::vector<bool> on;
             for (int y = ly; y < ly + 30; ++y)
@@ -191,7 +198,8 @@ TEST_F(ScreenLookPixels, TheOverviewDrawsItsButtonsTeamPanelsTitleBandAndTheMatc
         device->GetNewMatchInfo().formation[0] = 12;
         const Shot other = Take(true);
         EXPECT_NE(formationLabel(other, lx), formationLabel(s, lx)) << "the home formation's label did not change";
-        EXPECT_EQ(formationLabel(other, SX(380)), formationLabel(s, SX(380))) << "the away formation's label changed";
+        EXPECT_EQ(formationLabel(other, ScreenLookPixelSX(380)), formationLabel(s, ScreenLookPixelSX(380)))
+            << "the away formation's label changed";
         device->GetNewMatchInfo().formation[0] = 0;
 
         // A held button lights: its plate gold, the others navy.
@@ -199,16 +207,18 @@ TEST_F(ScreenLookPixels, TheOverviewDrawsItsButtonsTeamPanelsTitleBandAndTheMatc
         const std::vector<Rgb> held = Capture(true);
         m_menus->GetCurrentMenu()->m_nTouchedItem = -1;
         const int x1 = buttonX[1], w = CStartMatchMenu::kItemButtonWidth;
-        EXPECT_GT(Count(held, x1 + 20, buttonY + 8, x1 + w - 20, buttonY + buttonH - 4, Gold) * 10,
+        EXPECT_GT(Count(held, x1 + 20, buttonY + 8, x1 + w - 20, buttonY + buttonH - 4, ScreenLookPixelGold) * 10,
                   (w - 40) * (buttonH - 12) * 6)
             << "the held button is not lit";
-        EXPECT_EQ(Count(held, buttonX[0] + 20, buttonY + 8, buttonX[0] + w - 20, buttonY + buttonH - 4, Gold), 0);
+        EXPECT_EQ(
+            Count(held, buttonX[0] + 20, buttonY + 8, buttonX[0] + w - 20, buttonY + buttonH - 4, ScreenLookPixelGold),
+            0);
     }
 
     // The match's time of day over its weather, on their plate at the stadium picture's corner: the sun's
     // sky by day, the night's blue by night; the sun for fine weather, drops for rain, flakes for snow.
     SetLanguage(0);
-    const int iconX = 1024 / 2 + SX(38) + 14, iconY = top + SY(21) - 12;
+    const int iconX = 1024 / 2 + ScreenLookPixelSX(38) + 14, iconY = top + ScreenLookPixelSY(21) - 12;
     auto sky = [](Rgb c) { return c.b > 200 && c.r > 80 && c.r < 150 && c.g > 140 && c.g < 200; };
     auto night = [](Rgb c) { return c.r < 50 && c.g < 60 && c.b > 70 && c.b < 110; };
     auto sun = [](Rgb c) { return c.r > 230 && c.g > 180 && c.b < 120; };
@@ -228,7 +238,7 @@ TEST_F(ScreenLookPixels, TheOverviewDrawsItsButtonsTeamPanelsTitleBandAndTheMatc
         m_menus->ChangeMenu(5, 0);
         const std::vector<Rgb> p = Capture();
         // Their plate's gold rim round both.
-        EXPECT_GE(Count(p, iconX - 6, iconY - 10, iconX + 54, iconY + 92, Gold), 150) << "no plate";
+        EXPECT_GE(Count(p, iconX - 6, iconY - 10, iconX + 54, iconY + 92, ScreenLookPixelGold), 150) << "no plate";
         // The time of day's disc (its middle 24 right of and 15 below the point): its rim's colour.
         const int cx = iconX + 24, cy = iconY + 15;
         int timeOfDay = 0, otherTime = 0;
@@ -243,7 +253,7 @@ TEST_F(ScreenLookPixels, TheOverviewDrawsItsButtonsTeamPanelsTitleBandAndTheMatc
             }
         EXPECT_GE(timeOfDay, 120) << "the time of day";
         EXPECT_EQ(otherTime, 0) << "the other time of day";
-        const int weather0 = iconY + SY(20), weather1 = weather0 + 48;
+        const int weather0 = iconY + ScreenLookPixelSY(20), weather1 = weather0 + 48;
         const int sunPixels = Count(p, iconX, weather0, iconX + 48, weather1, sun);
         if (c.sunInWeather > 0) {
             EXPECT_GE(sunPixels, c.sunInWeather) << "no sun for fine weather";
@@ -266,13 +276,13 @@ TEST_F(ScreenLookPixels, TheCompetitionMatchSettingsArrowButtonsStandInsideTheir
         const Shot s = Take();
         const int rows = m_menus->GetCurrentMenu()->m_nItemCount;
         ASSERT_GE(rows, 2);
-        const int x0 = (1024 - SX(390)) / 2, valueX = x0 + SX(275);
-        auto rowTop = [](int r) { return SY(87 + 34 * r) - SY(4); };
+        const int x0 = (1024 - ScreenLookPixelSX(390)) / 2, valueX = x0 + ScreenLookPixelSX(275);
+        auto rowTop = [](int r) { return ScreenLookPixelSY(87 + 34 * r) - ScreenLookPixelSY(4); };
         // The arrows' plates, light grey: both of each row's inside the row, none between the rows or
         // below the last.
         for (int r = 0; r < rows; ++r) {
             SCOPED_TRACE("row " + std::to_string(r));
-            const int y0 = rowTop(r), y1 = y0 + SY(30);
+            const int y0 = rowTop(r), y1 = y0 + ScreenLookPixelSY(30);
             EXPECT_GE(Count(s.bare, valueX - 200, y0, valueX - 80, y1, Grey), 600) << "no left arrow";
             EXPECT_GE(Count(s.bare, valueX + 80, y0, valueX + 200, y1, Grey), 600) << "no right arrow";
             const int next = r + 1 < rows ? rowTop(r + 1) : y1 + 60;
@@ -344,10 +354,11 @@ TEST_F(ScreenLookPixels, TheRatingsPagesNamesRunThroughTheirBoxesShortOfTheRatin
         stats->InitializeScoreIndex();
         // The rows' band and each side's rating column, as wide as the widest rating: while the names run
         // through their boxes for a second, nothing in the columns changes.
-        const int pageTop = SY(68) + 20 + SY(5), y0 = pageTop + SY(20), y1 = pageTop + SY(22 + 18 * 11);
+        const int pageTop = ScreenLookPixelSY(68) + 20 + ScreenLookPixelSY(5), y0 = pageTop + ScreenLookPixelSY(20),
+                  y1 = pageTop + ScreenLookPixelSY(22 + 18 * 11);
         auto columns = [&] {
             std::vector<Rgb> p;
-            for (const int column : {SX(208), SX(375)})
+            for (const int column : {ScreenLookPixelSX(208), ScreenLookPixelSX(375)})
                 for (int y = y0; y < y1; ++y)
                     for (int x = column - 32; x < column + 32; ++x)
                         p.push_back(At(x, y));
@@ -356,7 +367,7 @@ TEST_F(ScreenLookPixels, TheRatingsPagesNamesRunThroughTheirBoxesShortOfTheRatin
         auto nameBoxes = [&] {
             std::vector<Rgb> p;
             for (int y = y0; y < y1; y += 2)
-                for (int x = SX(112) + 10; x < SX(190); x += 2)
+                for (int x = ScreenLookPixelSX(112) + 10; x < ScreenLookPixelSX(190); x += 2)
                     p.push_back(At(x, y));
             return p;
         };
@@ -392,10 +403,10 @@ TEST_F(ScreenLookPixels, TheAchievementNoticesOkButtonStandsClearOfItsTextAndWhe
     int px = 0, py = 0;
     m_menus->GetReferencePoint(27, 0, px, py);
     if (px == 0 && py == 0) {
-        px = SX(50);
-        py = SY(50);
+        px = ScreenLookPixelSX(50);
+        py = ScreenLookPixelSY(50);
     }
-    const int bx = SX(200), by = py + SY(CTrophyDisplayMenu::kNoticeOkY);
+    const int bx = ScreenLookPixelSX(200), by = py + ScreenLookPixelSY(CTrophyDisplayMenu::kNoticeOkY);
     const int bw = buttons->GetFrameWidth(8), bh = buttons->GetFrameHeight(8);
     ASSERT_GT(bw * bh, 0);
     for (int language = 0; language < 7; ++language) {
@@ -409,8 +420,8 @@ TEST_F(ScreenLookPixels, TheAchievementNoticesOkButtonStandsClearOfItsTextAndWhe
         // The OK word on the button, centred round its point; nothing else of the texts on the button.
         CFont* font = m_game->GetFont(2);
         font->UpdateStringSize(StringInGame::GetText(238), language >= 6);
-        const int okX = SX(245), okW = font->GetStringWidth();
-        const int okY = py + SY(CTrophyDisplayMenu::kNoticeOkY + 10);
+        const int okX = ScreenLookPixelSX(245), okW = font->GetStringWidth();
+        const int okY = py + ScreenLookPixelSY(CTrophyDisplayMenu::kNoticeOkY + 10);
         int onButton = 0, okWord = 0;
         for (int y = by; y < by + bh; ++y)
             for (int x = bx; x < bx + bw; ++x) {
@@ -422,7 +433,8 @@ TEST_F(ScreenLookPixels, TheAchievementNoticesOkButtonStandsClearOfItsTextAndWhe
         EXPECT_GT(okWord, 40) << "no OK on the button";
         EXPECT_EQ(onButton, 0) << "the notice's text runs over its OK button";
         // Inside the notice's box.
-        EXPECT_LE(by + bh, py + SY(CTrophyDisplayMenu::kNoticeBoxH)) << "the button hangs out of the box";
+        EXPECT_LE(by + bh, py + ScreenLookPixelSY(CTrophyDisplayMenu::kNoticeBoxH))
+            << "the button hangs out of the box";
     }
     // The button's touch box is where it is drawn.
     const TouchList list = m_menus->GetTouchList(27, 0);
@@ -433,7 +445,8 @@ TEST_F(ScreenLookPixels, TheAchievementNoticesOkButtonStandsClearOfItsTextAndWhe
             continue;
         found = true;
         const int cx = bx + bw / 2, cy = by + bh / 2;
-        EXPECT_TRUE(cx >= SX(r.x) && cx < SX(r.x + r.width) && cy >= SY(r.y) && cy < SY(r.y + r.height))
+        EXPECT_TRUE(cx >= ScreenLookPixelSX(r.x) && cx < ScreenLookPixelSX(r.x + r.width) &&
+                    cy >= ScreenLookPixelSY(r.y) && cy < ScreenLookPixelSY(r.y + r.height))
             << "the OK button's middle " << cx << "," << cy << " is outside its touch box";
     }
     EXPECT_TRUE(found) << "no touch box for the OK button";

@@ -32,8 +32,8 @@
 
 namespace {
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+int SquadPictureSX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SquadPictureSY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 class SquadPictures : public GameSurface {
 protected:
@@ -90,13 +90,15 @@ TEST_F(SquadPictures, TheCardShowsTheChartAndTheAbilityBands) {
     // Page 0: the chart's centre at (372, 221); the attack corner (97) reaches 51 up, the defence
     // corner (92) 45 down, the left and right ones (60 and 65) only 14.
     auto reddish = [this](int ux, int uy) {
-        const Rgb c = At(SX(ux), SY(uy));
+        const Rgb c = At(SquadPictureSX(ux), SquadPictureSY(uy));
         return c.r > c.g + 50 && c.r > c.b + 50;
     };
-    EXPECT_TRUE(reddish(372, 221 - 30)) << Describe(At(SX(372), SY(191)));
-    EXPECT_TRUE(reddish(372, 221 + 30)) << Describe(At(SX(372), SY(251)));
-    EXPECT_FALSE(reddish(372 + 25, 221)) << "past the short right corner: " << Describe(At(SX(397), SY(221)));
-    EXPECT_FALSE(reddish(372 - 25, 221)) << "past the short left corner: " << Describe(At(SX(347), SY(221)));
+    EXPECT_TRUE(reddish(372, 221 - 30)) << Describe(At(SquadPictureSX(372), SquadPictureSY(191)));
+    EXPECT_TRUE(reddish(372, 221 + 30)) << Describe(At(SquadPictureSX(372), SquadPictureSY(251)));
+    EXPECT_FALSE(reddish(372 + 25, 221)) << "past the short right corner: "
+                                         << Describe(At(SquadPictureSX(397), SquadPictureSY(221)));
+    EXPECT_FALSE(reddish(372 - 25, 221)) << "past the short left corner: "
+                                         << Describe(At(SquadPictureSX(347), SquadPictureSY(221)));
     EXPECT_FALSE(reddish(372, 221 - 60)) << "past the attack corner";
 
     m_menu->OnItemMoveRight(); // card page 1
@@ -112,7 +114,8 @@ TEST_F(SquadPictures, TheCardShowsTheChartAndTheAbilityBands) {
     };
     for (const auto& r : rows) {
         const int y = 66 + r.row * 15;
-        const PixelRect swatch{SX(430) + 1, SY(y - 3) + 2, SX(4) - 2, SY(7) - 4};
+        const PixelRect swatch{SquadPictureSX(430) + 1, SquadPictureSY(y - 3) + 2, SquadPictureSX(4) - 2,
+                               SquadPictureSY(7) - 4};
         EXPECT_GT(Coverage(swatch, r.colour, 12), 0.9) << "row " << r.row << " (" << r.band
                                                         << "): " << Describe(Average(swatch));
     }
@@ -131,10 +134,10 @@ TEST_F(SquadPictures, ASlotBeyondTheSquadDrawsNoCard) {
     Frame();
     ASSERT_EQ(m_menu->SlotAt(m_menu->CardIndex()), 20);
     ReadFrame();
-    const Rgb centre = At(SX(372), SY(221 - 30));
+    const Rgb centre = At(SquadPictureSX(372), SquadPictureSY(221 - 30));
     EXPECT_FALSE(centre.r > centre.g + 50 && centre.r > centre.b + 50) << "no chart: " << Describe(centre);
     // The card's label column (texts 1571-1578) is empty: the box left of the chart keeps one colour.
-    const PixelRect labels{SX(280), SY(56), SX(40), SY(110)};
+    const PixelRect labels{SquadPictureSX(280), SquadPictureSY(56), SquadPictureSX(40), SquadPictureSY(110)};
     EXPECT_GT(Coverage(labels, Average(labels), 20), 0.95) << Describe(Average(labels));
     // The next row's footballer has his card again.
     m_menu->OnItemMoveDown();
@@ -158,7 +161,7 @@ TEST_F(SquadPictures, TheFormationPreviewDrawsTheElevenAtTheirPlaces) {
         ASSERT_GE(line, 0);
         ASSERT_LE(line, 3);
         ++lines[line];
-        const PixelRect mark{SX(ux) - 3, SY(uy) - 3, 6, 6};
+        const PixelRect mark{SquadPictureSX(ux) - 3, SquadPictureSY(uy) - 3, 6, 6};
         EXPECT_GT(Coverage(mark, kLine[line], 24), 0.8) << "slot " << slot << " line " << line << ": "
                                                          << Describe(Average(mark));
     }
@@ -224,7 +227,7 @@ TEST_F(SquadPictures, TheFormationPreviewFollowsTheTacticsAndLeavesOutTheUnavail
 
     int x = 0, y = 0;
     ASSERT_TRUE(preview->MarkPoint(296, 68, forward, false, x, y));
-    const PixelRect mark{SX(x) - 3, SY(y) - 3, 6, 6};
+    const PixelRect mark{SquadPictureSX(x) - 3, SquadPictureSY(y) - 3, 6, 6};
     const Rgb attack{230, 50, 50};
     Frame();
     ReadFrame();
@@ -265,7 +268,7 @@ TEST_F(SquadPictures, TheFormationPreviewShowsTheTrapsFlagAndTheMentalitysBadge)
     // back line.
     int poleX = 0, poleY = 0;
     preview->TrapFlagPoint(kX, kY, false, nullptr, poleX, poleY);
-    const PixelRect flag{SX(poleX) - 12, SY(poleY) - 50, 46, 52};
+    const PixelRect flag{SquadPictureSX(poleX) - 12, SquadPictureSY(poleY) - 50, 46, 52};
     auto flagPixels = [&] {
         int red = 0, yellow = 0;
         for (int y = flag.y; y < flag.y + flag.h; ++y)
@@ -306,7 +309,7 @@ TEST_F(SquadPictures, TheFormationPreviewShowsTheTrapsFlagAndTheMentalitysBadge)
     EXPECT_EQ(preview->TrapStep(), -1);
 
     // The badge in the pitch's top left corner, centred 30 pixels in.
-    const int bx = SX(kX) + 30, by = SY(kY) + 30;
+    const int bx = SquadPictureSX(kX) + 30, by = SquadPictureSY(kY) + 30;
     const struct {
         int mentality;
         int chevrons; // 1 up, -1 down, 0 the level bar
@@ -367,7 +370,7 @@ TEST_F(SquadPictures, NoFlagOrNumberCoversAMarkOfTheFormationPreview) {
         g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
         // The preview alone: the page's own texts cleared from around it.
         g->m_color = 0xFF000000u;
-        g->FillRect(SX(kX) - 40, SY(kY) - 40, kWidth - SX(kX) + 40, 500);
+        g->FillRect(SquadPictureSX(kX) - 40, SquadPictureSY(kY) - 40, kWidth - SquadPictureSX(kX) + 40, 500);
         preview->PaintFormation(g, kX, kY, -1, false, nullptr, nullptr, marker, 0, false);
         g->EndDraw2D(true);
         ReadFrame();
@@ -398,7 +401,7 @@ TEST_F(SquadPictures, NoFlagOrNumberCoversAMarkOfTheFormationPreview) {
     for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
         int px = 0, py = 0;
         ASSERT_TRUE(preview->MarkPoint(kX, kY, slot, false, px, py));
-        marks.emplace_back(SX(px), SY(py));
+        marks.emplace_back(SquadPictureSX(px), SquadPictureSY(py));
     }
     for (size_t slot = 0; slot < marks.size(); ++slot) {
         SCOPED_TRACE(slot);
@@ -419,13 +422,14 @@ TEST_F(SquadPictures, NoFlagOrNumberCoversAMarkOfTheFormationPreview) {
     // Every number's pixels on the pitch picture: none in the band around it (the page's own texts
     // lie further out).
     int off = 0, on = 0;
-    for (int y = SY(kY) - 30; y < SY(kY) + pitchH + 30; ++y)
-        for (int x = SX(kX) - 30; x < std::min(kWidth, SX(kX) + pitchW + 30); ++x) {
+    for (int y = SquadPictureSY(kY) - 30; y < SquadPictureSY(kY) + pitchH + 30; ++y)
+        for (int x = SquadPictureSX(kX) - 30; x < std::min(kWidth, SquadPictureSX(kX) + pitchW + 30); ++x) {
             const size_t at = static_cast<size_t>(y) * kWidth + x;
             const Rgb a = with[at], b = without[at];
             if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 90)
                 continue;
-            const bool inside = x >= SX(kX) && x < SX(kX) + pitchW && y >= SY(kY) && y < SY(kY) + pitchH;
+            const bool inside = x >= SquadPictureSX(kX) && x < SquadPictureSX(kX) + pitchW && y >= SquadPictureSY(kY) &&
+                                y < SquadPictureSY(kY) + pitchH;
             (inside ? on : off)++;
         }
     EXPECT_GE(on, 200) << "the numbers were not found";
@@ -446,13 +450,13 @@ TEST_F(SquadPictures, TheTenOutfieldPreviewLeavesTheKeeperOutAndShowsTheFormatio
         Frame();
         g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
         g->m_color = 0xFF000000u;
-        g->FillRect(SX(kX) - 40, SY(kY) - 40, kWidth - SX(kX) + 40, 500);
+        g->FillRect(SquadPictureSX(kX) - 40, SquadPictureSY(kY) - 40, kWidth - SquadPictureSX(kX) + 40, 500);
         preview->Paint(g, kX, kY, -1, true, 0, false, false, nullptr, nullptr);
         g->EndDraw2D(true);
         ReadFrame();
     };
     const Rgb kLine[4] = {{250, 160, 30}, {60, 110, 240}, {170, 80, 220}, {230, 50, 50}};
-    const PixelRect pitch{SX(kX), SY(kY), 320, 400};
+    const PixelRect pitch{SquadPictureSX(kX), SquadPictureSY(kY), 320, 400};
     auto keeperPixels = [&] {
         int n = 0;
         for (int y = pitch.y; y < pitch.y + pitch.h; ++y)
@@ -537,7 +541,7 @@ TEST_F(SquadPictures, TheTenOutfieldPreviewsFlagStandsInTheKeepersPlace) {
         Frame();
         g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
         g->m_color = 0xFF000000u;
-        g->FillRect(SX(kX) - 40, SY(kY) - 40, kWidth - SX(kX) + 40, 500);
+        g->FillRect(SquadPictureSX(kX) - 40, SquadPictureSY(kY) - 40, kWidth - SquadPictureSX(kX) + 40, 500);
         preview->Paint(g, kX, kY, -1, raw, lift, marker, badge, nullptr, nullptr);
         g->EndDraw2D(true);
         ReadFrame();
@@ -549,8 +553,8 @@ TEST_F(SquadPictures, TheTenOutfieldPreviewsFlagStandsInTheKeepersPlace) {
     auto flag = [&] {
         Flag f;
         long sum = 0;
-        for (int y = SY(kY); y < SY(kY) + 400; ++y)
-            for (int x = SX(kX); x < SX(kX) + 320; ++x) {
+        for (int y = SquadPictureSY(kY); y < SquadPictureSY(kY) + 400; ++y)
+            for (int x = SquadPictureSX(kX); x < SquadPictureSX(kX) + 320; ++x) {
                 const Rgb c = At(x, y);
                 if (!(c.r > 200 && c.g > 170 && c.b < 90))
                     continue;
@@ -566,16 +570,17 @@ TEST_F(SquadPictures, TheTenOutfieldPreviewsFlagStandsInTheKeepersPlace) {
     const Flag shown = flag();
     ASSERT_GE(shown.pixels, 100) << "no flag";
     // In the middle of the goal area, above the goal line; no mark within reach of its cloth.
-    EXPECT_NEAR(shown.middle, SX(kX) + 160, 12);
-    EXPECT_GT(shown.bottom, SY(kY) + 400 - 13 - 30);
-    EXPECT_LT(shown.bottom, SY(kY) + 400 - 13);
+    EXPECT_NEAR(shown.middle, SquadPictureSX(kX) + 160, 12);
+    EXPECT_GT(shown.bottom, SquadPictureSY(kY) + 400 - 13 - 30);
+    EXPECT_LT(shown.bottom, SquadPictureSY(kY) + 400 - 13);
     for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
         int x = 0, y = 0;
         preview->OutfieldMarkPixel(kX, kY, slot, true, x, y);
-        EXPECT_FALSE(std::abs(x - (SX(kX) + 160)) < 20 + 13 && y + 13 > shown.bottom - 48) << "slot " << slot;
+        EXPECT_FALSE(std::abs(x - (SquadPictureSX(kX) + 160)) < 20 + 13 && y + 13 > shown.bottom - 48)
+            << "slot " << slot;
     }
     paint(true, false, true, 20);
-    EXPECT_NEAR(shown.bottom - flag().bottom, SY(10), 1) << "the lift";
+    EXPECT_NEAR(shown.bottom - flag().bottom, SquadPictureSY(10), 1) << "the lift";
     const struct {
         int trap;
         bool marker;
@@ -588,7 +593,7 @@ TEST_F(SquadPictures, TheTenOutfieldPreviewsFlagStandsInTheKeepersPlace) {
     Team().SetTeamTactic(18, 1);
     // The badge of all-out attack (red) in the corner, in the raw form only.
     Team().SetTeamTactic(0, 4);
-    const int bx = SX(kX) + 30, by = SY(kY) + 30;
+    const int bx = SquadPictureSX(kX) + 30, by = SquadPictureSY(kY) + 30;
     for (const bool raw : {true, false}) {
         paint(false, true, raw, 0);
         const Rgb disc = At(bx - 11, by);
@@ -619,9 +624,9 @@ TEST_F(SquadPictures, ShirtNumbersStandClearOfEveryMarkAndInsideThePitch) {
         PixelRect frame; // the pitch picture
         int inset;       // its lines, in from its edges
     } pages[] = {
-        {"line-up", 7, {SX(296), SY(68), 320, 400}, 13},
-        {"positions", 9, {SX(80), SY(96), 624, 356}, 15},
-        {"tactics", 10, {SX(308), SY(44), 320, 400}, 13},
+        {"line-up", 7, {SquadPictureSX(296), SquadPictureSY(68), 320, 400}, 13},
+        {"positions", 9, {SquadPictureSX(80), SquadPictureSY(96), 624, 356}, 15},
+        {"tactics", 10, {SquadPictureSX(308), SquadPictureSY(44), 320, 400}, 13},
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.what);
@@ -640,16 +645,16 @@ TEST_F(SquadPictures, ShirtNumbersStandClearOfEveryMarkAndInsideThePitch) {
             int x = 0, y = 0;
             if (page.menu == 7) {
                 ASSERT_TRUE(preview->MarkPoint(296, 68, slot, false, x, y));
-                x = SX(x);
-                y = SY(y);
+                x = SquadPictureSX(x);
+                y = SquadPictureSY(y);
             } else if (page.menu == 9) {
                 auto* tuning = dynamic_cast<CStrategyTuningMenu*>(menus->GetCurrentMenu());
                 ASSERT_NE(tuning, nullptr);
                 int column = 0, row = 0;
                 ASSERT_TRUE(tuning->SlotCell(slot, column, row));
                 StrategyRules::MarkerPoint(column, row, x, y);
-                x = SX(x);
-                y = SY(y);
+                x = SquadPictureSX(x);
+                y = SquadPictureSY(y);
             } else {
                 ASSERT_TRUE(preview->OutfieldMarkPixel(308, 44, slot, true, x, y));
             }

@@ -17,15 +17,15 @@
 
 namespace {
 
-int SX(int v) { return v * 1024 / 480; }
-int SY(int v) { return v * 600 / 320; }
+int StrategyScreensSX(int v) { return v * 1024 / 480; }
+int StrategyScreensSY(int v) { return v * 600 / 320; }
 
-bool Gold(const uint8_t* p) { return p[0] > 170 && p[1] > 100 && p[2] < 110; }
-bool Navy(const uint8_t* p) { return p[2] > p[0] + 30; }
+bool StrategyScreensGold(const uint8_t* p) { return p[0] > 170 && p[1] > 100 && p[2] < 110; }
+bool StrategyScreensNavy(const uint8_t* p) { return p[2] > p[0] + 30; }
 bool Grass(const uint8_t* p) { return p[1] > p[0] + 25 && p[1] > p[2] + 25; }
 
 // The integer after "key=" on the first or last line that starts with it; -1 when none.
-int Value(const std::string& out, const std::string& key, bool last = true) {
+int StrategyScreensValue(const std::string& out, const std::string& key, bool last = true) {
     int value = -1;
     for (const std::string& line : OutputLines(out))
         if (line.rfind(key + "=", 0) == 0) {
@@ -35,7 +35,7 @@ int Value(const std::string& out, const std::string& key, bool last = true) {
         }
     return value;
 }
-int LastValue(const std::string& out, const std::string& key) { return Value(out, key); }
+int LastValue(const std::string& out, const std::string& key) { return StrategyScreensValue(out, key); }
 
 const char kToOverview[] = "tap 200 100\nframes 40\ntap 200 100\nframes 40\ntap 200 100\nframes 10\nkey ok\n"
                            "frames 10\nkey ok\nframes 10\nkey down\nframes 20\nkey ok\nframes 10\nkey up\nkey ok\n"
@@ -62,24 +62,24 @@ TEST(StrategyScreens, TheFormationPositionsAndTacticsPagesAsDrawn) {
     ASSERT_EQ(formation.width, 1024);
     for (int row = 0; row < 8; ++row) {
         SCOPED_TRACE(row);
-        const uint8_t* p = formation.At(SX(18) + 12, SY(84 + 24 * row + 11));
+        const uint8_t* p = formation.At(StrategyScreensSX(18) + 12, StrategyScreensSY(84 + 24 * row + 11));
         if (row == group)
-            EXPECT_TRUE(Gold(p)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+            EXPECT_TRUE(StrategyScreensGold(p)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
         else
-            EXPECT_TRUE(Navy(p)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+            EXPECT_TRUE(StrategyScreensNavy(p)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
     }
     int grass = 0;
-    for (int y = SY(60); y < SY(250); y += 4)
-        for (int x = SX(320); x < SX(450); x += 4)
+    for (int y = StrategyScreensSY(60); y < StrategyScreensSY(250); y += 4)
+        for (int x = StrategyScreensSX(320); x < StrategyScreensSX(450); x += 4)
             grass += Grass(formation.At(x, y));
     EXPECT_GT(grass, 400) << "the preview's pitch";
 
     // The drop-down: the chosen group at the top, the dark box over the other rows.
     const ScreenPicture dropdown = ReadScreenPicture(d + "/dropdown.png");
-    EXPECT_TRUE(Gold(dropdown.At(SX(18) + 12, SY(84 + 11))));
+    EXPECT_TRUE(StrategyScreensGold(dropdown.At(StrategyScreensSX(18) + 12, StrategyScreensSY(84 + 11))));
     int darker = 0, samples = 0;
-    for (int y = SY(112); y < SY(230); y += 6)
-        for (int x = SX(20); x < SX(44); x += 6, ++samples) {
+    for (int y = StrategyScreensSY(112); y < StrategyScreensSY(230); y += 6)
+        for (int x = StrategyScreensSX(20); x < StrategyScreensSX(44); x += 6, ++samples) {
             const uint8_t* a = dropdown.At(x, y);
             const uint8_t* b = formation.At(x, y);
             darker += a[0] + a[1] + a[2] + 30 < b[0] + b[1] + b[2];
@@ -88,10 +88,10 @@ TEST(StrategyScreens, TheFormationPositionsAndTacticsPagesAsDrawn) {
 
     // The positions page: the pitch seen from above, ten markers on it.
     const ScreenPicture tuning = ReadScreenPicture(d + "/tuning.png");
-    EXPECT_TRUE(Grass(tuning.At(SX(80 + 40), SY(96 + 40))));
+    EXPECT_TRUE(Grass(tuning.At(StrategyScreensSX(80 + 40), StrategyScreensSY(96 + 40))));
     int marks = 0;
-    for (int y = SY(100); y < SY(282); y += 2)
-        for (int x = SX(84); x < SX(368); x += 2) {
+    for (int y = StrategyScreensSY(100); y < StrategyScreensSY(282); y += 2)
+        for (int x = StrategyScreensSX(84); x < StrategyScreensSX(368); x += 2) {
             const uint8_t* p = tuning.At(x, y);
             const bool white = p[0] > 200 && p[1] > 200 && p[2] > 200;
             marks += !Grass(p) && !white;
@@ -100,9 +100,10 @@ TEST(StrategyScreens, TheFormationPositionsAndTacticsPagesAsDrawn) {
 
     // The tactics page: the focused first row lit, the others plain.
     const ScreenPicture tactics = ReadScreenPicture(d + "/tactics.png");
-    EXPECT_TRUE(Gold(tactics.At(SX(18) + 12, SY(88 + 15))));
+    EXPECT_TRUE(StrategyScreensGold(tactics.At(StrategyScreensSX(18) + 12, StrategyScreensSY(88 + 15))));
     for (int row = 1; row < 5; ++row)
-        EXPECT_TRUE(Navy(tactics.At(SX(18) + 12, SY(88 + 38 * row + 15)))) << row;
+        EXPECT_TRUE(StrategyScreensNavy(tactics.At(StrategyScreensSX(18) + 12, StrategyScreensSY(88 + 38 * row + 15))))
+            << row;
 }
 
 // The preview of the formation and tactics pages, the match's (6, 10) and the editor's (72, 73): the
@@ -131,7 +132,7 @@ TEST(StrategyScreens, EveryFormationAndTacticsPreviewShowsTheTenOutfieldPlayers)
 
     // The small pitch: 320 x 400 pixels from (308, 44) design units; its own goal area the bottom
     // 72 rows, 160 pixels wide in the middle.
-    const int px = SX(308), py = SY(44);
+    const int px = StrategyScreensSX(308), py = StrategyScreensSY(44);
     auto near = [](const uint8_t* p, int r, int g, int b) {
         return std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 60;
     };
@@ -209,7 +210,7 @@ TEST(StrategyScreens, TheEditorsSaveLastsAndTheResetUndoesIt) {
               0)
         << err;
     ASSERT_NE(out.find("menu 72 -> 16 mode 39"), std::string::npos) << out;
-    const int original = Value(out, "edit_formation", false);
+    const int original = StrategyScreensValue(out, "edit_formation", false);
     const int edited = LastValue(out, "edit_formation");
     ASSERT_GE(original, 0) << out;
     ASSERT_NE(edited, original);

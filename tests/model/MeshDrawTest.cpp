@@ -17,7 +17,7 @@ using namespace fixtures;
 
 namespace {
 
-int Load(Bytes bytes, CM3DDevice2* device, CM3DXMesh* mesh) {
+int MeshDrawLoad(Bytes bytes, CM3DDevice2* device, CM3DXMesh* mesh) {
     CMemoryStream stream(bytes.data(), static_cast<int>(bytes.size()));
     return M3DXLoadMeshFromStream(&stream, "t.mesh", device, static_cast<CM3DTextureManager*>(nullptr), nullptr, mesh,
                                   false);
@@ -28,7 +28,7 @@ int Load(Bytes bytes, CM3DDevice2* device, CM3DXMesh* mesh) {
 TEST(MeshDraw, RangesAdvanceTheVertexPointerAndDrawTheirOwnFaces) {
     CM3DDevice2 device(nullptr);
     CM3DXMesh mesh;
-    ASSERT_EQ(Load(MeshFile({4, 6}), &device, &mesh), kM3DOk);
+    ASSERT_EQ(MeshDrawLoad(MeshFile({4, 6}), &device, &mesh), kM3DOk);
     ScopedRecordingContext gl;
     mesh.DrawDisplayList(0);
     ASSERT_EQ(gl.Log().CountOf("glDrawElements"), 2) << gl.Log().Describe();
@@ -50,7 +50,7 @@ TEST(MeshDraw, RangesAdvanceTheVertexPointerAndDrawTheirOwnFaces) {
 TEST(MeshDraw, EnvironmentMapOnlyWhenActiveTexturedAndTunedOn) {
     CM3DDevice2 device(nullptr);
     CM3DXMesh mesh;
-    ASSERT_EQ(Load(MeshFile({4, 6}, 274), &device, &mesh), kM3DOk);
+    ASSERT_EQ(MeshDrawLoad(MeshFile({4, 6}, 274), &device, &mesh), kM3DOk);
     CM3DTexture2 env;
     const int off = 0;
     struct Case {
@@ -88,12 +88,12 @@ TEST(MeshDraw, EnvironmentMapOnlyWhenActiveTexturedAndTunedOn) {
 TEST(MeshDraw, TangentsOnlyForFormatsWithNormalsAndCoordinates) {
     CM3DDevice2 device(nullptr);
     CM3DXMesh plain;
-    ASSERT_EQ(Load(MeshFile({4}, 258), &device, &plain), kM3DOk);
+    ASSERT_EQ(MeshDrawLoad(MeshFile({4}, 258), &device, &plain), kM3DOk);
     EXPECT_EQ(plain.SetTangent(true), 0);
     EXPECT_EQ(plain.m_pTangents, nullptr);
 
     CM3DXMesh lit;
-    ASSERT_EQ(Load(MeshFile({4}, 274), &device, &lit), kM3DOk);
+    ASSERT_EQ(MeshDrawLoad(MeshFile({4}, 274), &device, &lit), kM3DOk);
     // Every vertex of the fixture has the same coordinates: no face contributes, the tangents stay zero.
     EXPECT_EQ(lit.SetTangent(true), 1);
     EXPECT_TRUE(lit.IsTangent());

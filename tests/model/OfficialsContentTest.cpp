@@ -21,7 +21,7 @@
 
 namespace {
 
-const std::string kAssets = ELEVEN_ASSETS_DIR;
+const std::string kOfficialsContentAssets = ELEVEN_ASSETS_DIR;
 
 // The bone chains from a point of the body up to the root, as the skeleton links them.
 const char* const kRightHand[] = {"Bip01_R_Hand", "Bip01_R_Forearm", "Bip01_R_UpperArm", "Bip01_R_Clavicle",
@@ -33,14 +33,14 @@ const char* const kRightShoulder[] = {"Bip01_R_UpperArm", "Bip01_R_Clavicle", "B
 const char* const kHead[] = {"Bip01_Head", "Bip01_Neck", "Bip01_Spine", "Bip01_Pelvis", "Bip01"};
 const char* const kLeftFoot[] = {"Bip01_L_Foot", "Bip01_L_Calf", "Bip01_L_Thigh", "Bip01_Pelvis", "Bip01"};
 
-struct Point {
+struct OfficialsContentPoint {
     float x, y, z;
 };
 
 class OfficialsContent : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_res.OpenPath((kAssets + "/res.pak").c_str()));
+        ASSERT_TRUE(m_res.OpenPath((kOfficialsContentAssets + "/res.pak").c_str()));
         m_manager.AddResFile(&m_res, 1);
         CResourceManager::SetCurrent(&m_manager);
         FillBoneNameIdMap();
@@ -54,8 +54,7 @@ protected:
         return m_controller.Load(path, 1);
     }
     // Where the chain's first bone lies at key k (time 1024 k), in the body's space (x to his left, y up, z ahead).
-    template <size_t N>
-    static Point At(CM3DXAnimationSet* set, const char* const (&chain)[N], int k) {
+    template <size_t N> static OfficialsContentPoint At(CM3DXAnimationSet* set, const char* const (&chain)[N], int k) {
         M3DXMatrix m;
         m.LoadIdentity();
         for (const char* bone : chain) {
@@ -74,7 +73,7 @@ protected:
     }
     // The length of the arm from the shoulder to the wrist, standing: the unit of the checks.
     static float ArmLength(CM3DXAnimationSet* stand) {
-        const Point shoulder = At(stand, kRightShoulder, 0), hand = At(stand, kRightHand, 0);
+        const OfficialsContentPoint shoulder = At(stand, kRightShoulder, 0), hand = At(stand, kRightHand, 0);
         return std::hypot(hand.x - shoulder.x, hand.y - shoulder.y, hand.z - shoulder.z);
     }
     // The clip's keys: one every 1024 time units, two a played frame.
@@ -109,7 +108,7 @@ TEST_F(OfficialsContent, EachActionIsItsOwnClipAsLongAsTheMatchReadsIt) {
     ASSERT_NE(stand, nullptr);
     const float arm = ArmLength(stand);
     ASSERT_GT(arm, 0);
-    std::vector<std::vector<Point>> motions;
+    std::vector<std::vector<OfficialsContentPoint>> motions;
     for (const auto& row : rows) {
         SCOPED_TRACE(szRefereeActName[row.action]);
         CM3DXAnimationSet* set = Clip(row.action);
@@ -118,15 +117,15 @@ TEST_F(OfficialsContent, EachActionIsItsOwnClipAsLongAsTheMatchReadsIt) {
         EXPECT_GE(frames, row.minFrames);
         const int last = Keys(set) - 1;
         if (row.loops) {
-            const Point first = At(set, kLeftFoot, 0), end = At(set, kLeftFoot, last);
+            const OfficialsContentPoint first = At(set, kLeftFoot, 0), end = At(set, kLeftFoot, last);
             EXPECT_NEAR(first.z, end.z, 0.01f * arm);
             EXPECT_NEAR(first.y, end.y, 0.01f * arm);
             // A stride: the foot moves through the cycle.
-            const Point middle = At(set, kLeftFoot, last / 2);
+            const OfficialsContentPoint middle = At(set, kLeftFoot, last / 2);
             EXPECT_GT(std::fabs(middle.z - first.z) + std::fabs(middle.x - first.x), 0.1f * arm);
         }
         // The motion: both hands and the left foot at five points of the clip.
-        std::vector<Point> m;
+        std::vector<OfficialsContentPoint> m;
         for (int i = 0; i <= 4; ++i) {
             const int k = last * i / 4;
             m.push_back(At(set, kRightHand, k));
@@ -183,8 +182,8 @@ TEST_F(OfficialsContent, EachSignalShowsTheArmWhereItMeansIt) {
         CM3DXAnimationSet* set = Clip(row.action);
         ASSERT_NE(set, nullptr);
         const int k = std::min(2 * row.frame, Keys(set) - 1);
-        const Point hand = At(set, row.right ? kRightHand : kLeftHand, k);
-        const Point shoulder = At(set, kRightShoulder, k), head = At(set, kHead, k);
+        const OfficialsContentPoint hand = At(set, row.right ? kRightHand : kLeftHand, k);
+        const OfficialsContentPoint shoulder = At(set, kRightShoulder, k), head = At(set, kHead, k);
         const float up = (hand.y - shoulder.y) / arm, ahead = hand.z / arm;
         const float out = (row.right ? -hand.x : hand.x) / arm;  // the left is +x
         switch (row.where) {

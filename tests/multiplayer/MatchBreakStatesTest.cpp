@@ -34,7 +34,7 @@
 
 namespace {
 
-int U16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+int MatchBreakStatesU16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
 
 // Both sides an eighteen-man squad (keepers 0 and 11, the rest outfield), members 0-10 on the pitch.
 void GiveEighteenManSquads(CTeamManager& teams) {
@@ -136,9 +136,9 @@ TEST_F(TwoDeviceScene, TheHostsSceneCrossesTheLinkAndPlacesTheOtherScene) {
     CopyRemoteScene(m_scene->NewestFrame(), message.scene);
     std::vector<uint8_t> bytes(EntranceWire::kHostSize);
     EntranceWire::WriteHost(bytes.data(), message);
-    EXPECT_EQ(static_cast<int16_t>(U16(bytes, 4 + 5 * 36)), -400) << "player 5's drawn x";
-    EXPECT_EQ(U16(bytes, 4 + 792), 500) << "the ball's drawn x";
-    EXPECT_EQ(U16(bytes, 4 + 804 + 10), 3) << "the referee's clip";
+    EXPECT_EQ(static_cast<int16_t>(MatchBreakStatesU16(bytes, 4 + 5 * 36)), -400) << "player 5's drawn x";
+    EXPECT_EQ(MatchBreakStatesU16(bytes, 4 + 792), 500) << "the ball's drawn x";
+    EXPECT_EQ(MatchBreakStatesU16(bytes, 4 + 804 + 10), 3) << "the referee's clip";
     EntranceWire::SHost received;
     ASSERT_TRUE(EntranceWire::ReadHost(bytes.data(), static_cast<int>(bytes.size()), received));
 
@@ -187,15 +187,16 @@ TEST(KickOffWire, TheKickOffMessagesByteByByte) {
     host.offside = 1;
     std::vector<uint8_t> bytes(KickOffWire::kHostSize + 2, 0xEE);
     ASSERT_EQ(KickOffWire::WriteHost(bytes.data(), host), 968);
-    EXPECT_EQ(U16(bytes, 0), 18);
-    EXPECT_EQ(static_cast<int16_t>(U16(bytes, 4 + 3 * 36 + 4)), -5);
-    EXPECT_EQ(U16(bytes, 952), 3);
-    EXPECT_EQ(U16(bytes, 954), 16);
-    const uint32_t word = U16(bytes, 956) | static_cast<uint32_t>(U16(bytes, 958)) << 16;
+    EXPECT_EQ(MatchBreakStatesU16(bytes, 0), 18);
+    EXPECT_EQ(static_cast<int16_t>(MatchBreakStatesU16(bytes, 4 + 3 * 36 + 4)), -5);
+    EXPECT_EQ(MatchBreakStatesU16(bytes, 952), 3);
+    EXPECT_EQ(MatchBreakStatesU16(bytes, 954), 16);
+    const uint32_t word = MatchBreakStatesU16(bytes, 956) | static_cast<uint32_t>(MatchBreakStatesU16(bytes, 958))
+                                                                << 16;
     EXPECT_EQ(word, 0x1Du | 0x1234u << 8 | 1u << 23);
-    EXPECT_EQ(U16(bytes, 960), 56);
-    EXPECT_EQ(U16(bytes, 962), 2 << 8 | 77);
-    EXPECT_EQ(U16(bytes, 964), 0x0113);
+    EXPECT_EQ(MatchBreakStatesU16(bytes, 960), 56);
+    EXPECT_EQ(MatchBreakStatesU16(bytes, 962), 2 << 8 | 77);
+    EXPECT_EQ(MatchBreakStatesU16(bytes, 964), 0x0113);
     EXPECT_EQ(bytes[968], 0xEE);
 
     KickOffWire::SHost back;
@@ -281,9 +282,9 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsKickOffAfterAGoal) {
     host.UpdateMPMState();
     ASSERT_EQ(host.sent.size(), 2u);
     ASSERT_EQ(host.sent[0].size(), 968u);
-    EXPECT_EQ(U16(host.sent[0], 954), 16) << "the comment once";
-    EXPECT_EQ(U16(host.sent[1], 954), 0xFFFF) << "then none";
-    EXPECT_EQ(U16(host.sent[0], 962), 1 << 8 | 33);
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 954), 16) << "the comment once";
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[1], 954), 0xFFFF) << "then none";
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 962), 1 << 8 | 33);
     const uint8_t keys[6] = {18, 0, 4, 0, 0, 0};
     host.OnReceivedData(1, keys, 6);
     EXPECT_EQ(host.m_uRemoteKeyMask[1], 4u);
@@ -382,18 +383,18 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
     host.UpdateMPMState();
     Player(17)->SetInputRaw(nullptr);
     ASSERT_EQ(host.sent.size(), 2u);
-    EXPECT_EQ(U16(host.sent[0], 958), 0) << "no aim before the taker stands at the ball";
-    EXPECT_EQ(U16(host.sent[1], 958), aim);
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 958), 0) << "no aim before the taker stands at the ball";
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[1], 958), aim);
     ASSERT_EQ(host.sent[0].size(), 968u);
-    EXPECT_EQ(U16(host.sent[0], 0), 19);
-    EXPECT_EQ(U16(host.sent[0], 952), 2);
-    EXPECT_EQ(U16(host.sent[0], 956), 0xFF00 | 17) << "the taker, no second player";
-    EXPECT_EQ(U16(host.sent[0], 960), 15) << "the holder before the taker's step";
-    EXPECT_EQ(U16(host.sent[1], 960), 0x4328) << "the holder's gauge word from it";
-    EXPECT_EQ(U16(host.sent[0], 962), 0x00FF) << "no pass target";
-    EXPECT_EQ(U16(host.sent[1], 962), 19);
-    EXPECT_EQ(U16(host.sent[1], 4 + 792), 123) << "the live ball at the taker's step";
-    EXPECT_EQ(U16(host.sent[1], 4 + 796), 456);
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 0), 19);
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 952), 2);
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 956), 0xFF00 | 17) << "the taker, no second player";
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 960), 15) << "the holder before the taker's step";
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[1], 960), 0x4328) << "the holder's gauge word from it";
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 962), 0x00FF) << "no pass target";
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[1], 962), 19);
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[1], 4 + 792), 123) << "the live ball at the taker's step";
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[1], 4 + 796), 456);
     uint8_t keys[8];
     ASSERT_EQ(PlacementWire::WriteGuest(keys, 0x00020001u), 8);
     EXPECT_EQ(std::vector<uint8_t>(keys, keys + 8), (std::vector<uint8_t>{19, 0, 1, 0, 2, 0, 0, 0}));
@@ -488,10 +489,10 @@ TEST_F(TwoDeviceScene, AFoulsFreeKickAndADecisionCarryTheirKindAndPoint) {
         CCapturing<CMPM3State_Placement> host(&hostManager, 0, c.state, 1, c.c);
         host.UpdateMPMState();
         ASSERT_EQ(host.sent.size(), 1u);
-        EXPECT_EQ(U16(host.sent[0], 2), c.at2);
-        EXPECT_EQ(U16(host.sent[0], 960), c.word960);
-        EXPECT_EQ(U16(host.sent[0], 964), c.at964);
-        EXPECT_EQ(U16(host.sent[0], 966), c.at966);
+        EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 2), c.at2);
+        EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 960), c.word960);
+        EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 964), c.at964);
+        EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 966), c.at966);
 
         CJoiningDevice joining(&m_device);
         CAIManager& childAi = joining.ai;
@@ -553,12 +554,12 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
     pen.newestGoal = 0x8000 | 216;
     std::vector<uint8_t> b(PenaltyWire::kHostSize);
     ASSERT_EQ(PenaltyWire::WriteHost(b.data(), pen), 964);
-    EXPECT_EQ(U16(b, 0), 20);
-    EXPECT_EQ(U16(b, 954), 15 << 8 | 4);
-    EXPECT_EQ(U16(b, 956), 7 << 8 | 2);
-    EXPECT_EQ(U16(b, 958) & 0x3F, 2 | 1 << 2 | 0 << 4) << "results 1, 0, -1 travel as 2, 1, 0";
-    EXPECT_EQ(U16(b, 962), 108 | 228 << 8);
-    EXPECT_EQ(U16(b, 2), 0x8000 | 216) << "side 1's newest goal";
+    EXPECT_EQ(MatchBreakStatesU16(b, 0), 20);
+    EXPECT_EQ(MatchBreakStatesU16(b, 954), 15 << 8 | 4);
+    EXPECT_EQ(MatchBreakStatesU16(b, 956), 7 << 8 | 2);
+    EXPECT_EQ(MatchBreakStatesU16(b, 958) & 0x3F, 2 | 1 << 2 | 0 << 4) << "results 1, 0, -1 travel as 2, 1, 0";
+    EXPECT_EQ(MatchBreakStatesU16(b, 962), 108 | 228 << 8);
+    EXPECT_EQ(MatchBreakStatesU16(b, 2), 0x8000 | 216) << "side 1's newest goal";
     PenaltyWire::SHost penBack;
     bool outOfRange = true;
     ASSERT_TRUE(PenaltyWire::ReadHost(b.data(), 964, penBack, outOfRange));
@@ -586,11 +587,11 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
     half.newestCount = 3 << 8 | 88;
     b.assign(HalfEndWire::kHostSize, 0);
     ASSERT_EQ(HalfEndWire::WriteHost(b.data(), half), 964);
-    EXPECT_EQ(U16(b, 0), 21);
-    EXPECT_EQ(U16(b, 2), 105);
-    EXPECT_EQ(U16(b, 956), 2);
-    EXPECT_EQ(U16(b, 960), 60);
-    EXPECT_EQ(U16(b, 962), 3 << 8 | 88);
+    EXPECT_EQ(MatchBreakStatesU16(b, 0), 21);
+    EXPECT_EQ(MatchBreakStatesU16(b, 2), 105);
+    EXPECT_EQ(MatchBreakStatesU16(b, 956), 2);
+    EXPECT_EQ(MatchBreakStatesU16(b, 960), 60);
+    EXPECT_EQ(MatchBreakStatesU16(b, 962), 3 << 8 | 88);
     HalfEndWire::SHost halfBack;
     ASSERT_TRUE(HalfEndWire::ReadHost(b.data(), 964, halfBack, outOfRange));
     EXPECT_FALSE(outOfRange);
@@ -605,9 +606,9 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
     card.cardKind = 1;
     b.assign(CardWire::kHostSize, 0);
     ASSERT_EQ(CardWire::WriteHost(b.data(), card), 960);
-    EXPECT_EQ(U16(b, 0), 23);
-    EXPECT_EQ(U16(b, 954), 0x0D13) << "slot 2 of side 1";
-    EXPECT_EQ(U16(b, 958), 1);
+    EXPECT_EQ(MatchBreakStatesU16(b, 0), 23);
+    EXPECT_EQ(MatchBreakStatesU16(b, 954), 0x0D13) << "slot 2 of side 1";
+    EXPECT_EQ(MatchBreakStatesU16(b, 958), 1);
     CardWire::SHost cardBack;
     ASSERT_TRUE(CardWire::ReadHost(b.data(), 960, cardBack, outOfRange));
     EXPECT_EQ(cardBack.commentary, 19);
@@ -631,14 +632,14 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
     res.period = 2;
     b.assign(ResultWire::kHostSize + 1, 0xEE);
     ASSERT_EQ(ResultWire::WriteHost(b.data(), res), 116);
-    EXPECT_EQ(U16(b, 2), 216) << "the entry's scorer id + 1";
-    EXPECT_EQ(U16(b, 52), (0x80 | 3) << 8 | 77) << "side 1, place 2 + 1, minute 77";
+    EXPECT_EQ(MatchBreakStatesU16(b, 2), 216) << "the entry's scorer id + 1";
+    EXPECT_EQ(MatchBreakStatesU16(b, 52), (0x80 | 3) << 8 | 77) << "side 1, place 2 + 1, minute 77";
     EXPECT_EQ(b[115], 3) << "period 2 + 1";
-    EXPECT_EQ(U16(b, 0), 22);
-    EXPECT_EQ(U16(b, 28 + 16), 2) << "side 1's red cards";
-    EXPECT_EQ(U16(b, 28 + 20) | U16(b, 28 + 22) << 16, 123456);
-    EXPECT_EQ(U16(b, 54), 4);
-    EXPECT_EQ(U16(b, 56), 1 << 8 | 3);
+    EXPECT_EQ(MatchBreakStatesU16(b, 0), 22);
+    EXPECT_EQ(MatchBreakStatesU16(b, 28 + 16), 2) << "side 1's red cards";
+    EXPECT_EQ(MatchBreakStatesU16(b, 28 + 20) | MatchBreakStatesU16(b, 28 + 22) << 16, 123456);
+    EXPECT_EQ(MatchBreakStatesU16(b, 54), 4);
+    EXPECT_EQ(MatchBreakStatesU16(b, 56), 1 << 8 | 3);
     EXPECT_EQ((std::vector<uint8_t>(b.begin() + 58, b.begin() + 62)), (std::vector<uint8_t>{0, 1, 1, 0}));
     EXPECT_EQ(b[62 + 26 + 25], 65) << "a rating of 654 is 6.5";
     EXPECT_EQ(b[114], 1);
@@ -759,10 +760,10 @@ TEST_F(TwoDeviceScene, ThePeriodEndsPagesCarryBothSidesFigures) {
         host.UpdateMPMState();
     ASSERT_EQ(host.sent.size(), 36u);
     ASSERT_EQ(host.sent[0].size(), 964u);
-    EXPECT_EQ(U16(host.sent[0], 958), 1 | 2 << 8);
-    EXPECT_EQ(U16(host.sent[6], 960), 7 | 8 << 8);
-    EXPECT_EQ(U16(host.sent[12], 960), 60);
-    EXPECT_EQ(U16(host.sent[35], 956), 5);
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[0], 958), 1 | 2 << 8);
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[6], 960), 7 | 8 << 8);
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[12], 960), 60);
+    EXPECT_EQ(MatchBreakStatesU16(host.sent[35], 956), 5);
 
     CJoiningDevice joining(&m_device);
     CAIManager& childAi = joining.ai;
@@ -925,9 +926,9 @@ TEST_F(TwoDeviceScene, AShootOutGoalLostOnTheWayKeepsTheHostsScorer) {
         periodEnd.UpdateMPMState();
     }
     ASSERT_EQ(penalty.sent.size(), 2u);
-    EXPECT_EQ(U16(penalty.sent[0], 2), 105) << "side 0's newest goal: id 104 + 1";
-    EXPECT_EQ(U16(penalty.sent[1], 2), 0x8000 | 216) << "side 1's: id 215 + 1";
-    EXPECT_EQ(U16(periodEnd.sent[1], 962), 2 << 8 | 90) << "side 1's count and minute";
+    EXPECT_EQ(MatchBreakStatesU16(penalty.sent[0], 2), 105) << "side 0's newest goal: id 104 + 1";
+    EXPECT_EQ(MatchBreakStatesU16(penalty.sent[1], 2), 0x8000 | 216) << "side 1's: id 215 + 1";
+    EXPECT_EQ(MatchBreakStatesU16(periodEnd.sent[1], 962), 2 << 8 | 90) << "side 1's count and minute";
 
     const struct {
         const char* name;
@@ -1000,8 +1001,8 @@ TEST_F(TwoDeviceScene, AGoalWhoseKickOffWasLostGetsItsScorerAtTheNextKickOff) {
     CCapturing<CMPM3State_MatchKickOff> hostNextPeriod(&hostManager, 0, nextPeriod, 0, 0);
     hostAfterGoal.UpdateMPMState();
     hostNextPeriod.UpdateMPMState();
-    EXPECT_EQ(U16(hostAfterGoal.sent[0], 2), 105) << "side 0's newest goal: id 104 + 1";
-    EXPECT_EQ(U16(hostAfterGoal.sent[0], 966), 1 << 8 | 12);
+    EXPECT_EQ(MatchBreakStatesU16(hostAfterGoal.sent[0], 2), 105) << "side 0's newest goal: id 104 + 1";
+    EXPECT_EQ(MatchBreakStatesU16(hostAfterGoal.sent[0], 966), 1 << 8 | 12);
 
     const struct {
         const char* name;
@@ -1078,7 +1079,7 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceBooksAndMarksTheInjured) {
     m.cardKind = 1;
     std::vector<uint8_t> bytes(CardWire::kHostSize);
     CardWire::WriteHost(bytes.data(), m);
-    ASSERT_EQ(U16(bytes, 954), 0x0D13);
+    ASSERT_EQ(MatchBreakStatesU16(bytes, 954), 0x0D13);
     teams.Status().hudComment = 10;
     const int injured = booked.GetSlotMember(2);
     red.OnReceivedData(0, bytes.data(), 960);

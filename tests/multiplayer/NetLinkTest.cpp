@@ -29,12 +29,12 @@ unsigned g_now = 100000;
 unsigned FakeClock() { return g_now; }
 
 // Loopback addresses of this process: 127.0.0.N, N from the process id, and the next two.
-std::string Loopback(int offset = 0) {
+std::string NetLinkLoopback(int offset = 0) {
     const int base = 2 + static_cast<int>(getpid() % 80) * 3;
     return "127.0.0." + std::to_string(base + offset);
 }
 
-sockaddr_in Address(const std::string& ip, uint16_t port) {
+sockaddr_in NetLinkAddress(const std::string& ip, uint16_t port) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     inet_pton(AF_INET, ip.c_str(), &sa.sin_addr);
@@ -108,7 +108,7 @@ struct CRawSocket {
         fd = socket(AF_INET, type, 0);
         int on = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in local = Address(ip, port);
+        sockaddr_in local = NetLinkAddress(ip, port);
         bound = bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
         timeval limit{2, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
@@ -134,12 +134,12 @@ protected:
     // A host on the first address with a child joined from the same address.
     void Joined() {
         ASSERT_EQ(m_host.StartParent(), 0);
-        ASSERT_EQ(m_child.StartChild(HostAt(Loopback(), m_host.m_iListenPort)), 0);
+        ASSERT_EQ(m_child.StartChild(HostAt(NetLinkLoopback(), m_host.m_iListenPort)), 0);
         ASSERT_TRUE(JoinAndGreet(m_host, m_child));
     }
 
-    CRecorder m_host{Loopback(), "host"};
-    CRecorder m_child{Loopback(), "guest"};
+    CRecorder m_host{NetLinkLoopback(), "host"};
+    CRecorder m_child{NetLinkLoopback(), "guest"};
 };
 
 } // namespace
@@ -147,9 +147,9 @@ protected:
 TEST_F(NetLink, SearcherFindsTheHostInItsSweepAndForgetsItWhenSilent) {
     // A name of this process: other runs on the machine may host on other loopback addresses.
     const std::string name = "host-" + std::to_string(getpid());
-    CRecorder host(Loopback(), name.c_str());
+    CRecorder host(NetLinkLoopback(), name.c_str());
     ASSERT_EQ(host.StartParent(), 0);
-    CRecorder searcher(Loopback(), "searcher");
+    CRecorder searcher(NetLinkLoopback(), "searcher");
     ASSERT_EQ(searcher.StartDiscover(), 1);
     auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
     int found = -1;
@@ -165,7 +165,7 @@ TEST_F(NetLink, SearcherFindsTheHostInItsSweepAndForgetsItWhenSilent) {
     }
     ASSERT_GE(found, 0);
     const _Network_Discover_ParentInfo& info = searcher.m_ParentInfo[found].info;
-    EXPECT_STREQ(info.m_szAddress, Loopback().c_str());
+    EXPECT_STREQ(info.m_szAddress, NetLinkLoopback().c_str());
     EXPECT_EQ(info.m_uPort, static_cast<uint32_t>(host.m_iListenPort));
     EXPECT_EQ(info.m_uPlayerCount, 1u);
     EXPECT_EQ(info.m_uBusy, 0u);
@@ -221,9 +221,9 @@ TEST_F(NetLink, HostTableKeysByNameAndAddress) {
 
 TEST_F(NetLink, ResponderAnswersOneSourceAFewTimesASecond) {
     ASSERT_EQ(m_host.StartParent(), 0);
-    CRawSocket prober(SOCK_DGRAM, Loopback(1));
+    CRawSocket prober(SOCK_DGRAM, NetLinkLoopback(1));
     ASSERT_TRUE(prober.bound);
-    const sockaddr_in to = Address(Loopback(), NetWire::kDiscoverPort);
+    const sockaddr_in to = NetLinkAddress(NetLinkLoopback(), NetWire::kDiscoverPort);
     uint8_t probe[4];
     NetWire::PutU32(probe, NetWire::kGameTag);
     auto answers = [&](int probes) {
@@ -296,11 +296,11 @@ TEST(NetLinkDropStandIn, EveryKthArrivingDatagramIsDiscarded) {
     for (const auto& c : cases) {
         g_now = 100000;
         ASSERT_TRUE(SetNetDropEveryStandIn(c.every));
-        CRecorder host{Loopback(), "host"};
-        CRecorder child{Loopback(), "guest"};
+        CRecorder host{NetLinkLoopback(), "host"};
+        CRecorder child{NetLinkLoopback(), "guest"};
         SetNetDropEveryStandIn(0);
         ASSERT_EQ(host.StartParent(), 0);
-        ASSERT_EQ(child.StartChild(HostAt(Loopback(), host.m_iListenPort)), 0);
+        ASSERT_EQ(child.StartChild(HostAt(NetLinkLoopback(), host.m_iListenPort)), 0);
         ASSERT_TRUE(JoinAndGreet(host, child));
         for (char k = '0'; k < '7'; ++k)
             ASSERT_EQ(host.SendData(&k, 1, -1), 0);
@@ -327,16 +327,21 @@ TEST_F(NetLink, DatagramsFromElsewhereOfFalseLengthOrFarFromTheSequenceAreDroppe
         uint32_t index;
         int result;
     } cases[] = {
-        {"the peer", Address(Loopback(), NetWire::kChildDataPort), 24, 1, 0},
-        {"the peer, length past the bytes", Address(Loopback(), NetWire::kChildDataPort), 23, 2, 1},
-        {"another port", Address(Loopback(), 40000), 24, 2, 1},
-        {"another address", Address(Loopback(1), NetWire::kChildDataPort), 24, 2, 1},
-        {"the peer, one beyond the window ahead", Address(Loopback(), NetWire::kChildDataPort), 24, 1 + ahead + 1, 1},
-        {"the peer, half the index range ahead", Address(Loopback(), NetWire::kChildDataPort), 24, 1u << 31, 1},
-        {"the peer, at the end of the window ahead", Address(Loopback(), NetWire::kChildDataPort), 24, 1 + ahead, 0},
-        {"the peer, at the end of the window behind", Address(Loopback(), NetWire::kChildDataPort), 24, 1, 0},
-        {"the peer, one beyond the window behind", Address(Loopback(), NetWire::kChildDataPort), 24, 0, 1},
-        {"the peer, behind index 0", Address(Loopback(), NetWire::kChildDataPort), 24, 0u - 5, 1},
+        {"the peer", NetLinkAddress(NetLinkLoopback(), NetWire::kChildDataPort), 24, 1, 0},
+        {"the peer, length past the bytes", NetLinkAddress(NetLinkLoopback(), NetWire::kChildDataPort), 23, 2, 1},
+        {"another port", NetLinkAddress(NetLinkLoopback(), 40000), 24, 2, 1},
+        {"another address", NetLinkAddress(NetLinkLoopback(1), NetWire::kChildDataPort), 24, 2, 1},
+        {"the peer, one beyond the window ahead", NetLinkAddress(NetLinkLoopback(), NetWire::kChildDataPort), 24,
+         1 + ahead + 1, 1},
+        {"the peer, half the index range ahead", NetLinkAddress(NetLinkLoopback(), NetWire::kChildDataPort), 24,
+         1u << 31, 1},
+        {"the peer, at the end of the window ahead", NetLinkAddress(NetLinkLoopback(), NetWire::kChildDataPort), 24,
+         1 + ahead, 0},
+        {"the peer, at the end of the window behind", NetLinkAddress(NetLinkLoopback(), NetWire::kChildDataPort), 24, 1,
+         0},
+        {"the peer, one beyond the window behind", NetLinkAddress(NetLinkLoopback(), NetWire::kChildDataPort), 24, 0,
+         1},
+        {"the peer, behind index 0", NetLinkAddress(NetLinkLoopback(), NetWire::kChildDataPort), 24, 0u - 5, 1},
     };
     ASSERT_EQ(ahead, behind) << "the window's ends above are one index apart";
     for (const Case& c : cases) {
@@ -353,8 +358,8 @@ TEST_F(NetLink, DatagramsFromElsewhereOfFalseLengthOrFarFromTheSequenceAreDroppe
 
 TEST_F(NetLink, ASecondJoinerOrAJoinerOfABusyHostIsRefusedWith2059) {
     Joined();
-    CRecorder second(Loopback(1), "late");
-    ASSERT_EQ(second.StartChild(HostAt(Loopback(), m_host.m_iListenPort)), 0);
+    CRecorder second(NetLinkLoopback(1), "late");
+    ASSERT_EQ(second.StartChild(HostAt(NetLinkLoopback(), m_host.m_iListenPort)), 0);
     ASSERT_TRUE(Pump({&m_host, &second}, [&] { return second.GetJoinState() == CGameNetwork::JOIN_FAILED; }));
     EXPECT_EQ(second.ErrorWord().GetMultiplayerErrorCode(), 2059);
     EXPECT_EQ(second.GetJoinFailure(), CGameNetwork::JOIN_FAIL_REFUSED);
@@ -364,11 +369,11 @@ TEST_F(NetLink, ASecondJoinerOrAJoinerOfABusyHostIsRefusedWith2059) {
     EXPECT_EQ(m_host.children.size(), 1u);
     EXPECT_EQ(m_host.m_iPlayerCount, 2);
 
-    CRecorder busyHost(Loopback(2), "busy");
+    CRecorder busyHost(NetLinkLoopback(2), "busy");
     ASSERT_EQ(busyHost.StartParent(), 0);
     busyHost.m_bBusy = 1;
-    CRecorder third(Loopback(2), "third");
-    ASSERT_EQ(third.StartChild(HostAt(Loopback(2), busyHost.m_iListenPort)), 0);
+    CRecorder third(NetLinkLoopback(2), "third");
+    ASSERT_EQ(third.StartChild(HostAt(NetLinkLoopback(2), busyHost.m_iListenPort)), 0);
     ASSERT_TRUE(Pump({&busyHost, &third}, [&] { return third.GetJoinState() == CGameNetwork::JOIN_FAILED; }));
     EXPECT_EQ(third.ErrorWord().GetMultiplayerErrorCode(), 2059);
     EXPECT_TRUE(busyHost.children.empty());
@@ -377,10 +382,10 @@ TEST_F(NetLink, ASecondJoinerOrAJoinerOfABusyHostIsRefusedWith2059) {
 
 TEST_F(NetLink, HostHandshakeTakesPartialNamesAndDropsSilentPeers) {
     ASSERT_EQ(m_host.StartParent(), 0);
-    const sockaddr_in listen = Address(Loopback(), static_cast<uint16_t>(m_host.m_iListenPort));
+    const sockaddr_in listen = NetLinkAddress(NetLinkLoopback(), static_cast<uint16_t>(m_host.m_iListenPort));
 
     // Connects and says nothing: the host's frames go on; two seconds later it is closed.
-    CRawSocket silent(SOCK_STREAM, Loopback());
+    CRawSocket silent(SOCK_STREAM, NetLinkLoopback());
     ASSERT_EQ(connect(silent.fd, reinterpret_cast<const sockaddr*>(&listen), sizeof listen), 0);
     ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.GetPendingJoinCount() == 1; }));
     g_now += 1999;
@@ -393,7 +398,7 @@ TEST_F(NetLink, HostHandshakeTakesPartialNamesAndDropsSilentPeers) {
     EXPECT_TRUE(m_host.children.empty());
 
     // The name in two pieces, a frame apart; the name field has no terminator.
-    CRawSocket peer(SOCK_STREAM, Loopback());
+    CRawSocket peer(SOCK_STREAM, NetLinkLoopback());
     ASSERT_EQ(connect(peer.fd, reinterpret_cast<const sockaddr*>(&listen), sizeof listen), 0);
     std::string name(NetWire::kNameSize, 'n');
     ASSERT_EQ(send(peer.fd, name.data(), 100, 0), 100);
@@ -409,10 +414,10 @@ TEST_F(NetLink, HostHandshakeTakesPartialNamesAndDropsSilentPeers) {
     EXPECT_TRUE(m_host.IsChildAwaited());
     EXPECT_EQ(m_host.GetEmptyChildInfo(), 0);
     EXPECT_EQ(m_host.m_iPlayerCount, 1);
-    CRawSocket data(SOCK_DGRAM, Loopback(), NetWire::kChildDataPort);
+    CRawSocket data(SOCK_DGRAM, NetLinkLoopback(), NetWire::kChildDataPort);
     ASSERT_TRUE(data.bound);
     const uint8_t empty[NetWire::kHeaderSize] = {};
-    const sockaddr_in hostData = Address(Loopback(), NetWire::kParentDataPort);
+    const sockaddr_in hostData = NetLinkAddress(NetLinkLoopback(), NetWire::kParentDataPort);
     ASSERT_EQ(sendto(data.fd, empty, sizeof empty, 0, reinterpret_cast<const sockaddr*>(&hostData), sizeof hostData),
               static_cast<ssize_t>(sizeof empty));
     ASSERT_TRUE(Pump({&m_host}, [&] { return !m_host.children.empty(); }));
@@ -427,7 +432,7 @@ TEST_F(NetLink, HostHandshakeTakesPartialNamesAndDropsSilentPeers) {
 
 TEST_F(NetLink, StreamsThatAreNotAHelloAreClosedAndCountedNeverShownAsPlayers) {
     ASSERT_EQ(m_host.StartParent(), 0);
-    const sockaddr_in listen = Address(Loopback(), static_cast<uint16_t>(m_host.m_iListenPort));
+    const sockaddr_in listen = NetLinkAddress(NetLinkLoopback(), static_cast<uint16_t>(m_host.m_iListenPort));
     auto field = [](const std::string& text) {
         std::string bytes(NetWire::kNameSize, '\0');
         bytes.replace(0, text.size(), text);
@@ -455,7 +460,7 @@ TEST_F(NetLink, StreamsThatAreNotAHelloAreClosedAndCountedNeverShownAsPlayers) {
     };
     for (const Case& c : cases) {
         const int refused = m_host.m_iRefusedJoinSum;
-        CRawSocket peer(SOCK_STREAM, Loopback(1));
+        CRawSocket peer(SOCK_STREAM, NetLinkLoopback(1));
         ASSERT_EQ(connect(peer.fd, reinterpret_cast<const sockaddr*>(&listen), sizeof listen), 0) << c.what;
         ASSERT_EQ(send(peer.fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()))
             << c.what;
@@ -482,8 +487,8 @@ TEST_F(NetLink, StreamsThatAreNotAHelloAreClosedAndCountedNeverShownAsPlayers) {
     }
 
     // A device of the game still joins afterwards, with a name beyond ASCII.
-    CRecorder guest(Loopback(1), "Åsa på kanten");
-    ASSERT_EQ(guest.StartChild(HostAt(Loopback(), m_host.m_iListenPort)), 0);
+    CRecorder guest(NetLinkLoopback(1), "Åsa på kanten");
+    ASSERT_EQ(guest.StartChild(HostAt(NetLinkLoopback(), m_host.m_iListenPort)), 0);
     ASSERT_TRUE(JoinAndGreet(m_host, guest));
     EXPECT_EQ(m_host.children, std::vector<std::string>{"1 Åsa på kanten"});
     EXPECT_EQ(m_host.m_iPlayerCount, 2);
@@ -506,9 +511,9 @@ TEST_F(NetLink, SilentOrCrowdingConnectionsDoNotKeepADeviceFromJoining) {
         {"half a hello from each of six addresses", 6, 1, 128, CGameNetwork::kPendingJoins},
     };
     for (const Case& c : cases) {
-        CRecorder host(Loopback(), "host");
+        CRecorder host(NetLinkLoopback(), "host");
         ASSERT_EQ(host.StartParent(), 0) << c.what;
-        const sockaddr_in listen = Address(Loopback(), static_cast<uint16_t>(host.m_iListenPort));
+        const sockaddr_in listen = NetLinkAddress(NetLinkLoopback(), static_cast<uint16_t>(host.m_iListenPort));
         std::vector<std::unique_ptr<CRawSocket>> crowd;
         const std::string half(c.helloBytes, 'h');
         for (int a = 0; a < c.addresses; ++a)
@@ -527,8 +532,8 @@ TEST_F(NetLink, SilentOrCrowdingConnectionsDoNotKeepADeviceFromJoining) {
 
         // A device of the game joins at once, long before the crowd's time limit.
         const unsigned before = g_now;
-        CRecorder guest(Loopback(2), "guest");
-        ASSERT_EQ(guest.StartChild(HostAt(Loopback(), host.m_iListenPort)), 0) << c.what;
+        CRecorder guest(NetLinkLoopback(2), "guest");
+        ASSERT_EQ(guest.StartChild(HostAt(NetLinkLoopback(), host.m_iListenPort)), 0) << c.what;
         ASSERT_TRUE(JoinAndGreet(host, guest)) << c.what;
         EXPECT_EQ(g_now, before);
         EXPECT_EQ(host.children, std::vector<std::string>{"1 guest"}) << c.what;
@@ -545,8 +550,8 @@ TEST_F(NetLink, SilentOrCrowdingConnectionsDoNotKeepADeviceFromJoining) {
 // stream and counts it when no datagram of the link follows within the limit. It was never a player.
 TEST_F(NetLink, AnAnsweredDeviceThatSendsNothingIsClosedAtItsLimit) {
     ASSERT_EQ(m_host.StartParent(), 0);
-    const sockaddr_in listen = Address(Loopback(), static_cast<uint16_t>(m_host.m_iListenPort));
-    CRawSocket squatter(SOCK_STREAM, Loopback(1));
+    const sockaddr_in listen = NetLinkAddress(NetLinkLoopback(), static_cast<uint16_t>(m_host.m_iListenPort));
+    CRawSocket squatter(SOCK_STREAM, NetLinkLoopback(1));
     ASSERT_EQ(connect(squatter.fd, reinterpret_cast<const sockaddr*>(&listen), sizeof listen), 0);
     const std::string hello(NetWire::kNameSize, 'B');
     ASSERT_EQ(send(squatter.fd, hello.data(), hello.size(), 0), static_cast<ssize_t>(hello.size()));
@@ -588,9 +593,9 @@ TEST_F(NetLink, SilentHellosNeverKeepOutADeviceThatCompletesItsJoin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CRecorder host(Loopback(), "host");
+        CRecorder host(NetLinkLoopback(), "host");
         ASSERT_EQ(host.StartParent(), 0);
-        const sockaddr_in listen = Address(Loopback(), static_cast<uint16_t>(host.m_iListenPort));
+        const sockaddr_in listen = NetLinkAddress(NetLinkLoopback(), static_cast<uint16_t>(host.m_iListenPort));
         const std::string hello = [] {
             std::string bytes(NetWire::kNameSize, '\0');
             bytes.replace(0, 6, "squat!");
@@ -618,8 +623,8 @@ TEST_F(NetLink, SilentHellosNeverKeepOutADeviceThatCompletesItsJoin) {
 
         const unsigned before = g_now;
         const int refusedBefore = host.m_iRefusedJoinSum;
-        CRecorder guest(Loopback(2), "guest");
-        ASSERT_EQ(guest.StartChild(HostAt(Loopback(), host.m_iListenPort)), 0);
+        CRecorder guest(NetLinkLoopback(2), "guest");
+        ASSERT_EQ(guest.StartChild(HostAt(NetLinkLoopback(), host.m_iListenPort)), 0);
         ASSERT_TRUE(Pump({&host, &guest}, [&] { return guest.joined == 1; })) << "answered at once";
         for (int k = 0; k < c.whileJoining; ++k)
             squat(c.addresses + k);
@@ -642,7 +647,7 @@ TEST_F(NetLink, SilentHellosNeverKeepOutADeviceThatCompletesItsJoin) {
 
 // A join that cannot start names why and what it was given, and leaves no link behind.
 TEST_F(NetLink, AJoinThatCannotStartNamesItsCauseAndAddress) {
-    CRawSocket taken(SOCK_DGRAM, Loopback(1), NetWire::kChildDataPort);
+    CRawSocket taken(SOCK_DGRAM, NetLinkLoopback(1), NetWire::kChildDataPort);
     ASSERT_TRUE(taken.bound);
     struct Case {
         std::string address;
@@ -652,12 +657,12 @@ TEST_F(NetLink, AJoinThatCannotStartNamesItsCauseAndAddress) {
         {"256.1.1.1", CGameNetwork::JOIN_FAIL_BAD_ADDRESS, "not an IPv4 address: 256.1.1.1"},
         {"not-an-address", CGameNetwork::JOIN_FAIL_BAD_ADDRESS, "not an IPv4 address: not-an-address"},
         {"", CGameNetwork::JOIN_FAIL_BAD_ADDRESS, "not an IPv4 address: "},
-        {Loopback(1), CGameNetwork::JOIN_FAIL_DATA_PORT,
-         "cannot bind the data port " + Loopback(1) + ":34921 (" + strerror(EADDRINUSE) + ") to join " + Loopback(1) +
-             ":7890"},
+        {NetLinkLoopback(1), CGameNetwork::JOIN_FAIL_DATA_PORT,
+         "cannot bind the data port " + NetLinkLoopback(1) + ":34921 (" + strerror(EADDRINUSE) + ") to join " +
+             NetLinkLoopback(1) + ":7890"},
     };
     for (const Case& c : cases) {
-        CRecorder child(Loopback(1), "guest");
+        CRecorder child(NetLinkLoopback(1), "guest");
         EXPECT_EQ(child.StartChild(HostAt(c.address, 7890)), CGameNetwork::kFailed) << c.address;
         EXPECT_EQ(child.GetJoinState(), CGameNetwork::JOIN_FAILED) << c.address;
         EXPECT_EQ(child.GetJoinFailure(), c.cause) << c.address;
@@ -685,11 +690,11 @@ TEST_F(NetLink, JoinFailsOnAFalseAnswerASilentHostOrARefusal) {
         {"half an answer, then closed", kShortThenClose, 2059, CGameNetwork::JOIN_FAIL_REFUSED, "refused by "},
     };
     for (const Case& c : cases) {
-        CRawSocket host(SOCK_STREAM, Loopback(1));
+        CRawSocket host(SOCK_STREAM, NetLinkLoopback(1));
         ASSERT_TRUE(host.bound);
         ASSERT_EQ(listen(host.fd, 4), 0);
-        CRecorder child(Loopback(1), "guest");
-        ASSERT_EQ(child.StartChild(HostAt(Loopback(1), host.Port())), 0) << c.what;
+        CRecorder child(NetLinkLoopback(1), "guest");
+        ASSERT_EQ(child.StartChild(HostAt(NetLinkLoopback(1), host.Port())), 0) << c.what;
         int conn = accept(host.fd, nullptr, nullptr);
         ASSERT_GE(conn, 0) << c.what;
         // The name arrives whole before anything is answered.
@@ -716,7 +721,7 @@ TEST_F(NetLink, JoinFailsOnAFalseAnswerASilentHostOrARefusal) {
         EXPECT_EQ(child.GetJoinFailure(), c.cause) << c.what;
         char told[128];
         child.DescribeJoinFailure(told, sizeof told);
-        EXPECT_EQ(std::string(told), c.told + Loopback(1) + ":" + std::to_string(host.Port())) << c.what;
+        EXPECT_EQ(std::string(told), c.told + NetLinkLoopback(1) + ":" + std::to_string(host.Port())) << c.what;
         EXPECT_EQ(child.lost, std::vector<int>{0}) << c.what;
         EXPECT_EQ(child.joined, -1) << c.what;
         if (c.reply != kClose && c.reply != kShortThenClose)
@@ -784,10 +789,10 @@ TEST_F(NetLink, AResetLinkLeavesItsErrorByTheGameState) {
         int errorCode;
     } cases[] = {{0, 2059}, {1, 2059}, {2, -1}, {17, -1}};
     for (const Case& c : cases) {
-        auto host = std::make_unique<CRecorder>(Loopback(), "host");
-        CRecorder child(Loopback(), "guest");
+        auto host = std::make_unique<CRecorder>(NetLinkLoopback(), "host");
+        CRecorder child(NetLinkLoopback(), "guest");
         ASSERT_EQ(host->StartParent(), 0);
-        ASSERT_EQ(child.StartChild(HostAt(Loopback(), host->m_iListenPort)), 0);
+        ASSERT_EQ(child.StartChild(HostAt(NetLinkLoopback(), host->m_iListenPort)), 0);
         ASSERT_TRUE(JoinAndGreet(*host, child));
         child.state = c.state;
         host.reset(); // the host's sockets close: its data port refuses from now on
@@ -836,15 +841,15 @@ TEST(NetLinkSafety, TestProgramsSweepLoopbackAndTheEnvironmentGivesNothingElse) 
 
 TEST_F(NetLink, AConnectThatNeverCompletesGivesUpAfterFiveSeconds) {
     // A listener whose queue is full leaves further connects unanswered.
-    CRawSocket host(SOCK_STREAM, Loopback(1));
+    CRawSocket host(SOCK_STREAM, NetLinkLoopback(1));
     ASSERT_TRUE(host.bound);
     ASSERT_EQ(listen(host.fd, 0), 0);
-    const sockaddr_in to = Address(Loopback(1), host.Port());
-    CRawSocket first(SOCK_STREAM, Loopback(1));
+    const sockaddr_in to = NetLinkAddress(NetLinkLoopback(1), host.Port());
+    CRawSocket first(SOCK_STREAM, NetLinkLoopback(1));
     ASSERT_EQ(connect(first.fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
 
-    CRecorder child(Loopback(1), "guest");
-    ASSERT_EQ(child.StartChild(HostAt(Loopback(1), host.Port())), 0);
+    CRecorder child(NetLinkLoopback(1), "guest");
+    ASSERT_EQ(child.StartChild(HostAt(NetLinkLoopback(1), host.Port())), 0);
     for (int frame = 0; frame < 5; ++frame) {
         child.Update(40);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

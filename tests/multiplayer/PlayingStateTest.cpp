@@ -388,7 +388,7 @@ std::vector<uint8_t> Snapshot(const _MPM3Message_P_Playing& f) {
 }
 
 int g_fakeClock = 0;
-int FakeClock() { return g_fakeClock; }
+int PlayingStateFakeClock() { return g_fakeClock; }
 
 class PlayingState : public ::testing::Test {
 protected:
@@ -460,7 +460,7 @@ TEST_F(PlayingState, HostWithoutARunningMatchSendsNoSnapshot) {
 TEST_F(PlayingState, HostsElapsedTimeStaysRightAcrossTheClockWrap) {
     m_manager.m_bParent = 1;
     m_manager.useDeviceClock = true;
-    SetDeviceTimeHook(FakeClock);
+    SetDeviceTimeHook(PlayingStateFakeClock);
     g_fakeClock = static_cast<int>(0xFFFFFFF0u); // 16 ms before the millisecond clock wraps
     CCapturingPlaying host(&m_manager, 0);
     host.UpdateMPMState();

@@ -25,15 +25,15 @@ using namespace PreMatchWire;
 
 namespace {
 
-std::string Loopback() { return "127.0.0." + std::to_string(2 + static_cast<int>(getpid() % 200)); }
+std::string PreMatchStatesLoopback() { return "127.0.0." + std::to_string(2 + static_cast<int>(getpid() % 200)); }
 
 // A manager that records what the game would be told, drops every K-th datagram when asked, and
 // notes the ids of the messages it receives in each state.
 class CPreMatchManager : public CMultiPlayerManager3 {
 public:
     explicit CPreMatchManager(const char* name) {
-        SetBindAddress(Loopback().c_str());
-        SetLocalAddress(Loopback().c_str());
+        SetBindAddress(PreMatchStatesLoopback().c_str());
+        SetLocalAddress(PreMatchStatesLoopback().c_str());
         SetLocalName(name);
     }
     ~CPreMatchManager() override { Release(); }
@@ -65,7 +65,7 @@ public:
 
 template <class T> T* StateOf(CMultiPlayerManager3& m) { return dynamic_cast<T*>(m.GetCurrentState()); }
 
-void Frame(CMultiPlayerManager3& manager) {
+void PreMatchStatesFrame(CMultiPlayerManager3& manager) {
     manager.NewFrame();
     manager.UpdateMPManager(40);
 }
@@ -136,13 +136,13 @@ protected:
         PrepareHost(m_host);
         PrepareGuest(m_guest);
         ASSERT_EQ(m_host.StartHost(), 0);
-        ASSERT_EQ(m_guest.StartConnect(Loopback().c_str(), m_host.m_iListenPort), 0);
+        ASSERT_EQ(m_guest.StartConnect(PreMatchStatesLoopback().c_str(), m_host.m_iListenPort), 0);
         ASSERT_TRUE(Pump([&] { return m_guest.m_eState == MPM3_SELECT_SIDE && m_host.GetValidPlayerCount() == 2; }));
     }
     void Step(const std::function<void()>& act = {}) {
-        Frame(m_host);
+        PreMatchStatesFrame(m_host);
         std::this_thread::sleep_for(std::chrono::microseconds(300));
-        Frame(m_guest);
+        PreMatchStatesFrame(m_guest);
         if (act)
             act();
     }

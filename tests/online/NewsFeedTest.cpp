@@ -66,8 +66,8 @@ protected:
     CSvcServer m_server;
 };
 
-int s_clock = 0;
-int VirtualClock() { return s_clock; }
+int s_newsFeedClock = 0;
+int NewsFeedVirtualClock() { return s_newsFeedClock; }
 
 } // namespace
 
@@ -215,18 +215,18 @@ TEST_F(NewsFeed, RepliesThatAreNoFeedDropItOrLeaveItEmpty) {
 TEST_F(NewsFeed, AFeedWithNoAnswerForThirtySecondsIsDropped) {
     m_server.SetStatic("/news/eleven_en.xml", kFixture);
     m_server.SetDelayMs(600000);
-    s_clock = 1000;
-    SetDeviceTimeHook(VirtualClock);
+    s_newsFeedClock = 1000;
+    SetDeviceTimeHook(NewsFeedVirtualClock);
     CRSSUtility::GetRSS(0);
     ASSERT_TRUE(RunUntil([&] {
         CRSSUtility::UpdateNet();
         m_server.Poll(0);
     }, [&] { return !m_server.Requests().empty(); }));
-    s_clock += CRSSUtility::kTimeoutMs;
+    s_newsFeedClock += CRSSUtility::kTimeoutMs;
     CRSSUtility::UpdateNet();
     EXPECT_TRUE(CRSSUtility::IsBusy());
     EXPECT_NE(CRSSUtility::GetFeed(), nullptr);
-    s_clock += 1;
+    s_newsFeedClock += 1;
     CRSSUtility::UpdateNet();
     EXPECT_FALSE(CRSSUtility::IsBusy());
     EXPECT_EQ(CRSSUtility::GetFeed(), nullptr);

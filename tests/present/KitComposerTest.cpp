@@ -230,7 +230,7 @@ TEST(KitRules, OddPicturesAreRefusedAndLayersAreClippedToTheTexture) {
     std::vector<uint16_t> canvas(kSize * kSize + 16, 0x1234);
     const std::vector<uint8_t> big = FlatGtx(300, 300, 0xFFFF);
     ASSERT_TRUE(DecodeLayer(big.data(), static_cast<int>(big.size()), "big", layer));
-    Draw(canvas.data(), layer, -20, -20);
+    KitCompose::Draw(canvas.data(), layer, -20, -20);
     EXPECT_EQ(canvas[0], 0xFFFF);
     EXPECT_EQ(canvas[kSize * kSize - 1], 0xFFFF);
     EXPECT_EQ(canvas[kSize * kSize], 0x1234);

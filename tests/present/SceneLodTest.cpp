@@ -27,14 +27,14 @@ private:
     int m_depth;
 };
 
-struct Fixture {
+struct SceneLodFixture {
     LodFrame frame;
     LodBody bodies[SceneLod::kPlayers];
     PlayerSortItem list[SceneLod::kPlayers];
     LodResult result;
 
     // Body k at x = 100 (k + 1) from the ball at the origin, all available.
-    Fixture() {
+    SceneLodFixture() {
         frame.faces[0] = 50, frame.faces[1] = 100, frame.faces[2] = 200, frame.faces[3] = 400, frame.faces[4] = 800;
         for (int k = 0; k < SceneLod::kPlayers; ++k) {
             bodies[k].available = true;
@@ -77,7 +77,7 @@ TEST(SceneLod, TheBudgetMovesPlayersDownUntilTheFacesFit) {
         {"no lowest body", 0, false, 0, 1, 0, 21, 0, 2500},
     };
     for (const Case& c : cases) {
-        Fixture f;
+        SceneLodFixture f;
         f.frame.budget = c.budget;
         f.frame.replay = c.replay;
         f.frame.faces[kLodFar] = c.lowestFaces;
@@ -104,7 +104,7 @@ TEST(SceneLod, TheBudgetMovesPlayersDownUntilTheFacesFit) {
 }
 
 TEST(SceneLod, TheDepthRuleRaisesNearPlayers) {
-    Fixture f;
+    SceneLodFixture f;
     f.frame.cameraMode = 2;
     f.frame.matchState = 2; // not play: the depth rule
     f.frame.eye = M3DXVector3(0, 0, 0);
@@ -115,7 +115,7 @@ TEST(SceneLod, TheDepthRuleRaisesNearPlayers) {
     for (int k = 2; k <= 4; ++k)
         EXPECT_EQ(f.bodies[k].lod, kLodHigh) << k << " " << f.Levels();
     // Beyond 2000 the two nearest would be only 3.
-    Fixture g;
+    SceneLodFixture g;
     g.frame.cameraMode = 2;
     g.frame.matchState = 2;
     g.Run(5000);
@@ -124,7 +124,7 @@ TEST(SceneLod, TheDepthRuleRaisesNearPlayers) {
 }
 
 TEST(SceneLod, TheEntranceGivesCloseUpsWithoutABudget) {
-    Fixture f;
+    SceneLodFixture f;
     f.frame.cameraMode = 2;
     f.frame.matchState = SceneLod::kEntranceState;
     f.frame.budget = 0;
@@ -134,7 +134,7 @@ TEST(SceneLod, TheEntranceGivesCloseUpsWithoutABudget) {
         EXPECT_EQ(f.bodies[k].lod, k <= 18 ? kLodClose : kLodHigh) << k << " " << f.Levels();
     EXPECT_EQ(f.result.totalFaces, 22 * 400) << "no reduction";
     // Below the entrance camera's step 17 nobody is visible.
-    Fixture h;
+    SceneLodFixture h;
     h.frame.matchState = SceneLod::kEntranceState;
     h.frame.entranceHidden = true;
     h.Run();
@@ -149,7 +149,7 @@ TEST(SceneLod, TheEntranceSizesPlayersByTheirHeightOnScreen) {
     EXPECT_EQ(SceneLod::ScreenLines(kFocal, 3292), 55);
     EXPECT_EQ(SceneLod::ScreenLines(kFocal, 0), 320) << "at the eye he fills the screen";
     EXPECT_EQ(SceneLod::ScreenLines(kFocal, 100), 320);
-    Fixture f;
+    SceneLodFixture f;
     f.frame.cameraMode = 2;
     f.frame.matchState = SceneLod::kEntranceState;
     f.frame.focal = kFocal;
@@ -164,7 +164,7 @@ TEST(SceneLod, TheEntranceSizesPlayersByTheirHeightOnScreen) {
     }
     EXPECT_EQ(f.bodies[21].far, 0) << "6500 from the eye is not beyond 7000";
     // Near the camera the close-up level still wins; beyond 7000 the far rule still drops him.
-    Fixture g;
+    SceneLodFixture g;
     g.frame.cameraMode = 2;
     g.frame.matchState = SceneLod::kEntranceState;
     g.frame.focal = kFocal;
@@ -178,7 +178,7 @@ TEST(SceneLod, TheEntranceSizesPlayersByTheirHeightOnScreen) {
 }
 
 TEST(SceneLod, FarPlayersDropToTheLowestLevel) {
-    Fixture f;
+    SceneLodFixture f;
     f.frame.cameraMode = 1;
     f.frame.matchState = 1;
     f.bodies[21].pos = M3DXVector3(7001, 0, 0);
@@ -190,7 +190,7 @@ TEST(SceneLod, FarPlayersDropToTheLowestLevel) {
     EXPECT_NE(f.bodies[20].lod, kLodFar) << "7000 itself is not beyond";
     EXPECT_EQ(f.bodies[20].far, 0);
     // The other views (mode 2 in play) drop unseen bodies beyond 7000 only.
-    Fixture g;
+    SceneLodFixture g;
     g.frame.cameraMode = 2;
     g.frame.matchState = 1;
     g.bodies[5].pos = M3DXVector3(60000, 0, 0); // out of view
@@ -203,7 +203,7 @@ TEST(SceneLod, FarPlayersDropToTheLowestLevel) {
 
 TEST(SceneLod, TheTrainingPartnerIsHiddenAndSortsLast) {
     for (int kind : {5, 7, 8, 9, 0, 6}) {
-        Fixture f;
+        SceneLodFixture f;
         f.frame.matchKind = kind;
         f.frame.cameraMode = 1;
         f.frame.matchState = 1;
@@ -218,7 +218,7 @@ TEST(SceneLod, TheTrainingPartnerIsHiddenAndSortsLast) {
 }
 
 TEST(SceneLod, ThePassOverTheSidesServesHumansThenTheHolder) {
-    Fixture f;
+    SceneLodFixture f;
     f.frame.cameraMode = 1;
     f.frame.matchState = 1;
     f.frame.budget = 0; // H = 1: the human takes the only high level; no receivers
@@ -232,7 +232,7 @@ TEST(SceneLod, ThePassOverTheSidesServesHumansThenTheHolder) {
     EXPECT_EQ(f.bodies[15].lod, kLodFar) << "receivers only with a budget";
     EXPECT_EQ(f.bodies[0].lod, kLodFar) << "the general pass has no high level left";
     // With a budget the receivers are served too.
-    Fixture g;
+    SceneLodFixture g;
     g.frame.cameraMode = 1;
     g.frame.matchState = 1;
     g.frame.budget = 3000;
@@ -243,7 +243,7 @@ TEST(SceneLod, ThePassOverTheSidesServesHumansThenTheHolder) {
 
 TEST(SceneLod, EdgeCasesOfTheAssignment) {
     // One visible player: P1 is an unseen body and still gets the close-up level.
-    Fixture f;
+    SceneLodFixture f;
     f.frame.cameraMode = 2;
     f.frame.matchState = 1;
     for (int k = 1; k < SceneLod::kPlayers; ++k)
@@ -254,7 +254,7 @@ TEST(SceneLod, EdgeCasesOfTheAssignment) {
     EXPECT_EQ(f.bodies[f.list[1].index].lod, kLodClose);
     EXPECT_EQ(f.bodies[f.list[1].index].visible, 0);
     // A close-up shot in play: only the nearest gets 4.
-    Fixture g;
+    SceneLodFixture g;
     g.frame.cameraMode = 4;
     g.frame.matchState = 1;
     g.frame.budget = 9000;
@@ -263,7 +263,7 @@ TEST(SceneLod, EdgeCasesOfTheAssignment) {
     EXPECT_EQ(g.bodies[0].lod, kLodClose);
     EXPECT_EQ(g.Count(kLodHigh), 21);
     // Nobody taking part: every distance unseen, no faces counted.
-    Fixture h;
+    SceneLodFixture h;
     for (LodBody& b : h.bodies)
         b.available = false;
     h.Run();

@@ -24,7 +24,7 @@ namespace {
 
 using namespace qel;
 
-const std::string kPack = JoinPath(ELEVEN_ASSETS_DIR, "/sound.pack");
+const std::string kEnginePack = JoinPath(ELEVEN_ASSETS_DIR, "/sound.pack");
 constexpr float kTick = 0.011f;
 
 double Rms(const std::vector<short>& samples) {
@@ -44,7 +44,7 @@ protected:
         ASSERT_NE(m_core, nullptr);
         m_core->Initialize();
         m_core->RegisterDefaultTypes();
-        ASSERT_EQ(FileSystemInterface::GetInstance()->SetArchive(kPack.c_str(), true, true, true), 0);
+        ASSERT_EQ(FileSystemInterface::GetInstance()->SetArchive(kEnginePack.c_str(), true, true, true), 0);
     }
     void TearDown() override {
         // A test that put the facade over this core leaves the core to it.

@@ -388,7 +388,7 @@ TEST_F(Mixer, VoicesOfTracksTheMixerCannotPlayFailWithoutAllocating) {
 
 namespace {
 
-double Rms(const std::vector<short>& pcm, int channel) {
+double MixerRms(const std::vector<short>& pcm, int channel) {
     double sum = 0;
     for (size_t i = static_cast<size_t>(channel); i < pcm.size(); i += 2)
         sum += static_cast<double>(pcm[i]) * pcm[i];
@@ -431,17 +431,17 @@ TEST_F(Mixer, ARenderedSecondHasTheLevelsAndTonesOfItsVoicesAndRepeatsBitForBit)
     EXPECT_LT(Goertzel(out, 0, 440, 48000), 10.0);
     EXPECT_NEAR(Goertzel(out, 1, 660, 48000), stereoAmplitude, stereoAmplitude * 0.02);
     EXPECT_NEAR(Goertzel(out, 1, 440, 48000), monoAmplitude, monoAmplitude * 0.03);
-    EXPECT_NEAR(Rms(out, 0), stereoAmplitude / std::sqrt(2.0), stereoAmplitude * 0.02);
-    EXPECT_NEAR(Rms(out, 1), std::sqrt((monoAmplitude * monoAmplitude + stereoAmplitude * stereoAmplitude) / 2),
+    EXPECT_NEAR(MixerRms(out, 0), stereoAmplitude / std::sqrt(2.0), stereoAmplitude * 0.02);
+    EXPECT_NEAR(MixerRms(out, 1), std::sqrt((monoAmplitude * monoAmplitude + stereoAmplitude * stereoAmplitude) / 2),
                 stereoAmplitude * 0.02);
     EXPECT_EQ(RenderSecond(), out);
 }
 
 namespace {
 
-std::atomic<int> s_allocations{0};
-void* CountingAlloc(size_t size) {
-    ++s_allocations;
+std::atomic<int> s_mixerAllocations{0};
+void* MixerCountingAlloc(size_t size) {
+    ++s_mixerAllocations;
     return malloc(size);
 }
 
@@ -460,14 +460,14 @@ TEST_F(Mixer, MixingBlocksAllocatesNothing) {
         v->Play();
         voices.push_back(v);
     }
-    QelSetMemoryHooks(CountingAlloc, free);
-    s_allocations = 0;
+    QelSetMemoryHooks(MixerCountingAlloc, free);
+    s_mixerAllocations = 0;
     for (int b = 0; b < 2; ++b) {
         rig.device.Pull(kBlock);
         // A block larger than the mixing area is mixed in pieces, not by growing it.
         rig.device.Pull(3 * kBlock + 7);
     }
-    const int made = s_allocations;
+    const int made = s_mixerAllocations;
     QelSetMemoryHooks(nullptr, nullptr);
     EXPECT_EQ(made, 0);
     EXPECT_GT(Sounding(rig.device.Pull(kBlock)), 0);

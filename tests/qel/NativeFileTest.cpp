@@ -21,11 +21,11 @@ using namespace qeltest;
 
 namespace {
 
-const std::string kFixtures = JoinPath(ELEVEN_SOURCE_DIR, "/tests/audio/fixtures");
+const std::string kNativeFileFixtures = JoinPath(ELEVEN_SOURCE_DIR, "/tests/audio/fixtures");
 
 std::string Build(const std::string& description) {
     std::string bytes, error;
-    EXPECT_TRUE(BuildNativeFile(description, kFixtures, bytes, error)) << error;
+    EXPECT_TRUE(BuildNativeFile(description, kNativeFileFixtures, bytes, error)) << error;
     return bytes;
 }
 
@@ -95,7 +95,7 @@ TEST_F(QelTest, NativeFileCueListsStatesChunksAndTransitionsAreAsRead) {
 }
 
 TEST_F(QelTest, NativeFileThreeStatesFixtureReadsBack) {
-    std::ifstream in(kFixtures + "/three_states.txt");
+    std::ifstream in(kNativeFileFixtures + "/three_states.txt");
     const std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto file = Parse(Build(description));
     ASSERT_NE(file, nullptr);

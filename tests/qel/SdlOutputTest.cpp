@@ -20,7 +20,7 @@ using namespace qeltest;
 
 namespace {
 
-const std::string kPack = JoinPath(ELEVEN_ASSETS_DIR, "/sound.pack");
+const std::string kSdlOutputPack = JoinPath(ELEVEN_ASSETS_DIR, "/sound.pack");
 
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnv {
@@ -142,7 +142,10 @@ TEST_F(SdlOutput, QeltoolPlaysThroughTheDiskDriverAndLoopsWithoutAGap) {
     const std::string env = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=";
     std::string out;
     const std::string click = dir / "click.raw";
-    ASSERT_EQ(RunToolAt("env", env + click + " " + JoinPath(QELTOOL, " play ") + kPack + " sfx_menu_confirm.ogg", out), 0);
+    ASSERT_EQ(RunToolAt("env",
+                        env + click + " " + JoinPath(QELTOOL, " play ") + kSdlOutputPack + " sfx_menu_confirm.ogg",
+                        out),
+              0);
     EXPECT_EQ(out, "played sfx_menu_confirm.ogg: 2205 frames at 22050 Hz\n");
     ASSERT_EQ(RunToolAt(QELTOOL, "stats-raw " + click + " 48000 2", out), 0);
     RawStats stats = ParseStats(out);
@@ -150,7 +153,11 @@ TEST_F(SdlOutput, QeltoolPlaysThroughTheDiskDriverAndLoopsWithoutAGap) {
     EXPECT_GT(stats.right, 0.1) << out;
 
     const std::string crowd = dir / "crowd.raw";
-    ASSERT_EQ(RunToolAt("env", env + crowd + " " + JoinPath(QELTOOL, " play ") + kPack + " sfx_crowd_busy_loop.ogg --loop --seconds 8", out), 0);
+    ASSERT_EQ(RunToolAt("env",
+                        env + crowd + " " + JoinPath(QELTOOL, " play ") + kSdlOutputPack +
+                            " sfx_crowd_busy_loop.ogg --loop --seconds 8",
+                        out),
+              0);
     ASSERT_EQ(RunToolAt(QELTOOL, "stats-raw " + crowd + " 48000 2", out), 0);
     stats = ParseStats(out);
     // Eight seconds of a six-second loop (at least seven reach the file on a loaded machine): the join

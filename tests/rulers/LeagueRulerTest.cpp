@@ -25,7 +25,7 @@ public:
     using CMatchRuler::m_teamSorted;
 };
 
-struct Season {
+struct LeagueRulerSeason {
     const char* name;
     int type;
     unsigned short user;
@@ -34,7 +34,7 @@ struct Season {
 };
 
 // One season of every league type; the two-division types in both divisions.
-const Season kSeasons[] = {
+const LeagueRulerSeason kSeasons[] = {
     {"English A", 6, 83, 20, false},   {"English B", 6, 110, 24, true},    {"Italian A", 7, 127, 20, false},
     {"Italian B", 7, 150, 22, true},   {"Spanish A", 8, 170, 20, false},   {"Spanish B", 8, 195, 22, true},
     {"French A", 9, 211, 20, false},   {"French B", 9, 240, 20, true},     {"German A", 10, 251, 18, false},
@@ -50,7 +50,7 @@ std::vector<unsigned short> NationsAround(unsigned short user) {
     return teams;
 }
 
-void Start(CLeagueRuler& r, const Season& s) {
+void Start(CLeagueRuler& r, const LeagueRulerSeason& s) {
     if (s.type == 16) {
         std::vector<unsigned short> teams = NationsAround(s.user);
         r.InitTeams(teams, s.user, 16);
@@ -108,7 +108,7 @@ void ExpectCompleteSeason(CLeagueRuler& r, size_t n) {
 }
 
 // The outcome GetGameRanked must give for the user's place in the table.
-int ExpectedOutcome(CLeagueRuler& r, const Season& s) {
+int ExpectedOutcome(CLeagueRuler& r, const LeagueRulerSeason& s) {
     const std::vector<TeamSortItem>& table = r.GetTeamSorted();
     size_t i = 0;
     while (i < table.size() && table[i].teamId != s.user)
@@ -131,7 +131,7 @@ class LeagueRulers : public RulerDataTest {};
 } // namespace
 
 TEST_F(LeagueRulers, EveryLeagueTypePlaysItsSeasonAndMovesTheStatedTeams) {
-    for (const Season& s : kSeasons) {
+    for (const LeagueRulerSeason& s : kSeasons) {
         SCOPED_TRACE(s.name);
         srand(31);
         CLeagueRuler r;
@@ -232,7 +232,7 @@ TEST_F(LeagueRulers, EveryLeagueTypePlaysItsSeasonAndMovesTheStatedTeams) {
 }
 
 TEST_F(LeagueRulers, ReloadingMidSeasonGivesTheSameEnd) {
-    for (const Season& s : kSeasons) {
+    for (const LeagueRulerSeason& s : kSeasons) {
         SCOPED_TRACE(s.name);
         std::vector<uint8_t> ends[2];
         for (int reload = 0; reload < 2; ++reload) {
@@ -269,7 +269,7 @@ TEST_F(LeagueRulers, TheLargestSeasonOfEveryTypeFitsItsRoom) {
     std::vector<unsigned short> biggest;
     for (size_t i = 0; i < 20; ++i)
         biggest.push_back(nations[i].second);
-    for (const Season& s : kSeasons) {
+    for (const LeagueRulerSeason& s : kSeasons) {
         SCOPED_TRACE(s.name);
         CLeagueRuler r;
         if (s.type == 16)

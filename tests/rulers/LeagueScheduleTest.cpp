@@ -63,7 +63,7 @@ std::set<int> Indexes(int n) {
     return s;
 }
 
-std::set<int> Ids(int type) {
+std::set<int> LeagueScheduleIds(int type) {
     std::set<uint16_t> ids = CTeamGroup::GetCLTypeGradeATeamSet(type);
     return {ids.begin(), ids.end()};
 }
@@ -76,8 +76,8 @@ std::vector<Table> AllTables() {
                        reversed ? Table::kReversed : Table::kSameRound});
     }
     for (int type : {6, 7, 8, 9, 10, 11, 12, 13, 15})
-        out.push_back({"first season of type " + std::to_string(type), FirstSeasonSchedule(type), Ids(type),
-                       type == 6 || type == 9 ? Table::kReordered : Table::kSameRound});
+        out.push_back({"first season of type " + std::to_string(type), FirstSeasonSchedule(type),
+                       LeagueScheduleIds(type), type == 6 || type == 9 ? Table::kReordered : Table::kSameRound});
     return out;
 }
 

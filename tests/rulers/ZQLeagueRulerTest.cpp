@@ -27,7 +27,7 @@ public:
     using CZQLeagueRuler::m_teamSorted;
 };
 
-constexpr unsigned short kMyTeam = 120;
+constexpr unsigned short kZQLeagueRulerMyTeam = 120;
 constexpr size_t kCycle = CZQLeagueRuler::kCycle;
 
 class Ladder : public RulerDataTest {};
@@ -77,7 +77,7 @@ MatchResult CloseRound(CZQLeagueRuler& r) {
 }
 
 struct FakeReport : ILadderMatchReport {
-    unsigned short GetSideTeamId(int side) const override { return side == 0 ? kMyTeam : 300; }
+    unsigned short GetSideTeamId(int side) const override { return side == 0 ? kZQLeagueRulerMyTeam : 300; }
     unsigned short GetSideGoals(int side) const override { return side == 0 ? 3 : 1; }
     void GetSideStatistics(int side, uint8_t out[kStatisticsSize]) const override {
         for (int i = 0; i < kStatisticsSize; ++i)
@@ -93,15 +93,15 @@ TEST_F(Ladder, NewLadderMeetsEveryOtherClubWithAStrongOneEveryFifthPlace) {
     EXPECT_EQ(r.GetDifficult(), 4);
     EXPECT_EQ(r.GetBallType(), 0);
     EXPECT_TRUE(r.GetAutoSave());
-    r.InitTeams(kMyTeam, 17);
+    r.InitTeams(kZQLeagueRulerMyTeam, 17);
     ASSERT_EQ(r.GetTotalRound(), kCycle);
     const std::vector<unsigned short>& opponents = r.GetMyOpponentList();
     ASSERT_EQ(opponents.size(), kCycle);
-    EXPECT_EQ(std::set<unsigned short>(opponents.begin(), opponents.end()), OtherClubs(kMyTeam));
+    EXPECT_EQ(std::set<unsigned short>(opponents.begin(), opponents.end()), OtherClubs(kZQLeagueRulerMyTeam));
     for (size_t i = 0; i < kCycle; ++i) {
         ASSERT_EQ(r.m_rounds[i].size(), 1u);
         const MatchResult& m = r.m_rounds[i][0];
-        EXPECT_EQ(int(m.home), kMyTeam);
+        EXPECT_EQ(int(m.home), kZQLeagueRulerMyTeam);
         EXPECT_EQ(int(m.away), opponents[i]);
         EXPECT_EQ(int(m.homeGoals), -1);
         EXPECT_EQ(int(m.awayGoals), -1);
@@ -122,11 +122,11 @@ TEST_F(Ladder, NewLadderMeetsEveryOtherClubWithAStrongOneEveryFifthPlace) {
     EXPECT_LT(opponents[320], opponents[321]);
     EXPECT_LT(opponents[321], opponents[322]);
 
-    ExpectSquadMorale(r, kMyTeam);
+    ExpectSquadMorale(r, kZQLeagueRulerMyTeam);
     EXPECT_TRUE(r.m_teamSorted.empty());
     EXPECT_TRUE(r.m_playerList.empty());
     EXPECT_TRUE(r.m_myCardsInjury.empty());
-    EXPECT_EQ(r.GetCurMatch(), kMyTeam | static_cast<uint32_t>(opponents[0]) << 16);
+    EXPECT_EQ(r.GetCurMatch(), kZQLeagueRulerMyTeam | static_cast<uint32_t>(opponents[0]) << 16);
     EXPECT_EQ(r.GetCurHomeSwapMatch(), r.GetCurMatch());
     EXPECT_TRUE(r.HasMatch());
     EXPECT_TRUE(r.GetMyResults().empty());
@@ -139,7 +139,7 @@ TEST_F(Ladder, NewLadderMeetsEveryOtherClubWithAStrongOneEveryFifthPlace) {
 TEST_F(Ladder, ResultsEarnLadderPointsAndRedrawMorale) {
     srand(2);
     CLadderProbe r;
-    r.InitTeams(kMyTeam, 17);
+    r.InitTeams(kZQLeagueRulerMyTeam, 17);
     struct Case {
         int home, away, points;
         MATCH_RESULT result;
@@ -151,13 +151,14 @@ TEST_F(Ladder, ResultsEarnLadderPointsAndRedrawMorale) {
         std::vector<MoraleEnergy> before = r.m_myMoraleEnergy;
         uint32_t pair = r.GetCurMatch();
         unsigned short opponent = static_cast<unsigned short>(pair >> 16);
-        r.SetCurMatchRecord(MatchResult{kMyTeam, opponent, static_cast<int16_t>(c.home), static_cast<int16_t>(c.away)});
+        r.SetCurMatchRecord(
+            MatchResult{kZQLeagueRulerMyTeam, opponent, static_cast<int16_t>(c.home), static_cast<int16_t>(c.away)});
         total += c.points;
         EXPECT_EQ(r.GetScore(), total) << c.home << "-" << c.away;
-        ExpectSquadMorale(r, kMyTeam);
+        ExpectSquadMorale(r, kZQLeagueRulerMyTeam);
         moraleChanged |= std::memcmp(before.data(), r.m_myMoraleEnergy.data(), 30 * sizeof(MoraleEnergy)) != 0;
         const ZQLastMatch& last = r.GetLastMatch();
-        EXPECT_EQ(int(last.myTeam), kMyTeam);
+        EXPECT_EQ(int(last.myTeam), kZQLeagueRulerMyTeam);
         EXPECT_EQ(int(last.myGoals), c.home);
         EXPECT_EQ(int(last.opponent), opponent);
         EXPECT_EQ(int(last.opponentGoals), c.away);
@@ -170,7 +171,7 @@ TEST_F(Ladder, ResultsEarnLadderPointsAndRedrawMorale) {
     // With the match's report the sides' goals and statistics blocks are kept as the match had them.
     FakeReport report;
     r.SetMatchReport(&report);
-    r.SetCurMatchRecord(MatchResult{kMyTeam, static_cast<unsigned short>(r.GetCurMatch() >> 16), 3, 1});
+    r.SetCurMatchRecord(MatchResult{kZQLeagueRulerMyTeam, static_cast<unsigned short>(r.GetCurMatch() >> 16), 3, 1});
     const ZQLastMatch& last = r.GetLastMatch();
     EXPECT_EQ(int(last.myGoals), 3);
     EXPECT_EQ(int(last.opponent), 300);
@@ -192,7 +193,7 @@ TEST_F(Ladder, ResultsEarnLadderPointsAndRedrawMorale) {
 TEST_F(Ladder, OneCycleVisitsEveryClubOnceThenTheNextIsDrawn) {
     srand(42);
     CLadderProbe r;
-    r.InitTeams(kMyTeam, 17);
+    r.InitTeams(kZQLeagueRulerMyTeam, 17);
     r.m_strategyItem[1] = 5;
     std::vector<unsigned short> firstOpponents = r.GetMyOpponentList();
     std::map<unsigned short, int> meetings;
@@ -200,7 +201,7 @@ TEST_F(Ladder, OneCycleVisitsEveryClubOnceThenTheNextIsDrawn) {
     for (size_t round = 0; round < kCycle; ++round) {
         ASSERT_EQ(r.GetCurRound(), round);
         MatchResult m = CloseRound(r);
-        EXPECT_EQ(int(m.home), kMyTeam);
+        EXPECT_EQ(int(m.home), kZQLeagueRulerMyTeam);
         EXPECT_EQ(int(m.away), firstOpponents[round]);
         ASSERT_GE(m.homeGoals, 0);
         ++meetings[m.away];
@@ -214,7 +215,7 @@ TEST_F(Ladder, OneCycleVisitsEveryClubOnceThenTheNextIsDrawn) {
         EXPECT_LE(n, 2) << club;
         twice += n == 2;
     }
-    EXPECT_EQ(met, OtherClubs(kMyTeam));
+    EXPECT_EQ(met, OtherClubs(kZQLeagueRulerMyTeam));
     EXPECT_EQ(twice, 1);
     EXPECT_EQ(r.GetScore(), points);
 
@@ -224,11 +225,11 @@ TEST_F(Ladder, OneCycleVisitsEveryClubOnceThenTheNextIsDrawn) {
     EXPECT_EQ(PlayRounds(r), 0);
     EXPECT_TRUE(r.GetMyResults().empty());
     const std::vector<unsigned short>& next = r.GetMyOpponentList();
-    EXPECT_EQ(std::set<unsigned short>(next.begin(), next.end()), OtherClubs(kMyTeam));
+    EXPECT_EQ(std::set<unsigned short>(next.begin(), next.end()), OtherClubs(kZQLeagueRulerMyTeam));
     EXPECT_NE(next, firstOpponents);
     EXPECT_EQ(int(r.GetCurRoundMatchResults()[0].away), next[0]);
     EXPECT_EQ(int(r.GetCurRoundMatchResults()[0].homeGoals), -1);
-    EXPECT_EQ(r.GetCurMatch(), kMyTeam | static_cast<uint32_t>(next[0]) << 16);
+    EXPECT_EQ(r.GetCurMatch(), kZQLeagueRulerMyTeam | static_cast<uint32_t>(next[0]) << 16);
     EXPECT_EQ(r.GetMatchResults().size(), kCycle);
     // The user's tactics outlive the cycle.
     EXPECT_EQ(r.m_strategyItem[1], 5);
@@ -240,7 +241,7 @@ TEST_F(Ladder, OneCycleVisitsEveryClubOnceThenTheNextIsDrawn) {
 TEST_F(Ladder, ClubChangeTakesTheRemainingRoundsOfTheCycle) {
     srand(3);
     CLadderProbe r;
-    r.InitTeams(kMyTeam, 17);
+    r.InitTeams(kZQLeagueRulerMyTeam, 17);
     for (int i = 0; i < 10; ++i)
         CloseRound(r);
     // The new club's own later meeting becomes a meeting with the club the user left.
@@ -252,9 +253,9 @@ TEST_F(Ladder, ClubChangeTakesTheRemainingRoundsOfTheCycle) {
     r.SetMyTeamId(200);
     EXPECT_EQ(r.GetMyTeamId(), 200);
     for (size_t i = 0; i < kCycle; ++i)
-        EXPECT_EQ(int(r.m_rounds[i][0].home), i < 10 ? kMyTeam : 200) << i;
-    EXPECT_EQ(int(r.m_rounds[ownPlace][0].away), kMyTeam);
-    EXPECT_EQ(int(r.GetMyOpponentList()[ownPlace]), kMyTeam);
+        EXPECT_EQ(int(r.m_rounds[i][0].home), i < 10 ? kZQLeagueRulerMyTeam : 200) << i;
+    EXPECT_EQ(int(r.m_rounds[ownPlace][0].away), kZQLeagueRulerMyTeam);
+    EXPECT_EQ(int(r.GetMyOpponentList()[ownPlace]), kZQLeagueRulerMyTeam);
     ExpectSquadMorale(r, 200);
     EXPECT_TRUE(r.HasMatch());
     // Earlier rounds were the old club's: they are no longer the user's results.
@@ -266,7 +267,7 @@ TEST_F(Ladder, ClubChangeTakesTheRemainingRoundsOfTheCycle) {
 static std::vector<uint8_t> PlayWithReload(unsigned seed, size_t stop, bool reload, std::vector<uint8_t>& midBlock) {
     srand(seed);
     CLadderProbe first;
-    first.InitTeams(kMyTeam, 17);
+    first.InitTeams(kZQLeagueRulerMyTeam, 17);
     for (size_t i = 0; i < stop; ++i)
         CloseRound(first);
     midBlock = SavedBlock(first);
@@ -297,13 +298,13 @@ TEST_F(Ladder, ReloadMidCycleOrInALaterCycleFinishesTheSame) {
 TEST_F(Ladder, BlockLayoutFitsItsRoomAndRefusesAForeignShape) {
     srand(4);
     CLadderProbe r;
-    r.InitTeams(kMyTeam, 17);
+    r.InitTeams(kZQLeagueRulerMyTeam, 17);
     CloseRound(r);
-    r.SetCurMatchRecord(MatchResult{kMyTeam, static_cast<unsigned short>(r.GetCurMatch() >> 16), 2, 0});
+    r.SetCurMatchRecord(MatchResult{kZQLeagueRulerMyTeam, static_cast<unsigned short>(r.GetCurMatch() >> 16), 2, 0});
     stZQRankingItem& own = r.GetRankingRows()[10];
     own.rank = 17;
     std::strcpy(own.name, "Player");
-    own.teamId = kMyTeam;
+    own.teamId = kZQLeagueRulerMyTeam;
 
     EXPECT_EQ(SavedBlock(r, true).size(), static_cast<size_t>(CMatchRuler::kHeadSize));
     std::vector<uint8_t> block = SavedBlock(r);
@@ -350,7 +351,7 @@ TEST_F(Ladder, TournamentCreatesSavesAndResumesIt) {
     srand(9);
     m_t.EnterTournament(17);
     ASSERT_TRUE(m_t.NewTournament());
-    m_t.InitTournament(kMyTeam);
+    m_t.InitTournament(kZQLeagueRulerMyTeam);
     CZQLeagueRuler* ladder = CTournament::GetZQLeague();
     ASSERT_NE(ladder, nullptr);
     EXPECT_EQ(CTournament::GetComposeRuler(), nullptr);

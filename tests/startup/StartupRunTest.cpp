@@ -41,7 +41,7 @@ struct Census {
     int white = 0, black = 0, green = 0, total = 0;
 };
 
-Census Count(const Shot& shot, Rect r) {
+Census StartupRunCount(const Shot& shot, Rect r) {
     Census c;
     for (int y = r.y; y < r.y + r.h; ++y)
         for (int x = r.x; x < r.x + r.w; ++x) {
@@ -115,21 +115,21 @@ TEST_F(StartupRun, FreshStartShowsTheNoticeOnBlackThenTheLanguageChoice) {
     for (int frames : {1, 6}) {
         Shot shot = Run(frames);
         ASSERT_TRUE(Valid(shot));
-        Census all = Count(shot, kWhole);
+        Census all = StartupRunCount(shot, kWhole);
         EXPECT_EQ(all.black, all.total) << "frame " << frames;
     }
     for (int frames : {2, 4}) {
         Shot shot = Run(frames);
         ASSERT_TRUE(Valid(shot));
-        EXPECT_GT(Count(shot, kNoticeBand).white, 200) << "frame " << frames;
-        Census above = Count(shot, Rect{0, 0, 1024, 240});
-        Census below = Count(shot, Rect{0, 330, 1024, 270});
+        EXPECT_GT(StartupRunCount(shot, kNoticeBand).white, 200) << "frame " << frames;
+        Census above = StartupRunCount(shot, Rect{0, 0, 1024, 240});
+        Census below = StartupRunCount(shot, Rect{0, 330, 1024, 270});
         EXPECT_EQ(above.black, above.total) << "frame " << frames;
         EXPECT_EQ(below.black, below.total) << "frame " << frames;
     }
     Shot language = Run(20);
     ASSERT_TRUE(Valid(language));
-    EXPECT_EQ(Count(language, kWhole).green, 0);
+    EXPECT_EQ(StartupRunCount(language, kWhole).green, 0);
 }
 
 // A key bindings file with bad lines: standard error names a few of them, every byte printable, and a
@@ -161,7 +161,7 @@ TEST_F(StartupRun, KeyBindingsProblemsAreSaidPrintableAndInTheWindow) {
     Shot shot = Run(20, "", "XDG_CONFIG_HOME=" + config.string() + " ");
     ASSERT_TRUE(Valid(shot));
     EXPECT_GT(boxed(shot), 60) << "the notice covers the language menu";
-    EXPECT_GT(Count(shot, Rect{150, 280, 724, 150}).white, 500) << "its lines are written in the box";
+    EXPECT_GT(StartupRunCount(shot, Rect{150, 280, 724, 150}).white, 500) << "its lines are written in the box";
 
     std::ifstream in(m_lastLog, std::ios::binary);
     const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -186,14 +186,14 @@ TEST_F(StartupRun, SavedLanguageSkipsTheChoiceAndTheSplashPromptBlinks) {
     WriteSaveWithLanguage(Data(), 0);
     Shot notice = Run(3);
     ASSERT_TRUE(Valid(notice));
-    EXPECT_GT(Count(notice, kNoticeBand).white, 200);
+    EXPECT_GT(StartupRunCount(notice, kNoticeBand).white, 200);
 
     Shot early = Run(8);
     ASSERT_TRUE(Valid(early));
-    Census corner = Count(early, kCorner);
+    Census corner = StartupRunCount(early, kCorner);
     EXPECT_EQ(corner.green, corner.total);
-    EXPECT_GT(Count(early, kTitle).white, 2000);
-    EXPECT_EQ(Count(early, kPromptBand).white, 0);
+    EXPECT_GT(StartupRunCount(early, kTitle).white, 2000);
+    EXPECT_EQ(StartupRunCount(early, kPromptBand).white, 0);
 
     // The splash draws its first frame in frame 8: frame 38 draws its 31st (no prompt yet), frame 39
     // its 32nd (the first with the prompt), frame 57 the last of that blink, frame 58 hides it.
@@ -204,8 +204,8 @@ TEST_F(StartupRun, SavedLanguageSkipsTheChoiceAndTheSplashPromptBlinks) {
     for (const auto& c : cases) {
         Shot shot = Run(c.frame);
         ASSERT_TRUE(Valid(shot));
-        EXPECT_EQ(Count(shot, kPromptBand).white > 100, c.prompt) << "frame " << c.frame;
-        EXPECT_GT(Count(shot, kTitle).white, 2000) << "frame " << c.frame;
+        EXPECT_EQ(StartupRunCount(shot, kPromptBand).white > 100, c.prompt) << "frame " << c.frame;
+        EXPECT_GT(StartupRunCount(shot, kTitle).white, 2000) << "frame " << c.frame;
     }
 }
 
@@ -215,11 +215,11 @@ TEST_F(StartupRun, OnlyALateTouchLeavesTheSplash) {
     WriteSaveWithLanguage(Data(), 0);
     Shot ignored = Run(45, "20 press 512 300\n22 release 512 300\n");
     ASSERT_TRUE(Valid(ignored));
-    Census corner = Count(ignored, kCorner);
+    Census corner = StartupRunCount(ignored, kCorner);
     EXPECT_EQ(corner.green, corner.total);
 
     Shot left = Run(45, "40 press 512 300\n42 release 512 300\n");
     ASSERT_TRUE(Valid(left));
-    Census all = Count(left, kWhole);
+    Census all = StartupRunCount(left, kWhole);
     EXPECT_LT(all.black, all.total);
 }

@@ -23,7 +23,7 @@ struct RunResult {
     std::string out, err;
 };
 
-std::string ReadText(const std::filesystem::path& path) {
+std::string ToolConventionsReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -38,8 +38,8 @@ protected:
         int status = std::system(command.c_str());
         RunResult r;
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadText(m_dir / "out");
-        r.err = ReadText(m_dir / "err");
+        r.out = ToolConventionsReadText(m_dir / "out");
+        r.err = ToolConventionsReadText(m_dir / "err");
         return r;
     }
 
@@ -131,9 +131,9 @@ TEST_F(ToolRun, SoundTableIsQuietWhenTheBuildRunsIt) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    const std::string built = ReadText(ELEVEN_SOUND_TABLES);
+    const std::string built = ToolConventionsReadText(ELEVEN_SOUND_TABLES);
     EXPECT_FALSE(built.empty());
-    EXPECT_EQ(ReadText(out), built);
+    EXPECT_EQ(ToolConventionsReadText(out), built);
 }
 
 // A command line a tool refuses is named in one line, the option or the word and the value it refused,

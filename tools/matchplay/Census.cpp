@@ -48,15 +48,21 @@ bool NearColour(const uint8_t* p, const int* c) {
 }
 
 void KitShares(const std::vector<uint8_t>& rgba, const int* kit0, const int* kit1, double share[2]) {
-    const int k[2][3] = {{kit0[0], kit0[1], kit0[2]}, {kit1[0], kit1[1], kit1[2]}};
-    long hits[2] = {0, 0};
+    // A pixel is near a kit when each of its channels is: a table per channel holds the two kits' bits
+    // of each level, so that a pixel costs three look-ups and not six comparisons (the tool counts the
+    // whole frame every frame of a census run, and in the sanitizer build each comparison's reads were
+    // most of such a run's time).
+    uint8_t near[3][256];
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            near[c][v] = static_cast<uint8_t>((std::abs(v - kit0[c]) <= 40 ? 1 : 0) | (std::abs(v - kit1[c]) <= 40 ? 2 : 0));
+    // Pixels by the bits of the kits they are near: 1 the home kit's, 2 the away kit's, 3 both.
+    size_t bits[4] = {0, 0, 0, 0};
     const size_t pixels = rgba.size() / 4;
     const uint8_t* p = rgba.data();
-    for (size_t i = 0; i < pixels; ++i, p += 4) {
-        const int r = p[0], g = p[1], b = p[2];
-        for (int side = 0; side < 2; ++side)
-            hits[side] += std::abs(r - k[side][0]) <= 40 && std::abs(g - k[side][1]) <= 40 && std::abs(b - k[side][2]) <= 40;
-    }
+    for (size_t i = 0; i < pixels; ++i, p += 4)
+        ++bits[near[0][p[0]] & near[1][p[1]] & near[2][p[2]]];
+    const size_t hits[2] = {bits[1] + bits[3], bits[2] + bits[3]};
     for (int side = 0; side < 2; ++side)
         share[side] = pixels ? 100.0 * static_cast<double>(hits[side]) / static_cast<double>(pixels) : 0.0;
 }
@@ -92,18 +98,29 @@ double ShareInBoxes(const std::vector<uint8_t>& rgba, int width, int height, con
     std::vector<uint8_t> inside(static_cast<std::size_t>(width));
     std::size_t pixels = 0, hits = 0;
     for (int y = 0; y < height; ++y) {
-        bool any = false;
-        std::fill(inside.begin(), inside.end(), 0);
+        // The row's columns inside a box lie between the boxes' leftmost and rightmost columns on it: only
+        // those are cleared and read (a row is a thousand pixels, a footballer a few dozen).
+        int left = width, right = -1;
+        for (const Box& b : boxes) {
+            if (y < b.y0 || y > b.y1)
+                continue;
+            const int x0 = std::max(b.x0, 0), x1 = std::min(b.x1, width - 1);
+            if (x0 > x1)
+                continue;
+            left = std::min(left, x0);
+            right = std::max(right, x1);
+        }
+        if (left > right)
+            continue;
+        std::fill(inside.begin() + left, inside.begin() + right + 1, 0);
         for (const Box& b : boxes) {
             if (y < b.y0 || y > b.y1)
                 continue;
             for (int x = std::max(b.x0, 0); x <= std::min(b.x1, width - 1); ++x)
-                inside[static_cast<std::size_t>(x)] = 1, any = true;
+                inside[static_cast<std::size_t>(x)] = 1;
         }
-        if (!any)
-            continue;
         const uint8_t* row = &rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4];
-        for (int x = 0; x < width; ++x)
+        for (int x = left; x <= right; ++x)
             if (inside[static_cast<std::size_t>(x)]) {
                 ++pixels;
                 hits += NearHue(row + static_cast<std::size_t>(x) * 4, colour) ? 1 : 0;

@@ -141,14 +141,8 @@ void CFormationPreview::PaintFormation(CGraphics* g, int x, int y, int focus, bo
                                        const int* order, bool marker, int lift, bool badge) {
     if (!g || !m_pTeam)
         return;
-    ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2);
-    g->m_color = 0xFFFFFFFFu;
-    if (sprite)
-        sprite->PaintFrame(g, kPitchFrame, SX(x), SY(y), 0, 0, 0);
-    int pitchW = 0, pitchH = 0;
-    PitchSize(kPitchFrame, pitchW, pitchH);
     MarkNumbers::Layout layout;
-    layout.inside = {SX(x) + kLineInset, SY(y) + kLineInset, pitchW - 2 * kLineInset, pitchH - 2 * kLineInset};
+    ASprite* sprite = PaintPitch(g, x, y, kPitchFrame, layout);
     int slots[CTeam::kPlayers] = {};
     // The marks first, then the numbers beside them, so that no neighbour's mark covers a number.
     for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
@@ -225,14 +219,8 @@ void CFormationPreview::Paint(CGraphics* g, int x, int y, int focus, bool raw, i
                               const _PlayerDataBase* squad, const int* order) {
     if (!g || !m_pTeam)
         return;
-    ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2);
-    g->m_color = 0xFFFFFFFFu;
-    if (sprite)
-        sprite->PaintFrame(g, kSmallPitchFrame, SX(x), SY(y), 0, 0, 0);
-    int pitchW = 0, pitchH = 0;
-    PitchSize(kSmallPitchFrame, pitchW, pitchH);
     MarkNumbers::Layout layout;
-    layout.inside = {SX(x) + kLineInset, SY(y) + kLineInset, pitchW - 2 * kLineInset, pitchH - 2 * kLineInset};
+    ASprite* sprite = PaintPitch(g, x, y, kSmallPitchFrame, layout);
     // The flag's place and the badge's corner are kept free whether or not they show, so that the
     // numbers stay where they are as the tactics rows are stepped through.
     int poleX = 0, poleY = 0;
@@ -263,6 +251,17 @@ void CFormationPreview::Paint(CGraphics* g, int x, int y, int focus, bool raw, i
         sprite->PaintAFrame(g, kTrapAnim, step, poleX, poleY, 0, 0, 0);
 }
 
+ASprite* CFormationPreview::PaintPitch(CGraphics* g, int x, int y, int frame, MarkNumbers::Layout& layout) const {
+    ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2);
+    g->m_color = 0xFFFFFFFFu;
+    if (sprite)
+        sprite->PaintFrame(g, frame, SX(x), SY(y), 0, 0, 0);
+    int pitchW = 0, pitchH = 0;
+    PitchSize(frame, pitchW, pitchH);
+    layout.inside = {SX(x) + kLineInset, SY(y) + kLineInset, pitchW - 2 * kLineInset, pitchH - 2 * kLineInset};
+    return sprite;
+}
+
 void CFormationPreview::PitchSize(int frame, int& w, int& h) const {
     ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2);
     const bool has = sprite && frame < sprite->GetFrameCount() && sprite->GetFrameWidth(frame) > 0;
@@ -281,19 +280,13 @@ void CFormationPreview::PaintNumbers(CGraphics* g, MarkNumbers::Layout& layout, 
     if (!font)
         return;
     char numbers[MarkNumbers::kMaxMarks][12];
+    const char* texts[MarkNumbers::kMaxMarks] = {};
     layout.markHalf = kMarkHalf;
     for (int i = 0; i < layout.count; ++i) {
         std::snprintf(numbers[i], sizeof(numbers[i]), "%d", ShirtNumber(slots[i], squad, order));
-        font->UpdateStringSize(numbers[i], true);
-        layout.size[i][0] = font->GetStringWidth();
-        layout.size[i][1] = MarkNumbers::DigitsHeight(font->GetLineHeight());
+        texts[i] = numbers[i];
     }
-    MarkNumbers::Box boxes[MarkNumbers::kMaxMarks];
-    MarkNumbers::Place(layout, boxes);
-    font->SetFontColor(0);
-    for (int i = 0; i < layout.count; ++i)
-        font->DrawString(g, numbers[i], boxes[i].x + boxes[i].w / 2, boxes[i].y + boxes[i].h / 2,
-                         CGraphics::kHCenter | CGraphics::kVCenter);
+    MarkNumbers::Draw(g, font, layout, texts);
 }
 
 void CFormationPreview::TrapFlagPoint(int x, int y, bool raw, const int* order, int& outX, int& outY) const {

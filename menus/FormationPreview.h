@@ -7,6 +7,7 @@
 #include "menus/MarkNumbers.h"
 
 struct _PlayerDataBase;
+class ASprite;
 class CGraphics;
 class CMenuFactory;
 class CTeam;
@@ -85,6 +86,9 @@ private:
     void PaintMark(CGraphics* g, int px, int py, int line, bool focused, bool raw);
     // The pitch picture's size in pixels (the fallback size without the sprite).
     void PitchSize(int frame, int& w, int& h) const;
+    // Paints the pitch frame at (x, y) and sets layout.inside to the pitch within its lines; the menu
+    // sprite it painted from (null where it is missing).
+    ASprite* PaintPitch(CGraphics* g, int x, int y, int frame, MarkNumbers::Layout& layout) const;
     // The shirt number of line-up slot `slot`: the squad record's, else the squad place + 1.
     static int ShirtNumber(int slot, const _PlayerDataBase* squad, const int* order);
     // The numbers of the marks in `layout` (their centres set, slots[i] the slot of mark i), each placed

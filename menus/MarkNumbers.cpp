@@ -2,6 +2,8 @@
 #include "menus/MarkNumbers.h"
 
 #include "core/Assert.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
 
 namespace MarkNumbers {
 namespace {
@@ -62,6 +64,20 @@ void Place(const Layout& layout, Box* out) {
                 break;
         }
     }
+}
+
+void Draw(CGraphics* g, CFont* font, Layout& layout, const char* const* numbers) {
+    for (int i = 0; i < layout.count; ++i) {
+        font->UpdateStringSize(numbers[i], true);
+        layout.size[i][0] = font->GetStringWidth();
+        layout.size[i][1] = DigitsHeight(font->GetLineHeight());
+    }
+    Box boxes[kMaxMarks];
+    Place(layout, boxes);
+    font->SetFontColor(0);
+    for (int i = 0; i < layout.count; ++i)
+        font->DrawString(g, numbers[i], boxes[i].x + boxes[i].w / 2, boxes[i].y + boxes[i].h / 2,
+                         CGraphics::kHCenter | CGraphics::kVCenter);
 }
 
 } // namespace MarkNumbers

@@ -3,6 +3,9 @@
 // The formation previews and the positions page place their numbers with it.
 #pragma once
 
+class CFont;
+class CGraphics;
+
 namespace MarkNumbers {
 
 constexpr int kMaxMarks = 11;
@@ -40,5 +43,8 @@ Box At(const Layout& layout, int i, Side side);
 // clear, the side that covers the least of them (ties to the earlier side). out holds count boxes.
 // Allocates nothing.
 void Place(const Layout& layout, Box* out);
+// Measures each mark's number in the font (its size in layout), places them and draws them in black,
+// each centred in its box. numbers holds layout.count texts, in mark order. Allocates nothing.
+void Draw(CGraphics* g, CFont* font, Layout& layout, const char* const* numbers);
 
 } // namespace MarkNumbers

@@ -1104,6 +1104,7 @@ void CStrategyTuningMenu::DrawItems(CGraphics* g) {
     layout.inside = {SX(kPitchX) + kTuningLineInset, SY(kPitchY) + kTuningLineInset, SX(kPitchW) - 2 * kTuningLineInset,
                      SY(kPitchH) - 2 * kTuningLineInset};
     char numbers[kOutfield][12];
+    const char* texts[MarkNumbers::kMaxMarks] = {};
     for (int slot = 1; slot < kOutfield; ++slot) {
         const int member = m_pFactory->m_nSquadOrder[slot];
         std::snprintf(numbers[slot], sizeof(numbers[slot]), "%d",
@@ -1112,16 +1113,9 @@ void CStrategyTuningMenu::DrawItems(CGraphics* g) {
         const int i = layout.count++;
         layout.centre[i][0] = SX(points[slot][0]);
         layout.centre[i][1] = SY(points[slot][1]);
-        font->UpdateStringSize(numbers[slot], true);
-        layout.size[i][0] = font->GetStringWidth();
-        layout.size[i][1] = MarkNumbers::DigitsHeight(font->GetLineHeight());
+        texts[i] = numbers[slot];
     }
-    MarkNumbers::Box boxes[MarkNumbers::kMaxMarks];
-    MarkNumbers::Place(layout, boxes);
-    font->SetFontColor(0);
-    for (int i = 0; i < layout.count; ++i)
-        font->DrawString(g, numbers[i + 1], boxes[i].x + boxes[i].w / 2, boxes[i].y + boxes[i].h / 2,
-                         CGraphics::kHCenter | CGraphics::kVCenter);
+    MarkNumbers::Draw(g, font, layout, texts);
 }
 
 void CStrategyTuningMenu::Describe(std::string& out) const {

@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 #include <link.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +24,19 @@
 #include <vector>
 
 namespace {
+
+// Mesa's no-op driver (GALLIUM_NOOP, as Mesa reads it: set and not 0, n, no, f or false) takes every GL
+// call and draws nothing; the tests run the game so where no picture is looked at. A frame read back
+// under it would be a blank taken for a drawn one, so such a run stops instead (readFrame).
+bool NothingIsDrawn() {
+    const char* noop = std::getenv("GALLIUM_NOOP");
+    if (!noop || !*noop)
+        return false;
+    for (const char* off : {"0", "n", "no", "f", "false"})
+        if (strcasecmp(noop, off) == 0)
+            return false;
+    return true;
+}
 
 // The frame lives in a power-of-two texture: ES 1.1 does not promise other sizes.
 constexpr int kTextureSize = 1024;
@@ -411,6 +425,10 @@ void Screen::showEglInfo() {
 }
 
 void Screen::readFrame(std::vector<unsigned char>& rgba) {
+    if (NothingIsDrawn()) {
+        std::fprintf(stderr, "eleven: a frame was read back while GALLIUM_NOOP draws nothing; stopping\n");
+        std::abort();
+    }
     const int w = FrameMapping::kFrameWidth, h = FrameMapping::kFrameHeight;
     // Read straight into the caller's buffer (a buffer kept from frame to frame is not reallocated),
     // then turn it top first in place: no 2.4 MB temporary a call.

@@ -94,7 +94,7 @@ std::vector<Line> Lines(const std::string& out) {
 }
 
 int RunMatchPlay(const std::string& args, std::string& out) {
-    return RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out);
+    return RunToolAt(HeadlessPrefixFor(args) + ELEVEN_MATCHPLAY_TOOL, args, out);
 }
 
 struct CensusLine {
@@ -1140,6 +1140,20 @@ TEST(MatchPlayTool, AScreenshotThatCannotBeWrittenFailsBeforeTheRun) {
         EXPECT_NE(err.find("matchplay: cannot write \"" + path + "\""), std::string::npos) << err;
     }
     std::filesystem::remove_all(folder);
+}
+
+// The tests run the game undrawn where no picture is looked at (UndrawnHeadlessPrefix); a run that reads
+// a frame back there, for a screenshot or the census, stops with a message instead of seeing a blank.
+TEST(MatchPlayTool, AFrameReadBackWhileNothingIsDrawnStopsTheRun) {
+    TempDir dir("matchplay-undrawn");
+    const std::string shot = (dir.path() / "shot.png").string();
+    for (const std::string& args : {"--frames 4 --screenshot 3:" + shot, std::string("--frames 4 --census")}) {
+        std::string out, err;
+        EXPECT_NE(RunToolSplit(NoLeakCheckPrefix() + UndrawnHeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out, err), 0)
+            << args;
+        EXPECT_NE(err.find("a frame was read back while GALLIUM_NOOP draws nothing"), std::string::npos) << args << err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
 TEST(MatchPlayTool, TracesTheScenesLevelsAndSavesPictures) {

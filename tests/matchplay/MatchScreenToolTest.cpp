@@ -42,7 +42,7 @@ std::string LineOf(const std::string& out, int frame) {
 }
 
 int MatchScreenToolRunMatchPlay(const std::string& args, std::string& out) {
-    return RunGameToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out);
+    return RunGameToolAt(HeadlessPrefixFor(args) + ELEVEN_MATCHPLAY_TOOL, args, out);
 }
 
 // The panel's left edge and top (33 and 9 design units).

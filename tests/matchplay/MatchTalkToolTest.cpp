@@ -16,7 +16,7 @@
 namespace {
 
 int MatchTalkToolRunMatchPlay(const std::string& args, std::string& out) {
-    return RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out);
+    return RunToolAt(HeadlessPrefixFor(args) + ELEVEN_MATCHPLAY_TOOL, args, out);
 }
 
 // The frame line of a frame, "" when missing.

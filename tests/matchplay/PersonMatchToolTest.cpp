@@ -47,7 +47,7 @@ Figures Play(unsigned seed) {
                              " --keys " + SourcePath("tests/match/PersonPlays.keys");
     // Without an audio device: with one, the sound plays in real time and a run's match differs from the
     // next one's (a keeper's save met or missed); without, the same arguments play the same match.
-    f.status = RunToolAt(HeadlessPrefix() + "SDL_AUDIODRIVER=none " + ELEVEN_MATCHPLAY_TOOL, args, out);
+    f.status = RunToolAt(UndrawnHeadlessPrefix() + "SDL_AUDIODRIVER=none " + ELEVEN_MATCHPLAY_TOOL, args, out);
     std::istringstream lines(out);
     PersonStand::CWatch stand;
     int tick = 0, lastSlot = -1;

@@ -581,7 +581,10 @@ TEST_P(MenuScriptSuite, Runs) {
     std::ifstream in(script);
     std::string line, args;
     std::vector<std::string> expects, rejects;
+    // A script that saves a screenshot or prints the match (what the frame shows of the kits) is drawn.
+    bool looked = false;
     while (std::getline(in, line)) {
+        looked = looked || line.rfind("screenshot ", 0) == 0 || line == "print match";
         if (line.rfind("# args:", 0) == 0)
             args = line.substr(7);
         else if (line.rfind("# expect: ", 0) == 0)
@@ -591,7 +594,8 @@ TEST_P(MenuScriptSuite, Runs) {
     }
     TempDir data("menu-suite");
     std::string out;
-    ASSERT_EQ(RunGameToolAt(MENU_SCRIPT, "--data-dir " + data.path().string() + " " + args + " " + script, out), 0) << out;
+    const std::string tool = (looked ? HeadlessPrefix() : UndrawnHeadlessPrefix()) + MENU_SCRIPT;
+    ASSERT_EQ(RunGameToolAt(tool, "--data-dir " + data.path().string() + " " + args + " " + script, out), 0) << out;
     std::istringstream lines(out);
     size_t next = 0;
     while (std::getline(lines, line)) {

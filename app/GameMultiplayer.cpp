@@ -32,7 +32,8 @@ void ChangeMenu(CGame& game, int menu) {
 void ShowMultiplayerError(CGame& game, bool reenter) {
     switch (game.GetCurrenGameState()) {
     case CGameState::GameStateMenu:
-        if (reenter || !game.GetMenuFactory() || game.GetMenuFactory()->m_currentMenu != kGameMultiplayerMenuMultiplayerError)
+        if (reenter || !game.GetMenuFactory() ||
+            game.GetMenuFactory()->m_currentMenu != kGameMultiplayerMenuMultiplayerError)
             ChangeMenu(game, kGameMultiplayerMenuMultiplayerError);
         break;
     case CGameState::GameStateMatchPlaying:

@@ -88,7 +88,7 @@ void CBecomeLegend::GenFirstOfferClubs(int choice, int& a, int& b, int& c) {
         }
     }
     BecomeLegendGrowthLogCareer("no three offering clubs with room after " + std::to_string(kOfferDraws) +
-              " draws; each range offers its first club with room");
+                                " draws; each range offers its first club with room");
     const int ranges[3][2] = {{5, 7}, {8, 10}, {11, 12}};
     int* out[3] = {&a, &b, &c};
     for (int r = 0; r < 3; ++r) {
@@ -111,7 +111,8 @@ bool CBecomeLegend::CreateTemplateHero(int team, int n) {
     CTournament* t = CTournament::GetTournament();
     const int index = team >= 0 && n >= 0 && n < kSquadSlots ? TemplatePlayerIndex(team, n) : kNobodyId;
     if (!t || index == kNobodyId) {
-        BecomeLegendGrowthLogCareer("no footballer " + std::to_string(n) + " of team " + std::to_string(team) + " to model the hero on");
+        BecomeLegendGrowthLogCareer("no footballer " + std::to_string(n) + " of team " + std::to_string(team) +
+                                    " to model the hero on");
         return false;
     }
     _PlayerDataBase model{};
@@ -194,7 +195,8 @@ void CBecomeLegend::DoTransfer(int team) {
     m_hero.SetTransferResult(false);
     const int type = team >= 0 && team < kTeamCount ? CTeamGroup::GetLeagueTypeFromeId(team) : -1;
     if (type < 6 || type > 15) {
-        BecomeLegendGrowthLogCareer("no transfer to team " + std::to_string(team) + ": not a club of league types 6 to 15");
+        BecomeLegendGrowthLogCareer("no transfer to team " + std::to_string(team) +
+                                    ": not a club of league types 6 to 15");
         return;
     }
     if (SquadSize(team) > kFullSquad)
@@ -215,7 +217,8 @@ void CBecomeLegend::DoTransfer(int team) {
     ops.DelBaLHeroFromTeam(false);
     const int slot = ops.InsertBaLHeroToTeam(team, false, false);
     if (slot < 0 || slot == CSquadOperations::kTeamFull) {
-        BecomeLegendGrowthLogCareer("team " + std::to_string(team) + " cannot take the hero; he stays at " + std::to_string(oldClub));
+        BecomeLegendGrowthLogCareer("team " + std::to_string(team) + " cannot take the hero; he stays at " +
+                                    std::to_string(oldClub));
         m_hero.SetSquadSlot(false, ops.InsertBaLHeroToTeam(oldClub, false, false));
         return;
     }

@@ -243,8 +243,9 @@ bool CBecomeLegend::Load(CStream& s, bool onlyHead, bool oldFormat) {
     const int clubLeague = club < kTeamCount ? CTeamGroup::GetLeagueTypeFromeId(club) : -1;
     if (leagueType < 6 || leagueType > 15 || clubLeague < 6 || clubLeague > 15 || nation >= kNationCount ||
         !inSeason(dates[0], dates[1]) || !inSeason(dates[2], dates[3])) {
-        BecomeLegendSaveLogCareer("single-player career refused: league type " + std::to_string(leagueType) + ", club " +
-                  std::to_string(club) + ", nation " + std::to_string(nation) + " or a date out of range");
+        BecomeLegendSaveLogCareer("single-player career refused: league type " + std::to_string(leagueType) +
+                                  ", club " + std::to_string(club) + ", nation " + std::to_string(nation) +
+                                  " or a date out of range");
         return false;
     }
     m_clType = leagueType;

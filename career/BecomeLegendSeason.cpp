@@ -119,8 +119,8 @@ void CBecomeLegend::LogNoMatch(const char* operation) {
     if (day == m_loggedDay)
         return;
     m_loggedDay = day;
-    BecomeLegendSeasonLogCareer(std::string(operation) + " on week " + std::to_string(m_week) + " day " + std::to_string(m_matchDay) +
-              ", a day without a match");
+    BecomeLegendSeasonLogCareer(std::string(operation) + " on week " + std::to_string(m_week) + " day " +
+                                std::to_string(m_matchDay) + ", a day without a match");
 }
 
 uint32_t CBecomeLegend::GetCurMatch() {
@@ -338,7 +338,8 @@ void CBecomeLegend::SetPlayerScore(const std::vector<unsigned short>& ratings, b
         return;
     }
     if (ratings.size() < 2 * kSquadSlots) {
-        BecomeLegendSeasonLogCareer("a rating list of " + std::to_string(ratings.size()) + " entries, not both squads' 60; not booked");
+        BecomeLegendSeasonLogCareer("a rating list of " + std::to_string(ratings.size()) +
+                                    " entries, not both squads' 60; not booked");
         return;
     }
     r->SetPlayerScore(ratings, national);
@@ -484,6 +485,7 @@ const std::vector<PlayerGoalAssist>& CBecomeLegend::GetPlayerYearRecordNational(
     const int at = KeptPosition(season, m_seasonNationalPlayers.size());
     if (at >= 0)
         return m_seasonNationalPlayers[static_cast<size_t>(at)];
-    BecomeLegendSeasonLogCareer("the national team's player records of season " + std::to_string(season) + " are not kept");
+    BecomeLegendSeasonLogCareer("the national team's player records of season " + std::to_string(season) +
+                                " are not kept");
     return m_noPlayers;
 }

@@ -65,8 +65,8 @@ bool CBecomeLegend::SeasonOver() {
 
 void CBecomeLegend::InitNextYear() {
     if (!SeasonOver()) {
-        BecomeLegendYearLogCareer("season " + std::to_string(m_year) + " is not over (week " + std::to_string(m_week) + " day " +
-                  std::to_string(m_matchDay) + "); it is not closed");
+        BecomeLegendYearLogCareer("season " + std::to_string(m_year) + " is not over (week " + std::to_string(m_week) +
+                                  " day " + std::to_string(m_matchDay) + "); it is not closed");
         return;
     }
     if (m_year >= kLastSeason) {
@@ -88,8 +88,8 @@ void CBecomeLegend::InitNextYear() {
         m_clubTeamId = static_cast<uint16_t>(c);
         if (!GetGradeABTeamsAtOnce(h - 1, league, b)) {
             m_clubTeamId = ended;
-            BecomeLegendYearLogCareer("league type " + std::to_string(h) + " has too few clubs; season " + std::to_string(s) +
-                      " is not closed");
+            BecomeLegendYearLogCareer("league type " + std::to_string(h) + " has too few clubs; season " +
+                                      std::to_string(s) + " is not closed");
             return;
         }
         cup = league;

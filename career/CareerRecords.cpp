@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 namespace {
 
 constexpr int kMenuTeamInfo = 116;
@@ -98,7 +97,6 @@ void DrawRecordLine(CGraphics* g, CFont* font, IMenuHost* host, int row, int y, 
 }
 
 } // namespace CareerRows
-
 
 namespace {
 
@@ -276,7 +274,8 @@ void CMasterLeagueTeamInfoMenu::DrawItems(CGraphics* g) {
             font->DrawString(g, text, SX(xs[i]), SY(108), 17);
         }
         const bool glyphs = m_pHost->GetLanguageIndex() > 5;
-        StandingsRules::FormatWinShare(s.won, s.drawn, s.lost, glyphs ? "." : StringInGame::GetText(1865), text, sizeof text);
+        StandingsRules::FormatWinShare(s.won, s.drawn, s.lost, glyphs ? "." : StringInGame::GetText(1865), text,
+                                       sizeof text);
         font->DrawString(g, text, SX(105) - 10, SY(108), 17);
         std::snprintf(text, sizeof text, "%d", m_shownIndex + 1);
         font->DrawString(g, text, SX(65) - 20, SY(108), 17);
@@ -295,7 +294,8 @@ void CMasterLeagueTeamInfoMenu::DrawItems(CGraphics* g) {
         if (row < 0 || row >= Players())
             break;
         CareerRows::DrawRecordLine(g, font, m_pHost, row, SY(155 + 25 * j), m_teamId, m_slotPositions,
-                       m_players[static_cast<size_t>(row)], CareerRows::RowColumns{101, 70, 140, 90, 255, 295, 340, 370, 410});
+                                   m_players[static_cast<size_t>(row)],
+                                   CareerRows::RowColumns{101, 70, 140, 90, 255, 295, 340, 370, 410});
     }
     int sx = 0, sy = 0;
     m_pFactory->GetReferencePoint(kMenuTeamInfo, 5, sx, sy);
@@ -475,7 +475,8 @@ void CMasterLeagueMyTeamInfoMenu::DrawItems(CGraphics* g) {
         if (row < 0 || row >= used)
             break;
         CareerRows::DrawRecordLine(g, font, m_pHost, row, SY(151 + 23 * i), m_teamId, m_slotPositions,
-                       m_records[static_cast<size_t>(row)], CareerRows::RowColumns{101, 60, 118, 150, 315, 361, 410, -1, -1});
+                                   m_records[static_cast<size_t>(row)],
+                                   CareerRows::RowColumns{101, 60, 118, 150, 315, 361, 410, -1, -1});
     }
     if (CFont* season = m_pFonts[4]) {
         char text[32];

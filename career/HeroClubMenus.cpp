@@ -17,7 +17,6 @@
 
 #include <cstdio>
 
-
 namespace {
 
 constexpr int kHubMenu = 95;
@@ -67,7 +66,8 @@ void DrawHeroFigures(CGraphics* g, CMenuFactory* factory, CFont* font, const Her
             continue;
         font->SetFontColor(0);
         if (i == 2)
-            font->DrawString(g, HeroSeasonRules::Tenths(f.values[i], language).c_str(), SX(f.valueX[i]), SY(f.valueY), 3);
+            font->DrawString(g, HeroSeasonRules::Tenths(f.values[i], language).c_str(), SX(f.valueX[i]), SY(f.valueY),
+                             3);
         else
             DrawNumber(g, font, f.values[i], SX(f.valueX[i]), SY(f.valueY), 3);
     }
@@ -286,7 +286,8 @@ void CBaLTransferInfoMenu::DrawItems(CGraphics* g) {
         ui->PaintFrame(g, 41, capX, SY(280) - ui->GetFrameHeight(41), 0, 0, 0);
         const int travel = SY(162) - ui->GetFrameHeight(40) - ui->GetFrameHeight(41) - ui->GetFrameHeight(42);
         ui->PaintFrame(g, 42, SX(437) - ui->GetFrameWidth(42) / 2,
-                       SY(118) + ui->GetFrameHeight(40) + travel * m_firstRow / HeroSeasonRules::kLastFirstRow, 0, 0, 0);
+                       SY(118) + ui->GetFrameHeight(40) + travel * m_firstRow / HeroSeasonRules::kLastFirstRow, 0, 0,
+                       0);
     }
 }
 

@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace {
 
 int DesignWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }

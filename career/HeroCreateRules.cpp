@@ -56,7 +56,8 @@ int PositionText(int choice) { return choice >= 0 && choice < 13 ? kHeroCreateRu
 Marker PositionMarker(int choice) {
     if (choice < 0 || choice >= 13)
         return {0, 0, 0};
-    return {kHeroCreateRulesPositions[choice].frame, kHeroCreateRulesPositions[choice].x, kHeroCreateRulesPositions[choice].y};
+    return {kHeroCreateRulesPositions[choice].frame, kHeroCreateRulesPositions[choice].x,
+            kHeroCreateRulesPositions[choice].y};
 }
 
 int PositionAt(int x, int y) {

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-
 namespace {
 
 constexpr int kHeroGrowthHubMenu = 95;
@@ -249,10 +248,13 @@ void CBALPlayerGrowthMenu::DrawItems(CGraphics* g) {
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
         const int capX = SX(248) - ui->GetFrameWidth(40) / 2;
         ui->PaintFrame(g, 40, capX, SY(kRowTop), 0, 0, 0);
-        ui->PaintFrame(g, 41, capX, SY(kRowTop + kRowPitch * HeroSeasonRules::kGrowthRows) - ui->GetFrameHeight(41), 0, 0, 0);
-        const int travel = SY(kRowPitch * HeroSeasonRules::kGrowthRows - 24) - ui->GetFrameHeight(42) - ui->GetFrameHeight(40);
-        ui->PaintFrame(g, 42, SX(248) - ui->GetFrameWidth(42) / 2,
-                       SY(kRowTop) + ui->GetFrameHeight(40) + SY(6) + travel * m_listTop / HeroSeasonRules::kLastListTop, 0, 0, 0);
+        ui->PaintFrame(g, 41, capX, SY(kRowTop + kRowPitch * HeroSeasonRules::kGrowthRows) - ui->GetFrameHeight(41), 0,
+                       0, 0);
+        const int travel =
+            SY(kRowPitch * HeroSeasonRules::kGrowthRows - 24) - ui->GetFrameHeight(42) - ui->GetFrameHeight(40);
+        ui->PaintFrame(
+            g, 42, SX(248) - ui->GetFrameWidth(42) / 2,
+            SY(kRowTop) + ui->GetFrameHeight(40) + SY(6) + travel * m_listTop / HeroSeasonRules::kLastListTop, 0, 0, 0);
     }
     m_card.Draw(g, m_pFactory, m_pFonts[1]);
 }

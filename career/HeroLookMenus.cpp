@@ -20,12 +20,12 @@
 #include <algorithm>
 #include <cstdio>
 
-
 namespace {
 
 constexpr unsigned kThinLine = 0x508097C8u;
 constexpr int kHeroLookSoundMove = 373;
-constexpr int kHeroLookMenuNation = 127, kHeroLookMenuLook = 91, kMenuShow = 92, kHeroLookMenuLeague = 93, kHeroLookMenuHub = 95;
+constexpr int kHeroLookMenuNation = 127, kHeroLookMenuLook = 91, kMenuShow = 92, kHeroLookMenuLeague = 93,
+              kHeroLookMenuHub = 95;
 
 // Our body model under the menu camera: the display's scale of 180 cm draws him a little smaller than the
 // game-over footballer; the look screen, further away, keeps its own scale's proportion to the display's.
@@ -167,7 +167,8 @@ void CBALPlayerStyleMenu::GoNext() {
     career->RegistPlayerOtherInfo(static_cast<uint8_t>(HeroCreateRules::HeightOfIndex(m_values[kHeight])),
                                   static_cast<uint8_t>(HeroCreateRules::WeightOfIndex(m_values[kWeight])),
                                   static_cast<uint8_t>(m_values[kFoot]), static_cast<uint8_t>(m_values[kLean]),
-                                  HeroCreateRules::ConvPos(m_values[kPosition]), static_cast<uint8_t>(m_values[kHairTexture]),
+                                  HeroCreateRules::ConvPos(m_values[kPosition]),
+                                  static_cast<uint8_t>(m_values[kHairTexture]),
                                   static_cast<uint8_t>(HeroCreateRules::HairStyleCode(m_values[kHairStyle])),
                                   static_cast<uint8_t>(m_values[kSkin]), static_cast<uint8_t>(m_values[kShoes]));
     m_pFactory->m_nMode = HeroStart::kModeShow;
@@ -225,11 +226,17 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
         CTextLine value;
         const int v = m_values[i];
         switch (i) {
-        case kHeight: value.Format("%d cm", HeroCreateRules::HeightOfIndex(v)); break;
-        case kWeight: value.Format("%d kg", HeroCreateRules::WeightOfIndex(v)); break;
+        case kHeight:
+            value.Format("%d cm", HeroCreateRules::HeightOfIndex(v));
+            break;
+        case kWeight:
+            value.Format("%d kg", HeroCreateRules::WeightOfIndex(v));
+            break;
         case kFoot: value.Format("%t", kFootText[v]); break;
         case kLean: value.Format("%t", kLeanText[v]); break;
-        case kPosition: value.Format("%t", HeroCreateRules::PositionText(v)); break;
+        case kPosition:
+            value.Format("%t", HeroCreateRules::PositionText(v));
+            break;
         case kHairTexture: value.Format("%t", 1867 + v); break;
         case kHairStyle: value.Format("%t", 1872 + v); break;
         case kSkin: value.Format("%t", 1876 + v); break;
@@ -256,7 +263,8 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
         if (CFont* tiny = m_pFonts[1]) {
             tiny->SetFontColor(0);
             g->m_color = kWhite;
-            tiny->DrawString(g, Text(HeroCreateRules::PositionText(i)), cx, cy + size / 2 + SY(6), CGraphics::kHCenter | CGraphics::kVCenter);
+            tiny->DrawString(g, Text(HeroCreateRules::PositionText(i)), cx, cy + size / 2 + SY(6),
+                             CGraphics::kHCenter | CGraphics::kVCenter);
         }
     };
     if (!m_dragging) {
@@ -451,7 +459,8 @@ void CBALShowPlayerMenu::DrawItems(CGraphics* g) {
     g->m_color = kMenuLineColour;
     g->FillRect(barX, py + m + SY(20), 1, H - SY(45));
     const int skills = static_cast<int>(m_skills.size());
-    const int thumbY = py + m + SY(20) + m_listScroll * (H - SY(60)) / std::max(1, HeroCreateRules::MaxListScroll(skills));
+    const int thumbY =
+        py + m + SY(20) + m_listScroll * (H - SY(60)) / std::max(1, HeroCreateRules::MaxListScroll(skills));
     g->FillRect(barX - SX(3), thumbY, SX(7), SY(12));
     g->m_color = kWhite;
     const int listX = px + SX(180) - 30;

@@ -29,13 +29,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-
 namespace {
 
 constexpr unsigned kHeroOfferFocusFill = 0x7F7D00A1u;
 constexpr int kHeroOfferSoundMove = 373, kSoundOk = 374;
-constexpr int kHeroOfferMenuChoice = 132, kHeroOfferMenuShow = 92, kMenuOffers = 94, kMenuSquad = 105, kHeroOfferMenuLeague = 93,
-              kHeroOfferMenuHub = 95;
+constexpr int kHeroOfferMenuChoice = 132, kHeroOfferMenuShow = 92, kMenuOffers = 94, kMenuSquad = 105,
+              kHeroOfferMenuLeague = 93, kHeroOfferMenuHub = 95;
 constexpr int kHeroOfferLeanText[5] = {1324, 1534, 1535, 1536, 1537};
 // The menus' value arrow of the shared frame sprite (pointing left), the grid's title plate of the
 // interface sprite (reaching 384 to 1152 pixels right of its point), the stars won and not won.
@@ -547,7 +546,8 @@ void CBaLViewOfferMenu::UpdateTouchpad() {
     switch (HeroCreateRules::SquadDrag(m_anchorX, m_anchorY, x, y, m_cardDrag)) {
     case HeroCreateRules::DragAction::CursorUp:
     case HeroCreateRules::DragAction::CursorDown: {
-        const bool up = HeroCreateRules::SquadDrag(m_anchorX, m_anchorY, x, y, m_cardDrag) == HeroCreateRules::DragAction::CursorUp;
+        const bool up =
+            HeroCreateRules::SquadDrag(m_anchorX, m_anchorY, x, y, m_cardDrag) == HeroCreateRules::DragAction::CursorUp;
         m_anchorX = x;
         m_anchorY = y;
         if (up)

@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 namespace {
 
 constexpr int kHeroStatsHubMenu = 95;
@@ -179,7 +178,8 @@ void CBaLIndividualStatisticMenu::OnEnter() {
     if (career)
         m_records = m_national ? career->GetAllHeroRecrodsNational() : career->GetAllHeroRecrodsClub();
     m_firstSeason = career ? career->FirstKeptSeason() : 0;
-    m_position = HeroSeasonRules::StartRecord(career ? career->GetSeason() : 0, m_firstSeason, static_cast<int>(m_records.size()));
+    m_position = HeroSeasonRules::StartRecord(career ? career->GetSeason() : 0, m_firstSeason,
+                                              static_cast<int>(m_records.size()));
     m_nTouchList = m_records.size() >= 2 ? 1 : 0;
 }
 
@@ -270,7 +270,8 @@ void CBaLIndividualStatisticMenu::DrawItems(CGraphics* g) {
     }
     if (heading) {
         heading->SetFontColor(0);
-        heading->DrawString(g, HeroSeasonRules::SeasonLabel(m_firstSeason + m_position, language, true).c_str(), SX(240), SY(47), 17);
+        heading->DrawString(g, HeroSeasonRules::SeasonLabel(m_firstSeason + m_position, language, true).c_str(),
+                            SX(240), SY(47), 17);
     }
 }
 

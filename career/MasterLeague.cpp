@@ -171,14 +171,16 @@ bool CMasterLeague::GetGradeBTeam(int leagueType, unsigned short team, std::vect
 
 bool CMasterLeague::Init(int leagueType, unsigned short team) {
     if (!ValidLeagueType(leagueType) || team >= kTeamCount) {
-        MasterLeagueLogCareer("no career for club " + std::to_string(team) + " of league type " + std::to_string(leagueType));
+        MasterLeagueLogCareer("no career for club " + std::to_string(team) + " of league type " +
+                              std::to_string(leagueType));
         return false;
     }
     // The draws come first: a career that cannot be drawn leaves the object as it was.
     m_spareGradeBTeams.clear();
     std::vector<uint16_t> gradeB;
     if (!GetGradeBTeam(leagueType, team, gradeB)) {
-        MasterLeagueLogCareer("league type " + std::to_string(leagueType) + " has too few second-division clubs for a career");
+        MasterLeagueLogCareer("league type " + std::to_string(leagueType) +
+                              " has too few second-division clubs for a career");
         return false;
     }
     std::vector<uint16_t> league = {team};
@@ -190,7 +192,8 @@ bool CMasterLeague::Init(int leagueType, unsigned short team) {
     std::set<uint16_t> spare = m_spareGradeBTeams;
     DrawWithoutRepeat(spare, league, kGradeAClubs, gradeA);
     if (gradeA.size() < kGradeAClubs) {
-        MasterLeagueLogCareer("league type " + std::to_string(leagueType) + " has too few first-division clubs for a career");
+        MasterLeagueLogCareer("league type " + std::to_string(leagueType) +
+                              " has too few first-division clubs for a career");
         return false;
     }
 
@@ -366,8 +369,8 @@ bool CMasterLeague::BuildNextSeason(bool gradeB) {
     const int size = BlockSize();
     if (size <= m_saveRoom)
         return true;
-    MasterLeagueLogCareer("the next season is not started: its state would need " + std::to_string(size) + " of the save's " +
-              std::to_string(m_saveRoom) + " bytes; the finished season is kept");
+    MasterLeagueLogCareer("the next season is not started: its state would need " + std::to_string(size) +
+                          " of the save's " + std::to_string(m_saveRoom) + " bytes; the finished season is kept");
     CMemoryStream back(finished.data(), keptSize);
     const bool restored = Load(back, false, false);
     ELEVEN_ASSERT(restored, "the finished season reads back from its own block");
@@ -486,9 +489,9 @@ bool CMasterLeague::Load(CStream& s, bool onlyHead, bool oldFormat) {
     const bool gameOver = s.ReadUByte() != 0;
     if (!ValidLeagueType(leagueType) || team >= kTeamCount || season < 0 || date[0] < 0 ||
         date[0] >= CCalendar::kWeeks || date[1] < 0 || date[1] >= CCalendar::kDays) {
-        MasterLeagueLogCareer("career state: league type " + std::to_string(leagueType) + ", club " + std::to_string(team) +
-                  ", season " + std::to_string(season) + " or date " + std::to_string(date[0]) + "/" +
-                  std::to_string(date[1]) + " out of range");
+        MasterLeagueLogCareer("career state: league type " + std::to_string(leagueType) + ", club " +
+                              std::to_string(team) + ", season " + std::to_string(season) + " or date " +
+                              std::to_string(date[0]) + "/" + std::to_string(date[1]) + " out of range");
         return false;
     }
     m_clType = leagueType;

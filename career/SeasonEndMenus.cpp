@@ -22,7 +22,6 @@
 
 #include <cstdio>
 
-
 namespace {
 
 constexpr int kSeasonEndTitleText = 2089;
@@ -468,9 +467,11 @@ void CFinalSeasonResultMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, 2072, SX(65), rowY(5), 20);
         font->SetFontColor(0);
         font->DrawString(g, LabelNumber(1570, r.leagueRank), SX(260), rowY(1), 20);
-        font->DrawString(g, SeasonEndRules::FormatWinRatio(r.winRatio, DecimalSign(language), true).c_str(), SX(260), rowY(2), 20);
+        font->DrawString(g, SeasonEndRules::FormatWinRatio(r.winRatio, DecimalSign(language), true).c_str(), SX(260),
+                         rowY(2), 20);
         font->DrawString(g, SeasonEndTextOr(SeasonEndRules::RoundText(r.leagueCupRound)), SX(260), rowY(3), 20);
-        font->DrawString(g, SeasonEndRules::ChampionsCupText(SeasonEndRules::RoundOfByte(r.championsCupRound)), SX(260), rowY(4), 20);
+        font->DrawString(g, SeasonEndRules::ChampionsCupText(SeasonEndRules::RoundOfByte(r.championsCupRound)), SX(260),
+                         rowY(4), 20);
         for (size_t i = 0; i < m_lines.size(); ++i) {
             const SeasonEndRules::HonourLine& line = m_lines[i];
             const int y = rowY(SeasonEndRules::kSummaryFixedRows + static_cast<int>(i));
@@ -478,7 +479,8 @@ void CFinalSeasonResultMenu::DrawItems(CGraphics* g) {
             font->DrawString(g, SeasonEndTextOr(line.text), SX(line.x), y, 20);
             if (line.award) {
                 font->SetFontColor(0);
-                const char* name = line.playerId == kNoPlayer ? SeasonEndTextOr(2378) : CDataBase::GetPlayerName(line.playerId);
+                const char* name =
+                    line.playerId == kNoPlayer ? SeasonEndTextOr(2378) : CDataBase::GetPlayerName(line.playerId);
                 font->DrawString(g, name ? name : "", SX(260), y, 20);
             }
         }
@@ -614,8 +616,8 @@ void CSeasonResultMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, LabelNumber(1570, r.leagueRank), SX(260), SY(182), 20);
         font->DrawString(g, ratio.c_str(), SX(260), SY(205), 20);
         font->DrawString(g, SeasonEndTextOr(SeasonEndRules::RoundText(r.leagueCupRound)), SX(260), SY(228), 20);
-        font->DrawString(g, m_view.cupStage ? 1923 : GetChampionStrId(SeasonEndRules::RoundOfByte(r.championsCupRound)), SX(260), SY(253),
-                         20);
+        font->DrawString(g, m_view.cupStage ? 1923 : GetChampionStrId(SeasonEndRules::RoundOfByte(r.championsCupRound)),
+                         SX(260), SY(253), 20);
     } else {
         font->DrawString(g, 47, SX(70), SY(178), 20);
         font->DrawString(g, 2003, SX(70), SY(202), 20);

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <zlib.h>
 
-
 namespace SaveChecksums {
 
 static const uint8_t kMagic[4] = {'Z', 'Q', 'S', '2'};

@@ -20,7 +20,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 // The smallest ruler block: the head every ruler writes (type, round, team, four settings bytes and
 // the 296-byte strategy record).
 static constexpr int kRulerHeadSize = 1 + 4 + 2 + 4 + 296;
@@ -111,9 +110,10 @@ bool CTournament::WriteBlocks(std::vector<std::pair<int, std::vector<uint8_t>>>&
     if (stat(path.c_str(), &st) == 0 && st.st_size > static_cast<off_t>(sums.fileLength)) {
         if (truncate(path.c_str(), static_cast<off_t>(sums.fileLength)) == 0)
             TournamentSaveLogSave("the " + std::to_string(st.st_size - static_cast<off_t>(sums.fileLength)) +
-                    " bytes past the end of the save file are removed");
+                                  " bytes past the end of the save file are removed");
         else
-            TournamentSaveLogSave("the bytes past the end of the save file cannot be removed: " + std::string(strerror(errno)));
+            TournamentSaveLogSave("the bytes past the end of the save file cannot be removed: " +
+                                  std::string(strerror(errno)));
     }
     return true;
 }
@@ -224,7 +224,8 @@ static bool EncodeInRoom(int room, const CTournament::BlockWriter& write, const 
     CMemoryStream stream(out.data(), room);
     write(stream);
     if (stream.RanShort()) {
-        TournamentSaveLogSave(what + " needs more than its " + std::to_string(room) + " bytes in the save file; it was not saved");
+        TournamentSaveLogSave(what + " needs more than its " + std::to_string(room) +
+                              " bytes in the save file; it was not saved");
         return false;
     }
     out.resize(static_cast<size_t>(stream.GetPosition()));
@@ -339,7 +340,8 @@ int CTournament::RefuseUnreadable(int error) {
     const std::string path = SavePath();
     const bool access = error == EACCES || error == EPERM;
     const std::string why = access ? "its permissions do not let the game read it" : strerror(error);
-    TournamentSaveLogSave("the save file " + path + " cannot be read (" + why + "); it is left as it is and nothing is saved");
+    TournamentSaveLogSave("the save file " + path + " cannot be read (" + why +
+                          "); it is left as it is and nothing is saved");
     fprintf(stderr,
             "eleven: the save file %s cannot be read (%s); it is left as it is, and nothing will be saved this time\n",
             path.c_str(), why.c_str());
@@ -359,7 +361,8 @@ int CTournament::ReplaceDamaged(const std::string& problem) {
     if (aside.empty()) {
         // Without a place for the old file nothing may replace it: the game runs on a fresh profile
         // that is not saved.
-        TournamentSaveLogSave("the save file is damaged (" + problem + ") and cannot be kept aside; progress is not saved");
+        TournamentSaveLogSave("the save file is damaged (" + problem +
+                              ") and cannot be kept aside; progress is not saved");
         fprintf(stderr, "eleven: the save file %s is damaged (%s) and cannot be kept aside; progress will not be saved\n",
                 path.c_str(), problem.c_str());
         ResetProfile();
@@ -368,7 +371,8 @@ int CTournament::ReplaceDamaged(const std::string& problem) {
         AddNotice(kNotSaved);
         return kSaveUnavailable;
     }
-    TournamentSaveLogSave("the save file is damaged (" + problem + "); it is kept as " + aside + " and a new one is made");
+    TournamentSaveLogSave("the save file is damaged (" + problem + "); it is kept as " + aside +
+                          " and a new one is made");
     fprintf(stderr, "eleven: the save file %s was damaged (%s); it is kept as %s and a new one is made\n",
             path.c_str(), problem.c_str(), aside.c_str());
     const bool made = InitSave();
@@ -558,8 +562,9 @@ bool CTournament::LoadFile(std::string& problem) {
     const bool mended = haveSums && !own && MendProfile(profile, stored);
     if (mended) {
         own = true;
-        TournamentSaveLogSave("the head of the save file was damaged in its fixed numbers or saved flags; its checksum proves "
-                "it mended");
+        TournamentSaveLogSave(
+            "the head of the save file was damaged in its fixed numbers or saved flags; its checksum proves "
+            "it mended");
     }
     SSaveHeader header;
     bool headRebuilt = false;
@@ -584,10 +589,11 @@ bool CTournament::LoadFile(std::string& problem) {
         }
     }
     // Only this save's own checksums say where it ends; another's length is none of this file's.
-    int end =
-        std::min(length, own ? static_cast<int>(std::min<uint32_t>(stored.fileLength, SaveLayout::kDeclaredSize)) : SaveLayout::kDeclaredSize);
+    int end = std::min(length, own ? static_cast<int>(std::min<uint32_t>(stored.fileLength, SaveLayout::kDeclaredSize))
+                                   : SaveLayout::kDeclaredSize);
     if (length > end)
-        TournamentSaveLogSave("the " + std::to_string(length - end) + " bytes past the end of the save file are ignored");
+        TournamentSaveLogSave("the " + std::to_string(length - end) +
+                              " bytes past the end of the save file are ignored");
     std::vector<int> dropped, unchecked;
     auto matches = [&](int block, const std::vector<uint8_t>& bytes) {
         return haveSums &&
@@ -598,7 +604,8 @@ bool CTournament::LoadFile(std::string& problem) {
         dropped.push_back(block);
     };
     auto keepUnchecked = [&](int block) {
-        TournamentSaveLogSave(C::BlockName(block) + " in the save file cannot be checked; its reader accepts it and it is kept");
+        TournamentSaveLogSave(C::BlockName(block) +
+                              " in the save file cannot be checked; its reader accepts it and it is kept");
         unchecked.push_back(block);
     };
     // Saved flags the load set or cleared: the head is written again.
@@ -663,14 +670,15 @@ bool CTournament::LoadFile(std::string& problem) {
     for (int type = 0; type < kCompetitionTypeCount; ++type) {
         uint8_t& flag = header.savedFlags[static_cast<size_t>(type)];
         const int rulerBlock = C::RulerBlock(type);
-        const bool copyMissing = type != SaveLayout::kLadderType && end < SaveLayout::CopyOffset(type) + SaveLayout::kDataBaseSize;
+        const bool copyMissing =
+            type != SaveLayout::kLadderType && end < SaveLayout::CopyOffset(type) + SaveLayout::kDataBaseSize;
         const bool cut = copyMissing || end < SaveLayout::kRulerRegions[type].offset + kRulerHeadSize;
         const bool sumsKnowIt = haveSums && stored.hashes[static_cast<size_t>(rulerBlock)] != 0;
         // The ladder's copy block is empty: a write never renews its checksum, so it has none to compare.
-        const bool blocksMatch =
-            !cut && sumsKnowIt &&
-            (type == SaveLayout::kLadderType || matches(C::CopyBlock(type), ReadRegion(C::CopyBlock(type), present, end))) &&
-            matches(rulerBlock, ReadRegion(rulerBlock, present, end));
+        const bool blocksMatch = !cut && sumsKnowIt &&
+                                 (type == SaveLayout::kLadderType ||
+                                  matches(C::CopyBlock(type), ReadRegion(C::CopyBlock(type), present, end))) &&
+                                 matches(rulerBlock, ReadRegion(rulerBlock, present, end));
         if (own) {
             // The proved profile holds the flags as they were saved.
             if (!flag)
@@ -685,7 +693,8 @@ bool CTournament::LoadFile(std::string& problem) {
         if (!flag) {
             // Blocks the checksums vouch for are a saved competition whatever its damaged flag says.
             if (blocksMatch) {
-                TournamentSaveLogSave(C::BlockName(rulerBlock) + " had its saved flag cleared by damage; its checksums keep it");
+                TournamentSaveLogSave(C::BlockName(rulerBlock) +
+                                      " had its saved flag cleared by damage; its checksums keep it");
                 flag = 1;
                 flagsChanged = true;
             }
@@ -706,7 +715,8 @@ bool CTournament::LoadFile(std::string& problem) {
         flag = 0;
         if (haveSums && !sumsKnowIt) {
             // Its checksums know it was never saved: damage set the flag, and nothing is lost.
-            TournamentSaveLogSave(C::BlockName(rulerBlock) + " had its saved flag set by damage (" + why + "); it is cleared");
+            TournamentSaveLogSave(C::BlockName(rulerBlock) + " had its saved flag set by damage (" + why +
+                                  "); it is cleared");
             flagsChanged = true;
             continue;
         }
@@ -733,8 +743,11 @@ bool CTournament::LoadFile(std::string& problem) {
     }
     if (!challengeOk || !dbOk) {
         LoadDBFromPak(challengeOk);
-        TournamentSaveLogSave(std::string("the pack's ") + (dbOk ? "challenge database" : challengeOk ? "database" : "databases") +
-                " replace the damaged one");
+        TournamentSaveLogSave(std::string("the pack's ") +
+                              (dbOk          ? "challenge database"
+                               : challengeOk ? "database"
+                                             : "databases") +
+                              " replace the damaged one");
     }
     if (challengeOk)
         m_challenge = std::move(challenge);
@@ -764,8 +777,9 @@ bool CTournament::LoadFile(std::string& problem) {
         TournamentSaveLogSave("the saved database is empty; the pack's is taken");
         saved = Save();
     } else if (m_db.PlayerCount() != g_db_player_number) {
-        TournamentSaveLogSave("the saved database holds " + std::to_string(m_db.PlayerCount()) + " footballers, the pack " +
-                std::to_string(g_db_player_number) + "; the saved one is kept");
+        TournamentSaveLogSave("the saved database holds " + std::to_string(m_db.PlayerCount()) +
+                              " footballers, the pack " + std::to_string(g_db_player_number) +
+                              "; the saved one is kept");
     }
     if (!dropped.empty()) {
         ReportDropped(dropped);
@@ -847,7 +861,8 @@ bool CTournament::LoadDataBaseCopy(int type) {
         if (SaveFileBlocks::ReadDataBase(s, m_db, problem))
             return true;
     }
-    TournamentSaveLogSave("the database of the saved competition " + std::to_string(type) + " is damaged (" + problem + ")");
+    TournamentSaveLogSave("the database of the saved competition " + std::to_string(type) + " is damaged (" + problem +
+                          ")");
     return false;
 }
 
@@ -856,8 +871,10 @@ bool CTournament::LoadDataBaseCopy(int type) {
 
 bool CTournament::Save() {
     std::vector<std::pair<int, std::vector<uint8_t>>> blocks;
-    blocks.emplace_back(0, Encode(SaveLayout::kHeaderEnd, [&](CStream& s) { SaveFileBlocks::WriteHeader(s, m_header); }));
-    blocks.emplace_back(SaveLayout::kChallengeOffset, Encode(SaveLayout::kChallengeSize + SaveLayout::kDataBaseSize, [&](CStream& s) {
+    blocks.emplace_back(0,
+                        Encode(SaveLayout::kHeaderEnd, [&](CStream& s) { SaveFileBlocks::WriteHeader(s, m_header); }));
+    blocks.emplace_back(SaveLayout::kChallengeOffset,
+                        Encode(SaveLayout::kChallengeSize + SaveLayout::kDataBaseSize, [&](CStream& s) {
                             SaveFileBlocks::WriteChallenge(s, m_challenge);
                             SaveFileBlocks::WriteDataBase(s, m_db);
                         }));
@@ -879,8 +896,8 @@ bool CTournament::WriteMatchContinueFlag(bool saved) {
 
 bool CTournament::SaveRaw(int offset, int room, const void* data, int n, const char* what) {
     if (n < 0 || n > room) {
-        TournamentSaveLogSave(std::string(what) + " of " + std::to_string(n) + " bytes does not fit its " + std::to_string(room) +
-                " bytes; it was not saved");
+        TournamentSaveLogSave(std::string(what) + " of " + std::to_string(n) + " bytes does not fit its " +
+                              std::to_string(room) + " bytes; it was not saved");
         return false;
     }
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
@@ -899,18 +916,23 @@ bool CTournament::SaveMatch(const void* data, int n) {
     return SaveRaw(SaveLayout::kSnapshotOffset, SaveLayout::kSnapshotSize, data, n, "the suspended match");
 }
 
-bool CTournament::LoadMatch(void* data, int n) { return LoadRaw(SaveLayout::kSnapshotOffset, SaveLayout::kSnapshotSize, data, n); }
+bool CTournament::LoadMatch(void* data, int n) {
+    return LoadRaw(SaveLayout::kSnapshotOffset, SaveLayout::kSnapshotSize, data, n);
+}
 
 bool CTournament::SaveMatchBrief(const void* data, int n) {
     return SaveRaw(SaveLayout::kBriefOffset, SaveLayout::kBriefSize, data, n, "the match brief");
 }
 
-bool CTournament::LoadMatchBrief(void* data, int n) { return LoadRaw(SaveLayout::kBriefOffset, SaveLayout::kBriefSize, data, n); }
+bool CTournament::LoadMatchBrief(void* data, int n) {
+    return LoadRaw(SaveLayout::kBriefOffset, SaveLayout::kBriefSize, data, n);
+}
 
 bool CTournament::SuspendMatch(const void* snapshot, int n, const void* brief, int briefN) {
-    if (!snapshot || !brief || n < 0 || n > SaveLayout::kSnapshotSize || briefN < 0 || briefN > SaveLayout::kBriefSize) {
+    if (!snapshot || !brief || n < 0 || n > SaveLayout::kSnapshotSize || briefN < 0 ||
+        briefN > SaveLayout::kBriefSize) {
         TournamentSaveLogSave("the suspended match of " + std::to_string(n) + " + " + std::to_string(briefN) +
-                " bytes does not fit its rooms; it was not saved");
+                              " bytes does not fit its rooms; it was not saved");
         return false;
     }
     const uint8_t* record = static_cast<const uint8_t*>(snapshot);
@@ -949,8 +971,9 @@ bool CTournament::SaveTournament() {
     bool careers = m_curType == 18 || m_curType == 19;
     bool writeCopy = m_curType != SaveLayout::kLadderType && (!flag || careers);
     if (writeCopy)
-        blocks.emplace_back(SaveLayout::CopyOffset(m_curType),
-                            Encode(SaveLayout::kDataBaseSize, [&](CStream& s) { SaveFileBlocks::WriteDataBase(s, m_db); }));
+        blocks.emplace_back(SaveLayout::CopyOffset(m_curType), Encode(SaveLayout::kDataBaseSize, [&](CStream& s) {
+                                SaveFileBlocks::WriteDataBase(s, m_db);
+                            }));
     uint8_t wasSet = flag;
     if (!flag) {
         flag = 1;
@@ -991,8 +1014,9 @@ void CTournament::ClearSaved(int type) {
     if (type < 0 || type >= kCompetitionTypeCount)
         return;
     m_header.savedFlags[static_cast<size_t>(type)] = 0;
-    WriteBytes(SaveLayout::kTrophyOffset, Encode(SaveLayout::kControlOffset - SaveLayout::kTrophyOffset,
-                                     [&](CStream& s) { SaveFileBlocks::WriteTrophiesAndFlags(s, m_header); }));
+    WriteBytes(SaveLayout::kTrophyOffset,
+               Encode(SaveLayout::kControlOffset - SaveLayout::kTrophyOffset,
+                      [&](CStream& s) { SaveFileBlocks::WriteTrophiesAndFlags(s, m_header); }));
 }
 
 bool CTournament::SaveMatchRuler(bool onlyHead) {

@@ -10,7 +10,6 @@
 
 #include <memory>
 
-
 static void LogUpgrade(const std::string& text) { appDebugLog("SAVE", text.c_str()); }
 
 // Copies count bytes from old[from] to out[to].
@@ -80,7 +79,8 @@ bool CTournament::UpgradeDB(int fromVersion, int toVersion) {
     std::vector<uint8_t> file(static_cast<size_t>(SaveLayout::kFreshFileSize));
     file[SaveLayout::kMatchFlagOffset] = old[SaveLayout::kMatchFlagOffset] ? 1 : 0;
     ConvertSnapshot(old.data() + SaveLayout::kSnapshotOffset, file.data() + SaveLayout::kSnapshotOffset);
-    Move(old.data(), SaveLayout::kSnapshotOffset + SaveLayout::kOldSnapshotSize, file.data(), SaveLayout::kBriefOffset, SaveLayout::kBriefSize);
+    Move(old.data(), SaveLayout::kSnapshotOffset + SaveLayout::kOldSnapshotSize, file.data(), SaveLayout::kBriefOffset,
+         SaveLayout::kBriefSize);
 
     // The old main database is replaced by the renewed pack's.
     LoadDBFromPak(true);

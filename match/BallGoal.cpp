@@ -118,8 +118,8 @@ void CFootBall::RestartDecision(int restart, CTeam* T, CTeam* L, int x, int z) {
         return;
     }
     m_pPresentation->BallEvent(restart == kCorner ? 21 : (restart == kGoalKick && afterShot ? 22 : 23));
-    const bool roof = BallGoalIabs(m_vPos.x) >= 135424 && BallGoalIabs(m_vPos.x) <= 142848 && BallGoalIabs(m_vPos.z) <= 10496 &&
-                      m_vPos.y >= 6400 && m_vPos.y <= 6911;
+    const bool roof = BallGoalIabs(m_vPos.x) >= 135424 && BallGoalIabs(m_vPos.x) <= 142848 &&
+                      BallGoalIabs(m_vPos.z) <= 10496 && m_vPos.y >= 6400 && m_vPos.y <= 6911;
     Commentary::OutOfPlay(*this, restart, *T, *L, m_eState, roof);
     PendingDecision& d = m_pTeamManager->Decision();
     d.state = restart == kThrowIn ? MS_THROWIN : (restart == kGoalKick ? MS_GOALKICK : MS_CORNER);

@@ -204,7 +204,8 @@ int CDribblePool::ThroughRating(const CPlayer* owner, const CPlayer* r, int dist
     }
     *point = chosen;
     *ruleOut = rule;
-    if (DribblePoolPassAbs(chosen.x) > V(kDribblePoolPassEdgeX) * 256 || DribblePoolPassAbs(chosen.z) > V(kDribblePoolPassEdgeZ) * 256)
+    if (DribblePoolPassAbs(chosen.x) > V(kDribblePoolPassEdgeX) * 256 ||
+        DribblePoolPassAbs(chosen.z) > V(kDribblePoolPassEdgeZ) * 256)
         return 0;
     return t.HaveEnemyBlock(1, ball, chosen, -1);
 }
@@ -322,7 +323,8 @@ void CDribblePool::SelectPass(CPlayer* owner) {
             continue;
         const int dist = R->m_nDistToBall;
         const int d = CVectorHelper::DirFromCoordinate(R->m_vPos.x - owner->m_vPos.x, R->m_vPos.z - owner->m_vPos.z);
-        if (!(DribblePoolPassAbs(CVectorHelper::DirDiff(d, goalDir)) < 3 && (dist >= V(kLoft0) * 256 || dist <= V(kLoft1) * 256)))
+        if (!(DribblePoolPassAbs(CVectorHelper::DirDiff(d, goalDir)) < 3 &&
+              (dist >= V(kLoft0) * 256 || dist <= V(kLoft1) * 256)))
             continue;
         if (t.HaveEnemyBlock(1, ball, R->m_vPos, -1) != 0)
             continue;

@@ -66,8 +66,10 @@ void CDribblePool::CheckBestShootAngle(const CPlayer* P, int* angle, int* score)
     const bool plus = own ? own->GetAttackDirection() != 0 : true;
     const int X = plus ? kDribblePoolShootGoalLine : -kDribblePoolShootGoalLine;
     const int px = P->m_vPos.x, pz = P->m_vPos.z;
-    const int A = CVectorHelper::DegreeFromCoordinate(X - px, (plus ? -kDribblePoolShootPost : kDribblePoolShootPost) - pz);
-    const int B = CVectorHelper::DegreeFromCoordinate(X - px, (plus ? kDribblePoolShootPost : -kDribblePoolShootPost) - pz);
+    const int A =
+        CVectorHelper::DegreeFromCoordinate(X - px, (plus ? -kDribblePoolShootPost : kDribblePoolShootPost) - pz);
+    const int B =
+        CVectorHelper::DegreeFromCoordinate(X - px, (plus ? kDribblePoolShootPost : -kDribblePoolShootPost) - pz);
     // Angles are kept unwrapped from A on, so that widths are differences.
     const auto unwrap = [A](int a) { return A + CVectorHelper::DegreeDiff(A, a); };
     const int Bu = unwrap(B);
@@ -79,7 +81,8 @@ void CDribblePool::CheckBestShootAngle(const CPlayer* P, int* angle, int* score)
             continue;
         const int r = (j == 0 ? V(kKeeperShadow) : V(kFieldShadow)) * 256;
         const int w = CVectorHelper::DegreeFromCoordinate(o.m_vPos.x - px, o.m_vPos.z - pz);
-        const int F = DribblePoolShootAbs(CVectorHelper::DegreeDiff(w, CVectorHelper::DegreeFromCoordinate(o.m_vPos.x - px, o.m_vPos.z + r - pz)));
+        const int F = DribblePoolShootAbs(
+            CVectorHelper::DegreeDiff(w, CVectorHelper::DegreeFromCoordinate(o.m_vPos.x - px, o.m_vPos.z + r - pz)));
         const int wu = unwrap(w);
         const int lo = wu - F, hi = wu + F;
         if (!split) {
@@ -191,7 +194,8 @@ bool CDribblePool::bFastDribble(const CPlayer* owner, int angle) const {
         if (o.GetControl() == CPlayer::kControlOff)
             continue;
         const int dx = o.m_vPos.x - owner->m_vPos.x, dz = o.m_vPos.z - owner->m_vPos.z;
-        const int a = DribblePoolShootAbs(CVectorHelper::DegreeDiff(CVectorHelper::DegreeFromCoordinate(dx, dz), angle));
+        const int a =
+            DribblePoolShootAbs(CVectorHelper::DegreeDiff(CVectorHelper::DegreeFromCoordinate(dx, dz), angle));
         const int d = CVectorHelper::Distance(dx, dz);
         const int R1 = 256 * V(kFreeNear) + (j == 0 ? kKeeperExtra : 0);
         const int R2 = 256 * V(kFreeWide) + (c != 4 ? kKeeperExtra : 0);

@@ -52,9 +52,11 @@ constexpr int kTeamTacticStride = 8;
 constexpr int kEnd = kTeamTactic + 5 * kTeamTacticStride;
 
 static_assert(kWeather == 4 && kKind == 16 && kCareer == 20 && kHeroMatch == 26 && kFirstMatch == 28);
-static_assert(kDifficulty == 32 && kTimeType == 36 && kStadium == 40 && kKitChoice == 44 && kNewMatchInfoSubstitutions == 48);
+static_assert(kDifficulty == 32 && kTimeType == 36 && kStadium == 40 && kKitChoice == 44 &&
+              kNewMatchInfoSubstitutions == 48);
 static_assert(kTeamId == 50 && kFormation == 54 && kKindZeroFlags == 58 && kSquad == 60);
-static_assert(kKit == 180 && kReserved184 == 184 && kRecords == 192 && kNewMatchInfoInjured == 672 && kReserved732 == 732);
+static_assert(kKit == 180 && kReserved184 == 184 && kRecords == 192 && kNewMatchInfoInjured == 672 &&
+              kReserved732 == 732);
 static_assert(kLastFoulCard == 736 && kCoach == 740 && kChallenge == 744 && kUserFormation == 748);
 static_assert(kUserTactic1 == 756 && kReserved800 == 800 && kUserTactic2 == 844 && kReserved888 == 888);
 static_assert(kTeamTactic == 932 && kEnd == NewMatchInfo::kSize);

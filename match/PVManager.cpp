@@ -170,8 +170,10 @@ int CPVManager::ChooseStoppage(int restart) {
         return SelectPV(cond);
     }
     switch (restart) {
-    case 4: return Draw(kPVManagerThrowIn);
-    case 6: return Draw(kPVManagerCorner);
+    case 4:
+        return Draw(kPVManagerThrowIn);
+    case 6:
+        return Draw(kPVManagerCorner);
     case 7: return Draw(kFreeKick);
     case 8: return Draw(kFoulFreeKick);
     case 9: return Draw(kPenalty);

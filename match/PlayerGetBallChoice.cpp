@@ -175,7 +175,8 @@ static bool OpenGate(CPlayer& p, int kind, int wantDir, _PlayerGetBallParam* g, 
     const bool sprinting = speed >= static_cast<float>(p.GetFastBallSpeed()) &&
                            (p.GetControl() == CPlayer::kControlCpu || (in && in->IsKeyHold(KEY_SPRINT)));
     int cls = 0;
-    if (!noBallTurn && kind == 1 && owner == &p && sprinting && GetBallChoiceAbs(d) <= 5 && GetBallChoiceAbs(g->iAngleOffset) >= 4096) {
+    if (!noBallTurn && kind == 1 && owner == &p && sprinting && GetBallChoiceAbs(d) <= 5 &&
+        GetBallChoiceAbs(g->iAngleOffset) >= 4096) {
         g->iAngleOffset = g->iAngleOffset < 0 ? -4096 : 4096;
         wantDir = CVectorHelper::DirFromDegree(curAngle + g->iAngleOffset);
         g->iTurnSteps = g->iAngleOffset < 0 ? -1 : 1;

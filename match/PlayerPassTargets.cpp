@@ -50,7 +50,9 @@ constexpr int kCrossFarSideZ = 22783;
 // Set while a look-ahead asks for a pass: ties are then settled without a random draw.
 bool g_bPeekingPass = false;
 
-int PassTargetsTuningVar(int id, int fallback) { return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback; }
+int PassTargetsTuningVar(int id, int fallback) {
+    return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback;
+}
 int AbsI(int v) { return v < 0 ? -v : v; }
 int64_t Dist3(const M3DXVector3& a, const M3DXVector3& b) {
     const int64_t dx = static_cast<int64_t>(a.x) - b.x;
@@ -416,7 +418,8 @@ bool CPlayer::SelectLongPassPoint(int dir, int power, M3DXVector3* point, CPlaye
     int len = PassTargetsLength(candD[k]);
     if (len < dmin) {
         const int lo = PassTargetsTuningVar(kVarUnderDminMin, 11) * 2560;
-        const int scaled = static_cast<int>(static_cast<int64_t>(len) * PassTargetsTuningVar(kVarUnderDminPercent, 140) / 100);
+        const int scaled =
+            static_cast<int>(static_cast<int64_t>(len) * PassTargetsTuningVar(kVarUnderDminPercent, 140) / 100);
         len = lo > scaled ? lo : scaled;
     }
     M3DXVector3 at = m_vPos + CVectorHelper::Vec3FromDegreeAndLen(len, angle);
@@ -572,6 +575,7 @@ void CPlayer::SelectShootPoint(M3DXVector3* out) {
     m_iShootSide = side;
     m_pInput->GetPowerGuage().ResetAimDirection();
     // Side 1 is +z for a team attacking +x and -z for the other.
-    const int z = PassTargetsTuningVar(kPassTargetsVarShootActive, 1) != 0 ? side * kShotSideZ * sign : side * 7680 * sign;
+    const int z =
+        PassTargetsTuningVar(kPassTargetsVarShootActive, 1) != 0 ? side * kShotSideZ * sign : side * 7680 * sign;
     *out = M3DXVector3(sign * kPassTargetsGoalX, 0, z);
 }

@@ -204,7 +204,8 @@ void CPlayerShove::CheckAndDoFool(CPlayer* P, CPlayer* O) {
     int stagger = Setting(P, kStaggerValueVar);
     // A stagger value of 0 counts as 1, so that no division by zero follows.
     stagger = stagger < 1 ? 1 : stagger;
-    const float l = ShoveAbs(diff) / stagger >= 1 ? 1.0f : static_cast<float>(ShoveAbs(diff)) / static_cast<float>(stagger);
+    const float l =
+        ShoveAbs(diff) / stagger >= 1 ? 1.0f : static_cast<float>(ShoveAbs(diff)) / static_cast<float>(stagger);
     const int limit = static_cast<int>(5.0f + static_cast<float>(Setting(P, kStaggerDelayVar) - 5) * (1.0f - l));
     if ((diff <= 0 && ShoveAbs(diff) > stagger) || P->m_fStruggleTime > static_cast<float>(limit))
         DoFool(P, O, diff);

@@ -24,7 +24,9 @@ constexpr int kBallLongPass = 8;
 // The camera behind a set-piece taker.
 constexpr int kSetPieceCamera = 4;
 
-int PowerGaugeTuningVar(int id, int fallback) { return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback; }
+int PowerGaugeTuningVar(int id, int fallback) {
+    return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback;
+}
 int Speed(int var) {
     switch (var) {
     case CActionPowerGuage::kVarShoot:

@@ -165,8 +165,10 @@ int CTeam::CheckInPressArea(const CPlayer* cand, const CPlayer* owner, int zone)
     if (ownerHuman && m_pStatus && m_pStatus->ballOwner == owner)
         return owner->IsInForbiddenZone(0) ? 1 : 2;
     const int facing = owner->GetFacing();
-    const bool allowed = !ownerHuman || (ot && CVectorHelper::DegreeDiffAbsIn(kDefenceSixthTurn, facing, ot->DegreeToGoal(owner->m_vPos))) ||
-                         owner->IsInForbiddenZone(0);
+    const bool allowed =
+        !ownerHuman ||
+        (ot && CVectorHelper::DegreeDiffAbsIn(kDefenceSixthTurn, facing, ot->DegreeToGoal(owner->m_vPos))) ||
+        owner->IsInForbiddenZone(0);
     if (cand->bInMinPressArea(owner) && allowed)
         return 3;
     if (cand->m_nDefendBand < zone && !cand->bInOwnDefnedArea())
@@ -551,7 +553,8 @@ void CTeam::AssignGetBallPlayerEX() {
     const CFootBall& ball = *st.ball;
     const int side = m_index & 1;
     const bool human = GetMyTeamInputCount() > 0;
-    if (m_index == 0 && DefenceTuningValue(kDefenceTeamatesGetBallVar) == 0 && DefenceTuningValue(kNewAutoSwitchVar) != 0)
+    if (m_index == 0 && DefenceTuningValue(kDefenceTeamatesGetBallVar) == 0 &&
+        DefenceTuningValue(kNewAutoSwitchVar) != 0)
         return;
     const CPlayer* owner = st.ballOwner;
     if (owner && owner->GetTeam() == this)

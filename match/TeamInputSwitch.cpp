@@ -30,7 +30,9 @@ constexpr int kInputSwitchBallPass = 2;
 constexpr int kInputSwitchBallLongPass = 8;
 constexpr int kBallKeeperKick = 12;
 
-int InputSwitchTuningVar(int id, int fallback) { return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback; }
+int InputSwitchTuningVar(int id, int fallback) {
+    return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback;
+}
 float Metres(int64_t d2) { return static_cast<float>(std::sqrt(static_cast<double>(d2))) / 2560.0f; }
 int64_t Dist3Sq(const M3DXVector3& a, const M3DXVector3& b) {
     const int64_t dx = static_cast<int64_t>(a.x) - b.x;
@@ -229,9 +231,11 @@ void CTeam::SetupPlayerInputHandle_Auto() {
         if (timer != -1)
             return;
         const CPlayer* current = m_pInputManager->GetInput(first)->GetAssociatePlayer();
-        if (current && Metres(Dist3Sq(current->m_vPos, target)) <= static_cast<float>(InputSwitchTuningVar(kVarManualEndPlayer, 20)))
+        if (current && Metres(Dist3Sq(current->m_vPos, target)) <=
+                           static_cast<float>(InputSwitchTuningVar(kVarManualEndPlayer, 20)))
             return;
-        if (Metres(Dist3Sq(list.entry[0]->m_vPos, target)) >= static_cast<float>(InputSwitchTuningVar(kVarManualEndCandidate, 15)))
+        if (Metres(Dist3Sq(list.entry[0]->m_vPos, target)) >=
+            static_cast<float>(InputSwitchTuningVar(kVarManualEndCandidate, 15)))
             return;
     }
     ChangeFocusPlayerTo(list.entry[0], first, false);

@@ -128,8 +128,9 @@ void CTeam::ChangeCPUPlayer(int a, int b) {
         m_pStatus->substitutionBoardInPlay = 1;
     }
     const CTeamManager* owner = m_pStatus ? m_pStatus->owner : nullptr;
-    const int limit = owner && owner->m_pDevice ? static_cast<uint16_t>(owner->m_pDevice->GetNewMatchInfo().substitutions)
-                                                : kLineUpDefaultChangeLimit;
+    const int limit = owner && owner->m_pDevice
+                          ? static_cast<uint16_t>(owner->m_pDevice->GetNewMatchInfo().substitutions)
+                          : kLineUpDefaultChangeLimit;
     if (m_changeCount < limit)
         ++m_changeCount;
 }

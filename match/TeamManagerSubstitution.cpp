@@ -71,7 +71,8 @@ void CTeamManager::SanitizeLineUp(int team) {
     }
     // Members coming on from the bench beyond the set-up's limit: the last such slots go back, with
     // the bench entries that wanted their players.
-    const int limit = m_pDevice ? static_cast<uint16_t>(m_pDevice->GetNewMatchInfo().substitutions) : kManagerSubstitutionDefaultChangeLimit;
+    const int limit = m_pDevice ? static_cast<uint16_t>(m_pDevice->GetNewMatchInfo().substitutions)
+                                : kManagerSubstitutionDefaultChangeLimit;
     int used = m_subCount[team & 1];
     for (int j = 0; j < CTeam::kPlayers && j < count; ++j) {
         const STeamLineUpEntry& e = t.GetLineUpEntry(j);

@@ -35,7 +35,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace {
 
 constexpr int kSfxMove = 373;
@@ -563,13 +562,14 @@ bool CStatisticsMenu::FindManOfMatch(uint64_t& marks, int positions[64][2], int&
             const IFinishedMatch::Member m = match->GetMember(side, pos);
             int whole = 0, tenth = 0;
             AfterMatch::SplitPlayerScore(m.rating, whole, tenth);
-            entries[count] = AfterMatch::MotmEntry{whole * 10 + tenth, side, m.goals, m.assists, m.red, m.yellow, m.item0};
+            entries[count] =
+                AfterMatch::MotmEntry{whole * 10 + tenth, side, m.goals, m.assists, m.red, m.yellow, m.item0};
             positions[count][0] = side;
             positions[count][1] = pos;
             ++count;
         }
     marks = AfterMatch::ChooseManOfMatch(entries, count, match->GetSide(0).Deciding(), match->GetSide(1).Deciding(),
-                             CTRL_TEAM_GAMEPLAY() & 1);
+                                         CTRL_TEAM_GAMEPLAY() & 1);
     return marks != 0;
 }
 
@@ -1127,7 +1127,8 @@ void CTrophyDisplayMenu::DrawItems(CGraphics* g) {
         font->InitPage(common, SX(360));
         font->DrawPage(g, common, SX(240), py + static_cast<int>(160 * vs), 1, 3);
         font->SetFontColor(5);
-        font->DrawString(g, AfterMatch::AchievementNameText(m_achievementId), SX(240), py + static_cast<int>(70 * vs), 1);
+        font->DrawString(g, AfterMatch::AchievementNameText(m_achievementId), SX(240), py + static_cast<int>(70 * vs),
+                         1);
         const int lang = m_pHost->GetLanguageIndex();
         const int d = lang == 6 ? 160 : lang == 2 ? SX(140) : SX(90);
         font->DrawString(g, 2136, px + SX(124) + d, py + static_cast<int>(90 * vs), 8);

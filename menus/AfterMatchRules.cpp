@@ -38,7 +38,8 @@ LeaveStep Resume() {
 } // namespace
 
 LeaveStep DecideLeave(const LeaveFacts& f) {
-    if (f.page == 0 && f.matchState == kMatchStatePeriodOver && f.mode != kAfterMatchRulesModeLadder && f.period != kShootOutPeriod) {
+    if (f.page == 0 && f.matchState == kMatchStatePeriodOver && f.mode != kAfterMatchRulesModeLadder &&
+        f.period != kShootOutPeriod) {
         LeaveStep s;
         s.action = LeaveAction::kPageChange;
         s.cardReset = false;
@@ -109,7 +110,9 @@ LeaveStep DecideLeave(const LeaveFacts& f) {
     return s;
 }
 
-bool HostPlaysOn(int mpState) { return mpState >= kMpKickOff && mpState <= kMpPlaying && mpState != kAfterMatchRulesMpResult; }
+bool HostPlaysOn(int mpState) {
+    return mpState >= kMpKickOff && mpState <= kMpPlaying && mpState != kAfterMatchRulesMpResult;
+}
 
 uint64_t ChooseManOfMatch(const MotmEntry* e, int n, int goals0, int goals1, int userSide) {
     n = std::clamp(n, 0, 64);

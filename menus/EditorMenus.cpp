@@ -12,7 +12,6 @@
 #include "menus/MenuHost.h"
 #include "menus/MenuUnits.h"
 
-
 namespace {
 
 // The hubs' list button of slot 10: plain and lit.

@@ -393,7 +393,7 @@ bool CTransferLineupMenu::SaveOrder() {
     if (saved)
         return true;
     EditorSquadLog(stored ? "the new line-up could not be saved; it stays for this session"
-               : "the new line-up was refused; the roster is unchanged");
+                          : "the new line-up was refused; the roster is unchanged");
     m_bNotice = true;
     m_bShowBack = false;
     m_bShowNext = true;

@@ -20,7 +20,6 @@
 #include "menus/MenuHost.h"
 #include "menus/MenuUnits.h"
 
-
 namespace {
 
 constexpr int kEditorStrategyTitleMenu = 0;
@@ -67,12 +66,15 @@ void SetTactics(CTeam* team, const int values[StrategyRules::kRows]) {
     if (!team)
         return;
     for (int r = 0; r < StrategyRules::kRows; ++r)
-        team->SetTeamTactic(StrategyRules::kTacticOfRow[r], StrategyRules::TrueMod(values[r], StrategyRules::Row(r).count));
+        team->SetTeamTactic(StrategyRules::kTacticOfRow[r],
+                            StrategyRules::TrueMod(values[r], StrategyRules::Row(r).count));
 }
 
 void GetTactics(const CTeam* team, int values[StrategyRules::kRows]) {
     for (int r = 0; r < StrategyRules::kRows; ++r)
-        values[r] = team ? StrategyRules::TrueMod(team->GetTeamTactic(StrategyRules::kTacticOfRow[r]), StrategyRules::Row(r).count) : 0;
+        values[r] = team ? StrategyRules::TrueMod(team->GetTeamTactic(StrategyRules::kTacticOfRow[r]),
+                                                  StrategyRules::Row(r).count)
+                         : 0;
 }
 
 // Writes the editor's formation and strategy for its team into the database (not yet saved).
@@ -557,7 +559,8 @@ void CTransferResetMenu::DrawItems(CGraphics* g) {
     for (const Button& b : shown) {
         g->m_color = kWhite;
         if (buttons)
-            buttons->PaintFrame(g, b.lit ? kEditorStrategyButtonLitFrame : kEditorStrategyButtonFrame, SX(b.x), SY(y2), 0, 0, 0);
+            buttons->PaintFrame(g, b.lit ? kEditorStrategyButtonLitFrame : kEditorStrategyButtonFrame, SX(b.x), SY(y2),
+                                0, 0, 0);
         if (f) {
             f->SetFontColor(b.lit ? 4 : 0);
             f->DrawString(g, b.text, SX(b.x) + 80, SY(y2) + 32 - dy + 3, CGraphics::kHCenter | CGraphics::kVCenter);

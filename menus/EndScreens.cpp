@@ -32,7 +32,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 namespace {
 
 constexpr int kEndMenuNews = 110;
@@ -157,7 +156,8 @@ void CEndMatchMenu::OnItemMoveUp() { m_nFocus = m_nFocus <= 0 ? m_nItemCount - 1
 void CEndMatchMenu::OnItemMoveDown() { m_nFocus = m_nFocus >= m_nItemCount - 1 ? 0 : m_nFocus + 1; }
 
 void CEndMatchMenu::GoNext() {
-    Apply(m_pFactory, m_pHost, EndRules::EndMatchAnswer(m_nTextOffset, m_nFocus, m_pFactory->m_nMode == EndRules::kModeFromMatch));
+    Apply(m_pFactory, m_pHost,
+          EndRules::EndMatchAnswer(m_nTextOffset, m_nFocus, m_pFactory->m_nMode == EndRules::kModeFromMatch));
 }
 
 void CEndMatchMenu::GoBack() {
@@ -506,7 +506,7 @@ void CGameResultsMenu::OnEnter() {
     ReadSheet();
     VersusBadge::Load(m_pFactory);
     const int rows = EndRules::SheetRowUnits(m_bLeague, m_bLeague ? static_cast<int>(m_Standings.size())
-                                                         : static_cast<int>(m_MyResults.size()));
+                                                                  : static_cast<int>(m_MyResults.size()));
     m_nScrollLimit = EndRules::SheetScrollLimit(rows, LeaderCount(), SCALE_LEVEL_BG_Y);
 }
 
@@ -516,7 +516,8 @@ void CGameResultsMenu::UpdateTouchpad() {
     int u = 0, v = 0;
     GetMenuPointer(u, v, down, wasDown);
     const int dy = down && m_bWasDown ? v - m_nLastV : 0;
-    m_nScroll = EndRules::SheetScroll(m_nScroll, down, EndRules::InSheetArea(u, v), dy, m_nScrollLimit, SCALE_LEVEL_BG_Y);
+    m_nScroll =
+        EndRules::SheetScroll(m_nScroll, down, EndRules::InSheetArea(u, v), dy, m_nScrollLimit, SCALE_LEVEL_BG_Y);
     m_bWasDown = down;
     m_nLastV = v;
 }

@@ -315,9 +315,7 @@ void CFormationMenu::UpdateDataFromMPManager() {
         fill(sheets->GetOpTeamID());
 }
 
-void CFormationMenu::Leave() {
-    m_pFactory->ChangeMenu(InMatch() ? kLineUpPauseMenu : kStartMatchMenu, 0);
-}
+void CFormationMenu::Leave() { m_pFactory->ChangeMenu(InMatch() ? kLineUpPauseMenu : kStartMatchMenu, 0); }
 
 void CFormationMenu::Discard() {
     for (int i = 0; i < kSquad; ++i)

@@ -13,7 +13,6 @@
 
 #include <cstring>
 
-
 namespace {
 
 constexpr int kHub = 36;

@@ -120,7 +120,6 @@ int ArrowBox(int list, int position, bool right) {
 
 } // namespace OptionsRules
 
-
 namespace {
 
 constexpr int kOptionsModeFromMatch = 3;
@@ -187,12 +186,14 @@ void COptionsMenu::OnEnter() {
     m_pHost->GetMatchOptions(&timeType, &difficulty);
     m_values[OptionsRules::kRowMatchLength] = OptionsRules::Checked(OptionsRules::kRowMatchLength, timeType);
     m_values[OptionsRules::kRowDifficulty] = OptionsRules::Checked(OptionsRules::kRowDifficulty, difficulty);
-    m_values[OptionsRules::kRowLanguage] = Checked(OptionsRules::kRowLanguage, t ? t->GetLanguage() : m_pHost->GetLanguageIndex());
+    m_values[OptionsRules::kRowLanguage] =
+        Checked(OptionsRules::kRowLanguage, t ? t->GetLanguage() : m_pHost->GetLanguageIndex());
     CSoundManager* sound = m_pHost->GetSoundManager();
     m_values[OptionsRules::kRowMusic] = sound ? OptionsRules::LevelOfVolume(sound->m_musicVolume) : 0;
     m_values[OptionsRules::kRowCommentary] = sound ? OptionsRules::LevelOfVolume(sound->m_voiceVolume) : 0;
     m_values[OptionsRules::kRowEffects] = sound ? OptionsRules::LevelOfVolume(sound->m_sfxVolume) : 0;
-    m_values[OptionsRules::kRowCamera] = Checked(OptionsRules::kRowCamera, setting(facts.careerMatch ? kSetCameraPlayMode : kSetCameraMode, 0));
+    m_values[OptionsRules::kRowCamera] =
+        Checked(OptionsRules::kRowCamera, setting(facts.careerMatch ? kSetCameraPlayMode : kSetCameraMode, 0));
     m_values[OptionsRules::kRowCareerOption] = Checked(OptionsRules::kRowCareerOption, setting(kSetCareerCamera, 0));
     m_values[OptionsRules::kRowNews] = m_pHost->IsNewsEnabled() ? 1 : 0;
     // The orientation lock is offered nowhere: it starts at "locked", which the save keeps as it was.
@@ -377,7 +378,9 @@ bool COptionsMenu::TakeKeyStep(unsigned step) {
     if (step != kStepUp && step != kStepDown)
         return false;
     const int pages = m_nItemCount > OptionsRules::kPageItems ? 2 : 1;
-    auto rows = [this](int page) { return std::max(0, std::min(OptionsRules::kPageItems, m_nItemCount - page * OptionsRules::kPageItems)); };
+    auto rows = [this](int page) {
+        return std::max(0, std::min(OptionsRules::kPageItems, m_nItemCount - page * OptionsRules::kPageItems));
+    };
     int page = m_nPage, focus = m_nFocus;
     if (step == kStepDown) {
         if (focus >= 0 && focus + 1 < rows(page)) {

@@ -286,7 +286,8 @@ void CSelectReplayMenu::GoBack() {
         return;
     }
     // Back to the match the list was opened over.
-    if (IMatchPlayingState* match = m_pHost->GetMatchPlayingState(); match && match->GetPauseWord() == kReplayPauseWordPaused) {
+    if (IMatchPlayingState* match = m_pHost->GetMatchPlayingState();
+        match && match->GetPauseWord() == kReplayPauseWordPaused) {
         match->SetPauseWord(kReplayPauseWordRunning);
         if (CAIManager* ai = m_pHost->GetAIManager())
             ai->SetPaused(0, 0);
@@ -372,8 +373,8 @@ void CSelectReplayMenu::DrawItem(CGraphics* g, bool selected, int entry) {
     };
     m_pFactory->DrawFlagInBox(g, flagTeam(e.homeTeam), x + SX(27), y + SY(5), SX(kReplayFlagW), SY(kReplayFlagH));
     if (!e.IsTraining()) {
-        m_pFactory->DrawFlagInBox(g, flagTeam(e.awayTeam), x + ew - SX(27) - SX(kReplayFlagW), y + SY(5), SX(kReplayFlagW),
-                                  SY(kReplayFlagH));
+        m_pFactory->DrawFlagInBox(g, flagTeam(e.awayTeam), x + ew - SX(27) - SX(kReplayFlagW), y + SY(5),
+                                  SX(kReplayFlagW), SY(kReplayFlagH));
         if (font)
             font->DrawString(g, kVersusText, x + ew / 2, y + SY(5) + SY(kReplayFlagH / 2), kAnchorCentre);
     }

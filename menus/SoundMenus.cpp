@@ -74,8 +74,8 @@ void CSoundMenu::DrawItems(CGraphics* g) {
     for (int i = 0; i < 2; ++i) {
         const bool focused = m_nFocus == i;
         const int grow = focused ? 6 : 0;
-        CMenuFactory::FillRoundRect(g, SX(160 - grow), SY(140 + 50 * i) - grow, SX(160 + 2 * grow),
-                                    SY(34) + 2 * grow, focused ? kSoundButtonLit : kButton);
+        CMenuFactory::FillRoundRect(g, SX(160 - grow), SY(140 + 50 * i) - grow, SX(160 + 2 * grow), SY(34) + 2 * grow,
+                                    focused ? kSoundButtonLit : kButton);
         if (CFont* font = m_pFonts[4]) {
             font->SetFontColor(focused ? 5 : 0);
             font->DrawString(g, i == 0 ? 206 : 207, GL_VIEWPORT_WIDTH / 2, SY(157 + 50 * i), 3);

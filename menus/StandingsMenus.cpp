@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-
 namespace {
 
 constexpr int kMenuTable = 84;
@@ -129,7 +128,6 @@ int HubMenu() {
 }
 
 } // namespace Standings
-
 
 // ---- menu 84 ----
 
@@ -244,9 +242,7 @@ void CMasterLeagueTeamRankMenu::OnItemPageUp() {
     }
 }
 
-void CMasterLeagueTeamRankMenu::GoBack() {
-    m_pFactory->ChangeMenu(Standings::HubMenu(), 0);
-}
+void CMasterLeagueTeamRankMenu::GoBack() { m_pFactory->ChangeMenu(Standings::HubMenu(), 0); }
 
 void CMasterLeagueTeamRankMenu::UpdateTouchpad() {
     if (!BaseTouchpadKeepsMenu())
@@ -304,7 +300,8 @@ void CMasterLeagueTeamRankMenu::DrawTeamDetail(CGraphics* g, int index, int x, i
     const TeamSortItem& s = m_table[static_cast<size_t>(index)];
     // A club id outside the database keeps its row but shows no flag and no name.
     if (StandingsValidTeam(s.teamId) && ShowsName(index)) {
-        m_pFactory->DrawFlagInBox(g, s.teamId, SX(45) - kStandingsFlagW / 2, y - kStandingsFlagH / 2, kStandingsFlagW, kStandingsFlagH);
+        m_pFactory->DrawFlagInBox(g, s.teamId, SX(45) - kStandingsFlagW / 2, y - kStandingsFlagH / 2, kStandingsFlagW,
+                                  kStandingsFlagH);
         g->m_color = kWhite;
         font->SetFontColor(0);
         font->DrawString(g, CDataBase::GetTeamAbbrName(s.teamId), x + 160, y, 6);
@@ -472,9 +469,7 @@ void CTeamTreeMenu::OnEnter() {
 
 void CTeamTreeMenu::OnExit() { m_pFactory->ReleaseMenuSprite(MENU_SPRITE_CUPS); }
 
-void CTeamTreeMenu::GoNext() {
-    m_pFactory->ChangeMenu(Standings::HubMenu(), 0);
-}
+void CTeamTreeMenu::GoNext() { m_pFactory->ChangeMenu(Standings::HubMenu(), 0); }
 
 void CTeamTreeMenu::UpdateTouchpad() {
     if (!BaseTouchpadKeepsMenu())
@@ -753,9 +748,7 @@ void CTopTenMenu::OnItemMoveUp() { m_cursor = Rows() > 0 ? (m_cursor + Rows() - 
 
 void CTopTenMenu::OnItemMoveDown() { m_cursor = Rows() > 0 ? (m_cursor + 1) % Rows() : 0; }
 
-void CTopTenMenu::GoBack() {
-    m_pFactory->ChangeMenu(Standings::HubMenu(), 0);
-}
+void CTopTenMenu::GoBack() { m_pFactory->ChangeMenu(Standings::HubMenu(), 0); }
 
 void CTopTenMenu::OnListScroll(int delta) { m_listScroll = StandingsRules::TopTenScroll(m_listScroll, delta, Rows()); }
 

@@ -24,7 +24,6 @@
 
 #include <cstdio>
 
-
 namespace {
 
 constexpr int kStrategyNewsMenu = 110;
@@ -588,8 +587,9 @@ void CStrategyMenu::GoBack() {
     int f = 0;
     if (int32_t* item = StrategyItem()) {
         const CTeam* team = SideTeam();
-        f = StrategyRules::RestoreFormation(item[StrategyRules::kWordEntryFormation], item[StrategyRules::kWordChosenFormation],
-                             team ? team->GetTeamInfo().formation : 0);
+        f = StrategyRules::RestoreFormation(item[StrategyRules::kWordEntryFormation],
+                                            item[StrategyRules::kWordChosenFormation],
+                                            team ? team->GetTeamInfo().formation : 0);
         item[StrategyRules::kWordChosenFormation] = item[StrategyRules::kWordEntryFormation] = f;
     } else {
         if (edit.last == -1) {
@@ -625,8 +625,9 @@ void CStrategyMenu::DrawGroups(CGraphics* g) {
         const bool lit = row == m_nGroup;
         FrameOrBox(g, sprite, lit ? kStrategyRowLitFrame : kStrategyRowFrame, SX(kListX), SY(y), SX(kRowW), SY(kRowH),
                    lit ? 0xFFD8A020u : 0xC0203A78u);
-        StrategyRules::GroupLabel(device ? device->GetFormationTable().GetFormationName(row * StrategyRules::kSubs) : nullptr, label,
-                   sizeof(label));
+        StrategyRules::GroupLabel(device ? device->GetFormationTable().GetFormationName(row * StrategyRules::kSubs)
+                                         : nullptr,
+                                  label, sizeof(label));
         if (CFont* f = m_pFonts[2]) {
             f->SetFontColor(lit ? 4 : 5);
             f->DrawString(g, label, SX(kListX + kRowW / 2), SY(y + kRowH / 2), CGraphics::kHCenter | CGraphics::kVCenter);
@@ -640,7 +641,9 @@ void CStrategyMenu::DrawSubBox(CGraphics* g, int height) {
     char label[24];
     // The chosen group at the top of the list, the box under it.
     FrameOrBox(g, sprite, kStrategyRowLitFrame, SX(kListX), SY(kListY), SX(kRowW), SY(kRowH), 0xFFD8A020u);
-    StrategyRules::GroupLabel(device ? device->GetFormationTable().GetFormationName(m_nGroup * StrategyRules::kSubs) : nullptr, label, sizeof(label));
+    StrategyRules::GroupLabel(device ? device->GetFormationTable().GetFormationName(m_nGroup * StrategyRules::kSubs)
+                                     : nullptr,
+                              label, sizeof(label));
     if (CFont* f = m_pFonts[2]) {
         f->SetFontColor(4);
         f->DrawString(g, label, SX(kListX + kRowW / 2), SY(kListY + kRowH / 2), CGraphics::kHCenter | CGraphics::kVCenter);
@@ -664,8 +667,9 @@ void CStrategyMenu::DrawSubBox(CGraphics* g, int height) {
             FrameOrBox(g, frame, kArrowLeftFrame, SX(kListX + 36), SY(y + kRowH / 2), 0, 0, 0);
             FrameOrBox(g, frame, kArrowRightFrame, SX(kListX + kRowW - 36), SY(y + kRowH / 2), 0, 0, 0);
         }
-        StrategyRules::SubLabel(device ? device->GetFormationTable().GetFormationName(m_nGroup * StrategyRules::kSubs + i) : nullptr, label,
-                 sizeof(label));
+        StrategyRules::SubLabel(
+            device ? device->GetFormationTable().GetFormationName(m_nGroup * StrategyRules::kSubs + i) : nullptr, label,
+            sizeof(label));
         if (CFont* f = m_pFonts[2]) {
             f->SetFontColor(chosen ? 4 : 0);
             f->DrawString(g, label, SX(kListX + kRowW / 2), SY(y + kRowH / 2), CGraphics::kHCenter | CGraphics::kVCenter);
@@ -730,10 +734,16 @@ void CStrategyMenu::Describe(std::string& out) const {
 
 CStrategyTacticsMenu::CStrategyTacticsMenu(CMenuFactory* factory) : CStrategyPage(factory) { m_bShowNext = true; }
 
-int CStrategyTacticsMenu::GetItemText(int i) const { return i >= 0 && i < StrategyRules::kRows ? StrategyRules::Row(i).title : -1; }
-int CStrategyTacticsMenu::GetItemValueCount(int i) const { return i >= 0 && i < StrategyRules::kRows ? StrategyRules::Row(i).count : -1; }
+int CStrategyTacticsMenu::GetItemText(int i) const {
+    return i >= 0 && i < StrategyRules::kRows ? StrategyRules::Row(i).title : -1;
+}
+int CStrategyTacticsMenu::GetItemValueCount(int i) const {
+    return i >= 0 && i < StrategyRules::kRows ? StrategyRules::Row(i).count : -1;
+}
 int CStrategyTacticsMenu::GetItemValue(int i) const { return i >= 0 && i < StrategyRules::kRows ? m_values[i] : -1; }
-int CStrategyTacticsMenu::GetItemValueText(int i) const { return i >= 0 && i < StrategyRules::kRows ? StrategyRules::ValueText(i, m_values[i]) : -1; }
+int CStrategyTacticsMenu::GetItemValueText(int i) const {
+    return i >= 0 && i < StrategyRules::kRows ? StrategyRules::ValueText(i, m_values[i]) : -1;
+}
 
 void CStrategyTacticsMenu::SetItemValue(int i, int v) {
     if (i < 0 || i >= StrategyRules::kRows)
@@ -760,7 +770,9 @@ void CStrategyTacticsMenu::OnEnter() {
     CTeam* team = SideTeam();
     if (const int32_t* item = StrategyItem(); item && team && item[StrategyRules::kWordOfRow[0]] >= 0)
         for (int r = 0; r < StrategyRules::kRows; ++r)
-            team->SetTeamTactic(StrategyRules::kTacticOfRow[r], StrategyRules::TrueMod(item[StrategyRules::kWordOfRow[r]], StrategyRules::Row(r).count));
+            team->SetTeamTactic(
+                StrategyRules::kTacticOfRow[r],
+                StrategyRules::TrueMod(item[StrategyRules::kWordOfRow[r]], StrategyRules::Row(r).count));
     LoadPlayerTable();
     for (int r = 0; r < StrategyRules::kRows; ++r) {
         const int t = team ? team->GetTeamTactic(StrategyRules::kTacticOfRow[r]) : 0;
@@ -796,8 +808,9 @@ void CStrategyTacticsMenu::BackToDefault() {
     CMenuFactory::SStrategyEdit& edit = m_pFactory->m_strategy;
     CTeam* team = SideTeam();
     if (int32_t* item = StrategyItem()) {
-        const int f = StrategyRules::RestoreFormation(item[StrategyRules::kWordEntryFormation], item[StrategyRules::kWordChosenFormation],
-                                       team ? team->GetTeamInfo().formation : 0);
+        const int f = StrategyRules::RestoreFormation(item[StrategyRules::kWordEntryFormation],
+                                                      item[StrategyRules::kWordChosenFormation],
+                                                      team ? team->GetTeamInfo().formation : 0);
         item[StrategyRules::kWordChosenFormation] = f;
         SetSetUpFormation(f);
         for (int r = 0; r < StrategyRules::kRows; ++r)
@@ -871,8 +884,8 @@ void CStrategyTacticsMenu::DrawItems(CGraphics* g) {
         const int y = kOptionY + kOptionStep * i;
         const bool focused = i == m_nFocus;
         if (focused)
-            FrameOrBox(g, sprite, kStrategyRowLitFrame, SX(kListX), SY(y + (kOptionH - kRowH) / 2), SX(kRowW), SY(kRowH),
-                       0xFFD8A020u);
+            FrameOrBox(g, sprite, kStrategyRowLitFrame, SX(kListX), SY(y + (kOptionH - kRowH) / 2), SX(kRowW),
+                       SY(kRowH), 0xFFD8A020u);
         else
             FrameOrBox(g, sprite, kOptionRowFrame, SX(kListX), SY(y), SX(kRowW), SY(kOptionH), 0xC0203A78u);
         if (arrows) {
@@ -934,7 +947,9 @@ void CStrategyTuningMenu::OnEnter() {
         // The saved offsets are outside bytes: each is brought back onto the pitch.
         auto word = [item](int w) {
             const int32_t v = item[StrategyRules::kWordOffsets + w];
-            return static_cast<int16_t>(v < -StrategyRules::kColumns ? -StrategyRules::kColumns : v > StrategyRules::kColumns ? StrategyRules::kColumns : v);
+            return static_cast<int16_t>(v < -StrategyRules::kColumns  ? -StrategyRules::kColumns
+                                        : v > StrategyRules::kColumns ? StrategyRules::kColumns
+                                                                      : v);
         };
         Offsets saved = {};
         for (int s = 0; s < StrategyRules::kOutfield; ++s) {
@@ -1039,8 +1054,9 @@ void CStrategyTuningMenu::GoBack() {
     CMenuFactory::SStrategyEdit& edit = m_pFactory->m_strategy;
     if (int32_t* item = StrategyItem()) {
         const CTeam* team = SideTeam();
-        item[StrategyRules::kWordChosenFormation] = StrategyRules::RestoreFormation(item[StrategyRules::kWordEntryFormation], item[StrategyRules::kWordChosenFormation],
-                                                      team ? team->GetTeamInfo().formation : 0);
+        item[StrategyRules::kWordChosenFormation] = StrategyRules::RestoreFormation(
+            item[StrategyRules::kWordEntryFormation], item[StrategyRules::kWordChosenFormation],
+            team ? team->GetTeamInfo().formation : 0);
         SetSetUpFormation(item[StrategyRules::kWordChosenFormation]);
     } else {
         const int f = edit.last != -1 ? edit.last : edit.current;
@@ -1066,7 +1082,8 @@ void CStrategyTuningMenu::DrawBG(CGraphics* g) {
 
 void CStrategyTuningMenu::DrawItems(CGraphics* g) {
     ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
-    FrameOrBox(g, sprite, kPitchFrame, SX(StrategyRules::kPitchX), SY(StrategyRules::kPitchY), SX(StrategyRules::kPitchW), SY(StrategyRules::kPitchH), 0xFF2E8A3Cu);
+    FrameOrBox(g, sprite, kPitchFrame, SX(StrategyRules::kPitchX), SY(StrategyRules::kPitchY),
+               SX(StrategyRules::kPitchW), SY(StrategyRules::kPitchH), 0xFF2E8A3Cu);
     const CTeam* team = SideTeam();
     if (!team || !m_pPreview)
         return;
@@ -1096,7 +1113,8 @@ void CStrategyTuningMenu::DrawItems(CGraphics* g) {
     layout.order[2] = MarkNumbers::kRight;
     layout.order[3] = MarkNumbers::kLeft;
     layout.markHalf = kStrategyMarkHalf;
-    layout.inside = {SX(StrategyRules::kPitchX) + kTuningLineInset, SY(StrategyRules::kPitchY) + kTuningLineInset, SX(StrategyRules::kPitchW) - 2 * kTuningLineInset,
+    layout.inside = {SX(StrategyRules::kPitchX) + kTuningLineInset, SY(StrategyRules::kPitchY) + kTuningLineInset,
+                     SX(StrategyRules::kPitchW) - 2 * kTuningLineInset,
                      SY(StrategyRules::kPitchH) - 2 * kTuningLineInset};
     char numbers[StrategyRules::kOutfield][12];
     const char* texts[MarkNumbers::kMaxMarks] = {};

@@ -164,7 +164,8 @@ void CTrophiesMenu::LoadCup(int model) {
     auto mesh = std::make_unique<CM3DXMesh>();
     if (mesh->Load(name, m_pDevice, static_cast<CM3DTextureManager*>(nullptr), false) != kM3DOk) {
         if (!s_loggedMesh)
-            TrophyLog((std::string("the trophy model ") + name + " cannot be loaded: the cabinet shows no cup").c_str());
+            TrophyLog(
+                (std::string("the trophy model ") + name + " cannot be loaded: the cabinet shows no cup").c_str());
         s_loggedMesh = true;
         return;
     }
@@ -181,7 +182,8 @@ void CTrophiesMenu::LoadCup(int model) {
     auto texture = std::make_unique<CM3DTexture2>(name, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, MIPMAP_GENERATE, false);
     if (texture->IsMissing()) {
         if (!s_loggedTexture)
-            TrophyLog((std::string("the trophy texture ") + name + " cannot be loaded: the cup is drawn plain").c_str());
+            TrophyLog(
+                (std::string("the trophy texture ") + name + " cannot be loaded: the cup is drawn plain").c_str());
         s_loggedTexture = true;
         return;
     }
@@ -241,7 +243,10 @@ void CTrophiesMenu::GoNext() {
 void CTrophiesMenu::GoBack() {
     const CTournament* t = CTournament::GetTournament();
     const int type = t && t->IsInTournament() ? t->GetCurTourType() : -1;
-    m_pFactory->ChangeMenu(type == 18 ? kTrophyMenuMasterHub : type == 19 ? kTrophyMenuLegendHub : kTrophyMenuGameModes, 0);
+    m_pFactory->ChangeMenu(type == 18   ? kTrophyMenuMasterHub
+                           : type == 19 ? kTrophyMenuLegendHub
+                                        : kTrophyMenuGameModes,
+                           0);
 }
 
 void CTrophiesMenu::Update() {
@@ -339,7 +344,8 @@ void CTrophiesMenu::DrawCupDetail(CGraphics* g) {
     g->DrawRect(px, py, SX(262), SY(246));
     g->DrawLine(px + SX(8), py + SY(26), SX(460), py + SY(26));
     g->m_color = 0xFFFFFFFFu;
-    TrophyPaintAt(m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02), g, kRowArrowFrame, px + SX(235), py + static_cast<int>(2 * vs));
+    TrophyPaintAt(m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02), g, kRowArrowFrame, px + SX(235),
+                  py + static_cast<int>(2 * vs));
     TrophyText(m_pFonts[1], g, StandingsRules::CompetitionName(m_currentCup), 5, px + SX(41), py + SY(9), 4 | 2);
     ASprite* marks = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
     if (!m_hasCurrentTrophy) {

@@ -140,7 +140,8 @@ void CUploadReplayMenu::Update() {
         if (StepFailed()) {
             m_nState = kResult;
         } else if (m_nState == kSendingInfo) {
-            const CSelectReplayMenu* list = dynamic_cast<const CSelectReplayMenu*>(m_pFactory->GetMenu(kUploadReplayMenuList));
+            const CSelectReplayMenu* list =
+                dynamic_cast<const CSelectReplayMenu*>(m_pFactory->GetMenu(kUploadReplayMenuList));
             const uint8_t* replay = list ? list->UploadReplay() : nullptr;
             m_nState = kSendingData;
             stage->AddVideoData(replay, replay ? static_cast<int>(CReplaySave::kSlotBytes) : 0);

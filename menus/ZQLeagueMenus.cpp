@@ -22,7 +22,6 @@
 
 #include <cstdio>
 
-
 namespace {
 
 constexpr int kItemText[5] = {107, 1414, 2007, 1422, 1415};
@@ -76,7 +75,8 @@ void CZQRuleMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     if (!g)
         return;
-    CMenuFactory::DrawPanel(g, ZQLeagueDraw::SX(70), ZQLeagueDraw::SY(60), ZQLeagueDraw::SX(339), ZQLeagueDraw::SY(214));
+    CMenuFactory::DrawPanel(g, ZQLeagueDraw::SX(70), ZQLeagueDraw::SY(60), ZQLeagueDraw::SX(339),
+                            ZQLeagueDraw::SY(214));
     g->m_color = 0xFFFFFFFFu;
 }
 
@@ -90,8 +90,8 @@ void CZQRuleMenu::DrawItems(CGraphics* g) {
     font->SetFontColor(0);
     font->InitPage(text, ZQLeagueDraw::SX(302));
     font->DrawPage(g, text, ZQLeagueDraw::SX(85), static_cast<int>(static_cast<float>(m_textScroll + 70) * vs), 20, 10);
-    font->DrawPage(g, text, ZQLeagueDraw::SX(85), static_cast<int>(static_cast<float>(16 * m_textLines + m_textScroll + 198) * vs),
-                   20, 10);
+    font->DrawPage(g, text, ZQLeagueDraw::SX(85),
+                   static_cast<int>(static_cast<float>(16 * m_textLines + m_textScroll + 198) * vs), 20, 10);
     g->ResetClip();
 }
 
@@ -235,8 +235,8 @@ void CZQLeagueMainMenu::DrawItems(CGraphics* g) {
         g->m_color = 0xFFFFFFFFu;
         m_pFactory->DrawBigFlag(g, team, tx - ZQLeagueDraw::SX(20), ty - ZQLeagueDraw::SY(40), 20);
         // The name centred under the flag, inside the left panel.
-        m_pFactory->DrawScrollingName(g, CDataBase::GetTeamName(team), tx - ZQLeagueDraw::SX(80), ty, ZQLeagueDraw::SX(170), ZQLeagueDraw::SY(30), 3, 0xFFFFFFFFu,
-                                      1, false, 0);
+        m_pFactory->DrawScrollingName(g, CDataBase::GetTeamName(team), tx - ZQLeagueDraw::SX(80), ty,
+                                      ZQLeagueDraw::SX(170), ZQLeagueDraw::SY(30), 3, 0xFFFFFFFFu, 1, false, 0);
     }
     // The items.
     int ix = 0, iy = 0;
@@ -250,9 +250,8 @@ void CZQLeagueMainMenu::DrawItems(CGraphics* g) {
             buttons->PaintFrame(g, lit ? 3 : 4, ix, iy + row * i, 0, 0, 0);
         if (f2) {
             f2->SetFontColor(lit ? 0 : 5);
-            f2->DrawString(g, kItemText[i], ZQLeagueDraw::SX(108), static_cast<int>(static_cast<float>(iy) + 5 * vs) + 5 + row * i +
-                                                         (lang == 16 ? 5 : 0),
-                           1);
+            f2->DrawString(g, kItemText[i], ZQLeagueDraw::SX(108),
+                           static_cast<int>(static_cast<float>(iy) + 5 * vs) + 5 + row * i + (lang == 16 ? 5 : 0), 1);
         }
     }
     if (f2) {
@@ -262,13 +261,15 @@ void CZQLeagueMainMenu::DrawItems(CGraphics* g) {
     if (f1) {
         f1->SetFontColor(5);
         // The round at the right of the panel's head, clear of the title bar's ball.
-        ZQLeagueDraw::DrawLabelNumber(g, f1, 1460, Round() + 1, ZQLeagueDraw::SX(459), StringInGame::IsWideLanguage(lang) ? ZQLeagueDraw::SY(48) : ZQLeagueDraw::SY(50), 8);
+        ZQLeagueDraw::DrawLabelNumber(g, f1, 1460, Round() + 1, ZQLeagueDraw::SX(459),
+                                      StringInGame::IsWideLanguage(lang) ? ZQLeagueDraw::SY(48) : ZQLeagueDraw::SY(50),
+                                      8);
     }
     DrawNextMatch(g);
     if (f1 && league) {
         f1->SetFontColor(0);
         ZQLeagueDraw::DrawLabelNumber(g, f1, ZQLeagueDraw::kPendingText, league->GetScore(), ZQLeagueDraw::SX(435),
-                        ZQLeagueDraw::SY(130) - (StringInGame::IsWideLanguage(lang) ? 8 : 0), 40);
+                                      ZQLeagueDraw::SY(130) - (StringInGame::IsWideLanguage(lang) ? 8 : 0), 40);
     }
     DrawInfoZone(g);
 }

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace {
 
 constexpr int kStateNotice = 13;
@@ -331,7 +330,8 @@ void CZQLeagueRankingMenu::DrawTable(CGraphics* g) {
     const stZQRankingItem& own = rows[kOwnRow];
     g->m_color = 0xFFFFFFFFu;
     if (bg01)
-        bg01->PaintFrame(g, m_nTouchedItem == 0 ? 9 : 8, px + ZQLeagueDraw::SX(369), py + ZQLeagueDraw::SY(13), 0, 0, 0);
+        bg01->PaintFrame(g, m_nTouchedItem == 0 ? 9 : 8, px + ZQLeagueDraw::SX(369), py + ZQLeagueDraw::SY(13), 0, 0,
+                         0);
     f1->SetFontColor(0);
     f1->DrawString(g, 2396, px + ZQLeagueDraw::SX(413), py + ZQLeagueDraw::SY(23), 17);
     if (bg02)
@@ -357,7 +357,8 @@ void CZQLeagueRankingMenu::DrawTable(CGraphics* g) {
         if (IsClub(own.teamId)) {
             g->m_color = 0xFFFFFFFFu;
             m_pFactory->DrawFlag(g, own.teamId, px + ZQLeagueDraw::SX(210), py + ZQLeagueDraw::SY(10));
-            f1->DrawString(g, CDataBase::GetTeamName(own.teamId), px + ZQLeagueDraw::SX(270), py + ZQLeagueDraw::SY(24), 20);
+            f1->DrawString(g, CDataBase::GetTeamName(own.teamId), px + ZQLeagueDraw::SX(270), py + ZQLeagueDraw::SY(24),
+                           20);
         }
         f2->SetFontColor(0);
         f2->DrawNumber(g, own.score, px + ZQLeagueDraw::SX(18), py + ZQLeagueDraw::SY(31), 20);
@@ -400,7 +401,8 @@ void CZQLeagueRankingMenu::DrawTable(CGraphics* g) {
         }
         f1->DrawNumber(g, row.score, rx + ZQLeagueDraw::SX(358), y + ZQLeagueDraw::SY(13), 20);
         if (IsClub(row.teamId)) {
-            f1->DrawString(g, CDataBase::GetTeamName(row.teamId), rx + ZQLeagueDraw::SX(190), y + ZQLeagueDraw::SY(13), 20);
+            f1->DrawString(g, CDataBase::GetTeamName(row.teamId), rx + ZQLeagueDraw::SX(190), y + ZQLeagueDraw::SY(13),
+                           20);
             g->m_color = 0xFFFFFFFFu;
             m_pFactory->DrawFlagInBox(g, row.teamId, rx + ZQLeagueDraw::SX(125), y + 1, MenuFlags::kFlagWidth * 4 / 5,
                                       MenuFlags::kFlagHeight * 4 / 5);

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace {
 
 constexpr int kStateIdleLimitMs = 10000;
@@ -77,7 +76,8 @@ void CMPM3State_SelectSide::UpdateMPMState() {
         }
         const PreMatchWire::SSideHost message{
             {m_bPlayerConfirmed[0], m_bPlayerConfirmed[1]}, {m_iPlayerDBVersion[0], m_iPlayerDBVersion[1]}, -1};
-        SendData(m_buffer, static_cast<uint16_t>(PreMatchWire::WriteSideHost(m_buffer, m_pManager->m_PlayerInfo, message, false)));
+        SendData(m_buffer, static_cast<uint16_t>(
+                               PreMatchWire::WriteSideHost(m_buffer, m_pManager->m_PlayerInfo, message, false)));
     } else {
         const PreMatchWire::SSideGuest message{m_iTeamID, m_iConfirmed, m_iDBVersion};
         SendData(m_buffer, static_cast<uint16_t>(PreMatchWire::WriteSideGuest(m_buffer, message)));
@@ -221,7 +221,8 @@ void CMPM3State_SelectTeam::UpdateMPMState() {
     if (IsTeamLeader()) {
         const PlayerInfo* mine = GetMyPlayerInfo();
         const PreMatchWire::SClubGuest message{m_iTeamIDInDB, m_iConfirmed, GetMP_FPS()};
-        SendData(m_buffer, static_cast<uint16_t>(PreMatchWire::WriteClubGuest(m_buffer, message, mine ? mine->m_szName : "")));
+        SendData(m_buffer,
+                 static_cast<uint16_t>(PreMatchWire::WriteClubGuest(m_buffer, message, mine ? mine->m_szName : "")));
     } else {
         SendKeepAlive();
     }
@@ -332,8 +333,8 @@ CMPM3State_SelectStadium::CMPM3State_SelectStadium(CMultiPlayerManager3* manager
         return;
     SMPPreMatch& extra = m_pManager->PreMatch();
     if (!IsParent() && fps != 0) {
-        if (club0 >= 0 && club0 <= PreMatchWire::kClubMax && club1 >= 0 && club1 <= PreMatchWire::kClubMax && fps >= PreMatchWire::kFrameRateMin &&
-            fps <= PreMatchWire::kFrameRateMax) {
+        if (club0 >= 0 && club0 <= PreMatchWire::kClubMax && club1 >= 0 && club1 <= PreMatchWire::kClubMax &&
+            fps >= PreMatchWire::kFrameRateMin && fps <= PreMatchWire::kFrameRateMax) {
             m_pManager->GetMatchSetUp().teamId[0] = static_cast<int16_t>(club0);
             m_pManager->GetMatchSetUp().teamId[1] = static_cast<int16_t>(club1);
             m_pManager->SetMenuFrameRate(fps);
@@ -395,8 +396,8 @@ void CMPM3State_SelectStadium::OnReceivedData(int aid, const void* data, int len
         extra.home[1] = message.home[1];
         extra.wind = LowByte(message.windTemp);
         extra.temperature = HighByte(message.windTemp);
-        m_pManager->GetMatchSetUp().stadium =
-            static_cast<int16_t>(message.stadium == PreMatchWire::kRandomStadium ? message.drawnStadium : message.stadium);
+        m_pManager->GetMatchSetUp().stadium = static_cast<int16_t>(
+            message.stadium == PreMatchWire::kRandomStadium ? message.drawnStadium : message.stadium);
     }
 }
 
@@ -412,14 +413,17 @@ void CMPM3State_SelectStadium::SetConfirmed() {
 }
 
 void CMPM3State_SelectStadium::ChooseStadium(int stadium, int drawn) {
-    ELEVEN_ASSERT(stadium >= 0 && stadium <= PreMatchWire::kStadiumMax && drawn >= 0 && drawn <= PreMatchWire::kStadiumMax, "a stadium 0-16");
+    ELEVEN_ASSERT(stadium >= 0 && stadium <= PreMatchWire::kStadiumMax && drawn >= 0 &&
+                      drawn <= PreMatchWire::kStadiumMax,
+                  "a stadium 0-16");
     if (stadium < 0 || stadium > PreMatchWire::kStadiumMax || drawn < 0 || drawn > PreMatchWire::kStadiumMax)
         return;
     m_message.stadium = stadium;
     m_message.drawnStadium = stadium == PreMatchWire::kRandomStadium ? drawn : 0;
     m_message.choiceMade = 1;
     if (m_pManager) {
-        m_pManager->GetMatchSetUp().stadium = static_cast<int16_t>(stadium == PreMatchWire::kRandomStadium ? drawn : stadium);
+        m_pManager->GetMatchSetUp().stadium =
+            static_cast<int16_t>(stadium == PreMatchWire::kRandomStadium ? drawn : stadium);
         m_pManager->PreMatch().wind = LowByte(m_message.windTemp);
         m_pManager->PreMatch().temperature = HighByte(m_message.windTemp);
     }
@@ -521,7 +525,8 @@ void CMPM3State_SelectStrip::SetConfirmed() {
 
 void CMPM3State_SelectStrip::UpdateMPMState() {
     if (IsParent()) {
-        const PreMatchWire::SKitHost message{{m_iStripTypes[0], m_iStripTypes[1]}, {m_bTeamConfirmed[0], m_bTeamConfirmed[1]}};
+        const PreMatchWire::SKitHost message{{m_iStripTypes[0], m_iStripTypes[1]},
+                                             {m_bTeamConfirmed[0], m_bTeamConfirmed[1]}};
         SendData(m_buffer, static_cast<uint16_t>(PreMatchWire::WriteKitHost(m_buffer, message)));
     } else if (IsTeamLeader()) {
         const PreMatchWire::SKitGuest message{m_iStripType, m_iConfirmed};
@@ -662,7 +667,8 @@ void CMPM3State_SubMain::FillSettingsWords() {
     const SMPPreMatch& extra = m_pManager->PreMatch();
     // The joining device's draws decide a random weather or time of day when it plays the other side.
     const int other = GetOpTeamID();
-    const PreMatchWire::STeamSheet& drawn = HadPlayerInOpTeam() ? m_parentSheets[other] : m_parentSheets[GetTeamID() == 1 ? 1 : 0];
+    const PreMatchWire::STeamSheet& drawn =
+        HadPlayerInOpTeam() ? m_parentSheets[other] : m_parentSheets[GetTeamID() == 1 ? 1 : 0];
     int16_t* w = m_parentSheets[0].word;
     w[PreMatchWire::kDifficulty] = static_cast<int16_t>(std::clamp(setUp.difficulty, 0, 5));
     int weather = std::clamp(setUp.weather, 0, 3);
@@ -670,7 +676,8 @@ void CMPM3State_SubMain::FillSettingsWords() {
         weather = drawn.word[PreMatchWire::kRandomWeather];
     w[PreMatchWire::kWeather] = static_cast<int16_t>(setUp.stadium == kStadiumWithoutWeather ? 0 : weather);
     const int dayNight = std::clamp(setUp.dayNight, 0, 2);
-    w[PreMatchWire::kDayNight] = static_cast<int16_t>(dayNight == 2 ? drawn.word[PreMatchWire::kRandomDayNight] : dayNight);
+    w[PreMatchWire::kDayNight] =
+        static_cast<int16_t>(dayNight == 2 ? drawn.word[PreMatchWire::kRandomDayNight] : dayNight);
     w[PreMatchWire::kExtraTime] = static_cast<int16_t>(extra.extraTime & 3);
     w[PreMatchWire::kShootOut] = static_cast<int16_t>(extra.shootOut ? 1 : 0);
     w[PreMatchWire::kStadium] = static_cast<int16_t>(std::clamp<int>(setUp.stadium, 0, PreMatchWire::kStadiumMax));
@@ -682,7 +689,8 @@ void CMPM3State_SubMain::FillSettingsWords() {
 int CMPM3State_SubMain::SettingsWord() const {
     const int16_t* w = m_parentSheets[0].word;
     const int appearance = m_pManager ? m_pManager->PreMatch().appearance : 0;
-    return PreMatchWire::PackSettings({w[PreMatchWire::kDayNight], w[PreMatchWire::kWeather], w[PreMatchWire::kExtraTime], w[PreMatchWire::kShootOut], appearance});
+    return PreMatchWire::PackSettings({w[PreMatchWire::kDayNight], w[PreMatchWire::kWeather],
+                                       w[PreMatchWire::kExtraTime], w[PreMatchWire::kShootOut], appearance});
 }
 
 void CMPM3State_SubMain::UpdateMPMState() {
@@ -692,14 +700,17 @@ void CMPM3State_SubMain::UpdateMPMState() {
         FillSettingsWords();
         SendData(m_buffer, static_cast<uint16_t>(WriteSheetsHost(m_buffer, m_parentSheets, m_iParentTaker)));
         const int side = GetTeamID();
-        const bool ready = HadPlayerInOpTeam() ? m_parentSheets[0].word[PreMatchWire::kReady] && m_parentSheets[1].word[PreMatchWire::kReady]
-                                               : side >= 0 && side <= 1 && m_parentSheets[side].word[PreMatchWire::kReady];
+        const bool ready =
+            HadPlayerInOpTeam()
+                ? m_parentSheets[0].word[PreMatchWire::kReady] && m_parentSheets[1].word[PreMatchWire::kReady]
+                : side >= 0 && side <= 1 && m_parentSheets[side].word[PreMatchWire::kReady];
         m_iReadyUpdates = ready ? m_iReadyUpdates + 1 : 0;
         // A joining device that leads no side gets the sheets only from these messages.
         const bool heard =
             HadPlayerInOpTeam() || m_pManager->GetValidPlayerCount() < 2 || m_iReadyUpdates > kReadyRepeats;
         if (ready && heard && m_pManager->InMenus())
-            m_pManager->EnterMPState(MPM3_LOADING, SettingsWord(), m_parentSheets[0].word[PreMatchWire::kStadium]); // ends this state
+            m_pManager->EnterMPState(MPM3_LOADING, SettingsWord(),
+                                     m_parentSheets[0].word[PreMatchWire::kStadium]); // ends this state
         return;
     }
     if (IsTeamLeader()) {
@@ -785,7 +796,9 @@ CTeamManager* CMPM3State_SubMain::MatchRunning(CMultiPlayerManager3* manager) {
     return teams && teams->GetMatchState() != MS_NONE ? teams : nullptr;
 }
 
-void CMPM3State_SubMain::WantLineUp(CTeam& team, const PreMatchWire::STeamSheet& sheet) { WantSheetLineUp(m_pManager, team, sheet); }
+void CMPM3State_SubMain::WantLineUp(CTeam& team, const PreMatchWire::STeamSheet& sheet) {
+    WantSheetLineUp(m_pManager, team, sheet);
+}
 
 // A sheet naming a member the side does not have at one of its places changes nothing; one naming
 // a member twice is undone entry by entry when the change is checked.
@@ -895,8 +908,8 @@ bool CMPM3State_Loading::HadAllPlayerConfirmed() const {
 void CMPM3State_Loading::UpdateMPMState() {
     if (!m_pManager)
         return;
-    const int size =
-        IsParent() ? PreMatchWire::WriteLoadingHost(m_buffer, m_bPlayerConfirmed) : PreMatchWire::WriteLoadingGuest(m_buffer, m_iConfirmed);
+    const int size = IsParent() ? PreMatchWire::WriteLoadingHost(m_buffer, m_bPlayerConfirmed)
+                                : PreMatchWire::WriteLoadingGuest(m_buffer, m_iConfirmed);
     SendData(m_buffer, static_cast<uint16_t>(size));
     // Only the host moves on: a joining device that went ahead by itself would be taken back to
     // loading by the host's repeated change.
@@ -909,7 +922,8 @@ void CMPM3State_Loading::OnReceivedData(int aid, const void* data, int len) {
         return;
     if (IsParent()) {
         int confirmed = 0;
-        if (aid == 1 && Accept(m_pManager, PreMatchWire::ReadLoadingGuest(data, len, confirmed), "loading confirmation"))
+        if (aid == 1 &&
+            Accept(m_pManager, PreMatchWire::ReadLoadingGuest(data, len, confirmed), "loading confirmation"))
             m_bPlayerConfirmed[1] = static_cast<uint8_t>(confirmed);
         return;
     }

@@ -191,7 +191,8 @@ EResult ReadSideHost(const void* data, int len, bool relay, PlayerInfo table[2],
         return r;
     PlayerInfo records[2];
     memcpy(records, in + kTableOffset, sizeof records);
-    if (!SoundRecord(records[0]) || !SoundRecord(records[1]) || !PreMatchWireFlag(in[520]) || !PreMatchWireFlag(in[521]))
+    if (!SoundRecord(records[0]) || !SoundRecord(records[1]) || !PreMatchWireFlag(in[520]) ||
+        !PreMatchWireFlag(in[521]))
         return kMalformed;
     m.relayAid = relay ? S32(in, 532) : -1;
     if (relay && !PreMatchWireFlag(m.relayAid))
@@ -224,7 +225,8 @@ EResult ReadClubHost(const void* data, int len, SClubHost& m) {
         m.club[i] = U16(in, 2 + 2 * i);
         m.frameRate[i] = U16(in, 6 + 2 * i);
         m.confirmed[i] = in[10 + i];
-        if (!In(m.club[i], 0, kClubMax) || !In(m.frameRate[i], kFrameRateMin, kFrameRateMax) || !PreMatchWireFlag(m.confirmed[i]))
+        if (!In(m.club[i], 0, kClubMax) || !In(m.frameRate[i], kFrameRateMin, kFrameRateMax) ||
+            !PreMatchWireFlag(m.confirmed[i]))
             return kMalformed;
     }
     return kRead;
@@ -239,7 +241,8 @@ EResult ReadClubGuest(const void* data, int len, SClubGuest& m) {
     m.confirmed = U16(in, 4);
     m.frameRate = U16(in, 6);
     const bool nameEnds = memchr(in + kNameOffset, 0, kClubGuestSize - kNameOffset) != nullptr;
-    return In(m.club, 0, kClubMax) && PreMatchWireFlag(m.confirmed) && In(m.frameRate, kFrameRateMin, kFrameRateMax) && nameEnds
+    return In(m.club, 0, kClubMax) && PreMatchWireFlag(m.confirmed) && In(m.frameRate, kFrameRateMin, kFrameRateMax) &&
+                   nameEnds
                ? kRead
                : kMalformed;
 }
@@ -283,8 +286,8 @@ EResult ReadStadium(const void* data, int len, int id, SStadium& m) {
     m.home[1] = U16(in, 56);
     const bool ok = In(m.stadium, 0, kStadiumMax) && In(m.drawnStadium, 0, kStadiumMax) &&
                     In(m.windTemp & 0xFF, kDrawMin, kDrawMax) && In(m.windTemp >> 8, kDrawMin, kDrawMax) &&
-                    PreMatchWireFlag(m.choiceMade) && PreMatchWireFlag(m.childConfirmed) && In(m.appearance, 0, kAppearanceMax) &&
-                    PreMatchWireFlag(m.home[0]) && PreMatchWireFlag(m.home[1]);
+                    PreMatchWireFlag(m.choiceMade) && PreMatchWireFlag(m.childConfirmed) &&
+                    In(m.appearance, 0, kAppearanceMax) && PreMatchWireFlag(m.home[0]) && PreMatchWireFlag(m.home[1]);
     return ok ? kRead : kMalformed;
 }
 
@@ -331,9 +334,10 @@ bool IsSoundSheet(const STeamSheet& s) {
     for (int i = 0; i < 5; ++i)
         referee = referee && In(w[kReferee + i], 0, 255);
     return In(w[kFormation], 0, 23) && In(w[kMentality], 0, 4) && In(w[kDifficulty], 0, 5) && In(w[kWeather], 0, 3) &&
-           In(w[kDayNight], 0, 2) && In(w[kExtraTime], 0, 3) && PreMatchWireFlag(w[kShootOut]) && In(w[kStadium], 0, kStadiumMax) &&
-           In(w[kOptions], 0, 3) && In(w[kPlayerSwitch], 0, 255) && PreMatchWireFlag(w[kRandomDayNight]) &&
-           In(w[kRandomWeather], 0, 2) && In(w[kChangesMade], 0, 31) && spare && referee;
+           In(w[kDayNight], 0, 2) && In(w[kExtraTime], 0, 3) && PreMatchWireFlag(w[kShootOut]) &&
+           In(w[kStadium], 0, kStadiumMax) && In(w[kOptions], 0, 3) && In(w[kPlayerSwitch], 0, 255) &&
+           PreMatchWireFlag(w[kRandomDayNight]) && In(w[kRandomWeather], 0, 2) && In(w[kChangesMade], 0, 31) && spare &&
+           referee;
 }
 
 bool IsSoundTaker(int taker) { return (taker & 0xFF) == 0 && In(taker >> 8, 0, kTakerMax); }

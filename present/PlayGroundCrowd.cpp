@@ -92,7 +92,8 @@ void CPlayGround::BuildAudienceTextures(const int* homeKit, const int* awayKit) 
     auto picture = std::make_unique<CIndexedImage>(stream, "Audience_Palette.gtx");
     if (picture->IsMissing() || picture->m_paletteCount < 1 ||
         !CrowdRules::IsSquarePowerOfTwo(picture->m_width, picture->m_height)) {
-        PlayGroundCrowdLog("crowd picture Audience_Palette.gtx is missing or not a square power of two; the crowd is left out");
+        PlayGroundCrowdLog(
+            "crowd picture Audience_Palette.gtx is missing or not a square power of two; the crowd is left out");
         return;
     }
     if (!m_bMultipleColours) {

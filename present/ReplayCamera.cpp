@@ -154,7 +154,8 @@ void CZQCamera::UpdateReplayCamera() {
         m_eye = s.offset ? M3DXVector3(m_lookAt.x + v[0], m_lookAt.y + v[1], m_lookAt.z + v[2]) : M3DXVector3(v[0], v[1], v[2]);
     } else if (shot >= 9 && shot <= 15) {
         const int* v = kFarEye[shot - 9][B.x < 0 ? 0 : 1];
-        m_lookAt = shot == 9 ? M3DXVector3(B.x < 0 ? -8464 : 8464, 160, 0) : M3DXVector3(ReplayCameraClamp(B.x, -8464, 8464), B.y, B.z);
+        m_lookAt = shot == 9 ? M3DXVector3(B.x < 0 ? -8464 : 8464, 160, 0)
+                             : M3DXVector3(ReplayCameraClamp(B.x, -8464, 8464), B.y, B.z);
         m_eye = M3DXVector3(v[0], v[1], v[2]);
     } else {
         switch (shot) {

@@ -179,7 +179,8 @@ void CZQCamera::Orbit1(int d, int e, int a) {
     m_orbitElevation = e;
     m_orbitAzimuth = a;
     const int h = d * ZQCameraCos(e) / 4096;
-    m_eye = M3DXVector3(m_lookAt.x + h * ZQCameraSin(a) / 4096, m_lookAt.y + d * ZQCameraSin(e) / 4096, m_lookAt.z + h * ZQCameraCos(a) / 4096);
+    m_eye = M3DXVector3(m_lookAt.x + h * ZQCameraSin(a) / 4096, m_lookAt.y + d * ZQCameraSin(e) / 4096,
+                        m_lookAt.z + h * ZQCameraCos(a) / 4096);
 }
 
 void CZQCamera::Orbit2(int d, int e, int a) {
@@ -187,7 +188,8 @@ void CZQCamera::Orbit2(int d, int e, int a) {
     m_orbitElevation = e;
     m_orbitAzimuth = a;
     const int h = d * ZQCameraCos(e) / 4096;
-    m_eye = M3DXVector3(m_lookAt.x + h * ZQCameraCos(a) / 4096, m_lookAt.y + d * ZQCameraSin(e) / 4096, m_lookAt.z + h * ZQCameraSin(a) / 4096);
+    m_eye = M3DXVector3(m_lookAt.x + h * ZQCameraCos(a) / 4096, m_lookAt.y + d * ZQCameraSin(e) / 4096,
+                        m_lookAt.z + h * ZQCameraSin(a) / 4096);
 }
 
 void CZQCamera::DecayShift() {

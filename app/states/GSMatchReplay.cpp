@@ -292,8 +292,8 @@ void CGSMatchPlaying::RenderReplayInterface(CGraphics* g) {
     const CAnimationManager* scene = ReplayScene();
     const float sx = SCALE_LEVEL_BG_X, sy = SCALE_LEVEL_BG_Y;
     if (m_nReplayViewMode != ReplayBar::kHidden && scene) {
-        ReplayPaint(sprite, g, m_nReplayViewMode == ReplayBar::kPlaying ? kFramePanelPlaying : kReplayFramePanel, ReplayS(10, sx),
-              ReplayS(320, sy) - ReplayS(70, sy));
+        ReplayPaint(sprite, g, m_nReplayViewMode == ReplayBar::kPlaying ? kFramePanelPlaying : kReplayFramePanel,
+                    ReplayS(10, sx), ReplayS(320, sy) - ReplayS(70, sy));
         const int barY = ReplayS(320, sy) - ReplayS(45, sy);
         ReplayPaint(sprite, g, kFrameBar, ReplayS(250, sx), barY);
         ReplayPaint(sprite, g, kFrameBarEdge, ReplayS(250, sx) - 1, barY);
@@ -313,11 +313,14 @@ void CGSMatchPlaying::RenderReplayInterface(CGraphics* g) {
             slot >= 0 && slot < kReplayFocusBall && m_pAIManager ? m_pAIManager->GetPlayer(side, slot) : nullptr;
         if (CFont* font = focus ? m_pGame->GetFont(1) : nullptr) {
             font->SetFontColor(0);
-            font->DrawStringEN(g, focus->GetSurname(), ReplayS(140, sx), ReplayS(320, sy) - ReplayS(61, sy) - 7, 0, false, false);
+            font->DrawStringEN(g, focus->GetSurname(), ReplayS(140, sx), ReplayS(320, sy) - ReplayS(61, sy) - 7, 0,
+                               false, false);
         }
     } else if (MatchState() == kHighlightState) {
-        ReplayPaint(sprite, g, m_nReplayCursor >= 0 ? kFrameNextPressed : kFrameNext, ReplayS(375, sx), ReplayS(280, sy));
-        ReplayPaint(sprite, g, m_bHighlightsAllowed ? kFrameExitPressed : kFrameExit, ReplayS(425, sx), ReplayS(280, sy));
+        ReplayPaint(sprite, g, m_nReplayCursor >= 0 ? kFrameNextPressed : kFrameNext, ReplayS(375, sx),
+                    ReplayS(280, sy));
+        ReplayPaint(sprite, g, m_bHighlightsAllowed ? kFrameExitPressed : kFrameExit, ReplayS(425, sx),
+                    ReplayS(280, sy));
     }
     if (m_pAIManager && m_pAIManager->IsInReplay()) {
         // The save button, and its label, while a replay of this match can be kept.
@@ -332,6 +335,7 @@ void CGSMatchPlaying::RenderReplayInterface(CGraphics* g) {
         ReplayPaint(sprite, g, kFrameLabel, ReplayS(360, sx), ReplayS(10, sy));
         if (m_nReplayViewMode == ReplayBar::kHidden)
             if (CFont* font = m_pGame->GetFont(3))
-                font->DrawString(g, StringInGame::GetText(kTextAutomaticReplay), ReplayS(240, sx), ReplayS(315, sy), 33);
+                font->DrawString(g, StringInGame::GetText(kTextAutomaticReplay), ReplayS(240, sx), ReplayS(315, sy),
+                                 33);
     }
 }

@@ -302,11 +302,13 @@ void CGSMatchPlaying::RenderTrainingInterface(CGraphics* g) {
     const bool stepDone = s >= 0 && s < TrainingPanel::kSteps && m_bTrainingTaskDone[s];
     const int L = (ScaledViewportWidth() - kPanelWidth) / 2;
     g->m_color = 0x80000000u;
-    g->FillRect(TrainingS(L + 24 * bx - 35), TrainingS(50 + 23 * by - 1), TrainingS(281 * bx - 1), TrainingS(82 + 135 * by));
+    g->FillRect(TrainingS(L + 24 * bx - 35), TrainingS(50 + 23 * by - 1), TrainingS(281 * bx - 1),
+                TrainingS(82 + 135 * by));
     g->m_color = 0xFFFFFFFFu;
     // The fold button at the box's top-right corner (not on the welcome page, which cannot be folded).
     if (s != 2 && HasFrame(pause, kFrameFold))
-        pause->PaintFrame(g, kFrameFold, TrainingS(L + 24 * bx - 35 + 281 * bx - 25), TrainingS(50 + 23 * by + 24), 0, 0, 0);
+        pause->PaintFrame(g, kFrameFold, TrainingS(L + 24 * bx - 35 + 281 * bx - 25), TrainingS(50 + 23 * by + 24), 0,
+                          0, 0);
     const int badge = s == 2 ? kFrameBadgeIntro : kFrameBadge;
     if (HasFrame(pause, badge))
         pause->PaintFrame(g, badge, TrainingS(100 * bx), 50, 0, 0, 0);
@@ -352,7 +354,8 @@ void CGSMatchPlaying::RenderTrainingInterface(CGraphics* g) {
     } else if (s != 3 && s != 11) {
         const int marker = stepDone ? kFrameStepDone : kFrameStepOpen;
         if (HasFrame(pause, marker))
-            pause->PaintFrame(g, marker, centre - titleWidth / 2 - TrainingS(20 * bx), TrainingS(54 + 25 * by), 0, 0, 0);
+            pause->PaintFrame(g, marker, centre - titleWidth / 2 - TrainingS(20 * bx), TrainingS(54 + 25 * by), 0, 0,
+                              0);
         if (s != 4 && s != 12 && HasFrame(pause, kFramePrevious))
             pause->PaintFrame(g, kFramePrevious, TrainingS(L + 55 * bx), TrainingS(50 + 132 * by), 0, 0, 0);
         const int next = (m_nTrainingBlink / 8) & 1 ? kFrameNextLit : kTrainingFrameNext;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-
 namespace {
 
 // The modulation weight of every pixel of the padded picture, kPunchThrough marking alpha 0.

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-
 namespace {
 
 constexpr int kRefinements = 3;
@@ -302,32 +301,36 @@ private:
         std::vector<uint8_t> best[2] = {std::vector<uint8_t>(m_weight.size()), std::vector<uint8_t>(m_weight.size())};
         std::vector<long long> error[2] = {std::vector<long long>(m_count), std::vector<long long>(m_count)};
         const int modes = m_grid.twoBit ? 1 : 2;
-        PvrtcWords::ForEachPixel(m_grid, colours, m_grid.paddedW, m_grid.paddedH, [&](int x, int y, PvrtcWords::Lanes laneA, PvrtcWords::Lanes laneB) {
-            const int a[4] = {PvrtcWords::Lane(laneA, 0), PvrtcWords::Lane(laneA, 1), PvrtcWords::Lane(laneA, 2), PvrtcWords::Lane(laneA, 3)};
-            const int b[4] = {PvrtcWords::Lane(laneB, 0), PvrtcWords::Lane(laneB, 1), PvrtcWords::Lane(laneB, 2), PvrtcWords::Lane(laneB, 3)};
-            const uint8_t* p = Pixel(x, y);
-            size_t w = static_cast<size_t>(y / 4) * m_grid.wordsX + x / bw;
-            for (int mode = 0; mode < modes; ++mode) {
-                long long bestError = LLONG_MAX;
-                int bestValue = 0;
-                for (int v = 0; v < 4; ++v) {
-                    if (m_grid.twoBit && v != 0 && v != 3)
-                        continue;
-                    int weight = mode ? PvrtcWords::kPunchWeights[v] : PvrtcWords::kStandardWeights[v];
-                    long long e = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        int c = k == 3 && (weight & PvrtcWords::kPunchThrough) ? 0 : Blend(a[k], b[k], weight & 15);
-                        e += static_cast<long long>(c - p[k]) * (c - p[k]);
+        PvrtcWords::ForEachPixel(
+            m_grid, colours, m_grid.paddedW, m_grid.paddedH,
+            [&](int x, int y, PvrtcWords::Lanes laneA, PvrtcWords::Lanes laneB) {
+                const int a[4] = {PvrtcWords::Lane(laneA, 0), PvrtcWords::Lane(laneA, 1), PvrtcWords::Lane(laneA, 2),
+                                  PvrtcWords::Lane(laneA, 3)};
+                const int b[4] = {PvrtcWords::Lane(laneB, 0), PvrtcWords::Lane(laneB, 1), PvrtcWords::Lane(laneB, 2),
+                                  PvrtcWords::Lane(laneB, 3)};
+                const uint8_t* p = Pixel(x, y);
+                size_t w = static_cast<size_t>(y / 4) * m_grid.wordsX + x / bw;
+                for (int mode = 0; mode < modes; ++mode) {
+                    long long bestError = LLONG_MAX;
+                    int bestValue = 0;
+                    for (int v = 0; v < 4; ++v) {
+                        if (m_grid.twoBit && v != 0 && v != 3)
+                            continue;
+                        int weight = mode ? PvrtcWords::kPunchWeights[v] : PvrtcWords::kStandardWeights[v];
+                        long long e = 0;
+                        for (int k = 0; k < 4; ++k) {
+                            int c = k == 3 && (weight & PvrtcWords::kPunchThrough) ? 0 : Blend(a[k], b[k], weight & 15);
+                            e += static_cast<long long>(c - p[k]) * (c - p[k]);
+                        }
+                        if (e < bestError) {
+                            bestError = e;
+                            bestValue = v;
+                        }
                     }
-                    if (e < bestError) {
-                        bestError = e;
-                        bestValue = v;
-                    }
+                    best[mode][static_cast<size_t>(y) * m_grid.paddedW + x] = static_cast<uint8_t>(bestValue);
+                    error[mode][w] += bestError;
                 }
-                best[mode][static_cast<size_t>(y) * m_grid.paddedW + x] = static_cast<uint8_t>(bestValue);
-                error[mode][w] += bestError;
-            }
-        });
+            });
         for (size_t w = 0; w < m_count; ++w) {
             int wx = static_cast<int>(w % m_grid.wordsX), wy = static_cast<int>(w / m_grid.wordsX);
             int mode = modes == 2 && error[1][w] < error[0][w] ? 1 : 0;

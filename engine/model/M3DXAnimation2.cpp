@@ -85,7 +85,8 @@ void CM3DXKeyFrameInterpolatorSet_Matrix::AddKey(const M3DXMatrix& m, int time) 
 void CM3DXKeyFrameInterpolatorSet_Matrix::SetTime(int t) {
     if (m_keys.empty())
         return;
-    CopyToTargets(m_keys[static_cast<size_t>(M3DXAnimation2Clamp(ToInt((static_cast<int64_t>(t) + m_nStep / 2) >> 10), 0, GetKeyCount() - 1))]);
+    CopyToTargets(m_keys[static_cast<size_t>(
+        M3DXAnimation2Clamp(ToInt((static_cast<int64_t>(t) + m_nStep / 2) >> 10), 0, GetKeyCount() - 1))]);
 }
 
 bool CM3DXKeyFrameInterpolatorSet_Matrix::GetPositionKey(int i, M3DXVector3f* out) const {

@@ -35,7 +35,9 @@ bool IsLoftedBall(int bs) {
 
 M3DXVector3 CmdGetBallFlat(const M3DXVector3& v) { return {v.x, 0, v.z}; }
 
-int CmdGetBallGroundDistance(const M3DXVector3& a, const M3DXVector3& b) { return CVectorHelper::Distance(a.x - b.x, a.z - b.z); }
+int CmdGetBallGroundDistance(const M3DXVector3& a, const M3DXVector3& b) {
+    return CVectorHelper::Distance(a.x - b.x, a.z - b.z);
+}
 
 int CmdGetBallAbs(int v) { return v < 0 ? -v : v; }
 

@@ -18,7 +18,9 @@
 namespace {
 
 int CmdInputHandleAbs(int v) { return v < 0 ? -v : v; }
-int CmdInputHandleTuningValue(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
+int CmdInputHandleTuningValue(int i) {
+    return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def;
+}
 
 constexpr int kCmdInputHandleGoalX = 135168;
 // Goal-side of the ball within this angle (45 degrees) runs at the ball.

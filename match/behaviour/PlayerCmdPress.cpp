@@ -57,9 +57,12 @@ bool CPlayerCmd_Press::HumanWithoutB() const {
 
 int CPlayerCmd_Press::getTacklingProbability() const {
     switch (m_pPlayer->GetPlayerTactic(9)) {
-    case 0: return CmdPressTuningValue(kTackleLessVar);
-    case 1: return CmdPressTuningValue(kTackleNormalVar);
-    case 2: return CmdPressTuningValue(kTackleMuchVar);
+    case 0:
+        return CmdPressTuningValue(kTackleLessVar);
+    case 1:
+        return CmdPressTuningValue(kTackleNormalVar);
+    case 2:
+        return CmdPressTuningValue(kTackleMuchVar);
     default: return 0;
     }
 }
@@ -155,7 +158,8 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
         const int sp = Len(S - P);
         const int t = p.m_fSpeed != 0.0f ? static_cast<int>(static_cast<float>(sp) / p.m_fSpeed)
                                          : (p.m_nRunSpeed ? sp / p.m_nRunSpeed : 0);
-        int len = t < 4 ? distP * (15 - t) / 15 : 10000 + (dGB < kCmdPressGoalX ? dGB : kCmdPressGoalX) * 10000 / kCmdPressGoalX;
+        int len = t < 4 ? distP * (15 - t) / 15
+                        : 10000 + (dGB < kCmdPressGoalX ? dGB : kCmdPressGoalX) * 10000 / kCmdPressGoalX;
         if (t < 6 && len > distP * 13 / 15)
             len = distP * 13 / 15;
         Q = B + CVectorHelper::Vec3FromCoordinateAndLen(len, u.x, u.z);
@@ -230,7 +234,8 @@ int CPlayerCmd_Press::DecideSpeed() const {
         return m_pBall->GetBallState() == FBS_REST ? p.m_nWalkSpeed : (p.m_nWalkSpeed + p.m_nRunSpeed) / 2;
     const CPlayer* h = Target();
     const bool ownHalf = p.GetTeam() && p.GetTeam()->ConvertPos(B.x) > 0;
-    if (h && (ownHalf || (Len(CmdPressGround(m_vGoDest, p.m_vPos)) <= 10000 && (m_iShadowSide != -1 || m_bOnGoalLine)))) {
+    if (h &&
+        (ownHalf || (Len(CmdPressGround(m_vGoDest, p.m_vPos)) <= 10000 && (m_iShadowSide != -1 || m_bOnGoalLine)))) {
         const M3DXVector3& hv = h->m_vVelocity;
         const M3DXVector3& pv = p.m_vVelocity;
         const long long dot = static_cast<long long>(hv.x) * pv.x + static_cast<long long>(hv.y) * pv.y +
@@ -332,10 +337,10 @@ void CPlayerCmd_Press::UpdateCommand() {
     if (m_iStep == kStepPressing) {
         const int sid = p.GetStateId();
         if (!p.GetInput() && p.GetMatchDifficulty() > 0 &&
-            (p.IsStateFinished() || sid == PS_RUN_TO || sid == PS_RUN_ON) &&
-            p.m_nShoveRole == 0 && dd <= CmdPressTuningValue(kTackleMaxDirDiffVar) && d8 > CmdPressTuningValue(kTackleMinDistVar) &&
-            d8 < CmdPressTuningValue(kTackleMaxDistVar) && p.m_nDistToBall < dPH && h->GetStateId() != PS_TURN_ON_WITH_BALL &&
-            m_iTackleDraw < getTacklingProbability()) {
+            (p.IsStateFinished() || sid == PS_RUN_TO || sid == PS_RUN_ON) && p.m_nShoveRole == 0 &&
+            dd <= CmdPressTuningValue(kTackleMaxDirDiffVar) && d8 > CmdPressTuningValue(kTackleMinDistVar) &&
+            d8 < CmdPressTuningValue(kTackleMaxDistVar) && p.m_nDistToBall < dPH &&
+            h->GetStateId() != PS_TURN_ON_WITH_BALL && m_iTackleDraw < getTacklingProbability()) {
             SetComplete(true);
             p.SetCommand(PC_SLIDE_TACKLE, nullptr);
             return;

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 constexpr int kVarDmin = 134;
 constexpr int kBandNear = 102400;
 constexpr int kBandFar = 114944;

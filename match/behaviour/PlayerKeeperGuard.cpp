@@ -20,7 +20,6 @@
 
 namespace {
 
-
 constexpr int kKeeperGuardVarDmin = 134;
 constexpr int kVarDmax = 135;
 constexpr int kVarGoalOptim = 357;
@@ -353,8 +352,9 @@ void CPlayerState_GK_GuardMove::ComputeCatchType() {
     const int defend = p.m_pDataBase ? p.m_pDataBase->ability[kRecordDefend] : p.GetAbility(kStatDefend);
     const int reaction = p.m_pDataBase ? p.m_pDataBase->ability[kRecordReaction] : p.GetAbility(kStatReaction);
     const int fumble = KeeperRules::Rate(KeeperRules::Handling(defend, reaction), KeeperGuardTuning(kVarHandlingMin),
-                            KeeperGuardTuning(kVarHandlingMax), KeeperGuardTuning(kVarHandfaultRate));
-    const int parry = KeeperRules::Rate(defend, KeeperGuardTuning(kVarDefenseMin), KeeperGuardTuning(kVarDefenseMax), KeeperGuardTuning(kVarReflectRate));
+                                         KeeperGuardTuning(kVarHandlingMax), KeeperGuardTuning(kVarHandfaultRate));
+    const int parry = KeeperRules::Rate(defend, KeeperGuardTuning(kVarDefenseMin), KeeperGuardTuning(kVarDefenseMax),
+                                        KeeperGuardTuning(kVarReflectRate));
     const int r1 = Math::Random(0, 100);
     const int r2 = Math::Random(0, 100);
     m_iCatchType = KeeperRules::CatchType(KeeperGuardTuning(kVarForceCatch), fumble, parry, r1, r2);
@@ -847,7 +847,8 @@ void CPlayerState_GK_GuardMove::DoAllFakeSave(bool allowWard) {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = p.GetBall();
     const M3DXVector3 bp = ball->GetPosition();
-    if (!CVectorHelper::DegreeDiffAbsIn(16384, p.m_nFacing, p.m_nAngleToBall & 0xFFFF) || std::abs(bp.x) >= KeeperRules::kGoalLine)
+    if (!CVectorHelper::DegreeDiffAbsIn(16384, p.m_nFacing, p.m_nAngleToBall & 0xFFFF) ||
+        std::abs(bp.x) >= KeeperRules::kGoalLine)
         return;
     const bool held = p.GetBallOwner() != nullptr;
     if (!held && ball->GetBallState() != FBS_CROSS) {

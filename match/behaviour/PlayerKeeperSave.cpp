@@ -19,7 +19,6 @@
 
 namespace {
 
-
 constexpr int kVarCatchBallSpeed = 425;
 constexpr int kVarCatchRange = 426;
 constexpr int kVarHandFaultMaxSpeed = 429;
@@ -505,7 +504,8 @@ void CPlayerState_GK_Save::Update() {
             } else if (m_iFrame == key) {
                 m_iLiftPerFrame = std::min(0, -m_vMove.y / std::max(1, m_KeyFrameInfo.endFrame - key));
                 if (IsDive()) {
-                    const int sp = CVectorHelper::Distance(m_vFrameMove.x, m_vFrameMove.z) * KeeperSaveTuning(kVarInertia) / 100;
+                    const int sp =
+                        CVectorHelper::Distance(m_vFrameMove.x, m_vFrameMove.z) * KeeperSaveTuning(kVarInertia) / 100;
                     const int side = (p.m_nFacing + (TurnsLeft(m_iBehavior) ? -16384 : 16384)) & 0xFFFF;
                     const M3DXVector3 v = CVectorHelper::Vec3FromDegreeAndLen(sp, side);
                     p.SetSpeed(sp);
@@ -573,8 +573,8 @@ void CPlayerState_GK_Save::EndOfClip() {
     int next;
     if (holds) {
         next = 164;
-    } else if (KeeperRules::InBox(p.GetBall()->GetPosition(), KeeperSaveOwnEnd(p)) && !IsBackHigh(b) && !IsMissingDive(b) &&
-               StartSecondSave(183)) {
+    } else if (KeeperRules::InBox(p.GetBall()->GetPosition(), KeeperSaveOwnEnd(p)) && !IsBackHigh(b) &&
+               !IsMissingDive(b) && StartSecondSave(183)) {
         return;
     } else {
         next = 138;

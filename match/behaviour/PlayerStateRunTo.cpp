@@ -589,7 +589,8 @@ bool CPlayerState_RunTo::DeterminRunParam() {
     if (cmd == PC_GET_BALL) {
         if (p.GetControl() == CPlayer::kControlCpu) {
             const int bs = ball ? ball->GetBallState() : FBS_REST;
-            if (RunToIsLongBall(bs) && d <= 16384 && CVectorHelper::DegreeDiffAbsIn(16384, p.m_nFacing, p.m_nAngleToBall)) {
+            if (RunToIsLongBall(bs) && d <= 16384 &&
+                CVectorHelper::DegreeDiffAbsIn(16384, p.m_nFacing, p.m_nAngleToBall)) {
                 m_iRunKind = 0;
                 m_iSpeedClass = kClassNear;
                 m_bFaceRun = 0;

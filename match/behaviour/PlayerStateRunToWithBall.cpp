@@ -362,7 +362,8 @@ void CPlayerState_RunToWithBall::SendBallDribble(int dir, signed char fast, sign
         m_pBall->SetBallOutTo(FBS_DRIBBLE, x, z, -1, power, StateVar::Get(StateVar::RUN_FAST_FRIC), 0, -1, -1);
         p.SetAfterFastDribbled();
     } else {
-        m_pBall->SetBallOutTo(FBS_DRIBBLE, x, z, -1, NormalTouchPower(p), StateVar::Get(StateVar::RUN_BALL_FRIC), 0, -1, -1);
+        m_pBall->SetBallOutTo(FBS_DRIBBLE, x, z, -1, NormalTouchPower(p), StateVar::Get(StateVar::RUN_BALL_FRIC), 0, -1,
+                              -1);
         p.ClearAfterFastDribbled();
     }
 }

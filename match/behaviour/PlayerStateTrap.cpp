@@ -45,13 +45,23 @@ Kick ForBehavior(int b, float F, int L, int humanDir) {
     Kick k;
     switch (b) {
     case 28:
-    case 235: k = {TrapScaled(F, 1000), 0, -1, Var(kCtl), Var(kCtlFric)}; break;
+    case 235:
+        k = {TrapScaled(F, 1000), 0, -1, Var(kCtl), Var(kCtlFric)};
+        break;
     case 29:
-    case 236: k = {TrapScaled(F, 2400), 0, -1, Var(kCtl), Var(kCtlFric)}; break;
-    case 30: k = {TrapScaled(F, 1800), 0, -1, Var(kCtlHigh), Var(kCtlHighFric)}; break;
-    case 31: k = {TrapScaled(F, 2400), 0, -1, Var(kCtlHighJump), Var(kCtlHighJumpFric)}; break;
+    case 236:
+        k = {TrapScaled(F, 2400), 0, -1, Var(kCtl), Var(kCtlFric)};
+        break;
+    case 30:
+        k = {TrapScaled(F, 1800), 0, -1, Var(kCtlHigh), Var(kCtlHighFric)};
+        break;
+    case 31:
+        k = {TrapScaled(F, 2400), 0, -1, Var(kCtlHighJump), Var(kCtlHighJumpFric)};
+        break;
     case 214:
-    case 215: k = {TrapScaled(F, 1000), 0, -1, Var(kCtlFar), Var(kCtlFarFric)}; break;
+    case 215:
+        k = {TrapScaled(F, 1000), 0, -1, Var(kCtlFar), Var(kCtlFarFric)};
+        break;
     case 32:
     case 230: k = {2400, 100, -1, -1, -1}; break;
     case 35:

@@ -324,12 +324,18 @@ void CPlayerState_TurnOnWithBall::Touch() {
         m_bBallBase = 0;
     };
     switch (b) {
-    case 35: reflect(StateVar::HIGH_RUN, StateVar::HIGH_RUN_FRIC, 20); break;
-    case 36: reflect(StateVar::JUMP_RUN, StateVar::JUMP_RUN_FRIC, 20); break;
+    case 35:
+        reflect(StateVar::HIGH_RUN, StateVar::HIGH_RUN_FRIC, 20);
+        break;
+    case 36:
+        reflect(StateVar::JUMP_RUN, StateVar::JUMP_RUN_FRIC, 20);
+        break;
     case 37:
     case 38:
     case 222:
-    case 223: based(StateVar::TURN45_BALL, StateVar::TURN45_FRIC); break;
+    case 223:
+        based(StateVar::TURN45_BALL, StateVar::TURN45_FRIC);
+        break;
     case 39:
     case 40:
     case 224:
@@ -339,7 +345,9 @@ void CPlayerState_TurnOnWithBall::Touch() {
         break;
     case 41:
     case 42:
-    case 77: reflect(StateVar::HEAD_RUN, StateVar::HEAD_RUN_FRIC, 20); break;
+    case 77:
+        reflect(StateVar::HEAD_RUN, StateVar::HEAD_RUN_FRIC, 20);
+        break;
     case 43:
     case 44:
     case 45:
@@ -366,21 +374,37 @@ void CPlayerState_TurnOnWithBall::Touch() {
     case 53:
     case 54: SendBallReflect_ForOverHead(6000, 7200); break;
     case 55:
-    case 56: reflect(StateVar::TURN180_BALL, StateVar::TURN180_FRIC, -1); break;
+    case 56:
+        reflect(StateVar::TURN180_BALL, StateVar::TURN180_FRIC, -1);
+        break;
     case 57:
-    case 58: reflect(StateVar::TURN180_FAST_BALL, StateVar::TURN180_FAST_FRIC, -1); break;
+    case 58:
+        reflect(StateVar::TURN180_FAST_BALL, StateVar::TURN180_FAST_FRIC, -1);
+        break;
     case 59:
-    case 60: reflect(StateVar::TURN180_BALL, StateVar::TURN180_FRIC, -1); break;
+    case 60:
+        reflect(StateVar::TURN180_BALL, StateVar::TURN180_FRIC, -1);
+        break;
     case 61:
-    case 62: reflect(StateVar::CTL90, StateVar::CTL90_FRIC, -1); break;
+    case 62:
+        reflect(StateVar::CTL90, StateVar::CTL90_FRIC, -1);
+        break;
     case 63:
-    case 64: reflect(StateVar::CTL90_LOW, StateVar::CTL90_LOW_FRIC, 20); break;
+    case 64:
+        reflect(StateVar::CTL90_LOW, StateVar::CTL90_LOW_FRIC, 20);
+        break;
     case 65:
-    case 66: reflect(StateVar::CTL180, StateVar::CTL180_FRIC, -1); break;
+    case 66:
+        reflect(StateVar::CTL180, StateVar::CTL180_FRIC, -1);
+        break;
     case 67:
-    case 68: reflect(StateVar::CTL90_HIGH, StateVar::CTL90_HIGH_FRIC, 20); break;
+    case 68:
+        reflect(StateVar::CTL90_HIGH, StateVar::CTL90_HIGH_FRIC, 20);
+        break;
     case 69:
-    case 70: reflect(StateVar::CTL180_HIGH, StateVar::CTL180_HIGH_FRIC, 20); break;
+    case 70:
+        reflect(StateVar::CTL180_HIGH, StateVar::CTL180_HIGH_FRIC, 20);
+        break;
     case 71:
     case 72:
     case 74:
@@ -397,9 +421,13 @@ void CPlayerState_TurnOnWithBall::Touch() {
     case 200:
     case 201:
     case 202:
-    case 203: reflect(StateVar::TURN45_BALL, StateVar::TURN45_FRIC, -1); break;
+    case 203:
+        reflect(StateVar::TURN45_BALL, StateVar::TURN45_FRIC, -1);
+        break;
     case 209:
-    case 210: based(StateVar::TURN135_BALL, StateVar::TURN135_FRIC); break;
+    case 210:
+        based(StateVar::TURN135_BALL, StateVar::TURN135_FRIC);
+        break;
     default: SendBallReflect(d, -1, -1, -1); break;
     }
 }

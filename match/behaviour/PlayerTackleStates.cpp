@@ -283,7 +283,8 @@ void CPlayerState_Tackle::EndClip() {
             const int toOwner = CVectorHelper::DirFromCoordinate(owner->m_vPos.x - p.m_vPos.x, owner->m_vPos.z - p.m_vPos.z);
             if (ownerDir >= 2 && ownerDir <= 6 && CVectorHelper::DirDiffAbsIn(4, toOwner, owner->m_nDir & 15)) {
                 if (Math::Random(100) > 49)
-                    Say(p, {TackleNameClip(p, owner, kTackleRising), kClipElude, TackleNameClip(p, &p, kTackleFalling)});
+                    Say(p,
+                        {TackleNameClip(p, owner, kTackleRising), kClipElude, TackleNameClip(p, &p, kTackleFalling)});
                 else
                     Say(p, {kClipToughOnBall});
             }

@@ -284,7 +284,6 @@ M3DXVector3 OntoEdges(const M3DXVector3& from, M3DXVector3 to) {
 
 } // namespace ChiefZone
 
-
 namespace {
 
 M3DXVector3 OnCircle(const M3DXVector3& centre, const M3DXVector3& toward, int r) {
@@ -520,7 +519,8 @@ M3DXVector3 CRefereePoolNormal::GetChiefRefereeDestPos() {
     if (ChiefZone::InPenaltyArea(D))
         D.z = OutsideArea(R.z);
     D = ChiefZone::OntoEdges(R, D);
-    if ((std::abs(D.x) > ChiefZone::kR1x || std::abs(R.x) > ChiefZone::kR1x) && ((R.z < 0) != (D.z < 0)) && R.z != 0 && D.z != 0)
+    if ((std::abs(D.x) > ChiefZone::kR1x || std::abs(R.x) > ChiefZone::kR1x) && ((R.z < 0) != (D.z < 0)) && R.z != 0 &&
+        D.z != 0)
         D.z = R.z;
     // Keeping his side may have put the point back into a penalty area: out onto its edge again.
     if (ChiefZone::InPenaltyArea(D))

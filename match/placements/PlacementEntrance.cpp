@@ -214,7 +214,8 @@ void CPlacementEntrance::Update() {
         CPlayer* p = m_pTeam->GetPlayer(i);
         if (p->GetControl() == CPlayer::kControlOff)
             continue;
-        Walk(p, Math::Random(kWalkStraight, kWalkLast), M3DXVector3{s * kTunnelFileX + 256 * Jitter(), 0, kEntranceWalkToZ});
+        Walk(p, Math::Random(kWalkStraight, kWalkLast),
+             M3DXVector3{s * kTunnelFileX + 256 * Jitter(), 0, kEntranceWalkToZ});
     }
 }
 

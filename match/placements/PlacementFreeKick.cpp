@@ -264,7 +264,8 @@ M3DXVector3 CPlacementFreekick::ReferencePoint(int ownHalf, int near, int far) c
     if (seen < -kFreeKickGoalLine)
         return M3DXVector3(0, 0, 0);
     const int forward = seen < 0 ? ownHalf : (seen < 67840 ? near : far);
-    return M3DXVector3(FreeKickClamp(st->argA + k->ConvertPos(forward), -kReferenceLimit, kReferenceLimit), 0, st->argB);
+    return M3DXVector3(FreeKickClamp(st->argA + k->ConvertPos(forward), -kReferenceLimit, kReferenceLimit), 0,
+                       st->argB);
 }
 
 void CPlacementFreekick::SetPosition() {
@@ -444,7 +445,8 @@ _CPUDecision CPlacementFreekick::DoDecision() {
             continue;
         const int dist = p->m_nDistToBall;
         const int pressure = dribble->GetOpPlayerAroundMe(p, 0);
-        int shortScore = dist > kFreeKickShortPassNear && dist < kFreeKickShortPassFar ? dribble->GetShortPassScore(p, pressure) : 0;
+        int shortScore =
+            dist > kFreeKickShortPassNear && dist < kFreeKickShortPassFar ? dribble->GetShortPassScore(p, pressure) : 0;
         int longScore = 0;
         if (dist > dmin && dist < dmax) {
             longScore = dribble->GetLongPassScore(p, pressure);

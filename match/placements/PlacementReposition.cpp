@@ -49,42 +49,42 @@ struct SScene {
 // Stage gives the featured coach his command instead.
 constexpr SScene kScenes[42] = {
     {kNobody, kKeep, kNoTurn, 0},
-    {kLastPossessor, kTurn, -0x5FFF, 26},  // 1
-    {kRepositionFouler, kTurn, -0x5FFF, 23},         // 2
-    {kOtherGetBall, kTurn, -0x5FFF, 23},   // 3
-    {kOtherGetBall, kTurn, -0x5FFF, 30},   // 4
-    {kOtherGetBall, kTurn, -0x9FFF, 32},   // 5
-    {kOtherGetBall, kTurn, -0x5FFF, 23},   // 6
-    {kOtherGetBall, kTurn, -0x5FFF, 23},   // 7
-    {kOffside, kTurn, -0x9FFF, 43},        // 8
-    {kVictim, kFaceReferee, kNoTurn, 45},  // 9
-    {kTaker, kTurn, -0x5FFF, 71},          // 10
-    {kRepositionFouler, kTurn, -0x3FFF, 34},         // 11
-    {kRepositionFouler, kTurn, -0x3FFF, 68},         // 12
-    {kRepositionFouler, kTurn, -0x5FFF, 36},         // 13
-    {kRepositionFouler, kTurn, -0x3FFF, 38},         // 14
-    {kRepositionFouler, kKeep, kNoTurn, 40},         // 15
-    {kRepositionFouler, kTurn, -0x5FFF, 23},         // 16
-    {kRepositionFouler, kTurn, -0x5FFF, 23},         // 17
-    {kRepositionFouler, kTurn, -0x3FFF, 70},         // 18
-    {kRepositionFouler, kTurn, -0x3FFF, 68},         // 19
-    {kRepositionFouler, kTurn, -0x9FFF, 27},         // 20
-    {kOtherKeeper, kKeeperAcross, kNoTurn, 72},  // 21
-    {kOtherKeeper, kKeeperAlong, kNoTurn, 29},   // 22
-    {kNobody, kKeep, kNoTurn, 0},                // 23
-    {kOtherKeeper, kKeep, kNoTurn, 73},          // 24
-    {kLastPossessor, kTurn, -0x5FFF, 35},  // 25
-    {kLastPossessor, kTurn, -0x5FFF, 35},  // 26
-    {kLastPossessor, kTurn, -0x9FFF, 31},  // 27
-    {kLastPossessor, kKeep, kNoTurn, 39},  // 28
-    {kLastPossessor, kTurn, -0x9FFF, 31},  // 29
-    {kLastPossessor, kKeep, kNoTurn, 39},  // 30
-    {kLastPossessor, kTurn, -0x9FFF, 31},  // 31
-    {kVictim, kKeep, kNoTurn, 69},         // 32
-    {kRepositionFouler, kKeep, kNoTurn, 37},         // 33
-    {kLastPossessor, kKeep, kNoTurn, 69},  // 34
-    {kRestartKeeper, kKeeperAngled, kNoTurn, 25},  // 35
-    {kOtherKeeper, kKeeperAlong, kNoTurn, 44},     // 36
+    {kLastPossessor, kTurn, -0x5FFF, 26},         // 1
+    {kRepositionFouler, kTurn, -0x5FFF, 23},      // 2
+    {kOtherGetBall, kTurn, -0x5FFF, 23},          // 3
+    {kOtherGetBall, kTurn, -0x5FFF, 30},          // 4
+    {kOtherGetBall, kTurn, -0x9FFF, 32},          // 5
+    {kOtherGetBall, kTurn, -0x5FFF, 23},          // 6
+    {kOtherGetBall, kTurn, -0x5FFF, 23},          // 7
+    {kOffside, kTurn, -0x9FFF, 43},               // 8
+    {kVictim, kFaceReferee, kNoTurn, 45},         // 9
+    {kTaker, kTurn, -0x5FFF, 71},                 // 10
+    {kRepositionFouler, kTurn, -0x3FFF, 34},      // 11
+    {kRepositionFouler, kTurn, -0x3FFF, 68},      // 12
+    {kRepositionFouler, kTurn, -0x5FFF, 36},      // 13
+    {kRepositionFouler, kTurn, -0x3FFF, 38},      // 14
+    {kRepositionFouler, kKeep, kNoTurn, 40},      // 15
+    {kRepositionFouler, kTurn, -0x5FFF, 23},      // 16
+    {kRepositionFouler, kTurn, -0x5FFF, 23},      // 17
+    {kRepositionFouler, kTurn, -0x3FFF, 70},      // 18
+    {kRepositionFouler, kTurn, -0x3FFF, 68},      // 19
+    {kRepositionFouler, kTurn, -0x9FFF, 27},      // 20
+    {kOtherKeeper, kKeeperAcross, kNoTurn, 72},   // 21
+    {kOtherKeeper, kKeeperAlong, kNoTurn, 29},    // 22
+    {kNobody, kKeep, kNoTurn, 0},                 // 23
+    {kOtherKeeper, kKeep, kNoTurn, 73},           // 24
+    {kLastPossessor, kTurn, -0x5FFF, 35},         // 25
+    {kLastPossessor, kTurn, -0x5FFF, 35},         // 26
+    {kLastPossessor, kTurn, -0x9FFF, 31},         // 27
+    {kLastPossessor, kKeep, kNoTurn, 39},         // 28
+    {kLastPossessor, kTurn, -0x9FFF, 31},         // 29
+    {kLastPossessor, kKeep, kNoTurn, 39},         // 30
+    {kLastPossessor, kTurn, -0x9FFF, 31},         // 31
+    {kVictim, kKeep, kNoTurn, 69},                // 32
+    {kRepositionFouler, kKeep, kNoTurn, 37},      // 33
+    {kLastPossessor, kKeep, kNoTurn, 69},         // 34
+    {kRestartKeeper, kKeeperAngled, kNoTurn, 25}, // 35
+    {kOtherKeeper, kKeeperAlong, kNoTurn, 44},    // 36
     {kNobody, kKeep, kNoTurn, 0},
     {kNobody, kKeep, kNoTurn, 0},
     {kNobody, kKeep, kNoTurn, 0},
@@ -179,7 +179,9 @@ CPlayer* CPlacementReposition::ActorOf(int type) const {
     switch (scene.actor) {
     case kNobody: return nullptr;
     case kLastPossessor: break;
-    case kRepositionFouler: actor = st->fouler; break;
+    case kRepositionFouler:
+        actor = st->fouler;
+        break;
     case kOtherGetBall: actor = st->getBallChoice[other->GetTeamIndex()]; break;
     case kOffside: actor = st->offsidePlayer; break;
     case kVictim:

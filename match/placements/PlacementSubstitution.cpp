@@ -177,7 +177,8 @@ void CPlacementSubstitution::Announce() {
     const int r = Math::Random(100);
     if (up >= 0 && down >= 0 && s_nKind == 3 && r < 70) {
         if (r < 40) {
-            const int clips[4] = {kClipComesOn, kSubstitutionNameClipBase + 1 + up, kClipForHim, kSubstitutionNameClipBase + down};
+            const int clips[4] = {kClipComesOn, kSubstitutionNameClipBase + 1 + up, kClipForHim,
+                                  kSubstitutionNameClipBase + down};
             sound->PlayConcat(clips, 4);
         } else {
             const int clips[3] = {kSubstitutionNameClipBase + 1 + down, kClipOnFor, kSubstitutionNameClipBase + up};

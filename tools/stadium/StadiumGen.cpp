@@ -83,7 +83,9 @@ float Noise(float x, float y, int period, int seed) {
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     const float fx = x - x0, fy = y - y0;
     const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    auto h = [&](int i, int j) { return StadiumGenHash(((i % period) + period) % period, ((j % period) + period) % period, seed); };
+    auto h = [&](int i, int j) {
+        return StadiumGenHash(((i % period) + period) % period, ((j % period) + period) % period, seed);
+    };
     const float a = h(x0, y0) + (h(x0 + 1, y0) - h(x0, y0)) * sx;
     const float b = h(x0, y0 + 1) + (h(x0 + 1, y0 + 1) - h(x0, y0 + 1)) * sx;
     return a + (b - a) * sy;
@@ -348,7 +350,9 @@ float Light(const Scene& s, V3 p, V3 n, bool ground, Condition cond) {
     if (n.y < 0)
         n = n * -1;
     if (cond == kCloud)
-        return ground ? 0.9f : 0.55f + 0.25f * std::fabs(n.y) + 0.1f * StadiumGenHash(static_cast<int>(p.x), static_cast<int>(p.z), 5);
+        return ground ? 0.9f
+                      : 0.55f + 0.25f * std::fabs(n.y) +
+                            0.1f * StadiumGenHash(static_cast<int>(p.x), static_cast<int>(p.z), 5);
     if (cond == kDay) {
         const float el = d.sunElevation * kPi / 180, az = d.sunAzimuth * kPi / 180;
         const V3 sun = Norm({std::cos(el) * std::sin(az), std::sin(el), -std::cos(el) * std::cos(az)});
@@ -772,7 +776,8 @@ Picture GrassTile(int n) {
             // Stripe edges soften over a few texels.
             const float edge = std::min({std::fabs(x - 128.0f), static_cast<float>(x), 256.0f - x}) / 3.0f;
             const float stripe = (light ? 1.0f : 0.8f) * (edge < 1 ? 0.9f + 0.1f * edge : 1.0f);
-            const float blades = 0.86f + 0.2f * StadiumGenHash(x, y, n) + 0.08f * Fractal(x / 32.0f, y / 32.0f, 8, n, 3);
+            const float blades =
+                0.86f + 0.2f * StadiumGenHash(x, y, n) + 0.08f * Fractal(x / 32.0f, y / 32.0f, 8, n, 3);
             float r = hue[0] * stripe * blades, g = hue[1] * stripe * blades, b = hue[2] * stripe * blades;
             if (wet) {
                 const float sheen = 18 * Fractal(x / 16.0f, y / 16.0f, 16, n + 40, 2);

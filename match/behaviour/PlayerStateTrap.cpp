@@ -22,7 +22,7 @@ namespace TrapRebound {
 
 namespace {
 
-int Var(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
+int TrapTuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
 
 int TrapScaled(float F, int base) { return static_cast<int>(F * static_cast<float>(base)); }
 
@@ -32,12 +32,12 @@ float TechniqueFactor(int technique) {
     int t = technique;
     if (t <= 59)
         t = 60;
-    const int tmin = Var(kTechniqueMin);
+    const int tmin = TrapTuning(kTechniqueMin);
     if (t < tmin)
         t = tmin;
     // The table bounds the minimum to 0-99, so the divisor is at least 1.
     const int span = 100 - tmin > 0 ? 100 - tmin : 1;
-    const float influence = static_cast<float>(Var(kTechniqueInfluence));
+    const float influence = static_cast<float>(TrapTuning(kTechniqueInfluence));
     return (100.0f + static_cast<float>(100 - t) / static_cast<float>(span) * influence / 10.0f) / 100.0f;
 }
 
@@ -46,21 +46,21 @@ Kick ForBehavior(int b, float F, int L, int humanDir) {
     switch (b) {
     case 28:
     case 235:
-        k = {TrapScaled(F, 1000), 0, -1, Var(kCtl), Var(kCtlFric)};
+        k = {TrapScaled(F, 1000), 0, -1, TrapTuning(kCtl), TrapTuning(kCtlFric)};
         break;
     case 29:
     case 236:
-        k = {TrapScaled(F, 2400), 0, -1, Var(kCtl), Var(kCtlFric)};
+        k = {TrapScaled(F, 2400), 0, -1, TrapTuning(kCtl), TrapTuning(kCtlFric)};
         break;
     case 30:
-        k = {TrapScaled(F, 1800), 0, -1, Var(kCtlHigh), Var(kCtlHighFric)};
+        k = {TrapScaled(F, 1800), 0, -1, TrapTuning(kCtlHigh), TrapTuning(kCtlHighFric)};
         break;
     case 31:
-        k = {TrapScaled(F, 2400), 0, -1, Var(kCtlHighJump), Var(kCtlHighJumpFric)};
+        k = {TrapScaled(F, 2400), 0, -1, TrapTuning(kCtlHighJump), TrapTuning(kCtlHighJumpFric)};
         break;
     case 214:
     case 215:
-        k = {TrapScaled(F, 1000), 0, -1, Var(kCtlFar), Var(kCtlFarFric)};
+        k = {TrapScaled(F, 1000), 0, -1, TrapTuning(kCtlFar), TrapTuning(kCtlFarFric)};
         break;
     case 32:
     case 230: k = {2400, 100, -1, -1, -1}; break;

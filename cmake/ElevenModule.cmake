@@ -29,8 +29,9 @@ endfunction()
 # two of them are overloads a call could bind to the wrong one of), a source #undefs the macros it
 # defines, and a using-directive stays inside a function. The Release build (the players' and the
 # benchmarks') compiles each source on its own, so a missing #include still fails there. 1: every source
-# on its own. Sixteen: the menus' tests took 56 % less CPU from a cold cache than alone (eight: 41 %),
-# and an edited test source costs the compile of its batch, about forty seconds of one core.
+# on its own. Sixteen: the menus' tests took 56 % less CPU from a cold cache than alone (eight: 41 %), the
+# menus' and the presentation's libraries in the fuzz build 41 % (eight: 26 %); an edited test source
+# costs the compile of its batch, about forty seconds of one core.
 set(ELEVEN_BATCH 16 CACHE STRING "Sources compiled together in one batch in the test and fuzz builds (1: none)")
 
 # eleven_batches(NAME SOURCES_VAR [DIRECTORY TARGET]): replaces the C++ sources in SOURCES_VAR by the batch

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kMenuMultiplayerError = 47;
+constexpr int kMultiplayerErrorMenu = 47;
 constexpr int kMenuPlayerList = 46;
 constexpr int kMenuTeamSelection = 48;
 // Frames a non-leading device may be gone during set-up before anything more is decided.
@@ -32,12 +32,12 @@ void ChangeMenu(CGame& game, int menu) {
 void ShowMultiplayerError(CGame& game, bool reenter) {
     switch (game.GetCurrenGameState()) {
     case CGameState::GameStateMenu:
-        if (reenter || !game.GetMenuFactory() || game.GetMenuFactory()->m_currentMenu != kMenuMultiplayerError)
-            ChangeMenu(game, kMenuMultiplayerError);
+        if (reenter || !game.GetMenuFactory() || game.GetMenuFactory()->m_currentMenu != kMultiplayerErrorMenu)
+            ChangeMenu(game, kMultiplayerErrorMenu);
         break;
     case CGameState::GameStateMatchPlaying:
         game.SetGameState(CGameState::GameStateMenu);
-        ChangeMenu(game, kMenuMultiplayerError);
+        ChangeMenu(game, kMultiplayerErrorMenu);
         break;
     default:
         break;
@@ -199,7 +199,7 @@ void CGame::CMyMultiPlayerManager3::ShowErrorMenu(int code) {
     // The error screen reads its reason from the mode word.
     if (m_pGame->GetMenuFactory())
         m_pGame->GetMenuFactory()->m_nMode = code;
-    ChangeMenu(*m_pGame, kMenuMultiplayerError);
+    ChangeMenu(*m_pGame, kMultiplayerErrorMenu);
 }
 
 CKeypad* CGame::GetRemoteKeypadOfUser(int id) const {

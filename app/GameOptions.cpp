@@ -28,7 +28,7 @@ const int knDefaultKeyMappings[4][12] = {
 };
 
 constexpr int kMenuMain = 0;
-constexpr int kMenuStatistics = 26;
+constexpr int kGameOptionsMenuStatistics = 26;
 constexpr int kMatchKindTraining1 = 7;
 constexpr int kMatchKindTraining2 = 8;
 // Region ids that answer only when the pointer is lifted over them.
@@ -166,7 +166,7 @@ void CGame::handleBack() {
     int menu = m_pMenuFactory ? m_pMenuFactory->m_currentMenu : -1;
     switch (m_currentStateId) {
     case CGameState::GameStateMatchPlaying:
-        if (menu == kMenuStatistics || !m_pGameState)
+        if (menu == kGameOptionsMenuStatistics || !m_pGameState)
             break;
         if (m_pGameState->m_phase == CGameState::PhasePaused) {
             if (m_pMenuFactory)

@@ -20,7 +20,7 @@ namespace {
 constexpr int kMenuReplayList = 106;
 constexpr int kModeFromMatch = 54;
 
-void Log(const char* text) { appDebugLog("Game", text); }
+void GameReplaysLog(const char* text) { appDebugLog("Game", text); }
 
 } // namespace
 
@@ -33,14 +33,14 @@ bool CGame::WatchSavedReplay(int slot) {
     char line[112];
     if (!m_pReplaySave->GetReplay(slot, m_pSavedReplay.get(), CReplaySave::kSlotBytes)) {
         std::snprintf(line, sizeof line, "saved replay %d cannot be read; it is not played", slot + 1);
-        Log(line);
+        GameReplaysLog(line);
         return false;
     }
     const char* reason = nullptr;
     const ReplayEntry entry = ReplayEntries::Read(m_pSavedReplay.get(), &reason);
     if (reason) {
         std::snprintf(line, sizeof line, "saved replay %d is damaged (%s); it is not played", slot + 1, reason);
-        Log(line);
+        GameReplaysLog(line);
         return false;
     }
     // The slot's set-up bytes over the live set-up's fixed form; the rest of the set-up stays.

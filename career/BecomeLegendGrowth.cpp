@@ -14,7 +14,7 @@
 
 namespace {
 
-void LogCareer(const std::string& text) { appDebugLog("CAREER", text.c_str()); }
+void BecomeLegendGrowthLogCareer(const std::string& text) { appDebugLog("CAREER", text.c_str()); }
 
 constexpr int kFullSquad = 29;
 constexpr int kChallengeTeamFirst = 406;
@@ -87,8 +87,8 @@ void CBecomeLegend::GenFirstOfferClubs(int choice, int& a, int& b, int& c) {
             return;
         }
     }
-    LogCareer("no three offering clubs with room after " + std::to_string(kOfferDraws) +
-              " draws; each range offers its first club with room");
+    BecomeLegendGrowthLogCareer("no three offering clubs with room after " + std::to_string(kOfferDraws) +
+                                " draws; each range offers its first club with room");
     const int ranges[3][2] = {{5, 7}, {8, 10}, {11, 12}};
     int* out[3] = {&a, &b, &c};
     for (int r = 0; r < 3; ++r) {
@@ -111,7 +111,8 @@ bool CBecomeLegend::CreateTemplateHero(int team, int n) {
     CTournament* t = CTournament::GetTournament();
     const int index = team >= 0 && n >= 0 && n < kSquadSlots ? TemplatePlayerIndex(team, n) : kNobodyId;
     if (!t || index == kNobodyId) {
-        LogCareer("no footballer " + std::to_string(n) + " of team " + std::to_string(team) + " to model the hero on");
+        BecomeLegendGrowthLogCareer("no footballer " + std::to_string(n) + " of team " + std::to_string(team) +
+                                    " to model the hero on");
         return false;
     }
     _PlayerDataBase model{};
@@ -182,7 +183,7 @@ int CBecomeLegend::TransCheckPlayer() const {
 
 bool CBecomeLegend::ChooseHeroNation(int team) {
     if (team < 0 || team >= kNationCount) {
-        LogCareer("team " + std::to_string(team) + " is no nation a hero can come from (0-73)");
+        BecomeLegendGrowthLogCareer("team " + std::to_string(team) + " is no nation a hero can come from (0-73)");
         return false;
     }
     RegistPlayerNation(static_cast<uint8_t>(team));
@@ -194,7 +195,8 @@ void CBecomeLegend::DoTransfer(int team) {
     m_hero.SetTransferResult(false);
     const int type = team >= 0 && team < kTeamCount ? CTeamGroup::GetLeagueTypeFromeId(team) : -1;
     if (type < 6 || type > 15) {
-        LogCareer("no transfer to team " + std::to_string(team) + ": not a club of league types 6 to 15");
+        BecomeLegendGrowthLogCareer("no transfer to team " + std::to_string(team) +
+                                    ": not a club of league types 6 to 15");
         return;
     }
     if (SquadSize(team) > kFullSquad)
@@ -207,7 +209,7 @@ void CBecomeLegend::DoTransfer(int team) {
         return;
     CTournament* t = CTournament::GetTournament();
     if (!t) {
-        LogCareer("no transfer to team " + std::to_string(team) + " outside a tournament");
+        BecomeLegendGrowthLogCareer("no transfer to team " + std::to_string(team) + " outside a tournament");
         return;
     }
     CSquadOperations ops = CSquadOperations::ForTournament(*t);
@@ -215,7 +217,8 @@ void CBecomeLegend::DoTransfer(int team) {
     ops.DelBaLHeroFromTeam(false);
     const int slot = ops.InsertBaLHeroToTeam(team, false, false);
     if (slot < 0 || slot == CSquadOperations::kTeamFull) {
-        LogCareer("team " + std::to_string(team) + " cannot take the hero; he stays at " + std::to_string(oldClub));
+        BecomeLegendGrowthLogCareer("team " + std::to_string(team) + " cannot take the hero; he stays at " +
+                                    std::to_string(oldClub));
         m_hero.SetSquadSlot(false, ops.InsertBaLHeroToTeam(oldClub, false, false));
         return;
     }

@@ -41,7 +41,7 @@
 
 namespace {
 
-void LogCareer(const std::string& text) { appDebugLog("CAREER", text.c_str()); }
+void BecomeLegendSaveLogCareer(const std::string& text) { appDebugLog("CAREER", text.c_str()); }
 
 // The hero's player id in saves of the older layout.
 constexpr uint16_t kOldHeroId = 9152;
@@ -176,7 +176,7 @@ bool CBecomeLegendPlayer::Load(CStream& s, bool, bool oldFormat) {
     else if (m_templateFlag != 0 && (m_templateTeam < 0 || m_templateNumber < 0))
         fault = "model footballer " + std::to_string(m_templateTeam) + " / " + std::to_string(m_templateNumber);
     if (!fault.empty()) {
-        LogCareer("created footballer's block refused: " + fault);
+        BecomeLegendSaveLogCareer("created footballer's block refused: " + fault);
         return false;
     }
     m_clubSquadSlot = static_cast<uint8_t>(clubSlot);
@@ -243,8 +243,9 @@ bool CBecomeLegend::Load(CStream& s, bool onlyHead, bool oldFormat) {
     const int clubLeague = club < kTeamCount ? CTeamGroup::GetLeagueTypeFromeId(club) : -1;
     if (leagueType < 6 || leagueType > 15 || clubLeague < 6 || clubLeague > 15 || nation >= kNationCount ||
         !inSeason(dates[0], dates[1]) || !inSeason(dates[2], dates[3])) {
-        LogCareer("single-player career refused: league type " + std::to_string(leagueType) + ", club " +
-                  std::to_string(club) + ", nation " + std::to_string(nation) + " or a date out of range");
+        BecomeLegendSaveLogCareer("single-player career refused: league type " + std::to_string(leagueType) +
+                                  ", club " + std::to_string(club) + ", nation " + std::to_string(nation) +
+                                  " or a date out of range");
         return false;
     }
     m_clType = leagueType;
@@ -266,18 +267,18 @@ bool CBecomeLegend::Load(CStream& s, bool onlyHead, bool oldFormat) {
         m_strategyItem[i] = i < words ? s.ReadIntLE() : -1;
     for (int k : kSavedRulers)
         if (!Ruler(k)->Load(s, onlyHead, oldFormat)) {
-            LogCareer("single-player career refused: a competition's block is damaged");
+            BecomeLegendSaveLogCareer("single-player career refused: a competition's block is damaged");
             return false;
         }
     if (onlyHead) {
         if (s.RanShort())
-            LogCareer("single-player career refused: the settings end early");
+            BecomeLegendSaveLogCareer("single-player career refused: the settings end early");
         return !s.RanShort();
     }
 
     std::string fault;
     if (!ReadScorers(s, m_clubPlayers, "club", fault) || !ReadScorers(s, m_nationalPlayers, "national", fault)) {
-        LogCareer("single-player career refused: " + fault);
+        BecomeLegendSaveLogCareer("single-player career refused: " + fault);
         return false;
     }
     if (!m_hero.Load(s, false, oldFormat))
@@ -307,7 +308,7 @@ bool CBecomeLegend::Load(CStream& s, bool onlyHead, bool oldFormat) {
     else if (m_matchCount < 0)
         fault = "match count " + std::to_string(m_matchCount);
     if (!fault.empty()) {
-        LogCareer("single-player career refused: " + fault);
+        BecomeLegendSaveLogCareer("single-player career refused: " + fault);
         return false;
     }
 

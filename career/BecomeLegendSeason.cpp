@@ -19,7 +19,7 @@
 
 namespace {
 
-void LogCareer(const std::string& text) { appDebugLog("CAREER", text.c_str()); }
+void BecomeLegendSeasonLogCareer(const std::string& text) { appDebugLog("CAREER", text.c_str()); }
 
 // The comment texts by result (w), bench (b) and goals (g) at w + 2 * (3g + b), then by assists (a) at
 // 24 + w + 2 * (3a + b); -1 would hand a goal slot over to the assists.
@@ -119,8 +119,8 @@ void CBecomeLegend::LogNoMatch(const char* operation) {
     if (day == m_loggedDay)
         return;
     m_loggedDay = day;
-    LogCareer(std::string(operation) + " on week " + std::to_string(m_week) + " day " + std::to_string(m_matchDay) +
-              ", a day without a match");
+    BecomeLegendSeasonLogCareer(std::string(operation) + " on week " + std::to_string(m_week) + " day " +
+                                std::to_string(m_matchDay) + ", a day without a match");
 }
 
 uint32_t CBecomeLegend::GetCurMatch() {
@@ -338,7 +338,8 @@ void CBecomeLegend::SetPlayerScore(const std::vector<unsigned short>& ratings, b
         return;
     }
     if (ratings.size() < 2 * kSquadSlots) {
-        LogCareer("a rating list of " + std::to_string(ratings.size()) + " entries, not both squads' 60; not booked");
+        BecomeLegendSeasonLogCareer("a rating list of " + std::to_string(ratings.size()) +
+                                    " entries, not both squads' 60; not booked");
         return;
     }
     r->SetPlayerScore(ratings, national);
@@ -435,7 +436,7 @@ BaLHeroStatistic& CBecomeLegend::CurrentHeroRecord(bool national) {
 TeamSortItemEx CBecomeLegend::GetYearRecrods(int season) const {
     const int at = KeptPosition(season, m_clubRecords.size());
     if (at < 0) {
-        LogCareer("the club record of season " + std::to_string(season) + " is not kept");
+        BecomeLegendSeasonLogCareer("the club record of season " + std::to_string(season) + " is not kept");
         return TeamSortItemEx::Fresh(kNoTeam);
     }
     return m_clubRecords[static_cast<size_t>(at)];
@@ -444,7 +445,7 @@ TeamSortItemEx CBecomeLegend::GetYearRecrods(int season) const {
 TeamSortItemEx CBecomeLegend::GetYearRecrodsNational(int season) const {
     const int at = KeptPosition(season, m_nationalRecords.size());
     if (at < 0) {
-        LogCareer("the national record of season " + std::to_string(season) + " is not kept");
+        BecomeLegendSeasonLogCareer("the national record of season " + std::to_string(season) + " is not kept");
         return TeamSortItemEx::Fresh(kNoTeam);
     }
     return m_nationalRecords[static_cast<size_t>(at)];
@@ -454,7 +455,7 @@ BaLHeroStatistic& CBecomeLegend::GetYearHeroRecrodsClub(int season) {
     const int at = KeptPosition(season, m_heroClub.size());
     if (at >= 0)
         return m_heroClub[static_cast<size_t>(at)];
-    LogCareer("the hero's club figures of season " + std::to_string(season) + " are not kept");
+    BecomeLegendSeasonLogCareer("the hero's club figures of season " + std::to_string(season) + " are not kept");
     m_noHeroRecord = BaLHeroStatistic{};
     return m_noHeroRecord;
 }
@@ -463,7 +464,7 @@ BaLHeroStatistic& CBecomeLegend::GetYearHeroRecrodsNational(int season) {
     const int at = KeptPosition(season, m_heroNational.size());
     if (at >= 0)
         return m_heroNational[static_cast<size_t>(at)];
-    LogCareer("the hero's national figures of season " + std::to_string(season) + " are not kept");
+    BecomeLegendSeasonLogCareer("the hero's national figures of season " + std::to_string(season) + " are not kept");
     m_noHeroRecord = BaLHeroStatistic{};
     return m_noHeroRecord;
 }
@@ -474,7 +475,7 @@ const std::vector<PlayerGoalAssist>& CBecomeLegend::GetPlayerYearRecordClub(int 
     const int at = KeptPosition(season, m_seasonClubPlayers.size());
     if (at >= 0)
         return m_seasonClubPlayers[static_cast<size_t>(at)];
-    LogCareer("the club's player records of season " + std::to_string(season) + " are not kept");
+    BecomeLegendSeasonLogCareer("the club's player records of season " + std::to_string(season) + " are not kept");
     return m_noPlayers;
 }
 
@@ -484,6 +485,7 @@ const std::vector<PlayerGoalAssist>& CBecomeLegend::GetPlayerYearRecordNational(
     const int at = KeptPosition(season, m_seasonNationalPlayers.size());
     if (at >= 0)
         return m_seasonNationalPlayers[static_cast<size_t>(at)];
-    LogCareer("the national team's player records of season " + std::to_string(season) + " are not kept");
+    BecomeLegendSeasonLogCareer("the national team's player records of season " + std::to_string(season) +
+                                " are not kept");
     return m_noPlayers;
 }

@@ -20,9 +20,9 @@
 
 namespace {
 
-void LogCareer(const std::string& text) { appDebugLog("CAREER", text.c_str()); }
+void BecomeLegendYearLogCareer(const std::string& text) { appDebugLog("CAREER", text.c_str()); }
 
-constexpr int kLeagueCupType = 27;
+constexpr int kBecomeLegendYearLeagueCupType = 27;
 constexpr int kChampionsCupKind = 1;
 // Players older than this are not promising; their age is counted from this fixed year.
 constexpr int kPromisingAge = 22;
@@ -65,12 +65,12 @@ bool CBecomeLegend::SeasonOver() {
 
 void CBecomeLegend::InitNextYear() {
     if (!SeasonOver()) {
-        LogCareer("season " + std::to_string(m_year) + " is not over (week " + std::to_string(m_week) + " day " +
-                  std::to_string(m_matchDay) + "); it is not closed");
+        BecomeLegendYearLogCareer("season " + std::to_string(m_year) + " is not over (week " + std::to_string(m_week) +
+                                  " day " + std::to_string(m_matchDay) + "); it is not closed");
         return;
     }
     if (m_year >= kLastSeason) {
-        LogCareer("season " + std::to_string(m_year) + " is the last a save can hold; no next season");
+        BecomeLegendYearLogCareer("season " + std::to_string(m_year) + " is the last a save can hold; no next season");
         return;
     }
     const int s = m_year;
@@ -88,8 +88,8 @@ void CBecomeLegend::InitNextYear() {
         m_clubTeamId = static_cast<uint16_t>(c);
         if (!GetGradeABTeamsAtOnce(h - 1, league, b)) {
             m_clubTeamId = ended;
-            LogCareer("league type " + std::to_string(h) + " has too few clubs; season " + std::to_string(s) +
-                      " is not closed");
+            BecomeLegendYearLogCareer("league type " + std::to_string(h) + " has too few clubs; season " +
+                                      std::to_string(s) + " is not closed");
             return;
         }
         cup = league;
@@ -139,7 +139,7 @@ void CBecomeLegend::InitNextYear() {
     m_pLeague->InitTeams(league, static_cast<unsigned short>(c), h);
     m_gradeB = false;
     m_calendar.SetGradeA();
-    m_pLeagueCup->InitTeams(cup, static_cast<unsigned short>(c), kLeagueCupType);
+    m_pLeagueCup->InitTeams(cup, static_cast<unsigned short>(c), kBecomeLegendYearLeagueCupType);
     InitNationalTeams(h);
 
     m_week = 0;

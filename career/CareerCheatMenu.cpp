@@ -15,11 +15,9 @@
 #include "engine/math/Random.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 namespace {
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 // More days than a season holds: a walk that stops moving (a fault of the ruler) ends here instead of
 // hanging the game.

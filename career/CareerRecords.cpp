@@ -20,11 +20,10 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/StandingsMenus.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
-
-using namespace StandingsRules;
 
 namespace {
 
@@ -33,12 +32,8 @@ constexpr int kMenuRecords = 80;
 constexpr int kModeHeroClub = 25;
 constexpr int kModeHeroNational = 26;
 constexpr uint32_t kRuleColour = 0xFF533D85u;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // The table head's columns after the position: win share, won, drawn, lost, for, against, difference.
 constexpr int kHeadText[7] = {2003, 88, 89, 90, 91, 92, 93};
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 bool ValidTeam(int team) { return team >= 0 && team < kTeamCount; }
 
@@ -94,7 +89,7 @@ void DrawRecordLine(CGraphics* g, CFont* font, IMenuHost* host, int row, int y, 
         std::snprintf(text, sizeof text, "%d", values[i]);
         font->DrawString(g, text, SX(xs[i]), y, 17);
     }
-    FormatRating(p.GetRealScore(), glyphs ? "." : StringInGame::GetText(1865), text, sizeof text);
+    StandingsRules::FormatRating(p.GetRealScore(), glyphs ? "." : StringInGame::GetText(1865), text, sizeof text);
     font->DrawString(g, text, SX(c.rating), y, 17);
     g->SetClip(SX(c.name), y, SX(c.nameWidth), SY(20));
     font->DrawString(g, record.name, SX(c.name), y, 20);
@@ -102,8 +97,6 @@ void DrawRecordLine(CGraphics* g, CFont* font, IMenuHost* host, int row, int y, 
 }
 
 } // namespace CareerRows
-
-using namespace CareerRows;
 
 namespace {
 
@@ -116,7 +109,7 @@ void DrawScrollBar(CMenuFactory* f, CGraphics* g, int topX, int topY, int bottom
     g->m_color = kWhite;
     ui->PaintFrame(g, 40, topX, topY, 0, 0, 0);
     ui->PaintFrame(g, 41, topX, bottomY, 0, 0, 0);
-    const int thumb = ThumbOffset(top, count, rows, range);
+    const int thumb = StandingsRules::ThumbOffset(top, count, rows, range);
     if (thumb >= 0)
         ui->PaintFrame(g, 42, thumbX, thumbY + thumb, 0, 0, 0);
 }
@@ -156,12 +149,12 @@ void CMasterLeagueTeamInfoMenu::OnEnter() {
 void CMasterLeagueTeamInfoMenu::UpdatePlayerInfo() {
     m_nFocus = 0;
     m_players.clear();
-    LoadSlotPositions(m_pHost, -1, m_slotPositions);
+    CareerRows::LoadSlotPositions(m_pHost, -1, m_slotPositions);
     m_teamId = m_shownIndex < Teams() ? m_table[static_cast<size_t>(m_shownIndex)].teamId : -1;
     if (!m_pRuler || !ValidTeam(m_teamId))
         return;
     m_players = m_pRuler->GetTeamPlayerInfo(static_cast<unsigned short>(m_teamId));
-    LoadSlotPositions(m_pHost, m_teamId, m_slotPositions);
+    CareerRows::LoadSlotPositions(m_pHost, m_teamId, m_slotPositions);
 }
 
 void CMasterLeagueTeamInfoMenu::OnItemMoveRight() {
@@ -178,9 +171,9 @@ void CMasterLeagueTeamInfoMenu::OnItemMoveLeft() {
     UpdatePlayerInfo();
 }
 
-void CMasterLeagueTeamInfoMenu::OnItemMoveUp() { m_nFocus = StepTop(m_nFocus, Players(), kRows, +1); }
+void CMasterLeagueTeamInfoMenu::OnItemMoveUp() { m_nFocus = StandingsRules::StepTop(m_nFocus, Players(), kRows, +1); }
 
-void CMasterLeagueTeamInfoMenu::OnItemMoveDown() { m_nFocus = StepTop(m_nFocus, Players(), kRows, -1); }
+void CMasterLeagueTeamInfoMenu::OnItemMoveDown() { m_nFocus = StandingsRules::StepTop(m_nFocus, Players(), kRows, -1); }
 
 void CMasterLeagueTeamInfoMenu::GoBack() {
     m_pFactory->ChangeMenu(Standings::HubMenu(), 0);
@@ -193,7 +186,7 @@ void CMasterLeagueTeamInfoMenu::UpdateTouchpad() {
     int x = 0, y = 0;
     GetMenuPointer(x, y, down, wasDown);
     const int before = m_nFocus;
-    const int step = DragStep(m_drag, down, x, y, Region{46, 113, 436, 233});
+    const int step = DragStep(m_drag, down, x, y, StandingsRules::Region{46, 113, 436, 233});
     if (step > 0)
         OnItemMoveDown();
     else if (step < 0)
@@ -281,7 +274,8 @@ void CMasterLeagueTeamInfoMenu::DrawItems(CGraphics* g) {
             font->DrawString(g, text, SX(xs[i]), SY(108), 17);
         }
         const bool glyphs = m_pHost->GetLanguageIndex() > 5;
-        FormatWinShare(s.won, s.drawn, s.lost, glyphs ? "." : StringInGame::GetText(1865), text, sizeof text);
+        StandingsRules::FormatWinShare(s.won, s.drawn, s.lost, glyphs ? "." : StringInGame::GetText(1865), text,
+                                       sizeof text);
         font->DrawString(g, text, SX(105) - 10, SY(108), 17);
         std::snprintf(text, sizeof text, "%d", m_shownIndex + 1);
         font->DrawString(g, text, SX(65) - 20, SY(108), 17);
@@ -299,8 +293,9 @@ void CMasterLeagueTeamInfoMenu::DrawItems(CGraphics* g) {
         const int row = m_nFocus + j;
         if (row < 0 || row >= Players())
             break;
-        DrawRecordLine(g, font, m_pHost, row, SY(155 + 25 * j), m_teamId, m_slotPositions,
-                       m_players[static_cast<size_t>(row)], RowColumns{101, 70, 140, 90, 255, 295, 340, 370, 410});
+        CareerRows::DrawRecordLine(g, font, m_pHost, row, SY(155 + 25 * j), m_teamId, m_slotPositions,
+                                   m_players[static_cast<size_t>(row)],
+                                   CareerRows::RowColumns{101, 70, 140, 90, 255, 295, 340, 370, 410});
     }
     int sx = 0, sy = 0;
     m_pFactory->GetReferencePoint(kMenuTeamInfo, 5, sx, sy);
@@ -321,7 +316,7 @@ void CMasterLeagueTeamInfoMenu::Describe(std::string& out) const {
     char share[32] = "0%";
     if (m_shownIndex < Teams()) {
         const TeamSortItem& s = m_table[static_cast<size_t>(m_shownIndex)];
-        FormatWinShare(s.won, s.drawn, s.lost, ".", share, sizeof share);
+        StandingsRules::FormatWinShare(s.won, s.drawn, s.lost, ".", share, sizeof share);
     }
     out += std::string("win_share=") + share + "\n";
 }
@@ -381,7 +376,7 @@ void CMasterLeagueMyTeamInfoMenu::OnEnter() {
     m_shownSeason = m_currentSeason;
     LoadSeason();
     m_nTouchList = m_currentSeason > m_firstSeason ? 0 : 1;
-    LoadSlotPositions(m_pHost, m_teamId, m_slotPositions);
+    CareerRows::LoadSlotPositions(m_pHost, m_teamId, m_slotPositions);
 }
 
 void CMasterLeagueMyTeamInfoMenu::OnItemMoveLeft() {
@@ -399,14 +394,14 @@ void CMasterLeagueMyTeamInfoMenu::OnItemMoveRight() {
 }
 
 void CMasterLeagueMyTeamInfoMenu::OnItemMoveUp() {
-    const int top = StepTop(m_nFocus, Used(), kRows, +1);
+    const int top = StandingsRules::StepTop(m_nFocus, Used(), kRows, +1);
     if (top != m_nFocus)
         m_pFactory->PlaySFX(373);
     m_nFocus = top;
 }
 
 void CMasterLeagueMyTeamInfoMenu::OnItemMoveDown() {
-    const int top = StepTop(m_nFocus, Used(), kRows, -1);
+    const int top = StandingsRules::StepTop(m_nFocus, Used(), kRows, -1);
     if (top != m_nFocus)
         m_pFactory->PlaySFX(373);
     m_nFocus = top;
@@ -423,7 +418,7 @@ void CMasterLeagueMyTeamInfoMenu::UpdateTouchpad() {
     int x = 0, y = 0;
     GetMenuPointer(x, y, down, wasDown);
     // On the list a downward move shows earlier rows; on the scroll bar (x > 429) the other way round.
-    const int step = DragStep(m_drag, down, x, y, Region{45, 113, 476, 233});
+    const int step = DragStep(m_drag, down, x, y, StandingsRules::Region{45, 113, 476, 233});
     const int dir = x > 429 ? -step : step;
     if (dir > 0)
         OnItemMoveDown();
@@ -479,8 +474,9 @@ void CMasterLeagueMyTeamInfoMenu::DrawItems(CGraphics* g) {
         const int row = m_nFocus + i;
         if (row < 0 || row >= used)
             break;
-        DrawRecordLine(g, font, m_pHost, row, SY(151 + 23 * i), m_teamId, m_slotPositions,
-                       m_records[static_cast<size_t>(row)], RowColumns{101, 60, 118, 150, 315, 361, 410, -1, -1});
+        CareerRows::DrawRecordLine(g, font, m_pHost, row, SY(151 + 23 * i), m_teamId, m_slotPositions,
+                                   m_records[static_cast<size_t>(row)],
+                                   CareerRows::RowColumns{101, 60, 118, 150, 315, 361, 410, -1, -1});
     }
     if (CFont* season = m_pFonts[4]) {
         char text[32];

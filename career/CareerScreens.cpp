@@ -15,14 +15,12 @@
 #include "menus/MenuFlags.h"
 #include "menus/MenuHost.h"
 #include "data/ResultGoals.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 constexpr int kDays = CCalendar::kWeeks * CCalendar::kDays;
 

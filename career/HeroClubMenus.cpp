@@ -13,10 +13,9 @@
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
-
-using namespace HeroSeasonRules;
 
 namespace {
 
@@ -27,15 +26,11 @@ constexpr int kTitleText = 1626;
 // The command bar's back and next boxes come first in every touch list.
 constexpr int kDefaultBoxes = 2;
 constexpr int kListSound = 373;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRule = 0xFF533D85u;
 // Slot 12's figures of a season: goals, assists, rating, red card, yellow card.
 constexpr int kGoalIcon = 72, kAssistIcon = 73, kRatingIcon = 71, kRedIcon = 76, kYellowIcon = 75;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-
-bool ValidTeam(int team) { return team >= 0 && team < kTeamCount; }
+bool HeroClubValidTeam(int team) { return team >= 0 && team < kTeamCount; }
 
 void DrawNumber(CGraphics* g, CFont* font, int n, int x, int y, int anchor) {
     char text[16];
@@ -71,7 +66,8 @@ void DrawHeroFigures(CGraphics* g, CMenuFactory* factory, CFont* font, const Her
             continue;
         font->SetFontColor(0);
         if (i == 2)
-            font->DrawString(g, Tenths(f.values[i], language).c_str(), SX(f.valueX[i]), SY(f.valueY), 3);
+            font->DrawString(g, HeroSeasonRules::Tenths(f.values[i], language).c_str(), SX(f.valueX[i]), SY(f.valueY),
+                             3);
         else
             DrawNumber(g, font, f.values[i], SX(f.valueX[i]), SY(f.valueY), 3);
     }
@@ -96,7 +92,7 @@ void CBaLTransferPopupMenu::GoNext() {
         m_pFactory->m_nMode = kTransferMode;
         m_pFactory->ChangeMenu(kClubChoiceMenu, 0);
     } else if (m_nFocus == kStayItem) {
-        CloseSeasonOnce(GetBecomeLegend());
+        HeroSeasonRules::CloseSeasonOnce(GetBecomeLegend());
         m_pFactory->ChangeMenu(kHubMenu, 0);
     }
 }
@@ -133,7 +129,7 @@ void CBaLTransferResultMenu::OnEnter() {
 }
 
 void CBaLTransferResultMenu::GoNext() {
-    CloseSeasonOnce(GetBecomeLegend());
+    HeroSeasonRules::CloseSeasonOnce(GetBecomeLegend());
     m_pFactory->ChangeMenu(kHubMenu, 0);
 }
 
@@ -180,20 +176,20 @@ void CBaLTransferInfoMenu::OnEnter() {
     CBecomeLegend* career = GetBecomeLegend();
     m_history = career ? career->GetAllHeroRecrodsClub() : std::vector<BaLHeroStatistic>{};
     m_firstSeason = career ? career->FirstKeptSeason() : 0;
-    m_totals = Totals(m_history);
+    m_totals = HeroSeasonRules::Totals(m_history);
     m_firstRow = 0;
     m_drag = StandingsRules::Drag{};
 }
 
 void CBaLTransferInfoMenu::OnItemSlideUp() {
-    const int row = SlideFirstRow(m_firstRow, 1);
+    const int row = HeroSeasonRules::SlideFirstRow(m_firstRow, 1);
     if (row != m_firstRow)
         m_pFactory->PlaySFX(kListSound);
     m_firstRow = row;
 }
 
 void CBaLTransferInfoMenu::OnItemSlideDown() {
-    const int row = SlideFirstRow(m_firstRow, -1);
+    const int row = HeroSeasonRules::SlideFirstRow(m_firstRow, -1);
     if (row != m_firstRow)
         m_pFactory->PlaySFX(kListSound);
     m_firstRow = row;
@@ -242,7 +238,7 @@ void CBaLTransferInfoMenu::DrawItems(CGraphics* g) {
         heading->DrawString(g, 1605, SX(240), SY(52), 17);
     }
     // The totals row.
-    const HistoryTotals& t = m_totals;
+    const HeroSeasonRules::HistoryTotals& t = m_totals;
     DrawHeroFigures(g, m_pFactory, font,
                     HeroFigures{{t.goals, t.assists, t.rating, t.redCards, t.yellowCards},
                                 {60, 140, 220, 310, 390},
@@ -259,17 +255,17 @@ void CBaLTransferInfoMenu::DrawItems(CGraphics* g) {
     }
     // Five seasons from the first shown row; a row past the kept records shows its season alone.
     const int count = static_cast<int>(m_history.size());
-    for (int k = 0; k < kHistoryRows; ++k) {
+    for (int k = 0; k < HeroSeasonRules::kHistoryRows; ++k) {
         const int s = m_firstRow + k;
         const int y = SY(138) + SY(30) * k;
         if (font) {
             font->SetFontColor(0);
-            font->DrawString(g, SeasonLabel(m_firstSeason + s, language, false).c_str(), SX(60), y, 6);
+            font->DrawString(g, HeroSeasonRules::SeasonLabel(m_firstSeason + s, language, false).c_str(), SX(60), y, 6);
         }
         if (s < count) {
             const BaLHeroStatistic& r = m_history[static_cast<size_t>(s)];
             g->m_color = kWhite;
-            if (ValidTeam(r.clubId)) {
+            if (HeroClubValidTeam(r.clubId)) {
                 m_pFactory->DrawFlagInBox(g, r.clubId, SX(150), y - SY(10), SX(27), SY(20));
                 if (font)
                     font->DrawString(g, CDataBase::GetTeamName(r.clubId), SX(184), y, 6);
@@ -290,7 +286,8 @@ void CBaLTransferInfoMenu::DrawItems(CGraphics* g) {
         ui->PaintFrame(g, 41, capX, SY(280) - ui->GetFrameHeight(41), 0, 0, 0);
         const int travel = SY(162) - ui->GetFrameHeight(40) - ui->GetFrameHeight(41) - ui->GetFrameHeight(42);
         ui->PaintFrame(g, 42, SX(437) - ui->GetFrameWidth(42) / 2,
-                       SY(118) + ui->GetFrameHeight(40) + travel * m_firstRow / kLastFirstRow, 0, 0, 0);
+                       SY(118) + ui->GetFrameHeight(40) + travel * m_firstRow / HeroSeasonRules::kLastFirstRow, 0, 0,
+                       0);
     }
 }
 
@@ -302,9 +299,9 @@ void CBaLTransferInfoMenu::Describe(std::string& out) const {
            std::to_string(m_totals.rating) + "," + std::to_string(m_totals.redCards) + "," +
            std::to_string(m_totals.yellowCards) + "\n";
     out += "labels=";
-    for (int k = 0; k < kHistoryRows; ++k) {
+    for (int k = 0; k < HeroSeasonRules::kHistoryRows; ++k) {
         out += k ? "," : "";
-        out += SeasonLabel(m_firstSeason + m_firstRow + k, 0, false);
+        out += HeroSeasonRules::SeasonLabel(m_firstSeason + m_firstRow + k, 0, false);
     }
     out += "\n";
 }

@@ -20,20 +20,16 @@
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFlags.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-using namespace HeroStart;
-
 namespace {
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 int DesignWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
 
-constexpr unsigned kWhite = 0xFFFFFFFFu;
 constexpr int kSoundMove = 373;
 constexpr int kMenuRules = 88, kMenuName = 89, kMenuBadName = 90, kMenuLook = 91, kMenuNation = 127,
               kMenuChoice = 132, kMenuSettings = 125, kMenuClubChoice = 16, kMenuLeague = 93, kMenuHub = 95;
@@ -97,12 +93,12 @@ void CBecomeLegendRulesMenu::UpdateTouchpad() {
 }
 
 void CBecomeLegendRulesMenu::GoNext() {
-    m_pFactory->m_nMode = kModeChooseNew;
+    m_pFactory->m_nMode = HeroStart::kModeChooseNew;
     m_pFactory->ChangeMenu(kMenuChoice, 0);
 }
 
 void CBecomeLegendRulesMenu::GoBack() {
-    m_pFactory->m_nMode = kModeRules;
+    m_pFactory->m_nMode = HeroStart::kModeRules;
     m_pFactory->ChangeMenu(kMenuSettings, 0);
 }
 
@@ -172,12 +168,12 @@ void CBecomeLegendRegisterMenu::Confirm() {
         career->RegistPlayerName(m_name);
     else
         Log("no created footballer's career to name");
-    m_pFactory->m_nMode = kModeName;
+    m_pFactory->m_nMode = HeroStart::kModeName;
     m_pFactory->ChangeMenu(kMenuNation, 0);
 }
 
 void CBecomeLegendRegisterMenu::Leave() {
-    m_pFactory->m_nMode = kModeChooseNew;
+    m_pFactory->m_nMode = HeroStart::kModeChooseNew;
     m_pFactory->ChangeMenu(kMenuChoice, 0);
 }
 
@@ -259,8 +255,8 @@ CBaLCreateHeroMenu::CBaLCreateHeroMenu(CMenuFactory* factory) : CPagedMenu(facto
 void CBaLCreateHeroMenu::OnEnter() {
     CPagedMenu::OnEnter();
     // Opened without either question asked (by id), it asks the first one: a new footballer or a copy.
-    if (m_pFactory->m_nMode != kModeChooseNew && m_pFactory->m_nMode != kModeChooseCopy)
-        m_pFactory->m_nMode = kModeChooseNew;
+    if (m_pFactory->m_nMode != HeroStart::kModeChooseNew && m_pFactory->m_nMode != HeroStart::kModeChooseCopy)
+        m_pFactory->m_nMode = HeroStart::kModeChooseNew;
     m_bShowNext = false;
     m_nItemCount = 2;
     m_nFocus = -1;
@@ -269,13 +265,13 @@ void CBaLCreateHeroMenu::OnEnter() {
 
 void CBaLCreateHeroMenu::GoNext() {
     const int mode = m_pFactory->m_nMode;
-    if (m_nFocus == 0 && mode == kModeChooseNew) {
+    if (m_nFocus == 0 && mode == HeroStart::kModeChooseNew) {
         m_pFactory->ChangeMenu(kMenuName, 0);
-    } else if (m_nFocus == 1 && mode == kModeChooseNew) {
+    } else if (m_nFocus == 1 && mode == HeroStart::kModeChooseNew) {
         m_pFactory->ChangeMenu(kMenuClubChoice, 0);
-    } else if (m_nFocus == 1 && mode == kModeChooseCopy) {
+    } else if (m_nFocus == 1 && mode == HeroStart::kModeChooseCopy) {
         m_pFactory->ChangeMenu(kMenuLeague, 0);
-    } else if (m_nFocus == 0 && mode == kModeChooseCopy) {
+    } else if (m_nFocus == 0 && mode == HeroStart::kModeChooseCopy) {
         CTournament* t = CTournament::GetTournament();
         CBecomeLegend* career = GetBecomeLegend();
         std::string reason = "no created footballer's career";
@@ -284,7 +280,7 @@ void CBaLCreateHeroMenu::GoNext() {
         if (hero && !hero->IsTemplate())
             reason = "the hero was modelled on no footballer";
         if (!t || !hero || !hero->IsTemplate() ||
-            !StartInOwnClub(*t, *career, hero->GetTemplateTeam(), hero->GetTemplateNumber(), reason)) {
+            !HeroStart::StartInOwnClub(*t, *career, hero->GetTemplateTeam(), hero->GetTemplateNumber(), reason)) {
             Log("the copied footballer cannot start in his club: " + reason);
             return;
         }
@@ -299,13 +295,13 @@ void CBaLCreateHeroMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 2330); }
 
 void CBaLCreateHeroMenu::DrawItems(CGraphics* g) {
     const int mode = m_pFactory->m_nMode;
-    if (mode != kModeChooseNew && mode != kModeChooseCopy)
+    if (mode != HeroStart::kModeChooseNew && mode != HeroStart::kModeChooseCopy)
         return;
     int x = 0, y = 0;
     m_pFactory->GetReferencePoint(kMenuChoice, 0, x, y);
     if (CFont* font = m_pFonts[4])
         font->SetFontColor(0);
-    CPagedMenu::DrawItems(g, mode == kModeChooseNew ? kNewOrCopyItems : kCopyStartItems, x, y);
+    CPagedMenu::DrawItems(g, mode == HeroStart::kModeChooseNew ? kNewOrCopyItems : kCopyStartItems, x, y);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -15,7 +15,7 @@ struct PositionRow {
     int x, y;
 };
 // Position choice, its text, marker frame and marker point; the position bit is text - 6.
-constexpr PositionRow kPositions[13] = {
+constexpr PositionRow kHeroCreateRulesPositions[13] = {
     {9, 44, 66, 165},  {7, 44, 122, 165}, {8, 44, 10, 165},  {10, 45, 122, 130}, {11, 45, 10, 130},
     {12, 45, 66, 130}, {15, 45, 66, 88},  {13, 45, 122, 88}, {14, 45, 10, 88},   {18, 45, 66, 50},
     {16, 46, 122, 15}, {17, 46, 10, 15},  {19, 46, 66, 15}};
@@ -48,20 +48,21 @@ int HairStyleCode(int style) {
 }
 
 uint16_t ConvPos(int choice) {
-    return choice >= 0 && choice < 13 ? static_cast<uint16_t>(1u << (kPositions[choice].text - 6)) : 0;
+    return choice >= 0 && choice < 13 ? static_cast<uint16_t>(1u << (kHeroCreateRulesPositions[choice].text - 6)) : 0;
 }
 
-int PositionText(int choice) { return choice >= 0 && choice < 13 ? kPositions[choice].text : 0; }
+int PositionText(int choice) { return choice >= 0 && choice < 13 ? kHeroCreateRulesPositions[choice].text : 0; }
 
 Marker PositionMarker(int choice) {
     if (choice < 0 || choice >= 13)
         return {0, 0, 0};
-    return {kPositions[choice].frame, kPositions[choice].x, kPositions[choice].y};
+    return {kHeroCreateRulesPositions[choice].frame, kHeroCreateRulesPositions[choice].x,
+            kHeroCreateRulesPositions[choice].y};
 }
 
 int PositionAt(int x, int y) {
     for (int i = 0; i < 13; ++i) {
-        const int cx = kPositions[i].x + 306, cy = kPositions[i].y + 59;
+        const int cx = kHeroCreateRulesPositions[i].x + 306, cy = kHeroCreateRulesPositions[i].y + 59;
         if (x >= cx && x < cx + 33 && y >= cy && y < cy + 33)
             return i;
     }

@@ -13,36 +13,31 @@
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-using namespace HeroSeasonRules;
-
 namespace {
 
-constexpr int kHubMenu = 95;
+constexpr int kHeroGrowthHubMenu = 95;
 constexpr int kPopupMenu = 101;
-constexpr int kTitleText = 1581;
+constexpr int kHeroGrowthTitleText = 1581;
 constexpr int kPointsText = 1582;
 constexpr int kPopupHeading = 1552;
 constexpr int kCallUpText = 1553;
 constexpr int kSkillText = 1554;
-constexpr int kListSound = 373;
+constexpr int kHeroGrowthListSound = 373;
 // kGrowthSpName: the names of special skills 0-6 (222 is not among them).
 constexpr int kSkillName[CBecomeLegendPlayer::kSkills] = {219, 220, 221, 223, 224, 225, 226};
 // Slot 10: the ability bar's track and fill, the minus and plus buttons.
 constexpr int kBarFrame = 51, kFillFrame = 52, kMinusFrame = 54, kPlusFrame = 55;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kPopupText = 0xFFFF8000u;
 constexpr uint32_t kSkillColour = 0xFF004F00u;
 // The list's rows in design units: the first row's top and the pitch.
 constexpr int kRowTop = 68, kRowPitch = 52;
 // The list panel and the card panel (the card's own frame).
 constexpr int kListLeft = 6, kListTop = 44, kListWidth = 258, kListHeight = 232;
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 } // namespace
 
@@ -67,9 +62,9 @@ void CBALPlayerGrowthMenu::OnEnter() {
     // The card's page markers and chart backdrop live with the squad screens' parts.
     CPlayerCard::LoadParts(m_pFactory);
     m_card.Reset();
-    m_sheet = GrowthSheet{};
+    m_sheet = HeroSeasonRules::GrowthSheet{};
     if (m_career) {
-        m_sheet = ReadSheet(m_career->GetHero());
+        m_sheet = HeroSeasonRules::ReadSheet(m_career->GetHero());
         m_card.SetPlayer(&m_career->GetHero().Record());
     } else {
         m_card.SetPlayer(nullptr);
@@ -82,7 +77,7 @@ void CBALPlayerGrowthMenu::Update() {
 }
 
 int CBALPlayerGrowthMenu::FocusedAbility() const {
-    return m_nFocus >= 0 && m_nFocus < kGrowthRows ? m_listTop + m_nFocus : -1;
+    return m_nFocus >= 0 && m_nFocus < HeroSeasonRules::kGrowthRows ? m_listTop + m_nFocus : -1;
 }
 
 void CBALPlayerGrowthMenu::Play(int sound) {
@@ -110,23 +105,23 @@ void CBALPlayerGrowthMenu::OnItemMoveUp() {
 }
 
 void CBALPlayerGrowthMenu::OnItemMoveDown() {
-    if (m_nFocus < kGrowthRows - 1)
+    if (m_nFocus < HeroSeasonRules::kGrowthRows - 1)
         ++m_nFocus;
     else
         OnItemSlideUp();
 }
 
 void CBALPlayerGrowthMenu::OnItemSlideUp() {
-    const int top = SlideListTop(m_listTop, 1);
+    const int top = HeroSeasonRules::SlideListTop(m_listTop, 1);
     if (top != m_listTop)
-        m_pFactory->PlaySFX(kListSound);
+        m_pFactory->PlaySFX(kHeroGrowthListSound);
     m_listTop = top;
 }
 
 void CBALPlayerGrowthMenu::OnItemSlideDown() {
-    const int top = SlideListTop(m_listTop, -1);
+    const int top = HeroSeasonRules::SlideListTop(m_listTop, -1);
     if (top != m_listTop)
-        m_pFactory->PlaySFX(kListSound);
+        m_pFactory->PlaySFX(kHeroGrowthListSound);
     m_listTop = top;
 }
 
@@ -171,26 +166,26 @@ void CBALPlayerGrowthMenu::UpdateTouchpad() {
         m_touchX = x;
         m_touchY = y;
         if (m_card.StartSlide(right))
-            m_pFactory->PlaySFX(kListSound);
+            m_pFactory->PlaySFX(kHeroGrowthListSound);
     }
 }
 
 void CBALPlayerGrowthMenu::GoNext() {
     if (!m_career) {
-        m_pFactory->ChangeMenu(kHubMenu, 0);
+        m_pFactory->ChangeMenu(kHeroGrowthHubMenu, 0);
         return;
     }
     const int popup = CommitGrowth(*m_career, m_sheet);
     m_sheet.spent.fill(0);
     if (popup == 0) {
-        m_pFactory->ChangeMenu(kHubMenu, 0);
+        m_pFactory->ChangeMenu(kHeroGrowthHubMenu, 0);
         return;
     }
     m_pFactory->m_nMode = popup;
     m_pFactory->ChangeMenu(kPopupMenu, 0);
 }
 
-void CBALPlayerGrowthMenu::GoBack() { m_pFactory->ChangeMenu(kHubMenu, 0); }
+void CBALPlayerGrowthMenu::GoBack() { m_pFactory->ChangeMenu(kHeroGrowthHubMenu, 0); }
 
 void CBALPlayerGrowthMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
@@ -201,7 +196,7 @@ void CBALPlayerGrowthMenu::DrawBG(CGraphics* g) {
                             SY(CPlayerCard::kHeight));
 }
 
-void CBALPlayerGrowthMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, kTitleText); }
+void CBALPlayerGrowthMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, kHeroGrowthTitleText); }
 
 void CBALPlayerGrowthMenu::DrawRow(CGraphics* g, int row, int ability) {
     const int top = kRowTop + kRowPitch * row;
@@ -244,19 +239,22 @@ void CBALPlayerGrowthMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, points.Format("%t: %d", kPointsText, m_sheet.remaining), SX(14), SY(56),
                          CGraphics::kVCenter | 4);
     }
-    for (int r = 0; r < kGrowthRows; ++r)
+    for (int r = 0; r < HeroSeasonRules::kGrowthRows; ++r)
         DrawRow(g, r, m_listTop + r);
     // The scroll bar: the track, its caps and the thumb running 0..kLastListTop.
     g->m_color = kMenuLineColour;
-    g->FillRect(SX(248), SY(kRowTop + 6), 1, SY(kRowPitch * kGrowthRows - 12));
+    g->FillRect(SX(248), SY(kRowTop + 6), 1, SY(kRowPitch * HeroSeasonRules::kGrowthRows - 12));
     g->m_color = kWhite;
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
         const int capX = SX(248) - ui->GetFrameWidth(40) / 2;
         ui->PaintFrame(g, 40, capX, SY(kRowTop), 0, 0, 0);
-        ui->PaintFrame(g, 41, capX, SY(kRowTop + kRowPitch * kGrowthRows) - ui->GetFrameHeight(41), 0, 0, 0);
-        const int travel = SY(kRowPitch * kGrowthRows - 24) - ui->GetFrameHeight(42) - ui->GetFrameHeight(40);
-        ui->PaintFrame(g, 42, SX(248) - ui->GetFrameWidth(42) / 2,
-                       SY(kRowTop) + ui->GetFrameHeight(40) + SY(6) + travel * m_listTop / kLastListTop, 0, 0, 0);
+        ui->PaintFrame(g, 41, capX, SY(kRowTop + kRowPitch * HeroSeasonRules::kGrowthRows) - ui->GetFrameHeight(41), 0,
+                       0, 0);
+        const int travel =
+            SY(kRowPitch * HeroSeasonRules::kGrowthRows - 24) - ui->GetFrameHeight(42) - ui->GetFrameHeight(40);
+        ui->PaintFrame(
+            g, 42, SX(248) - ui->GetFrameWidth(42) / 2,
+            SY(kRowTop) + ui->GetFrameHeight(40) + SY(6) + travel * m_listTop / HeroSeasonRules::kLastListTop, 0, 0, 0);
     }
     m_card.Draw(g, m_pFactory, m_pFonts[1]);
 }
@@ -267,7 +265,7 @@ void CBALPlayerGrowthMenu::Describe(std::string& out) const {
     out += "top=" + std::to_string(m_listTop) + "\n";
     out += "page=" + std::to_string(m_card.Page()) + "\n";
     out += "rows=";
-    for (int r = 0; r < kGrowthRows; ++r) {
+    for (int r = 0; r < HeroSeasonRules::kGrowthRows; ++r) {
         const size_t k = static_cast<size_t>(m_listTop + r);
         out += r ? "," : "";
         out += std::to_string(m_sheet.values[k]) + "/" + std::to_string(m_sheet.progress[k]);
@@ -292,16 +290,16 @@ void CBaLGrowthPopupMenu::OnEnter() {
     m_nNextLabel = 0;
     m_mode = m_pFactory->m_nMode;
     CBecomeLegend* career = GetBecomeLegend();
-    m_skills = career ? PopupSkills(career->GetHero(), m_mode) : std::vector<int>{};
+    m_skills = career ? HeroSeasonRules::PopupSkills(career->GetHero(), m_mode) : std::vector<int>{};
 }
 
 void CBaLGrowthPopupMenu::GoNext() {
     if (CBecomeLegend* career = GetBecomeLegend())
         career->GetHero().ClearNewSPArray();
-    m_pFactory->ChangeMenu(kHubMenu, 0);
+    m_pFactory->ChangeMenu(kHeroGrowthHubMenu, 0);
 }
 
-void CBaLGrowthPopupMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, kTitleText); }
+void CBaLGrowthPopupMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, kHeroGrowthTitleText); }
 
 void CBaLGrowthPopupMenu::DrawItems(CGraphics* g) {
     if (!g)
@@ -330,12 +328,12 @@ void CBaLGrowthPopupMenu::DrawItems(CGraphics* g) {
         font->DrawPage(g, text, tx, ty + SY(dy), 4, 3);
     };
     int skillsAt = 0;
-    if (m_mode == kPopupCallUp || m_mode == kPopupBoth)
+    if (m_mode == HeroSeasonRules::kPopupCallUp || m_mode == HeroSeasonRules::kPopupBoth)
         page(kCallUpText, 36);
-    if (m_mode == kPopupSkill) {
+    if (m_mode == HeroSeasonRules::kPopupSkill) {
         page(kSkillText, 36);
         skillsAt = 54;
-    } else if (m_mode == kPopupBoth) {
+    } else if (m_mode == HeroSeasonRules::kPopupBoth) {
         page(kSkillText, 70);
         skillsAt = 88;
     }

@@ -15,21 +15,17 @@
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
 
-using namespace HeroCreateRules;
-
 namespace {
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-
-constexpr unsigned kWhite = 0xFFFFFFFFu;
 constexpr unsigned kThinLine = 0x508097C8u;
-constexpr int kSoundMove = 373;
-constexpr int kMenuNation = 127, kMenuLook = 91, kMenuShow = 92, kMenuLeague = 93, kMenuHub = 95;
+constexpr int kHeroLookSoundMove = 373;
+constexpr int kHeroLookMenuNation = 127, kHeroLookMenuLook = 91, kMenuShow = 92, kHeroLookMenuLeague = 93,
+              kHeroLookMenuHub = 95;
 
 // Our body model under the menu camera: the display's scale of 180 cm draws him a little smaller than the
 // game-over footballer; the look screen, further away, keeps its own scale's proportion to the display's.
@@ -50,18 +46,18 @@ void DrawArrows(ASprite* frame, CGraphics* g, int left, int right, int y) {
     frame->PaintFrame(g, kArrowFrame, right, y, CGraphics::kFlipX, 0, 0);
 }
 
-constexpr int kPropertyLabel[kProperties] = {1592, 1593, 1586, 1587, 1866, 1588, 1589, 1590, 1591};
+constexpr int kPropertyLabel[HeroCreateRules::kProperties] = {1592, 1593, 1586, 1587, 1866, 1588, 1589, 1590, 1591};
 constexpr int kFootText[3] = {1541, 1540, 2130};
 constexpr int kLeanText[5] = {1324, 1534, 1535, 1536, 1537};
 constexpr int kShoeText[28] = {1905, 1906, 1907, 1908, 1881, 1882, 1883, 1884, 1885, 1886, 1887, 1888, 1889, 1890,
                                1891, 1892, 1893, 1894, 1895, 1896, 1897, 1898, 1899, 1900, 1901, 1902, 1903, 1904};
 constexpr int kShowLabel[8] = {6, 0, 5, 4, 3, 1, 7, 2};
-constexpr int kSkillName[7] = {219, 220, 221, 223, 224, 225, 226};
+constexpr int kHeroLookSkillName[7] = {219, 220, 221, 223, 224, 225, 226};
 
 // The composer's boots for a shoes choice: the four plain pairs first, then the 24 styled ones.
 int BootOfShoes(int shoes) { return shoes < 4 ? 24 + shoes : shoes - 4; }
 
-void Log(const char* text) { appDebugLog("Career", text); }
+void HeroLookLog(const char* text) { appDebugLog("Career", text); }
 
 const char* Text(int id) {
     const char* t = StringInGame::GetText(id);
@@ -86,7 +82,7 @@ void CBALPlayerStyleMenu::OnEnter() {
     m_nFocus = 0;
     m_nFirstRow = 0;
     m_turning = false;
-    m_nItemCount = kProperties;
+    m_nItemCount = HeroCreateRules::kProperties;
     m_bShowBack = m_bShowNext = true;
     m_nNextLabel = 2;
     m_clock = 0;
@@ -113,8 +109,8 @@ void CBALPlayerStyleMenu::BuildPlayerTexture() {
 void CBALPlayerStyleMenu::StepValue(bool up) {
     // A touch on another row's arrow only moves the focus there; the keypad acts on the focused row.
     const bool act = m_focusBeforeTouch == kNotTouching || m_focusBeforeTouch == m_nFocus;
-    if (act && m_nFocus >= 0 && m_nFocus < kProperties)
-        m_values[m_nFocus] = StepChoice(m_nFocus, m_values[m_nFocus], up);
+    if (act && m_nFocus >= 0 && m_nFocus < HeroCreateRules::kProperties)
+        m_values[m_nFocus] = HeroCreateRules::StepChoice(m_nFocus, m_values[m_nFocus], up);
     BuildPlayerTexture();
 }
 
@@ -129,11 +125,11 @@ void CBALPlayerStyleMenu::UpdateTouchpad() {
     GetMenuPointer(x, y, down, wasDown);
     if (m_nFocus == kPosition) {
         if (down && !m_dragging) {
-            const int at = PositionAt(x, y);
+            const int at = HeroCreateRules::PositionAt(x, y);
             m_dragging = at >= 0 && at == m_posCursor;
             m_posUnder = m_posCursor;
         } else if (down && m_dragging) {
-            const int at = PositionAt(x, y);
+            const int at = HeroCreateRules::PositionAt(x, y);
             m_posUnder = at >= 0 ? at : m_posCursor;
         } else if (!down && m_dragging) {
             m_values[kPosition] = m_posCursor = m_posUnder;
@@ -158,21 +154,22 @@ void CBALPlayerStyleMenu::UpdateTouchpad() {
     if (std::abs(x - m_lastX) > 5) {
         const bool left = x < m_lastX;
         m_lastX = x;
-        m_turn = left ? TurnLeft(m_turn) : TurnRight(m_turn);
+        m_turn = left ? HeroCreateRules::TurnLeft(m_turn) : HeroCreateRules::TurnRight(m_turn);
     }
 }
 
 void CBALPlayerStyleMenu::GoNext() {
     CBecomeLegend* career = GetBecomeLegend();
     if (!career) {
-        Log("no created footballer's career to give his looks");
+        HeroLookLog("no created footballer's career to give his looks");
         return;
     }
-    career->RegistPlayerOtherInfo(static_cast<uint8_t>(HeightOfIndex(m_values[kHeight])),
-                                  static_cast<uint8_t>(WeightOfIndex(m_values[kWeight])),
+    career->RegistPlayerOtherInfo(static_cast<uint8_t>(HeroCreateRules::HeightOfIndex(m_values[kHeight])),
+                                  static_cast<uint8_t>(HeroCreateRules::WeightOfIndex(m_values[kWeight])),
                                   static_cast<uint8_t>(m_values[kFoot]), static_cast<uint8_t>(m_values[kLean]),
-                                  ConvPos(m_values[kPosition]), static_cast<uint8_t>(m_values[kHairTexture]),
-                                  static_cast<uint8_t>(HairStyleCode(m_values[kHairStyle])),
+                                  HeroCreateRules::ConvPos(m_values[kPosition]),
+                                  static_cast<uint8_t>(m_values[kHairTexture]),
+                                  static_cast<uint8_t>(HeroCreateRules::HairStyleCode(m_values[kHairStyle])),
                                   static_cast<uint8_t>(m_values[kSkin]), static_cast<uint8_t>(m_values[kShoes]));
     m_pFactory->m_nMode = HeroStart::kModeShow;
     m_pFactory->ChangeMenu(kMenuShow, 0);
@@ -180,7 +177,7 @@ void CBALPlayerStyleMenu::GoNext() {
 
 void CBALPlayerStyleMenu::GoBack() {
     m_pFactory->m_nMode = HeroStart::kModeName;
-    m_pFactory->ChangeMenu(kMenuNation, 0);
+    m_pFactory->ChangeMenu(kHeroLookMenuNation, 0);
 }
 
 void CBALPlayerStyleMenu::DrawBG(CGraphics* g) {
@@ -206,7 +203,7 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
     CFont* small = m_pFonts[1];
     ASprite* parts = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
     ASprite* arrows = m_pFactory->GetMenuSprite(MENU_SPRITE_BG);
-    for (int i = 0; i < kProperties; ++i) {
+    for (int i = 0; i < HeroCreateRules::kProperties; ++i) {
         const int y = SY(44) + i * SY(26);
         const bool focused = i == m_nFocus;
         if (parts)
@@ -229,11 +226,17 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
         CTextLine value;
         const int v = m_values[i];
         switch (i) {
-        case kHeight: value.Format("%d cm", HeightOfIndex(v)); break;
-        case kWeight: value.Format("%d kg", WeightOfIndex(v)); break;
+        case kHeight:
+            value.Format("%d cm", HeroCreateRules::HeightOfIndex(v));
+            break;
+        case kWeight:
+            value.Format("%d kg", HeroCreateRules::WeightOfIndex(v));
+            break;
         case kFoot: value.Format("%t", kFootText[v]); break;
         case kLean: value.Format("%t", kLeanText[v]); break;
-        case kPosition: value.Format("%t", PositionText(v)); break;
+        case kPosition:
+            value.Format("%t", HeroCreateRules::PositionText(v));
+            break;
         case kHairTexture: value.Format("%t", 1867 + v); break;
         case kHairStyle: value.Format("%t", 1872 + v); break;
         case kSkin: value.Format("%t", 1876 + v); break;
@@ -253,14 +256,15 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
         return;
     parts->PaintFrame(g, kPitchFrame, a + SX(10), b + SY(10), 0, 0, 0);
     auto marker = [&](int i, bool lit) {
-        const Marker m = PositionMarker(i);
+        const HeroCreateRules::Marker m = HeroCreateRules::PositionMarker(i);
         const int size = lit ? SX(22) : SX(16);
         const int cx = SX(m.x + 306 + 16), cy = SY(m.y + 59 + 16);
         parts->PaintFrame(g, lit ? m.frame + kLitMarkerStep : m.frame, cx, cy, 0, 0, 0);
         if (CFont* tiny = m_pFonts[1]) {
             tiny->SetFontColor(0);
             g->m_color = kWhite;
-            tiny->DrawString(g, Text(PositionText(i)), cx, cy + size / 2 + SY(6), CGraphics::kHCenter | CGraphics::kVCenter);
+            tiny->DrawString(g, Text(HeroCreateRules::PositionText(i)), cx, cy + size / 2 + SY(6),
+                             CGraphics::kHCenter | CGraphics::kVCenter);
         }
     };
     if (!m_dragging) {
@@ -277,12 +281,12 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
 void CBALPlayerStyleMenu::Draw3D() {
     if (m_nFocus == kPosition)
         return;
-    const float s = LookHeightScale(HeightOfIndex(m_values[kHeight])) * kLookUnit;
+    const float s = HeroCreateRules::LookHeightScale(HeroCreateRules::HeightOfIndex(m_values[kHeight])) * kLookUnit;
     CHeroPreview::Pose pose;
     pose.x = 1.3f;
     pose.y = -1.95f;
     pose.z = -4.0f;
-    pose.scaleX = s * LookWidthFactor(WeightOfIndex(m_values[kWeight]));
+    pose.scaleX = s * HeroCreateRules::LookWidthFactor(HeroCreateRules::WeightOfIndex(m_values[kWeight]));
     pose.scaleY = pose.scaleZ = s;
     pose.rotZ = 10;
     pose.rotY = 202 + m_turn; // the body, built facing +z, turned a little from facing the camera
@@ -356,16 +360,16 @@ void CBALShowPlayerMenu::BuildPlayerTexture() {
 }
 
 void CBALShowPlayerMenu::OnItemMoveUp() {
-    if (m_listScroll < MaxListScroll(static_cast<int>(m_skills.size()))) {
+    if (m_listScroll < HeroCreateRules::MaxListScroll(static_cast<int>(m_skills.size()))) {
         ++m_listScroll;
-        m_pFactory->PlaySFX(kSoundMove);
+        m_pFactory->PlaySFX(kHeroLookSoundMove);
     }
 }
 
 void CBALShowPlayerMenu::OnItemMoveDown() {
     if (m_listScroll >= 1) {
         --m_listScroll;
-        m_pFactory->PlaySFX(kSoundMove);
+        m_pFactory->PlaySFX(kHeroLookSoundMove);
     }
 }
 
@@ -394,12 +398,12 @@ void CBALShowPlayerMenu::GoNext() {
     if (m_pFactory->m_nMode != HeroStart::kModeShow)
         return;
     m_pFactory->m_nMode = HeroStart::kModeLeague;
-    m_pFactory->ChangeMenu(kMenuLeague, 0);
+    m_pFactory->ChangeMenu(kHeroLookMenuLeague, 0);
 }
 
 void CBALShowPlayerMenu::GoBack() {
     // Only the creation goes back to the looks; from the hub, and in any other mode, back is the hub.
-    m_pFactory->ChangeMenu(m_pFactory->m_nMode == HeroStart::kModeShow ? kMenuLook : kMenuHub, 0);
+    m_pFactory->ChangeMenu(m_pFactory->m_nMode == HeroStart::kModeShow ? kHeroLookMenuLook : kHeroLookMenuHub, 0);
 }
 
 void CBALShowPlayerMenu::DrawTitle(CGraphics* g) {
@@ -455,7 +459,8 @@ void CBALShowPlayerMenu::DrawItems(CGraphics* g) {
     g->m_color = kMenuLineColour;
     g->FillRect(barX, py + m + SY(20), 1, H - SY(45));
     const int skills = static_cast<int>(m_skills.size());
-    const int thumbY = py + m + SY(20) + m_listScroll * (H - SY(60)) / std::max(1, MaxListScroll(skills));
+    const int thumbY =
+        py + m + SY(20) + m_listScroll * (H - SY(60)) / std::max(1, HeroCreateRules::MaxListScroll(skills));
     g->FillRect(barX - SX(3), thumbY, SX(7), SY(12));
     g->m_color = kWhite;
     const int listX = px + SX(180) - 30;
@@ -468,13 +473,13 @@ void CBALShowPlayerMenu::DrawItems(CGraphics* g) {
             font->DrawString(g, 1433 + i, listX, y, CGraphics::kVCenter);
             char text[8];
             std::snprintf(text, sizeof text, "%d", value);
-            g->m_color = ValueColour(value);
+            g->m_color = HeroCreateRules::ValueColour(value);
             font->SetFontColor(4);
             font->DrawString(g, text, px + W - m - SX(5), y, CGraphics::kVCenter | CGraphics::kRight);
             g->m_color = kWhite;
         } else if (i - TECH_PARAM_TOTAL < skills) {
             font->SetFontColor(0);
-            font->DrawString(g, kSkillName[m_skills[static_cast<size_t>(i - TECH_PARAM_TOTAL)]], listX, y,
+            font->DrawString(g, kHeroLookSkillName[m_skills[static_cast<size_t>(i - TECH_PARAM_TOTAL)]], listX, y,
                              CGraphics::kVCenter);
         }
     }
@@ -489,7 +494,7 @@ void CBALShowPlayerMenu::DrawItems(CGraphics* g) {
 
 void CBALShowPlayerMenu::Draw3D() {
     const int height = m_pCareer ? m_pCareer->GetHero().GetLook(1) : 180;
-    const float s = ShowHeightScale(height) * kShowUnit;
+    const float s = HeroCreateRules::ShowHeightScale(height) * kShowUnit;
     CHeroPreview::Pose pose;
     pose.x = 1.1f;
     pose.y = -1.75f;

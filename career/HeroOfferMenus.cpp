@@ -23,29 +23,24 @@
 #include "menus/FormationPreview.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-using namespace HeroCreateRules;
-
 namespace {
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-
-constexpr unsigned kWhite = 0xFFFFFFFFu;
-constexpr unsigned kFocusFill = 0x7F7D00A1u;
-constexpr int kSoundMove = 373, kSoundOk = 374;
-constexpr int kMenuChoice = 132, kMenuShow = 92, kMenuOffers = 94, kMenuSquad = 105, kMenuLeague = 93,
-              kMenuHub = 95;
-constexpr int kLeanText[5] = {1324, 1534, 1535, 1536, 1537};
+constexpr unsigned kHeroOfferFocusFill = 0x7F7D00A1u;
+constexpr int kHeroOfferSoundMove = 373, kSoundOk = 374;
+constexpr int kHeroOfferMenuChoice = 132, kHeroOfferMenuShow = 92, kMenuOffers = 94, kMenuSquad = 105,
+              kHeroOfferMenuLeague = 93, kHeroOfferMenuHub = 95;
+constexpr int kHeroOfferLeanText[5] = {1324, 1534, 1535, 1536, 1537};
 // The menus' value arrow of the shared frame sprite (pointing left), the grid's title plate of the
 // interface sprite (reaching 384 to 1152 pixels right of its point), the stars won and not won.
-constexpr int kArrowFrame = 24, kStarFrame = 11, kNoStarFrame = 13;
+constexpr int kHeroOfferArrowFrame = 24, kStarFrame = 11, kNoStarFrame = 13;
 
-void Log(const std::string& text) { appDebugLog("Career", text.c_str()); }
+void HeroOfferLog(const std::string& text) { appDebugLog("Career", text.c_str()); }
 
 // The offered club's position within its league's first-division block (drawn "+2" on screen).
 int OfferIndex(const CBecomeLegend* career, int club) {
@@ -110,21 +105,21 @@ void CBALLeagueSelectionMenu::UpdateTouchpad() {
 void CBALLeagueSelectionMenu::OnItemMoveLeft() {
     if (CTeamMatrix* matrix = CTeamMatrix::GetInstance()) {
         matrix->IncRow();
-        m_carousel.index = (m_carousel.index + 1) % kLeagues;
+        m_carousel.index = (m_carousel.index + 1) % HeroCreateRules::kLeagues;
     }
 }
 
 void CBALLeagueSelectionMenu::OnItemMoveRight() {
     if (CTeamMatrix* matrix = CTeamMatrix::GetInstance()) {
         matrix->DecRow();
-        m_carousel.index = (m_carousel.index + kLeagues - 1) % kLeagues;
+        m_carousel.index = (m_carousel.index + HeroCreateRules::kLeagues - 1) % HeroCreateRules::kLeagues;
     }
 }
 
 void CBALLeagueSelectionMenu::GoNext() {
     CBecomeLegend* career = GetBecomeLegend();
     if (!career) {
-        Log("no created footballer's career to choose a league for");
+        HeroOfferLog("no created footballer's career to choose a league for");
         return;
     }
     career->ChooseLeague(Row() + 5);
@@ -137,11 +132,11 @@ void CBALLeagueSelectionMenu::GoNext() {
 void CBALLeagueSelectionMenu::GoBack() {
     if (m_pFactory->m_nMode == HeroStart::kModeChooseCopy) {
         m_pFactory->m_nMode = HeroStart::kModeChooseNew;
-        m_pFactory->ChangeMenu(kMenuChoice, 0);
+        m_pFactory->ChangeMenu(kHeroOfferMenuChoice, 0);
         return;
     }
     m_pFactory->m_nMode = HeroStart::kModeShow;
-    m_pFactory->ChangeMenu(kMenuShow, 0);
+    m_pFactory->ChangeMenu(kHeroOfferMenuShow, 0);
 }
 
 void CBALLeagueSelectionMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 1562); }
@@ -155,7 +150,7 @@ void CBALLeagueSelectionMenu::DrawItems(CGraphics* g) {
     g->SetClip(SX(35), SY(40), SX(410), SY(65));
     font->SetFontColor(0);
     for (int j = 0; j < 7; ++j) {
-        const int team = kNationArray[(m_carousel.index + 7 + j) % kLeagues];
+        const int team = HeroCreateRules::kNationArray[(m_carousel.index + 7 + j) % HeroCreateRules::kLeagues];
         const int x = (SX(5) - SX(30)) + j * SX(80) + SX(m_carousel.offset);
         g->m_color = kWhite;
         m_pFactory->DrawFlagInBox(g, team, x, SY(50), SX(48), SY(33));
@@ -164,8 +159,8 @@ void CBALLeagueSelectionMenu::DrawItems(CGraphics* g) {
     g->ResetClip();
     g->m_color = kWhite;
     if (ASprite* frame = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
-        frame->PaintFrame(g, kArrowFrame, SX(10), SY(60), 0, 0, 0);
-        frame->PaintFrame(g, kArrowFrame, SX(473), SY(60), CGraphics::kFlipX, 0, 0);
+        frame->PaintFrame(g, kHeroOfferArrowFrame, SX(10), SY(60), 0, 0, 0);
+        frame->PaintFrame(g, kHeroOfferArrowFrame, SX(473), SY(60), CGraphics::kFlipX, 0, 0);
     }
     if (!m_carousel.flinging) {
         g->m_color = kMenuLineColour;
@@ -267,7 +262,7 @@ void CBALOfferSelectionMenu::GoBack() {
     if (!m_ready)
         return;
     s_newOffers = true;
-    m_pFactory->ChangeMenu(kMenuLeague, 0);
+    m_pFactory->ChangeMenu(kHeroOfferMenuLeague, 0);
 }
 
 void CBALOfferSelectionMenu::GoNext() {
@@ -280,17 +275,17 @@ void CBALOfferSelectionMenu::GoNext() {
     const int club = m_offers[offer];
     CTournament* t = CTournament::GetTournament();
     if (!m_pCareer || !t || club < 0) {
-        Log("offer " + std::to_string(offer) + " names no club to join");
+        HeroOfferLog("offer " + std::to_string(offer) + " names no club to join");
         return;
     }
     m_pFactory->m_nMode = HeroStart::kModeLeague;
     m_pCareer->GetHero().SetFirstOffer(OfferIndex(m_pCareer, club));
     std::string reason;
     if (!HeroStart::JoinOfferedClub(*t, *m_pCareer, club, reason)) {
-        Log("the hero cannot join the offering club: " + reason);
+        HeroOfferLog("the hero cannot join the offering club: " + reason);
         return;
     }
-    m_pFactory->ChangeMenu(kMenuHub, 0);
+    m_pFactory->ChangeMenu(kHeroOfferMenuHub, 0);
 }
 
 void CBALOfferSelectionMenu::DrawBG(CGraphics* g) {
@@ -321,7 +316,7 @@ void CBALOfferSelectionMenu::DrawItems(CGraphics* g) {
         const int club = m_offers[i];
         const bool focused = i == m_nFocus;
         if (focused) {
-            g->m_color = kFocusFill;
+            g->m_color = kHeroOfferFocusFill;
             g->FillRect(SX(14), rowY - SY(45), SX(275), SY(56));
         }
         g->m_color = kWhite;
@@ -369,7 +364,7 @@ void CBALOfferSelectionMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, text, vx, line(11), CGraphics::kVCenter);
         const int foot = hero.GetLook(3);
         font->DrawString(g, foot == 0 ? 1541 : foot == 1 ? 1540 : 2130, vx, line(13), CGraphics::kVCenter);
-        font->DrawString(g, kLeanText[std::min<int>(hero.GetLook(4), 4)], vx, line(15), CGraphics::kVCenter);
+        font->DrawString(g, kHeroOfferLeanText[std::min<int>(hero.GetLook(4), 4)], vx, line(15), CGraphics::kVCenter);
     }
     if (m_ready)
         return;
@@ -425,9 +420,9 @@ void CBaLViewOfferMenu::OnEnter() {
     m_card.PageRight();
     const int mode = m_pFactory->m_nMode;
     CBecomeLegend* career = GetBecomeLegend();
-    m_team = career && IsOfferMode(mode) ? career->GetOfferedClub(mode - 51) : -1;
+    m_team = career && HeroCreateRules::IsOfferMode(mode) ? career->GetOfferedClub(mode - 51) : -1;
     if (m_team < 0 || m_team >= kTeamCount) {
-        Log("the squad view names no offered club (mode " + std::to_string(mode) + "): back to the offers");
+        HeroOfferLog("the squad view names no offered club (mode " + std::to_string(mode) + "): back to the offers");
         m_leave = true;
         return;
     }
@@ -548,23 +543,24 @@ void CBaLViewOfferMenu::UpdateTouchpad() {
     }
     if (x == m_anchorX && y == m_anchorY)
         return;
-    switch (SquadDrag(m_anchorX, m_anchorY, x, y, m_cardDrag)) {
-    case DragAction::CursorUp:
-    case DragAction::CursorDown: {
-        const bool up = SquadDrag(m_anchorX, m_anchorY, x, y, m_cardDrag) == DragAction::CursorUp;
+    switch (HeroCreateRules::SquadDrag(m_anchorX, m_anchorY, x, y, m_cardDrag)) {
+    case HeroCreateRules::DragAction::CursorUp:
+    case HeroCreateRules::DragAction::CursorDown: {
+        const bool up =
+            HeroCreateRules::SquadDrag(m_anchorX, m_anchorY, x, y, m_cardDrag) == HeroCreateRules::DragAction::CursorUp;
         m_anchorX = x;
         m_anchorY = y;
         if (up)
             OnItemMoveUp();
         else
             OnItemMoveDown();
-        m_pFactory->PlaySFX(kSoundMove);
+        m_pFactory->PlaySFX(kHeroOfferSoundMove);
         break;
     }
-    case DragAction::PageLeft:
-    case DragAction::PageRight:
+    case HeroCreateRules::DragAction::PageLeft:
+    case HeroCreateRules::DragAction::PageRight:
         if (m_card.StartSlide(x > m_anchorX))
-            m_pFactory->PlaySFX(kSoundMove);
+            m_pFactory->PlaySFX(kHeroOfferSoundMove);
         m_anchorX = x;
         m_anchorY = y;
         break;

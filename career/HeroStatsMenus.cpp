@@ -16,37 +16,32 @@
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
 
-using namespace HeroSeasonRules;
-
 namespace {
 
-constexpr int kHubMenu = 95;
-constexpr int kListSound = 373;
+constexpr int kHeroStatsHubMenu = 95;
+constexpr int kHeroStatsListSound = 373;
 constexpr int kModeNationalPlayers = 26;
 constexpr int kModeNationalStats = 63;
 constexpr int kModePromising = 64, kModeBest11 = 65, kModeBestPlayer = 66;
 // The hub's mode word for the league's panel, which the awards are opened from.
 constexpr int kModeLeaguePanel = 27;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kRule = 0xFF533D85u;
+constexpr uint32_t kHeroStatsRule = 0xFF533D85u;
 constexpr uint32_t kHeaderBar = 0xFFFEC181u;
 constexpr uint32_t kStripe = 0x60D2D2D2u;
-constexpr int kGoalIcon = 72, kAssistIcon = 73;
+constexpr int kHeroStatsGoalIcon = 72, kHeroStatsAssistIcon = 73;
 // Slot 12's page arrow (pointing left; mirrored for the right one).
-constexpr int kArrowFrame = 37;
+constexpr int kHeroStatsArrowFrame = 37;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-
-bool ValidTeam(int team) { return team >= 0 && team < kTeamCount; }
+bool HeroStatsValidTeam(int team) { return team >= 0 && team < kTeamCount; }
 
 const char* TextOr(const char* text) { return text ? text : ""; }
 
-void DrawNumber(CGraphics* g, CFont* font, int n, int x, int y, int anchor) {
+void HeroStatsDrawNumber(CGraphics* g, CFont* font, int n, int x, int y, int anchor) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", n);
     font->DrawString(g, text, x, y, anchor);
@@ -98,10 +93,10 @@ void CBaLMyTeamInfoPlayerMenu::UpdateTouchpad() {
     if (step == 0)
         return;
     step < 0 ? OnItemMoveUp() : OnItemMoveDown();
-    m_pFactory->PlaySFX(kListSound);
+    m_pFactory->PlaySFX(kHeroStatsListSound);
 }
 
-void CBaLMyTeamInfoPlayerMenu::GoBack() { m_pFactory->ChangeMenu(kHubMenu, 0); }
+void CBaLMyTeamInfoPlayerMenu::GoBack() { m_pFactory->ChangeMenu(kHeroStatsHubMenu, 0); }
 
 void CBaLMyTeamInfoPlayerMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
@@ -122,7 +117,7 @@ void CBaLMyTeamInfoPlayerMenu::DrawItems(CGraphics* g) {
         return;
     const int language = m_pHost->GetLanguageIndex();
     g->m_color = kWhite;
-    if (ValidTeam(m_clubId)) {
+    if (HeroStatsValidTeam(m_clubId)) {
         m_pFactory->DrawFlagInBox(g, m_clubId, SX(150), SY(58), SX(36), SY(26));
         if (CFont* name = m_pFonts[2]) {
             name->SetFontColor(0);
@@ -131,7 +126,7 @@ void CBaLMyTeamInfoPlayerMenu::DrawItems(CGraphics* g) {
     }
     if (CFont* season = m_pFonts[4]) {
         season->SetFontColor(0);
-        season->DrawString(g, SeasonLabel(m_season, language, true).c_str(), SX(240), SY(40), 17);
+        season->DrawString(g, HeroSeasonRules::SeasonLabel(m_season, language, true).c_str(), SX(240), SY(40), 17);
     }
     CFont* font = m_pFonts[1];
     // The header bar: position, name, the goal and assist marks, rating.
@@ -143,8 +138,8 @@ void CBaLMyTeamInfoPlayerMenu::DrawItems(CGraphics* g) {
     }
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
         g->m_color = kWhite;
-        ui->PaintFrame(g, kGoalIcon, SX(318) - ui->GetFrameWidth(kGoalIcon) / 2, SY(92), 0, 0, 0);
-        ui->PaintFrame(g, kAssistIcon, SX(375) - ui->GetFrameWidth(kAssistIcon) / 2, SY(92), 0, 0, 0);
+        ui->PaintFrame(g, kHeroStatsGoalIcon, SX(318) - ui->GetFrameWidth(kHeroStatsGoalIcon) / 2, SY(92), 0, 0, 0);
+        ui->PaintFrame(g, kHeroStatsAssistIcon, SX(375) - ui->GetFrameWidth(kHeroStatsAssistIcon) / 2, SY(92), 0, 0, 0);
     }
     for (int k = 0; k < kRows; ++k) {
         const int i = m_nFocus + k;
@@ -183,7 +178,8 @@ void CBaLIndividualStatisticMenu::OnEnter() {
     if (career)
         m_records = m_national ? career->GetAllHeroRecrodsNational() : career->GetAllHeroRecrodsClub();
     m_firstSeason = career ? career->FirstKeptSeason() : 0;
-    m_position = StartRecord(career ? career->GetSeason() : 0, m_firstSeason, static_cast<int>(m_records.size()));
+    m_position = HeroSeasonRules::StartRecord(career ? career->GetSeason() : 0, m_firstSeason,
+                                              static_cast<int>(m_records.size()));
     m_nTouchList = m_records.size() >= 2 ? 1 : 0;
 }
 
@@ -196,11 +192,11 @@ const BaLHeroStatistic& CBaLIndividualStatisticMenu::Shown() const {
 int CBaLIndividualStatisticMenu::ShownTeam() const { return m_national ? Shown().nationalId : Shown().clubId; }
 
 void CBaLIndividualStatisticMenu::OnItemMoveLeft() {
-    m_position = StepRecord(m_position, -1, static_cast<int>(m_records.size()));
+    m_position = HeroSeasonRules::StepRecord(m_position, -1, static_cast<int>(m_records.size()));
 }
 
 void CBaLIndividualStatisticMenu::OnItemMoveRight() {
-    m_position = StepRecord(m_position, 1, static_cast<int>(m_records.size()));
+    m_position = HeroSeasonRules::StepRecord(m_position, 1, static_cast<int>(m_records.size()));
 }
 
 void CBaLIndividualStatisticMenu::OnItemMoveUp() { m_nFocus = std::max(0, m_nFocus - 1); }
@@ -215,10 +211,10 @@ void CBaLIndividualStatisticMenu::UpdateTouchpad() {
     if (step == 0)
         return;
     step < 0 ? OnItemMoveUp() : OnItemMoveDown();
-    m_pFactory->PlaySFX(kListSound);
+    m_pFactory->PlaySFX(kHeroStatsListSound);
 }
 
-void CBaLIndividualStatisticMenu::GoBack() { m_pFactory->ChangeMenu(kHubMenu, 0); }
+void CBaLIndividualStatisticMenu::GoBack() { m_pFactory->ChangeMenu(kHeroStatsHubMenu, 0); }
 
 void CBaLIndividualStatisticMenu::DrawTitle(CGraphics* g) {
     CMenu::DrawTitle(g, 2089);
@@ -234,7 +230,7 @@ void CBaLIndividualStatisticMenu::DrawItems(CGraphics* g) {
     const int language = m_pHost->GetLanguageIndex();
     const BaLHeroStatistic& r = Shown();
     CMenuFactory::DrawPanel(g, SX(9), SY(40), SX(462), SY(246));
-    g->m_color = kRule;
+    g->m_color = kHeroStatsRule;
     g->FillRect(SX(9), SY(66), SX(462), 1);
     for (int k = 0; k < 7; ++k)
         g->FillRect(SX(60), SY(110 + 25 * k), SX(360), 1);
@@ -243,14 +239,14 @@ void CBaLIndividualStatisticMenu::DrawItems(CGraphics* g) {
     ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
     if (ui) {
         if (m_nTouchList == 1) {
-            ui->PaintFrame(g, kArrowFrame, SX(100), SY(40), 0, 0, 0);
-            ui->PaintFrame(g, kArrowFrame, SX(380), SY(40), CGraphics::kFlipX, 0, 0);
+            ui->PaintFrame(g, kHeroStatsArrowFrame, SX(100), SY(40), 0, 0, 0);
+            ui->PaintFrame(g, kHeroStatsArrowFrame, SX(380), SY(40), CGraphics::kFlipX, 0, 0);
         }
     }
     CFont* font = m_pFonts[1];
     CFont* heading = m_pFonts[2];
     const int team = ShownTeam();
-    if (ValidTeam(team)) {
+    if (HeroStatsValidTeam(team)) {
         m_pFactory->DrawFlagInBox(g, team, SX(150), SY(72), SX(36), SY(26));
         if (font) {
             font->SetFontColor(0);
@@ -269,12 +265,13 @@ void CBaLIndividualStatisticMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, 1607, SX(133), SY(192), 6);
         font->DrawString(g, 68, SX(133), SY(245), 6);
         font->SetFontColor(0);
-        DrawNumber(g, font, r.appearances, SX(318), SY(192), 3);
-        DrawNumber(g, font, r.manOfMatch, SX(318), SY(245), 3);
+        HeroStatsDrawNumber(g, font, r.appearances, SX(318), SY(192), 3);
+        HeroStatsDrawNumber(g, font, r.manOfMatch, SX(318), SY(245), 3);
     }
     if (heading) {
         heading->SetFontColor(0);
-        heading->DrawString(g, SeasonLabel(m_firstSeason + m_position, language, true).c_str(), SX(240), SY(47), 17);
+        heading->DrawString(g, HeroSeasonRules::SeasonLabel(m_firstSeason + m_position, language, true).c_str(),
+                            SX(240), SY(47), 17);
     }
 }
 
@@ -336,7 +333,7 @@ void CBaLAwardMenu::OnEnter() {
 void CBaLAwardMenu::GoNext() {
     CTournament* t = CTournament::GetTournament();
     if (t && t->GetCurTourType() == CBecomeLegend::kType)
-        m_pFactory->ChangeMenu(kHubMenu, 0);
+        m_pFactory->ChangeMenu(kHeroStatsHubMenu, 0);
 }
 
 void CBaLAwardMenu::GoBack() {
@@ -344,7 +341,7 @@ void CBaLAwardMenu::GoBack() {
     if (!t || t->GetCurTourType() != CBecomeLegend::kType)
         return;
     m_pFactory->m_nMode = kModeLeaguePanel;
-    m_pFactory->ChangeMenu(kHubMenu, 0);
+    m_pFactory->ChangeMenu(kHeroStatsHubMenu, 0);
 }
 
 void CBaLAwardMenu::DrawBG(CGraphics* g) {
@@ -365,7 +362,7 @@ void CBaLAwardMenu::DrawItems(CGraphics* g) {
     const int o = std::clamp(GetOrientation(), 0, 3);
     const int x0 = SX(kOrigin[o][0]);
     const int y0 = SY(kOrigin[o][1]) + (StringInGame::IsWideLanguage(m_pHost->GetLanguageIndex()) ? 10 : 0);
-    g->m_color = kRule;
+    g->m_color = kHeroStatsRule;
     for (int j = 0; j <= m_rows; ++j)
         g->FillRect(x0, y0 + SY(10) + j * SY(m_pitch), SX(391), 1);
     g->m_color = kWhite;
@@ -396,12 +393,12 @@ void CBaLAwardMenu::DrawPromising(CGraphics* g, int x0, int y0) {
     for (int i = 0; i < shown; ++i) {
         const PromisingYoungerInfo& p = m_promising[static_cast<size_t>(i)];
         const int y = y0 + SY(16) + i * SY(m_pitch);
-        DrawNumber(g, font, i + 1, x0 + SX(35), y, 17);
+        HeroStatsDrawNumber(g, font, i + 1, x0 + SX(35), y, 17);
         font->DrawString(g, TextOr(CDataBase::GetPlayerName(static_cast<unsigned short>(p.playerId))), x0 + SX(125), y,
                          17);
-        if (ValidTeam(p.teamId))
+        if (HeroStatsValidTeam(p.teamId))
             font->DrawString(g, CDataBase::GetTeamName(p.teamId), x0 + SX(260), y, 17);
-        font->DrawString(g, Tenths(p.rating, language).c_str(), x0 + SX(355), y, 17);
+        font->DrawString(g, HeroSeasonRules::Tenths(p.rating, language).c_str(), x0 + SX(355), y, 17);
     }
 }
 
@@ -426,7 +423,7 @@ void CBaLAwardMenu::DrawBest11(CGraphics* g, int x0, int y0) {
             continue;
         font->DrawString(g, TextOr(CDataBase::GetPlayerName(static_cast<unsigned short>(b.playerId))), x0 + SX(125), y,
                          17);
-        if (ValidTeam(b.teamId))
+        if (HeroStatsValidTeam(b.teamId))
             font->DrawString(g, CDataBase::GetTeamName(b.teamId), x0 + SX(260), y, 17);
     }
 }
@@ -454,7 +451,7 @@ void CBaLAwardMenu::DrawBestPlayer(CGraphics* g, int x0, int y0) {
             font->DrawString(g, TextOr(CDataBase::GetPlayerName(static_cast<unsigned short>(b.playerId))), x, y, 20);
             break;
         case 1:
-            if (ValidTeam(b.teamId))
+            if (HeroStatsValidTeam(b.teamId))
                 font->DrawString(g, CDataBase::GetTeamName(b.teamId), x, y, 20);
             break;
         case 2: {
@@ -464,7 +461,7 @@ void CBaLAwardMenu::DrawBestPlayer(CGraphics* g, int x0, int y0) {
             break;
         }
         case 3:
-            DrawNumber(g, font, record.age, x, y, 20);
+            HeroStatsDrawNumber(g, font, record.age, x, y, 20);
             break;
         case 4:
             std::snprintf(text, sizeof text, "%d cm", record.height);

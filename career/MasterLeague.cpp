@@ -24,14 +24,14 @@ namespace {
 constexpr int kGradeAClubs = 20;
 constexpr int kGradeBClubs = 12;
 constexpr int kCupClubs = 32;
-constexpr int kLeagueCupType = 27;
-constexpr int kChampionsCupType = 1;
+constexpr int kMasterLeagueLeagueCupType = 27;
+constexpr int kMasterLeagueChampionsCupType = 1;
 
-void LogCareer(const std::string& text) { appDebugLog("CAREER", text.c_str()); }
+void MasterLeagueLogCareer(const std::string& text) { appDebugLog("CAREER", text.c_str()); }
 
 bool ValidLeagueType(int type) { return type >= 6 && type <= 15; }
 
-bool Contains(const std::vector<uint16_t>& list, uint16_t id) {
+bool MasterLeagueContains(const std::vector<uint16_t>& list, uint16_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
@@ -171,14 +171,16 @@ bool CMasterLeague::GetGradeBTeam(int leagueType, unsigned short team, std::vect
 
 bool CMasterLeague::Init(int leagueType, unsigned short team) {
     if (!ValidLeagueType(leagueType) || team >= kTeamCount) {
-        LogCareer("no career for club " + std::to_string(team) + " of league type " + std::to_string(leagueType));
+        MasterLeagueLogCareer("no career for club " + std::to_string(team) + " of league type " +
+                              std::to_string(leagueType));
         return false;
     }
     // The draws come first: a career that cannot be drawn leaves the object as it was.
     m_spareGradeBTeams.clear();
     std::vector<uint16_t> gradeB;
     if (!GetGradeBTeam(leagueType, team, gradeB)) {
-        LogCareer("league type " + std::to_string(leagueType) + " has too few second-division clubs for a career");
+        MasterLeagueLogCareer("league type " + std::to_string(leagueType) +
+                              " has too few second-division clubs for a career");
         return false;
     }
     std::vector<uint16_t> league = {team};
@@ -190,7 +192,8 @@ bool CMasterLeague::Init(int leagueType, unsigned short team) {
     std::set<uint16_t> spare = m_spareGradeBTeams;
     DrawWithoutRepeat(spare, league, kGradeAClubs, gradeA);
     if (gradeA.size() < kGradeAClubs) {
-        LogCareer("league type " + std::to_string(leagueType) + " has too few first-division clubs for a career");
+        MasterLeagueLogCareer("league type " + std::to_string(leagueType) +
+                              " has too few first-division clubs for a career");
         return false;
     }
 
@@ -215,7 +218,7 @@ bool CMasterLeague::Init(int leagueType, unsigned short team) {
     std::vector<uint16_t> all = gradeA;
     all.insert(all.end(), league.begin(), league.end());
     ShuffleTeams(all);
-    m_pLeagueCupRuler->InitTeams(all, team, kLeagueCupType);
+    m_pLeagueCupRuler->InitTeams(all, team, kMasterLeagueLeagueCupType);
     InitChampionTeams(false);
 
     ResetPlayerRecords();
@@ -250,14 +253,14 @@ void CMasterLeague::InitChampionTeams(bool afterSeason) {
         const int first = ITeamGroup::GetGroupMLStart(group), count = ITeamGroup::GetGroupMLCount(group);
         for (int n = 0; n < count && (n < 6 || clubs.size() < 4); ++n) {
             const uint16_t id = static_cast<uint16_t>(first + n);
-            if (id != m_myTeamId && !Contains(top, id))
+            if (id != m_myTeamId && !MasterLeagueContains(top, id))
                 clubs.push_back(id);
         }
         while (clubs.size() > 4)
             clubs.erase(clubs.begin() + Math::Random(static_cast<int>(clubs.size()) - 1));
         field.insert(field.end(), clubs.begin(), clubs.end());
     }
-    m_pChampionRuler->InitTeams(field, m_myTeamId, kChampionsCupType);
+    m_pChampionRuler->InitTeams(field, m_myTeamId, kMasterLeagueChampionsCupType);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -291,7 +294,7 @@ std::vector<GradeItem>* CMasterLeague::GetUpDownGradeItems() {
     std::vector<uint16_t> league = SortedIds(table);
     std::vector<uint16_t> other;
     for (const TeamSortItem& r : m_pLeagueCupRuler->GetTeamSorted())
-        if (!Contains(league, r.teamId))
+        if (!MasterLeagueContains(league, r.teamId))
             other.push_back(r.teamId);
     std::sort(other.begin(), other.end());
     auto points = [&](size_t place) { return static_cast<uint16_t>(table[place].points); };
@@ -328,16 +331,16 @@ void CMasterLeague::SwitchGradeABTeams(std::vector<uint16_t>& all, std::vector<u
         if (id != m_gradeItems[out].teamId && id != m_gradeItems[out + 1].teamId)
             league.push_back(id);
     for (size_t k = in; k < in + 2; ++k)
-        if (!Contains(league, m_gradeItems[k].teamId))
+        if (!MasterLeagueContains(league, m_gradeItems[k].teamId))
             league.push_back(m_gradeItems[k].teamId);
     std::vector<uint16_t> other;
     for (const TeamSortItem& r : m_pLeagueCupRuler->GetTeamSorted()) {
         all.push_back(r.teamId);
-        if (!Contains(league, r.teamId))
+        if (!MasterLeagueContains(league, r.teamId))
             other.push_back(r.teamId);
     }
     // The list ends as the division the user plays next season.
-    if (!Contains(league, m_myTeamId))
+    if (!MasterLeagueContains(league, m_myTeamId))
         std::swap(league, other);
 }
 
@@ -366,8 +369,8 @@ bool CMasterLeague::BuildNextSeason(bool gradeB) {
     const int size = BlockSize();
     if (size <= m_saveRoom)
         return true;
-    LogCareer("the next season is not started: its state would need " + std::to_string(size) + " of the save's " +
-              std::to_string(m_saveRoom) + " bytes; the finished season is kept");
+    MasterLeagueLogCareer("the next season is not started: its state would need " + std::to_string(size) +
+                          " of the save's " + std::to_string(m_saveRoom) + " bytes; the finished season is kept");
     CMemoryStream back(finished.data(), keptSize);
     const bool restored = Load(back, false, false);
     ELEVEN_ASSERT(restored, "the finished season reads back from its own block");
@@ -399,7 +402,7 @@ void CMasterLeague::StartNextSeason() {
     SwitchGradeABTeams(all, league);
     m_pLeague->InitTeams(league, m_myTeamId, m_clType);
     ShuffleTeams(all);
-    m_pLeagueCupRuler->InitTeams(all, m_myTeamId, kLeagueCupType);
+    m_pLeagueCupRuler->InitTeams(all, m_myTeamId, kMasterLeagueLeagueCupType);
 
     m_week = 0;
     m_matchDay = MATCH_DAY_FIRST;
@@ -486,9 +489,9 @@ bool CMasterLeague::Load(CStream& s, bool onlyHead, bool oldFormat) {
     const bool gameOver = s.ReadUByte() != 0;
     if (!ValidLeagueType(leagueType) || team >= kTeamCount || season < 0 || date[0] < 0 ||
         date[0] >= CCalendar::kWeeks || date[1] < 0 || date[1] >= CCalendar::kDays) {
-        LogCareer("career state: league type " + std::to_string(leagueType) + ", club " + std::to_string(team) +
-                  ", season " + std::to_string(season) + " or date " + std::to_string(date[0]) + "/" +
-                  std::to_string(date[1]) + " out of range");
+        MasterLeagueLogCareer("career state: league type " + std::to_string(leagueType) + ", club " +
+                              std::to_string(team) + ", season " + std::to_string(season) + " or date " +
+                              std::to_string(date[0]) + "/" + std::to_string(date[1]) + " out of range");
         return false;
     }
     m_clType = leagueType;
@@ -517,7 +520,7 @@ bool CMasterLeague::Load(CStream& s, bool onlyHead, bool oldFormat) {
 
     const int n = s.ReadIntBE();
     if (n < 0 || n > kSquadLimit) {
-        LogCareer("career state: " + std::to_string(n) + " squad records");
+        MasterLeagueLogCareer("career state: " + std::to_string(n) + " squad records");
         return false;
     }
     m_playerRecords.assign(static_cast<size_t>(n), PlayerGoalAssist{});
@@ -550,7 +553,7 @@ bool CMasterLeague::Load(CStream& s, bool onlyHead, bool oldFormat) {
     m_gradeItems.clear();
     m_inChampionsCup = m_pChampionRuler->GetRankingRound(m_myTeamId) != -1;
     if (s.RanShort()) {
-        LogCareer("career state: the block ends early");
+        MasterLeagueLogCareer("career state: the block ends early");
         return false;
     }
     return true;

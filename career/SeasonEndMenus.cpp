@@ -18,28 +18,23 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/StandingsMenus.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 
-using namespace SeasonEndRules;
-
 namespace {
 
-constexpr int kTitleText = 2089;
-constexpr int kModeHeroClub = 25;
-constexpr int kModeHeroNational = 26;
+constexpr int kSeasonEndTitleText = 2089;
+constexpr int kSeasonEndModeHeroClub = 25;
+constexpr int kSeasonEndModeHeroNational = 26;
 constexpr int kMasterLeagueHub = 81;
 constexpr int kHeroHub = 95;
 constexpr int kTransferOffer = 97;
 constexpr int kUpDownMenu = 121;
-constexpr uint32_t kRuleColour = 0xFF533D85u;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kSeasonEndRuleColour = 0xFF533D85u;
 constexpr uint32_t kBoxFill = 0x80000000u;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-
-bool ValidTeam(int team) { return team >= 0 && team < kTeamCount; }
+bool SeasonEndValidTeam(int team) { return team >= 0 && team < kTeamCount; }
 
 int RunningType() {
     CTournament* t = CTournament::GetTournament();
@@ -61,7 +56,7 @@ const char* DecimalSign(int language) {
     return sign && sign[0] ? sign : ".";
 }
 
-const char* TextOr(int id) {
+const char* SeasonEndTextOr(int id) {
     const char* text = id >= 0 ? StringInGame::GetText(id) : nullptr;
     return text ? text : "";
 }
@@ -90,7 +85,7 @@ SeasonRecordView RecordOf(int season, int mode) {
         if (IMatchRuler* cup = ml->GetTypeRuler(CCalendar::MATCH_CHAMPIONS_CUP))
             view.cupStage = view.record.championsCupRound != 0xFF && cup->IsGrouped();
     } else if (CBecomeLegend* hero = RunningType() == CBecomeLegend::kType ? GetBecomeLegend() : nullptr) {
-        const bool national = mode == kModeHeroNational;
+        const bool national = mode == kSeasonEndModeHeroNational;
         view.record = national ? hero->GetYearRecrodsNational(season) : hero->GetYearRecrods(season);
         view.club = view.record.row.teamId;
         if (IMatchRuler* cup = hero->GetTypeRuler(national ? 4 : 2))
@@ -102,7 +97,7 @@ SeasonRecordView RecordOf(int season, int mode) {
 void DrawClub(CMenuFactory* factory, CGraphics* g, CFont* font, int club, int flagX, int flagY, float scale, int nameX,
               int nameY) {
     // A club outside the database (or 0xFFFF) shows no flag and no name.
-    if (!ValidTeam(club))
+    if (!SeasonEndValidTeam(club))
         return;
     g->m_color = kWhite;
     if (scale >= 1.0f)
@@ -245,7 +240,7 @@ void CUpDownGradeMenu::UpdateTouchpad() {
         m_pFactory->PlaySFX(373);
 }
 
-void CUpDownGradeMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, kTitleText); }
+void CUpDownGradeMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, kSeasonEndTitleText); }
 
 void CUpDownGradeMenu::DrawItems(CGraphics* g) {
     if (!g)
@@ -277,7 +272,7 @@ void CUpDownGradeMenu::DrawItems(CGraphics* g) {
             font->SetFontColor(0);
             font->DrawString(g, LabelNumber(113, kPlace[i]), upper ? 191 : 19 + SX(81), y, 3);
         }
-        if (ValidTeam(row.teamId)) {
+        if (SeasonEndValidTeam(row.teamId)) {
             g->m_color = kWhite;
             m_pFactory->DrawFlagInBox(g, row.teamId, 298, y - 29, 76, 53);
             // The whole name, shrunk when it is wider than its room between the flag and the mark.
@@ -302,7 +297,7 @@ void CUpDownGradeMenu::DrawItems(CGraphics* g) {
         title->DrawString(g, SeasonLabel(m_shownSeason, language).c_str(), TitleBarTextRight(), SY(15), 10);
     }
     if (m_refused)
-        DrawMessageBox(g, kNoRoomText);
+        DrawMessageBox(g, SeasonEndRules::kNoRoomText);
 }
 
 void CUpDownGradeMenu::Describe(std::string& out) const {
@@ -332,10 +327,10 @@ void CGameSeasonResultsMenu::OnEnter() {
 }
 
 void CGameSeasonResultsMenu::Show(const std::vector<SeasonResultInfo>& honours) {
-    m_honours = ValidHonours(honours);
+    m_honours = SeasonEndRules::ValidHonours(honours);
     m_index = 0;
     m_type = m_honours.empty() ? -1 : m_honours[0].kind;
-    m_nNextLabel = TrophyNextLabel(0, static_cast<int>(m_honours.size()));
+    m_nNextLabel = SeasonEndRules::TrophyNextLabel(0, static_cast<int>(m_honours.size()));
 }
 
 void CGameSeasonResultsMenu::OnExit() { m_pFactory->ReleaseMenuSprite(MENU_SPRITE_CUPS); }
@@ -346,15 +341,15 @@ void CGameSeasonResultsMenu::GoNext() {
         ++m_index;
         m_type = m_honours[static_cast<size_t>(m_index)].kind;
         m_nPressedCommand = kCommandNone;
-        m_nNextLabel = TrophyNextLabel(m_index, count);
+        m_nNextLabel = SeasonEndRules::TrophyNextLabel(m_index, count);
         return;
     }
     m_nNextLabel = 0;
-    m_pFactory->ChangeMenu(AfterTrophies(m_competitionType), 0);
+    m_pFactory->ChangeMenu(SeasonEndRules::AfterTrophies(m_competitionType), 0);
 }
 
 void CGameSeasonResultsMenu::DrawTitle(CGraphics* g) {
-    CMenu::DrawTitle(g, TrophyTitle(static_cast<int>(m_honours.size())));
+    CMenu::DrawTitle(g, SeasonEndRules::TrophyTitle(static_cast<int>(m_honours.size())));
 }
 
 void CGameSeasonResultsMenu::DrawItems(CGraphics* g) {
@@ -362,7 +357,7 @@ void CGameSeasonResultsMenu::DrawItems(CGraphics* g) {
         return;
     g->m_color = kBoxFill;
     g->FillRect(SX(50), SY(50), SX(380), SY(220));
-    g->m_color = kRuleColour;
+    g->m_color = kSeasonEndRuleColour;
     g->DrawRect(SX(50), SY(50), SX(380), SY(220));
     g->m_color = kWhite;
     CFont* font = m_pFonts[2];
@@ -379,10 +374,10 @@ void CGameSeasonResultsMenu::DrawItems(CGraphics* g) {
     if (m_type >= 20 && m_type <= 24)
         font->DrawString(g, StandingsRules::CompetitionName(h.clType), SX(240), SY(90), 17);
     if (ASprite* cups = m_pFactory->GetMenuSprite(MENU_SPRITE_CUPS)) {
-        const int frame = TrophyFrame(m_type);
+        const int frame = SeasonEndRules::TrophyFrame(m_type);
         if (frame >= 0 && frame < cups->GetFrameCount()) {
             g->m_color = kWhite;
-            cups->PaintFrame(g, frame, SX(175 + TrophyOffset(m_type)), SY(110), 0, 0, 0);
+            cups->PaintFrame(g, frame, SX(175 + SeasonEndRules::TrophyOffset(m_type)), SY(110), 0, 0, 0);
         }
     }
 }
@@ -416,15 +411,15 @@ void CFinalSeasonResultMenu::OnEnter() {
         honours = bal->GetResultInfos();
         hero = true;
     }
-    SeasonRecordView view = RecordOf(season, kModeHeroClub);
-    Show(view, season, SummaryHonours(honours, hero));
+    SeasonRecordView view = RecordOf(season, kSeasonEndModeHeroClub);
+    Show(view, season, SeasonEndRules::SummaryHonours(honours, hero));
 }
 
 void CFinalSeasonResultMenu::Show(const SeasonRecordView& view, int season, const std::vector<SeasonResultInfo>& honours) {
     m_view = view;
     m_season = season;
     m_honours = honours;
-    m_lines = HonourLines(m_honours);
+    m_lines = SeasonEndRules::HonourLines(m_honours);
     m_creep.Reset();
 }
 
@@ -444,14 +439,14 @@ void CFinalSeasonResultMenu::UpdateTouchpad() {
     m_creep.Touch(down && x > 45 && x < 436 && y > 99 && y <= 234, y);
 }
 
-void CFinalSeasonResultMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, kTitleText); }
+void CFinalSeasonResultMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, kSeasonEndTitleText); }
 
 void CFinalSeasonResultMenu::DrawItems(CGraphics* g) {
-    m_creep.Step(Rows() * kSummaryRowStep);
+    m_creep.Step(Rows() * SeasonEndRules::kSummaryRowStep);
     if (!g)
         return;
     const int language = m_pHost->GetLanguageIndex();
-    g->m_color = kRuleColour;
+    g->m_color = kSeasonEndRuleColour;
     g->DrawRect(SX(9), SY(40), SX(462), SY(246));
     g->FillRect(SX(9), SY(66), SX(462), 1);
     g->m_color = kWhite;
@@ -462,7 +457,7 @@ void CFinalSeasonResultMenu::DrawItems(CGraphics* g) {
         const TeamSortItemEx& r = m_view.record;
         g->SetClip(SX(46), SY(kBoxTop), SX(420), SY(kBoxHeight));
         const int top = 126 - m_creep.Offset();
-        auto rowY = [&](int row) { return SY(top + kSummaryRowStep * row); };
+        auto rowY = [&](int row) { return SY(top + SeasonEndRules::kSummaryRowStep * row); };
         font->SetFontColor(5);
         font->DrawString(g, 115, SX(65), rowY(0), 20);
         font->DrawString(g, StandingsRules::CompetitionName(r.leagueType), SX(80), rowY(1), 20);
@@ -472,17 +467,20 @@ void CFinalSeasonResultMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, 2072, SX(65), rowY(5), 20);
         font->SetFontColor(0);
         font->DrawString(g, LabelNumber(1570, r.leagueRank), SX(260), rowY(1), 20);
-        font->DrawString(g, FormatWinRatio(r.winRatio, DecimalSign(language), true).c_str(), SX(260), rowY(2), 20);
-        font->DrawString(g, TextOr(RoundText(r.leagueCupRound)), SX(260), rowY(3), 20);
-        font->DrawString(g, ChampionsCupText(RoundOfByte(r.championsCupRound)), SX(260), rowY(4), 20);
+        font->DrawString(g, SeasonEndRules::FormatWinRatio(r.winRatio, DecimalSign(language), true).c_str(), SX(260),
+                         rowY(2), 20);
+        font->DrawString(g, SeasonEndTextOr(SeasonEndRules::RoundText(r.leagueCupRound)), SX(260), rowY(3), 20);
+        font->DrawString(g, SeasonEndRules::ChampionsCupText(SeasonEndRules::RoundOfByte(r.championsCupRound)), SX(260),
+                         rowY(4), 20);
         for (size_t i = 0; i < m_lines.size(); ++i) {
-            const HonourLine& line = m_lines[i];
-            const int y = rowY(kSummaryFixedRows + static_cast<int>(i));
+            const SeasonEndRules::HonourLine& line = m_lines[i];
+            const int y = rowY(SeasonEndRules::kSummaryFixedRows + static_cast<int>(i));
             font->SetFontColor(5);
-            font->DrawString(g, TextOr(line.text), SX(line.x), y, 20);
+            font->DrawString(g, SeasonEndTextOr(line.text), SX(line.x), y, 20);
             if (line.award) {
                 font->SetFontColor(0);
-                const char* name = line.playerId == kNoPlayer ? TextOr(2378) : CDataBase::GetPlayerName(line.playerId);
+                const char* name =
+                    line.playerId == kNoPlayer ? SeasonEndTextOr(2378) : CDataBase::GetPlayerName(line.playerId);
                 font->DrawString(g, name ? name : "", SX(260), y, 20);
             }
         }
@@ -550,13 +548,13 @@ void CSeasonResultMenu::GoBack() {
     m_pFactory->ChangeMenu(RunningType() == CMasterLeague::kType ? kMasterLeagueHub : kHeroHub, 0);
 }
 
-void CSeasonResultMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, kTitleText); }
+void CSeasonResultMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, kSeasonEndTitleText); }
 
 void CSeasonResultMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     if (!g)
         return;
-    g->m_color = kRuleColour;
+    g->m_color = kSeasonEndRuleColour;
     g->DrawRect(SX(8), SY(40), SX(460), SY(245));
     for (int y = 122; y <= 272; y += 25)
         g->FillRect(SX(35), SY(y), SX(405), 1);
@@ -607,9 +605,9 @@ void CSeasonResultMenu::DrawItems(CGraphics* g) {
     CFont* font = m_pFonts[2];
     if (!font)
         return;
-    const std::string ratio = FormatWinRatio(r.winRatio, DecimalSign(language), false);
+    const std::string ratio = SeasonEndRules::FormatWinRatio(r.winRatio, DecimalSign(language), false);
     font->SetFontColor(5);
-    if (m_pFactory->m_nMode != kModeHeroNational) {
+    if (m_pFactory->m_nMode != kSeasonEndModeHeroNational) {
         font->DrawString(g, StandingsRules::CompetitionName(r.leagueType), SX(70), SY(182), 20);
         font->DrawString(g, 2003, SX(70), SY(205), 20);
         font->DrawString(g, 71, SX(70), SY(228), 20);
@@ -617,9 +615,9 @@ void CSeasonResultMenu::DrawItems(CGraphics* g) {
         font->SetFontColor(0);
         font->DrawString(g, LabelNumber(1570, r.leagueRank), SX(260), SY(182), 20);
         font->DrawString(g, ratio.c_str(), SX(260), SY(205), 20);
-        font->DrawString(g, TextOr(RoundText(r.leagueCupRound)), SX(260), SY(228), 20);
-        font->DrawString(g, m_view.cupStage ? 1923 : GetChampionStrId(RoundOfByte(r.championsCupRound)), SX(260), SY(253),
-                         20);
+        font->DrawString(g, SeasonEndTextOr(SeasonEndRules::RoundText(r.leagueCupRound)), SX(260), SY(228), 20);
+        font->DrawString(g, m_view.cupStage ? 1923 : GetChampionStrId(SeasonEndRules::RoundOfByte(r.championsCupRound)),
+                         SX(260), SY(253), 20);
     } else {
         font->DrawString(g, 47, SX(70), SY(178), 20);
         font->DrawString(g, 2003, SX(70), SY(202), 20);
@@ -636,5 +634,5 @@ void CSeasonResultMenu::Describe(std::string& out) const {
     out += "team=" + std::to_string(m_view.club) + "\n";
     out += "arrows=" + std::to_string(m_arrows ? 1 : 0) + "\n";
     out += "cup_stage=" + std::to_string(m_view.cupStage ? 1 : 0) + "\n";
-    out += "win_ratio=" + FormatWinRatio(m_view.record.winRatio, ".", false) + "\n";
+    out += "win_ratio=" + SeasonEndRules::FormatWinRatio(m_view.record.winRatio, ".", false) + "\n";
 }

@@ -19,6 +19,7 @@
 #include "menus/ComposeMainMenu.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,16 +27,12 @@
 
 namespace {
 
-constexpr int kHubMenu = 81;
-constexpr int kClubChoiceMenu = 16;
-constexpr int kKitMenu = 2;
-constexpr int kListSound = 373;
+constexpr int kTransferHubMenu = 81;
+constexpr int kTransferClubChoiceMenu = 16;
+constexpr int kTransferKitMenu = 2;
+constexpr int kTransferListSound = 373;
 constexpr int kQuestion = 1;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kRule = 0xFF533D85u;
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+constexpr uint32_t kTransferRule = 0xFF533D85u;
 
 int ValueOf(const SPlayerExDatabase& p) { return static_cast<int>(p.MarketValue()); }
 
@@ -242,7 +239,7 @@ void CMLTransferBaseMenu::Scroll(bool down) {
         return;
     }
     if (down ? TransferRules::Down(m_window, Rows()) : TransferRules::Up(m_window, Rows()))
-        m_pFactory->PlaySFX(kListSound);
+        m_pFactory->PlaySFX(kTransferListSound);
     ShowSelected();
 }
 
@@ -281,7 +278,7 @@ void CMLTransferBaseMenu::UpdateTouchpad() {
         m_touchX = x;
         m_touchY = y;
         if (m_card.StartSlide(right))
-            m_pFactory->PlaySFX(kListSound);
+            m_pFactory->PlaySFX(kTransferListSound);
     }
 }
 
@@ -312,7 +309,7 @@ void CMLTransferBaseMenu::DrawFrames(CGraphics* g) {
     for (const auto& b : boxes) {
         g->m_color = 0x70000000u;
         g->FillRect(SX(b[0]), SY(b[1]), SX(b[2]), SY(b[3]));
-        g->m_color = kRule;
+        g->m_color = kTransferRule;
         g->DrawRect(SX(b[0]), SY(b[1]), SX(b[2]), SY(b[3]));
     }
     g->m_color = kWhite;
@@ -346,7 +343,7 @@ void CMLTransferBaseMenu::DrawScrollingRows(CGraphics* g, bool customNames, cons
     }
     // A twelfth row's strip when more players follow.
     if (m_window.first + TransferRules::kRows < Rows()) {
-        g->m_color = kRule;
+        g->m_color = kTransferRule;
         g->FillRect(SX(10), SY(70 + 19 * TransferRules::kRows), SX(250), 2);
         g->m_color = kWhite;
     }
@@ -390,7 +387,7 @@ bool CMLTransferBaseMenu::ButtonLit(int button) const {
 void CMLTransferBaseMenu::DrawPopup(CGraphics* g, int questionText) {
     g->m_color = 0x80000000u;
     g->FillRect(SX(100), SY(90), SX(280), SY(180));
-    g->m_color = kRule;
+    g->m_color = kTransferRule;
     g->DrawRect(SX(100), SY(90), SX(280), SY(181));
     g->m_color = kWhite;
     CFont* font = m_pFonts[2] ? m_pFonts[2] : m_pFonts[1];
@@ -475,7 +472,7 @@ int CMasterLeagueReleaseMenu::ConfirmChoice(CMasterLeague& career, uint16_t id, 
 
 void CMasterLeagueReleaseMenu::GoBack() {
     if (!PopupTakesBack())
-        m_pFactory->ChangeMenu(kHubMenu, 0);
+        m_pFactory->ChangeMenu(kTransferHubMenu, 0);
 }
 
 void CMasterLeagueReleaseMenu::DrawItems(CGraphics* g) { DrawScrollingScreen(g, false, m_slotFlags); }
@@ -521,7 +518,7 @@ void CMasterLeagueTeamValueMenu::GoBack() {
     if (PopupTakesBack())
         return;
     m_pFactory->m_nMode = 14;
-    m_pFactory->ChangeMenu(kClubChoiceMenu, 0);
+    m_pFactory->ChangeMenu(kTransferClubChoiceMenu, 0);
 }
 
 void CMasterLeagueTeamValueMenu::Describe(std::string& out) const {
@@ -570,7 +567,7 @@ void CMasterLeaguePagedTransferMenu::OnEnter() {
 void CMasterLeaguePagedTransferMenu::MoveTo(int cursor) {
     // The queue's list sounds on a move; the results move silently.
     if (!m_results && cursor != m_pagedCursor)
-        m_pFactory->PlaySFX(kListSound);
+        m_pFactory->PlaySFX(kTransferListSound);
     m_pagedCursor = cursor;
     ShowSelected();
 }
@@ -581,30 +578,30 @@ void CMasterLeaguePagedTransferMenu::OnItemMoveUp() { MoveTo(TransferRules::Page
 
 void CMasterLeaguePagedTransferMenu::GoNext() {
     if (!m_results) {
-        m_pFactory->ChangeMenu(kHubMenu, 0);
+        m_pFactory->ChangeMenu(kTransferHubMenu, 0);
         return;
     }
     CMasterLeague* career = GetMasterLeague();
     if (!career || !career->HasMatch()) {
-        m_pFactory->ChangeMenu(kHubMenu, 0);
+        m_pFactory->ChangeMenu(kTransferHubMenu, 0);
     } else if (career->HasMyMatch()) {
         // The day's match as the hub sets it up: both teams, the home ground, the day's weather and ball.
         CComposeMainMenu::InitNewMatchInfo(m_pFactory, m_pHost, career);
-        m_pFactory->ChangeMenu(kKitMenu, 0);
+        m_pFactory->ChangeMenu(kTransferKitMenu, 0);
     } else {
         career->GotoNextRound();
-        m_pFactory->ChangeMenu(kHubMenu, 0);
+        m_pFactory->ChangeMenu(kTransferHubMenu, 0);
     }
 }
 
 void CMasterLeaguePagedTransferMenu::GoBack() {
     if (!m_results)
-        m_pFactory->ChangeMenu(kHubMenu, 0);
+        m_pFactory->ChangeMenu(kTransferHubMenu, 0);
 }
 
 void CMasterLeaguePagedTransferMenu::DrawItems(CGraphics* g) {
     DrawFrames(g);
-    g->m_color = kRule;
+    g->m_color = kTransferRule;
     g->DrawRect(SX(10), SY(44), SX(252), SY(30));
     g->m_color = 0xFF000000u;
     g->FillRect(SX(12), SY(46), SX(248), SY(26));

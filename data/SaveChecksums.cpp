@@ -9,8 +9,6 @@
 #include <cstring>
 #include <zlib.h>
 
-using namespace SaveLayout;
-
 namespace SaveChecksums {
 
 static const uint8_t kMagic[4] = {'Z', 'Q', 'S', '2'};
@@ -19,22 +17,22 @@ static const uint8_t kMagicV1[4] = {'Z', 'Q', 'S', '1'};
 Range BlockRange(int block) {
     switch (block) {
     case kProfile:
-        return {0, kHeaderEnd};
+        return {0, SaveLayout::kHeaderEnd};
     case kSuspendedMatch:
-        return {kMatchFlagOffset, kChallengeOffset - kMatchFlagOffset};
+        return {SaveLayout::kMatchFlagOffset, SaveLayout::kChallengeOffset - SaveLayout::kMatchFlagOffset};
     case kChallenges:
-        return {kChallengeOffset, kChallengeSize};
+        return {SaveLayout::kChallengeOffset, SaveLayout::kChallengeSize};
     case kMainDataBase:
-        return {kMainDataBaseOffset, kDataBaseSize};
+        return {SaveLayout::kMainDataBaseOffset, SaveLayout::kDataBaseSize};
     default:
         break;
     }
     if (block >= kCopyBlock0 && block < kRulerBlock0) {
         int type = block - kCopyBlock0;
-        return {CopyOffset(type), type == kLadderType ? 0 : kDataBaseSize};
+        return {SaveLayout::CopyOffset(type), type == SaveLayout::kLadderType ? 0 : SaveLayout::kDataBaseSize};
     }
     if (block >= kRulerBlock0 && block < kBlockCount) {
-        const RulerRegion& region = kRulerRegions[block - kRulerBlock0];
+        const SaveLayout::RulerRegion& region = SaveLayout::kRulerRegions[block - kRulerBlock0];
         return {region.offset, region.room};
     }
     return {0, 0};

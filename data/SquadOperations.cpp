@@ -157,7 +157,7 @@ template <typename T> static void RemoveEntry(std::vector<T>& list, int at) {
 // Editor
 
 // Copies a name of at most n bytes, stopping at its terminator, and zero-fills the rest of the field.
-static void CopyName(uint8_t* field, const char* name, size_t n) {
+static void SquadOperationsCopyName(uint8_t* field, const char* name, size_t n) {
     std::memset(field, 0, n);
     if (name)
         std::memcpy(field, name, strnlen(name, n));
@@ -167,7 +167,7 @@ void CSquadOperations::RenameTeam(int team, const char* name) {
     if (!ValidTeam(team))
         return;
     STeamExDatabase& t = m_db.teams[static_cast<size_t>(team)];
-    CopyName(t.b + 21, name, kNameBytes);
+    SquadOperationsCopyName(t.b + 21, name, kNameBytes);
     t.b[12] = 1;
 }
 
@@ -175,7 +175,7 @@ void CSquadOperations::RenameTeamAbbr(int team, const char* abbr) {
     if (!ValidTeam(team))
         return;
     STeamExDatabase& t = m_db.teams[static_cast<size_t>(team)];
-    CopyName(t.b + 17, abbr, 3);
+    SquadOperationsCopyName(t.b + 17, abbr, 3);
     t.b[13] = 1;
 }
 
@@ -186,7 +186,7 @@ void CSquadOperations::RenamePlayer(int team, int slot, const char* name) {
     if (id >= m_db.players.size())
         return;
     SPlayerExDatabase& p = m_db.players[id];
-    CopyName(p.b + 54, name, kNameBytes + 1);
+    SquadOperationsCopyName(p.b + 54, name, kNameBytes + 1);
     p.b[70] = 0;
     p.b[36] = 1;
 }

@@ -20,13 +20,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace SaveLayout;
-
 // The smallest ruler block: the head every ruler writes (type, round, team, four settings bytes and
 // the 296-byte strategy record).
 static constexpr int kRulerHeadSize = 1 + 4 + 2 + 4 + 296;
 
-static void LogSave(const std::string& text) { appDebugLog("SAVE", text.c_str()); }
+static void TournamentSaveLogSave(const std::string& text) { appDebugLog("SAVE", text.c_str()); }
 
 // Runs write over a buffer of exactly size bytes and returns it.
 template <class Write> static std::vector<uint8_t> Encode(int size, Write&& write) {
@@ -60,7 +58,7 @@ bool CTournament::ReadBytes(int offset, int size, std::vector<uint8_t>& out, boo
 
 bool CTournament::WriteBlocks(std::vector<std::pair<int, std::vector<uint8_t>>>&& blocks) {
     if (m_unsaved) {
-        LogSave("nothing is written to the save file this run");
+        TournamentSaveLogSave("nothing is written to the save file this run");
         return false;
     }
     if (!m_sumsKnown && !RenewAllSums())
@@ -111,10 +109,11 @@ bool CTournament::WriteBlocks(std::vector<std::pair<int, std::vector<uint8_t>>>&
     const std::string path = SavePath();
     if (stat(path.c_str(), &st) == 0 && st.st_size > static_cast<off_t>(sums.fileLength)) {
         if (truncate(path.c_str(), static_cast<off_t>(sums.fileLength)) == 0)
-            LogSave("the " + std::to_string(st.st_size - static_cast<off_t>(sums.fileLength)) +
-                    " bytes past the end of the save file are removed");
+            TournamentSaveLogSave("the " + std::to_string(st.st_size - static_cast<off_t>(sums.fileLength)) +
+                                  " bytes past the end of the save file are removed");
         else
-            LogSave("the bytes past the end of the save file cannot be removed: " + std::string(strerror(errno)));
+            TournamentSaveLogSave("the bytes past the end of the save file cannot be removed: " +
+                                  std::string(strerror(errno)));
     }
     return true;
 }
@@ -135,7 +134,7 @@ bool CTournament::ReadSums(SaveChecksums::Sums& sums, bool quiet) {
     CFileStream file;
     if (!file.OpenPath(path.c_str(), kFileRead)) {
         if (!quiet)
-            LogSave("the save file has no block checksums yet; they are made now");
+            TournamentSaveLogSave("the save file has no block checksums yet; they are made now");
         return false;
     }
     int length = file.GetLength();
@@ -145,7 +144,7 @@ bool CTournament::ReadSums(SaveChecksums::Sums& sums, bool quiet) {
     if (whole && SaveChecksums::ParseSidecar(bytes, sums))
         return true;
     if (!quiet)
-        LogSave("the save file's block checksums in " + path + " are damaged; they are made anew");
+        TournamentSaveLogSave("the save file's block checksums in " + path + " are damaged; they are made anew");
     return false;
 }
 
@@ -153,7 +152,7 @@ bool CTournament::RenewAllSums() {
     if (m_unsaved)
         return false;
     std::vector<uint8_t> file;
-    if (!ReadBytes(0, kDeclaredSize, file, true))
+    if (!ReadBytes(0, SaveLayout::kDeclaredSize, file, true))
         return false;
     m_sums = SaveChecksums::AllHashes(file.data(), file.size(), m_header.savedFlags.data());
     std::vector<uint8_t> sidecar = SaveChecksums::EncodeSidecar(m_sums);
@@ -225,7 +224,8 @@ static bool EncodeInRoom(int room, const CTournament::BlockWriter& write, const 
     CMemoryStream stream(out.data(), room);
     write(stream);
     if (stream.RanShort()) {
-        LogSave(what + " needs more than its " + std::to_string(room) + " bytes in the save file; it was not saved");
+        TournamentSaveLogSave(what + " needs more than its " + std::to_string(room) +
+                              " bytes in the save file; it was not saved");
         return false;
     }
     out.resize(static_cast<size_t>(stream.GetPosition()));
@@ -244,7 +244,7 @@ bool CTournament::ReadBlock(int offset, int room, const BlockReader& read, const
     CMemoryStream stream(bytes.data(), static_cast<int>(bytes.size()));
     bool ok = read(stream) && !stream.RanShort();
     if (!ok)
-        LogSave(std::string(what) + " in the save file cannot be read");
+        TournamentSaveLogSave(std::string(what) + " in the save file cannot be read");
     return ok;
 }
 
@@ -281,7 +281,7 @@ int CTournament::SaveStartUpCheck() {
     const std::string path = SavePath();
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     if (!Folders::Writable(folder)) {
-        LogSave("the data folder " + folder + " cannot be written: nothing is saved");
+        TournamentSaveLogSave("the data folder " + folder + " cannot be written: nothing is saved");
         AddNotice(kFolderNotWritable);
     }
     return result;
@@ -319,8 +319,8 @@ int CTournament::CheckSaveFile() {
     std::string problem;
     // A save of this layout whose version field was hit reads as the old version: the sidecar tells
     // them apart, and such a save loads (its head mended) instead of going through the conversion.
-    if (!shortFile && version == kOldVersion && !CurrentLayoutVouched(length)) {
-        if (UpgradeDB(version, kVersion) && LoadFile(problem))
+    if (!shortFile && version == SaveLayout::kOldVersion && !CurrentLayoutVouched(length)) {
+        if (UpgradeDB(version, SaveLayout::kVersion) && LoadFile(problem))
             return kSaveLoaded;
         if (problem.empty())
             problem = "the old save could not be converted";
@@ -340,7 +340,8 @@ int CTournament::RefuseUnreadable(int error) {
     const std::string path = SavePath();
     const bool access = error == EACCES || error == EPERM;
     const std::string why = access ? "its permissions do not let the game read it" : strerror(error);
-    LogSave("the save file " + path + " cannot be read (" + why + "); it is left as it is and nothing is saved");
+    TournamentSaveLogSave("the save file " + path + " cannot be read (" + why +
+                          "); it is left as it is and nothing is saved");
     fprintf(stderr,
             "eleven: the save file %s cannot be read (%s); it is left as it is, and nothing will be saved this time\n",
             path.c_str(), why.c_str());
@@ -360,7 +361,8 @@ int CTournament::ReplaceDamaged(const std::string& problem) {
     if (aside.empty()) {
         // Without a place for the old file nothing may replace it: the game runs on a fresh profile
         // that is not saved.
-        LogSave("the save file is damaged (" + problem + ") and cannot be kept aside; progress is not saved");
+        TournamentSaveLogSave("the save file is damaged (" + problem +
+                              ") and cannot be kept aside; progress is not saved");
         fprintf(stderr, "eleven: the save file %s is damaged (%s) and cannot be kept aside; progress will not be saved\n",
                 path.c_str(), problem.c_str());
         ResetProfile();
@@ -369,7 +371,8 @@ int CTournament::ReplaceDamaged(const std::string& problem) {
         AddNotice(kNotSaved);
         return kSaveUnavailable;
     }
-    LogSave("the save file is damaged (" + problem + "); it is kept as " + aside + " and a new one is made");
+    TournamentSaveLogSave("the save file is damaged (" + problem + "); it is kept as " + aside +
+                          " and a new one is made");
     fprintf(stderr, "eleven: the save file %s was damaged (%s); it is kept as %s and a new one is made\n",
             path.c_str(), problem.c_str(), aside.c_str());
     const bool made = InitSave();
@@ -379,9 +382,9 @@ int CTournament::ReplaceDamaged(const std::string& problem) {
 }
 
 void CTournament::BuildFreshFile(std::vector<uint8_t>& file) {
-    file = Encode(kFreshFileSize, [&](CStream& s) {
+    file = Encode(SaveLayout::kFreshFileSize, [&](CStream& s) {
         SaveFileBlocks::WriteHeader(s, m_header);
-        s.SetPosition(kChallengeOffset);
+        s.SetPosition(SaveLayout::kChallengeOffset);
         SaveFileBlocks::WriteChallenge(s, m_challenge);
         SaveFileBlocks::WriteDataBase(s, m_db);
     });
@@ -396,7 +399,7 @@ bool CTournament::InitSave() {
     BuildFreshFile(file);
     std::string path = SavePath();
     if (!Folders::Ensure(path.substr(0, path.rfind('/') + 1))) {
-        LogSave("the data folder of " + path + " cannot be made");
+        TournamentSaveLogSave("the data folder of " + path + " cannot be made");
         return false;
     }
     return ReplaceSaveFile(file);
@@ -404,7 +407,7 @@ bool CTournament::InitSave() {
 
 bool CTournament::BlocksVouchedFor(const SaveChecksums::Sums& sums, int length) {
     namespace C = SaveChecksums;
-    if (length < kFreshFileSize)
+    if (length < SaveLayout::kFreshFileSize)
         return false;
     for (int block : {C::kChallenges, C::kMainDataBase}) {
         int present = 0;
@@ -422,7 +425,7 @@ SSaveHeader CTournament::RebuildHeader(const std::vector<uint8_t>& profile, cons
         // The head's lists read whole: only its first numbers were hit, and its values are kept (the
         // settings are checked for their ranges as every load does).
         SSaveHeader header = *read;
-        header.version = kVersion;
+        header.version = SaveLayout::kVersion;
         return header;
     }
     // The lists do not read: a new profile, with the trophies where their list still reads, and the
@@ -433,17 +436,17 @@ SSaveHeader CTournament::RebuildHeader(const std::vector<uint8_t>& profile, cons
     header.ResetControls();
     std::vector<uint8_t> bytes = profile;
     CMemoryStream s(bytes.data(), static_cast<int>(bytes.size()));
-    if (s.ReadIntBE() == kVersion) {
-        s.SetPosition(kNewTeamOffset);
+    if (s.ReadIntBE() == SaveLayout::kVersion) {
+        s.SetPosition(SaveLayout::kNewTeamOffset);
         header.newTeams = s.ReadIntLE();
         s.Read(header.settings.b, MainSetting::kSize);
         header.settings.b[MainSetting::kSize - 1] = 0;
-        s.Read(header.achievements.data(), kAchievementSize);
+        s.Read(header.achievements.data(), SaveLayout::kAchievementSize);
     } else {
         // Whoever made this save has played: the new settings do not offer the introduction again.
         header.settings.Set(kSetFirstMatchIntro, 0);
     }
-    s.SetPosition(kTrophyOffset);
+    s.SetPosition(SaveLayout::kTrophyOffset);
     if (s.ReadIntBE() == kTrophyCount)
         for (STrophyInfo& t : header.trophies)
             s.Read(t.b, STrophyInfo::kSize);
@@ -454,13 +457,13 @@ SSaveHeader CTournament::RebuildHeader(const std::vector<uint8_t>& profile, cons
 }
 
 bool CTournament::ReadersAccept(int type, std::string& why) {
-    if (type != kLadderType) {
+    if (type != SaveLayout::kLadderType) {
         std::vector<uint8_t> bytes;
         SDataBase copy;
         why = "its database cannot be read";
-        if (!ReadBytes(CopyOffset(type), kDataBaseSize, bytes, false))
+        if (!ReadBytes(SaveLayout::CopyOffset(type), SaveLayout::kDataBaseSize, bytes, false))
             return false;
-        CMemoryStream s(bytes.data(), kDataBaseSize);
+        CMemoryStream s(bytes.data(), SaveLayout::kDataBaseSize);
         if (!SaveFileBlocks::ReadDataBase(s, copy, why))
             return false;
     }
@@ -468,7 +471,7 @@ bool CTournament::ReadersAccept(int type, std::string& why) {
     why.clear();
     if (!ruler)
         return true; // no reader to ask
-    const RulerRegion& region = kRulerRegions[type];
+    const SaveLayout::RulerRegion& region = SaveLayout::kRulerRegions[type];
     if (!ReadBlock(
             region.offset, region.room, [&](CStream& s) { return ruler->Load(s, false, false); }, "a competition state")) {
         why = "its state does not read";
@@ -487,7 +490,7 @@ bool CTournament::IsThePacksDataBase(const std::vector<uint8_t>& block) {
         return false;
     // A new save's database has no free players (InitSave).
     pack.freePlayers.clear();
-    return Encode(kDataBaseSize, [&](CStream& s) { SaveFileBlocks::WriteDataBase(s, pack); }) == block;
+    return Encode(SaveLayout::kDataBaseSize, [&](CStream& s) { SaveFileBlocks::WriteDataBase(s, pack); }) == block;
 }
 
 // The profile's bytes with the numbers every save writes alike put back: the version, the declared size
@@ -497,11 +500,11 @@ static void PutFixedNumbers(std::vector<uint8_t>& profile) {
         for (int i = 0; i < 4; ++i)
             profile[static_cast<size_t>(at + i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
     };
-    put(kVersionOffset, static_cast<uint32_t>(kVersion));
-    put(kSizeOffset, kDeclaredSize);
-    put(kTrophyOffset, kTrophyCount);
-    put(kSavedFlagOffset, kCompetitionTypeCount);
-    put(kControlOffset, kHudItemCount);
+    put(SaveLayout::kVersionOffset, static_cast<uint32_t>(SaveLayout::kVersion));
+    put(SaveLayout::kSizeOffset, SaveLayout::kDeclaredSize);
+    put(SaveLayout::kTrophyOffset, kTrophyCount);
+    put(SaveLayout::kSavedFlagOffset, kCompetitionTypeCount);
+    put(SaveLayout::kControlOffset, kHudItemCount);
 }
 
 // Whether the profile's checksum proves a mended form of a damaged profile: its fixed numbers put back,
@@ -511,7 +514,7 @@ static bool MendProfile(std::vector<uint8_t>& profile, const SaveChecksums::Sums
     namespace C = SaveChecksums;
     const uint64_t wanted = sums.hashes[C::kProfile];
     auto proves = [&](const std::vector<uint8_t>& p) { return C::HashOf(sums.version, p.data(), p.size()) == wanted; };
-    constexpr size_t kFlags = kSavedFlagOffset + 4;
+    constexpr size_t kFlags = SaveLayout::kSavedFlagOffset + 4;
     std::vector<uint8_t> mended = profile;
     PutFixedNumbers(mended);
     std::vector<uint8_t> byTheSums = mended;
@@ -546,7 +549,7 @@ bool CTournament::LoadFile(std::string& problem) {
     file.Close();
     // Without a profile nothing of the file is left to trust.
     std::vector<uint8_t> profile;
-    if (length < kHeaderEnd || !ReadBytes(0, kHeaderEnd, profile, false)) {
+    if (length < SaveLayout::kHeaderEnd || !ReadBytes(0, SaveLayout::kHeaderEnd, profile, false)) {
         problem = "it is shorter than its profile";
         return false;
     }
@@ -559,47 +562,50 @@ bool CTournament::LoadFile(std::string& problem) {
     const bool mended = haveSums && !own && MendProfile(profile, stored);
     if (mended) {
         own = true;
-        LogSave("the head of the save file was damaged in its fixed numbers or saved flags; its checksum proves "
-                "it mended");
+        TournamentSaveLogSave(
+            "the head of the save file was damaged in its fixed numbers or saved flags; its checksum proves "
+            "it mended");
     }
     SSaveHeader header;
     bool headRebuilt = false;
     {
-        CMemoryStream s(profile.data(), kHeaderEnd);
+        CMemoryStream s(profile.data(), SaveLayout::kHeaderEnd);
         bool headRead = SaveFileBlocks::ReadHeader(s, header, problem);
-        if (headRead && header.version != kVersion) {
+        if (headRead && header.version != SaveLayout::kVersion) {
             char text[64];
             snprintf(text, sizeof text, "its version 0x%08X is not one this game reads",
                      static_cast<unsigned>(header.version));
             problem = text;
         }
-        if (!headRead || header.version != kVersion) {
+        if (!headRead || header.version != SaveLayout::kVersion) {
             // A damaged head and a layout of another game look alike; the checksums tell them apart.
             // When they vouch for the databases behind the head, the file is this game's and only its
             // head is rebuilt.
             if (!haveSums || !BlocksVouchedFor(stored, length))
                 return false;
-            LogSave("the head of the save file is damaged (" + problem + "); it is rebuilt");
+            TournamentSaveLogSave("the head of the save file is damaged (" + problem + "); it is rebuilt");
             header = RebuildHeader(profile, headRead ? &header : nullptr, stored);
             headRebuilt = true;
         }
     }
     // Only this save's own checksums say where it ends; another's length is none of this file's.
-    int end =
-        std::min(length, own ? static_cast<int>(std::min<uint32_t>(stored.fileLength, kDeclaredSize)) : kDeclaredSize);
+    int end = std::min(length, own ? static_cast<int>(std::min<uint32_t>(stored.fileLength, SaveLayout::kDeclaredSize))
+                                   : SaveLayout::kDeclaredSize);
     if (length > end)
-        LogSave("the " + std::to_string(length - end) + " bytes past the end of the save file are ignored");
+        TournamentSaveLogSave("the " + std::to_string(length - end) +
+                              " bytes past the end of the save file are ignored");
     std::vector<int> dropped, unchecked;
     auto matches = [&](int block, const std::vector<uint8_t>& bytes) {
         return haveSums &&
                C::HashOf(stored.version, bytes.data(), bytes.size()) == stored.hashes[static_cast<size_t>(block)];
     };
     auto drop = [&](int block, const std::string& why) {
-        LogSave(C::BlockName(block) + " in the save file is damaged (" + why + ")");
+        TournamentSaveLogSave(C::BlockName(block) + " in the save file is damaged (" + why + ")");
         dropped.push_back(block);
     };
     auto keepUnchecked = [&](int block) {
-        LogSave(C::BlockName(block) + " in the save file cannot be checked; its reader accepts it and it is kept");
+        TournamentSaveLogSave(C::BlockName(block) +
+                              " in the save file cannot be checked; its reader accepts it and it is kept");
         unchecked.push_back(block);
     };
     // Saved flags the load set or cleared: the head is written again.
@@ -635,9 +641,9 @@ bool CTournament::LoadFile(std::string& problem) {
         const bool proved = matches(C::kChallenges, bytes);
         restProved = restProved && proved;
         std::string why = "the file ends inside it";
-        if (present == kChallengeSize) {
+        if (present == SaveLayout::kChallengeSize) {
             why = "its checksum differs";
-            CMemoryStream s(bytes.data(), kChallengeSize);
+            CMemoryStream s(bytes.data(), SaveLayout::kChallengeSize);
             challengeOk = !(own && !proved) && SaveFileBlocks::ReadChallenge(s, challenge, why);
         }
         if (!challengeOk)
@@ -650,9 +656,9 @@ bool CTournament::LoadFile(std::string& problem) {
         const bool proved = matches(C::kMainDataBase, bytes);
         restProved = restProved && proved;
         std::string why = "the file ends inside it";
-        if (present == kDataBaseSize) {
+        if (present == SaveLayout::kDataBaseSize) {
             why = "its checksum differs";
-            CMemoryStream s(bytes.data(), kDataBaseSize);
+            CMemoryStream s(bytes.data(), SaveLayout::kDataBaseSize);
             dbOk = !(own && !proved) && SaveFileBlocks::ReadDataBase(s, db, why);
         }
         if (!dbOk)
@@ -664,14 +670,15 @@ bool CTournament::LoadFile(std::string& problem) {
     for (int type = 0; type < kCompetitionTypeCount; ++type) {
         uint8_t& flag = header.savedFlags[static_cast<size_t>(type)];
         const int rulerBlock = C::RulerBlock(type);
-        const bool copyMissing = type != kLadderType && end < CopyOffset(type) + kDataBaseSize;
-        const bool cut = copyMissing || end < kRulerRegions[type].offset + kRulerHeadSize;
+        const bool copyMissing =
+            type != SaveLayout::kLadderType && end < SaveLayout::CopyOffset(type) + SaveLayout::kDataBaseSize;
+        const bool cut = copyMissing || end < SaveLayout::kRulerRegions[type].offset + kRulerHeadSize;
         const bool sumsKnowIt = haveSums && stored.hashes[static_cast<size_t>(rulerBlock)] != 0;
         // The ladder's copy block is empty: a write never renews its checksum, so it has none to compare.
-        const bool blocksMatch =
-            !cut && sumsKnowIt &&
-            (type == kLadderType || matches(C::CopyBlock(type), ReadRegion(C::CopyBlock(type), present, end))) &&
-            matches(rulerBlock, ReadRegion(rulerBlock, present, end));
+        const bool blocksMatch = !cut && sumsKnowIt &&
+                                 (type == SaveLayout::kLadderType ||
+                                  matches(C::CopyBlock(type), ReadRegion(C::CopyBlock(type), present, end))) &&
+                                 matches(rulerBlock, ReadRegion(rulerBlock, present, end));
         if (own) {
             // The proved profile holds the flags as they were saved.
             if (!flag)
@@ -686,7 +693,8 @@ bool CTournament::LoadFile(std::string& problem) {
         if (!flag) {
             // Blocks the checksums vouch for are a saved competition whatever its damaged flag says.
             if (blocksMatch) {
-                LogSave(C::BlockName(rulerBlock) + " had its saved flag cleared by damage; its checksums keep it");
+                TournamentSaveLogSave(C::BlockName(rulerBlock) +
+                                      " had its saved flag cleared by damage; its checksums keep it");
                 flag = 1;
                 flagsChanged = true;
             }
@@ -707,7 +715,8 @@ bool CTournament::LoadFile(std::string& problem) {
         flag = 0;
         if (haveSums && !sumsKnowIt) {
             // Its checksums know it was never saved: damage set the flag, and nothing is lost.
-            LogSave(C::BlockName(rulerBlock) + " had its saved flag set by damage (" + why + "); it is cleared");
+            TournamentSaveLogSave(C::BlockName(rulerBlock) + " had its saved flag set by damage (" + why +
+                                  "); it is cleared");
             flagsChanged = true;
             continue;
         }
@@ -718,24 +727,27 @@ bool CTournament::LoadFile(std::string& problem) {
     int language = m_header.settings.Get(kSetLanguage);
     if (language < -1 || language >= kLanguageCount) {
         // A damaged byte must not leave the game without texts: the language is chosen again.
-        LogSave("the saved language " + std::to_string(language) + " is none of the game's; none is set");
+        TournamentSaveLogSave("the saved language " + std::to_string(language) + " is none of the game's; none is set");
         m_header.settings.Set(kSetLanguage, -1);
     }
     const bool olderForm = m_header.settings.UpgradeForm();
     if (olderForm)
-        LogSave("the saved settings are of an older form; they are brought to the current one");
+        TournamentSaveLogSave("the saved settings are of an older form; they are brought to the current one");
     const std::string reset = m_header.ResetOutOfRange();
     if (!reset.empty())
-        LogSave("saved values outside their range start at their first value: " + reset);
+        TournamentSaveLogSave("saved values outside their range start at their first value: " + reset);
     if (!haveSums && (reset.size() || language != m_header.settings.Get(kSetLanguage))) {
         // Nothing else vouches for the profile: a value outside its range is damage, told as such.
-        LogSave(C::BlockName(C::kProfile) + " in the save file is damaged (a value outside its range)");
+        TournamentSaveLogSave(C::BlockName(C::kProfile) + " in the save file is damaged (a value outside its range)");
         dropped.insert(dropped.begin(), C::kProfile);
     }
     if (!challengeOk || !dbOk) {
         LoadDBFromPak(challengeOk);
-        LogSave(std::string("the pack's ") + (dbOk ? "challenge database" : challengeOk ? "database" : "databases") +
-                " replace the damaged one");
+        TournamentSaveLogSave(std::string("the pack's ") +
+                              (dbOk          ? "challenge database"
+                               : challengeOk ? "database"
+                                             : "databases") +
+                              " replace the damaged one");
     }
     if (challengeOk)
         m_challenge = std::move(challenge);
@@ -749,11 +761,11 @@ bool CTournament::LoadFile(std::string& problem) {
         // Sums of the first kind checked the blocks by their own hash; from now on the faster one
         // describes them. Sums that were not this save's are replaced by the save's own.
         if (haveSums && stored.version == C::kHashV1)
-            LogSave("the save file's block checksums are of the first kind; they are made anew");
+            TournamentSaveLogSave("the save file's block checksums are of the first kind; they are made anew");
         else if (haveSums)
-            LogSave("the save file's block checksums do not prove its profile; they are made anew");
+            TournamentSaveLogSave("the save file's block checksums do not prove its profile; they are made anew");
         if (!RenewAllSums())
-            LogSave("the save file's block checksums cannot be written");
+            TournamentSaveLogSave("the save file's block checksums cannot be written");
     }
     bool saved = false;
     if (m_db.PlayerCount() == 0 && g_db_player_number > 0) {
@@ -762,11 +774,12 @@ bool CTournament::LoadFile(std::string& problem) {
         memcpy(results, m_challenge.results, sizeof results);
         LoadDBFromPak(false);
         memcpy(m_challenge.results, results, sizeof results);
-        LogSave("the saved database is empty; the pack's is taken");
+        TournamentSaveLogSave("the saved database is empty; the pack's is taken");
         saved = Save();
     } else if (m_db.PlayerCount() != g_db_player_number) {
-        LogSave("the saved database holds " + std::to_string(m_db.PlayerCount()) + " footballers, the pack " +
-                std::to_string(g_db_player_number) + "; the saved one is kept");
+        TournamentSaveLogSave("the saved database holds " + std::to_string(m_db.PlayerCount()) +
+                              " footballers, the pack " + std::to_string(g_db_player_number) +
+                              "; the saved one is kept");
     }
     if (!dropped.empty()) {
         ReportDropped(dropped);
@@ -776,17 +789,17 @@ bool CTournament::LoadFile(std::string& problem) {
         if (clearSuspended)
             WriteMatchContinueFlag(false);
         if (!saved)
-            LogSave("what replaces the damaged blocks could not be saved");
+            TournamentSaveLogSave("what replaces the damaged blocks could not be saved");
     }
     if (!unchecked.empty())
         ReportUnchecked(unchecked);
     if ((mended || flagsChanged) && !saved) {
         saved = SaveSetting();
         if (!saved)
-            LogSave("the mended head of the save file could not be written");
+            TournamentSaveLogSave("the mended head of the save file could not be written");
     }
     if (olderForm && !saved && !SaveSetting())
-        LogSave("the settings in their current form could not be saved");
+        TournamentSaveLogSave("the settings in their current form could not be saved");
     m_droppedAtLoad = std::move(dropped);
     m_uncheckedAtLoad = std::move(unchecked);
     NoteLoadDamage();
@@ -814,7 +827,7 @@ void CTournament::ReportDropped(const std::vector<int>& dropped) {
     }
     std::string aside = CSaveJournal::KeepCopyAside(path);
     std::string kept = aside.empty() ? "no copy of it could be kept" : "a copy is kept as " + aside;
-    LogSave("the save file is damaged in " + names + "; " + kept + ", and the rest is loaded");
+    TournamentSaveLogSave("the save file is damaged in " + names + "; " + kept + ", and the rest is loaded");
     fprintf(stderr, "eleven: the save file %s was damaged in %s; %s, and the rest was loaded\n", path.c_str(),
             names.c_str(), kept.c_str());
 }
@@ -823,19 +836,19 @@ bool CTournament::Load() {
     std::string problem;
     if (LoadFile(problem))
         return true;
-    LogSave("the save file cannot be read: " + problem);
+    TournamentSaveLogSave("the save file cannot be read: " + problem);
     return false;
 }
 
 bool CTournament::ReadMainDataBase() {
     std::vector<uint8_t> bytes;
     std::string problem = "it cannot be read";
-    if (ReadBytes(kMainDataBaseOffset, kDataBaseSize, bytes, false)) {
-        CMemoryStream s(bytes.data(), kDataBaseSize);
+    if (ReadBytes(SaveLayout::kMainDataBaseOffset, SaveLayout::kDataBaseSize, bytes, false)) {
+        CMemoryStream s(bytes.data(), SaveLayout::kDataBaseSize);
         if (SaveFileBlocks::ReadDataBase(s, m_db, problem))
             return true;
     }
-    LogSave("the saved main database is damaged (" + problem + "); the pack's is used");
+    TournamentSaveLogSave("the saved main database is damaged (" + problem + "); the pack's is used");
     LoadDBFromPak(true);
     return false;
 }
@@ -843,12 +856,13 @@ bool CTournament::ReadMainDataBase() {
 bool CTournament::LoadDataBaseCopy(int type) {
     std::vector<uint8_t> bytes;
     std::string problem = "it cannot be read";
-    if (ReadBytes(CopyOffset(type), kDataBaseSize, bytes, false)) {
-        CMemoryStream s(bytes.data(), kDataBaseSize);
+    if (ReadBytes(SaveLayout::CopyOffset(type), SaveLayout::kDataBaseSize, bytes, false)) {
+        CMemoryStream s(bytes.data(), SaveLayout::kDataBaseSize);
         if (SaveFileBlocks::ReadDataBase(s, m_db, problem))
             return true;
     }
-    LogSave("the database of the saved competition " + std::to_string(type) + " is damaged (" + problem + ")");
+    TournamentSaveLogSave("the database of the saved competition " + std::to_string(type) + " is damaged (" + problem +
+                          ")");
     return false;
 }
 
@@ -857,8 +871,10 @@ bool CTournament::LoadDataBaseCopy(int type) {
 
 bool CTournament::Save() {
     std::vector<std::pair<int, std::vector<uint8_t>>> blocks;
-    blocks.emplace_back(0, Encode(kHeaderEnd, [&](CStream& s) { SaveFileBlocks::WriteHeader(s, m_header); }));
-    blocks.emplace_back(kChallengeOffset, Encode(kChallengeSize + kDataBaseSize, [&](CStream& s) {
+    blocks.emplace_back(0,
+                        Encode(SaveLayout::kHeaderEnd, [&](CStream& s) { SaveFileBlocks::WriteHeader(s, m_header); }));
+    blocks.emplace_back(SaveLayout::kChallengeOffset,
+                        Encode(SaveLayout::kChallengeSize + SaveLayout::kDataBaseSize, [&](CStream& s) {
                             SaveFileBlocks::WriteChallenge(s, m_challenge);
                             SaveFileBlocks::WriteDataBase(s, m_db);
                         }));
@@ -866,22 +882,22 @@ bool CTournament::Save() {
 }
 
 bool CTournament::SaveSetting() {
-    return WriteBytes(0, Encode(kHeaderEnd, [&](CStream& s) { SaveFileBlocks::WriteHeader(s, m_header); }));
+    return WriteBytes(0, Encode(SaveLayout::kHeaderEnd, [&](CStream& s) { SaveFileBlocks::WriteHeader(s, m_header); }));
 }
 
 bool CTournament::ReadMatchContinueFlag() {
     std::vector<uint8_t> flag;
-    return ReadBytes(kMatchFlagOffset, 1, flag, false) && flag[0] != 0;
+    return ReadBytes(SaveLayout::kMatchFlagOffset, 1, flag, false) && flag[0] != 0;
 }
 
 bool CTournament::WriteMatchContinueFlag(bool saved) {
-    return WriteBytes(kMatchFlagOffset, std::vector<uint8_t>{static_cast<uint8_t>(saved ? 1 : 0)});
+    return WriteBytes(SaveLayout::kMatchFlagOffset, std::vector<uint8_t>{static_cast<uint8_t>(saved ? 1 : 0)});
 }
 
 bool CTournament::SaveRaw(int offset, int room, const void* data, int n, const char* what) {
     if (n < 0 || n > room) {
-        LogSave(std::string(what) + " of " + std::to_string(n) + " bytes does not fit its " + std::to_string(room) +
-                " bytes; it was not saved");
+        TournamentSaveLogSave(std::string(what) + " of " + std::to_string(n) + " bytes does not fit its " +
+                              std::to_string(room) + " bytes; it was not saved");
         return false;
     }
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
@@ -897,39 +913,44 @@ bool CTournament::LoadRaw(int offset, int room, void* data, int n) {
 }
 
 bool CTournament::SaveMatch(const void* data, int n) {
-    return SaveRaw(kSnapshotOffset, kSnapshotSize, data, n, "the suspended match");
+    return SaveRaw(SaveLayout::kSnapshotOffset, SaveLayout::kSnapshotSize, data, n, "the suspended match");
 }
 
-bool CTournament::LoadMatch(void* data, int n) { return LoadRaw(kSnapshotOffset, kSnapshotSize, data, n); }
+bool CTournament::LoadMatch(void* data, int n) {
+    return LoadRaw(SaveLayout::kSnapshotOffset, SaveLayout::kSnapshotSize, data, n);
+}
 
 bool CTournament::SaveMatchBrief(const void* data, int n) {
-    return SaveRaw(kBriefOffset, kBriefSize, data, n, "the match brief");
+    return SaveRaw(SaveLayout::kBriefOffset, SaveLayout::kBriefSize, data, n, "the match brief");
 }
 
-bool CTournament::LoadMatchBrief(void* data, int n) { return LoadRaw(kBriefOffset, kBriefSize, data, n); }
+bool CTournament::LoadMatchBrief(void* data, int n) {
+    return LoadRaw(SaveLayout::kBriefOffset, SaveLayout::kBriefSize, data, n);
+}
 
 bool CTournament::SuspendMatch(const void* snapshot, int n, const void* brief, int briefN) {
-    if (!snapshot || !brief || n < 0 || n > kSnapshotSize || briefN < 0 || briefN > kBriefSize) {
-        LogSave("the suspended match of " + std::to_string(n) + " + " + std::to_string(briefN) +
-                " bytes does not fit its rooms; it was not saved");
+    if (!snapshot || !brief || n < 0 || n > SaveLayout::kSnapshotSize || briefN < 0 ||
+        briefN > SaveLayout::kBriefSize) {
+        TournamentSaveLogSave("the suspended match of " + std::to_string(n) + " + " + std::to_string(briefN) +
+                              " bytes does not fit its rooms; it was not saved");
         return false;
     }
     const uint8_t* record = static_cast<const uint8_t*>(snapshot);
     const uint8_t* head = static_cast<const uint8_t*>(brief);
     std::vector<std::pair<int, std::vector<uint8_t>>> blocks;
-    blocks.emplace_back(kSnapshotOffset, std::vector<uint8_t>(record, record + n));
-    blocks.emplace_back(kBriefOffset, std::vector<uint8_t>(head, head + briefN));
-    blocks.emplace_back(kMatchFlagOffset, std::vector<uint8_t>{1});
+    blocks.emplace_back(SaveLayout::kSnapshotOffset, std::vector<uint8_t>(record, record + n));
+    blocks.emplace_back(SaveLayout::kBriefOffset, std::vector<uint8_t>(head, head + briefN));
+    blocks.emplace_back(SaveLayout::kMatchFlagOffset, std::vector<uint8_t>{1});
     return WriteBlocks(std::move(blocks));
 }
 
 bool CTournament::SaveChallengeResults() {
-    return SaveRaw(kChallengeResultsOffset, kChallengeCount, m_challenge.results, kChallengeCount,
+    return SaveRaw(SaveLayout::kChallengeResultsOffset, kChallengeCount, m_challenge.results, kChallengeCount,
                    "the challenge results");
 }
 
 bool CTournament::LoadChallengeResults() {
-    return LoadRaw(kChallengeResultsOffset, kChallengeCount, m_challenge.results, kChallengeCount);
+    return LoadRaw(SaveLayout::kChallengeResultsOffset, kChallengeCount, m_challenge.results, kChallengeCount);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -938,7 +959,7 @@ bool CTournament::LoadChallengeResults() {
 bool CTournament::SaveTournament() {
     if (!m_pRuler || m_curType < 0 || m_curType >= kCompetitionTypeCount)
         return false;
-    const RulerRegion& region = kRulerRegions[m_curType];
+    const SaveLayout::RulerRegion& region = SaveLayout::kRulerRegions[m_curType];
     std::vector<uint8_t> ruler;
     if (!EncodeInRoom(
             region.room, [&](CStream& s) { m_pRuler->Save(s, false); },
@@ -948,14 +969,15 @@ bool CTournament::SaveTournament() {
     std::vector<std::pair<int, std::vector<uint8_t>>> blocks;
     uint8_t& flag = m_header.savedFlags[static_cast<size_t>(m_curType)];
     bool careers = m_curType == 18 || m_curType == 19;
-    bool writeCopy = m_curType != kLadderType && (!flag || careers);
+    bool writeCopy = m_curType != SaveLayout::kLadderType && (!flag || careers);
     if (writeCopy)
-        blocks.emplace_back(CopyOffset(m_curType),
-                            Encode(kDataBaseSize, [&](CStream& s) { SaveFileBlocks::WriteDataBase(s, m_db); }));
+        blocks.emplace_back(SaveLayout::CopyOffset(m_curType), Encode(SaveLayout::kDataBaseSize, [&](CStream& s) {
+                                SaveFileBlocks::WriteDataBase(s, m_db);
+                            }));
     uint8_t wasSet = flag;
     if (!flag) {
         flag = 1;
-        blocks.emplace_back(kSavedFlagOffset, Encode(4 + kCompetitionTypeCount, [&](CStream& s) {
+        blocks.emplace_back(SaveLayout::kSavedFlagOffset, Encode(4 + kCompetitionTypeCount, [&](CStream& s) {
                                 s.WriteIntBE(kCompetitionTypeCount);
                                 s.Write(m_header.savedFlags.data(), kCompetitionTypeCount);
                             }));
@@ -974,7 +996,7 @@ bool CTournament::HasRoomForSignings(int team, int newcomers, std::string& reaso
     auto id = static_cast<unsigned short>(team);
     if (m_pRuler->GetTeamRanking(id) < 0 && m_pRuler->GetTeamPlayerInfo(id).empty())
         return true;
-    const RulerRegion& region = kRulerRegions[m_curType];
+    const SaveLayout::RulerRegion& region = SaveLayout::kRulerRegions[m_curType];
     std::vector<uint8_t> scratch(static_cast<size_t>(region.room));
     CMemoryStream stream(scratch.data(), region.room);
     m_pRuler->Save(stream, false);
@@ -992,14 +1014,15 @@ void CTournament::ClearSaved(int type) {
     if (type < 0 || type >= kCompetitionTypeCount)
         return;
     m_header.savedFlags[static_cast<size_t>(type)] = 0;
-    WriteBytes(kTrophyOffset, Encode(kControlOffset - kTrophyOffset,
-                                     [&](CStream& s) { SaveFileBlocks::WriteTrophiesAndFlags(s, m_header); }));
+    WriteBytes(SaveLayout::kTrophyOffset,
+               Encode(SaveLayout::kControlOffset - SaveLayout::kTrophyOffset,
+                      [&](CStream& s) { SaveFileBlocks::WriteTrophiesAndFlags(s, m_header); }));
 }
 
 bool CTournament::SaveMatchRuler(bool onlyHead) {
     if (!m_pRuler || m_curType < 0 || m_curType >= kCompetitionTypeCount)
         return false;
-    const RulerRegion& region = kRulerRegions[m_curType];
+    const SaveLayout::RulerRegion& region = SaveLayout::kRulerRegions[m_curType];
     return WriteBlock(
         region.offset, region.room, [&](CStream& s) { m_pRuler->Save(s, onlyHead); }, "the competition state");
 }
@@ -1007,7 +1030,7 @@ bool CTournament::SaveMatchRuler(bool onlyHead) {
 bool CTournament::LoadMatchRuler(bool onlyHead) {
     if (!m_pRuler || m_curType < 0 || m_curType >= kCompetitionTypeCount)
         return false;
-    const RulerRegion& region = kRulerRegions[m_curType];
+    const SaveLayout::RulerRegion& region = SaveLayout::kRulerRegions[m_curType];
     bool ok = ReadBlock(
         region.offset, region.room, [&](CStream& s) { return m_pRuler->Load(s, onlyHead, false); },
         "the competition state");

@@ -10,8 +10,6 @@
 
 #include <memory>
 
-using namespace SaveLayout;
-
 static void LogUpgrade(const std::string& text) { appDebugLog("SAVE", text.c_str()); }
 
 // Copies count bytes from old[from] to out[to].
@@ -21,7 +19,7 @@ static void Move(const uint8_t* old, int from, uint8_t* out, int to, int count) 
 
 // The 5104-byte snapshot of the old layout in the 5328-byte layout; bytes no old byte supplies stay 0.
 static void ConvertSnapshot(const uint8_t* old, uint8_t* out) {
-    memset(out, 0, kSnapshotSize);
+    memset(out, 0, SaveLayout::kSnapshotSize);
     Move(old, 0, out, 0, 748);
     Move(old, 748, out, 972, 928);
     Move(old, 1676, out, 1900, 1702);
@@ -43,7 +41,7 @@ static CMemoryStream* StreamAt(std::vector<uint8_t>& file, int offset, int size)
 }
 
 bool CTournament::UpgradeDB(int fromVersion, int toVersion) {
-    if (fromVersion != kOldVersion || toVersion != kVersion)
+    if (fromVersion != SaveLayout::kOldVersion || toVersion != SaveLayout::kVersion)
         return false;
     if (m_renewDataBasePack)
         m_renewDataBasePack();
@@ -54,7 +52,7 @@ bool CTournament::UpgradeDB(int fromVersion, int toVersion) {
         if (!file.OpenPath(SavePath().c_str(), kFileRead))
             return false;
         int length = file.GetLength();
-        if (length < kOldMainDataBaseOffset + kOldDataBaseSize) {
+        if (length < SaveLayout::kOldMainDataBaseOffset + SaveLayout::kOldDataBaseSize) {
             LogUpgrade("the old save file is shorter than its databases");
             return false;
         }
@@ -69,25 +67,26 @@ bool CTournament::UpgradeDB(int fromVersion, int toVersion) {
     SChallengeDataBase challenge;
     SDataBase oldMain;
     bool ok = SaveFileBlocks::ReadHeader(in, header, problem);
-    in.SetPosition(kOldChallengeOffset);
+    in.SetPosition(SaveLayout::kOldChallengeOffset);
     ok = ok && SaveFileBlocks::ReadChallenge(in, challenge, problem);
     ok = ok && SaveFileBlocks::ReadOldDataBase(in, oldMain, problem);
     if (!ok) {
         LogUpgrade("the old save file is damaged: " + problem);
         return false;
     }
-    header.version = kVersion;
+    header.version = SaveLayout::kVersion;
 
-    std::vector<uint8_t> file(static_cast<size_t>(kFreshFileSize));
-    file[kMatchFlagOffset] = old[kMatchFlagOffset] ? 1 : 0;
-    ConvertSnapshot(old.data() + kSnapshotOffset, file.data() + kSnapshotOffset);
-    Move(old.data(), kSnapshotOffset + kOldSnapshotSize, file.data(), kBriefOffset, kBriefSize);
+    std::vector<uint8_t> file(static_cast<size_t>(SaveLayout::kFreshFileSize));
+    file[SaveLayout::kMatchFlagOffset] = old[SaveLayout::kMatchFlagOffset] ? 1 : 0;
+    ConvertSnapshot(old.data() + SaveLayout::kSnapshotOffset, file.data() + SaveLayout::kSnapshotOffset);
+    Move(old.data(), SaveLayout::kSnapshotOffset + SaveLayout::kOldSnapshotSize, file.data(), SaveLayout::kBriefOffset,
+         SaveLayout::kBriefSize);
 
     // The old main database is replaced by the renewed pack's.
     LoadDBFromPak(true);
     m_challenge = std::move(challenge);
 
-    int fileEnd = kFreshFileSize;
+    int fileEnd = SaveLayout::kFreshFileSize;
     for (int type = 0; type < kCompetitionTypeCount; ++type) {
         uint8_t& flag = header.savedFlags[static_cast<size_t>(type)];
         if (!flag)
@@ -95,11 +94,11 @@ bool CTournament::UpgradeDB(int fromVersion, int toVersion) {
         std::string dropped;
         std::unique_ptr<IMatchRuler> ruler(RulerRegistry::Make(type));
         SDataBase copy;
-        int oldCopy = kOldCopyOffset + kOldDataBaseSize * type;
+        int oldCopy = SaveLayout::kOldCopyOffset + SaveLayout::kOldDataBaseSize * type;
         if (!ruler) {
             dropped = "no ruler of its type exists";
-        } else if (type != kLadderType) {
-            if (oldCopy + kOldDataBaseSize > oldLength) {
+        } else if (type != SaveLayout::kLadderType) {
+            if (oldCopy + SaveLayout::kOldDataBaseSize > oldLength) {
                 LogUpgrade("the old save file misses the database of competition " + std::to_string(type));
                 return false;
             }
@@ -107,9 +106,9 @@ bool CTournament::UpgradeDB(int fromVersion, int toVersion) {
             if (!SaveFileBlocks::ReadOldDataBase(in, copy, problem))
                 dropped = "its database is damaged (" + problem + ")";
         }
-        const RulerRegion& region = kRulerRegions[type];
+        const SaveLayout::RulerRegion& region = SaveLayout::kRulerRegions[type];
         if (dropped.empty()) {
-            int from = region.offset - kOldRulerShift;
+            int from = region.offset - SaveLayout::kOldRulerShift;
             int available = std::max(0, std::min(region.room, oldLength - from));
             CMemoryStream state(old.data() + from, available);
             if (!ruler->Load(state, false, true) || state.RanShort()) {
@@ -128,10 +127,10 @@ bool CTournament::UpgradeDB(int fromVersion, int toVersion) {
             flag = 0;
             continue;
         }
-        if (type != kLadderType) {
-            std::unique_ptr<CMemoryStream> out(StreamAt(file, CopyOffset(type), kDataBaseSize));
+        if (type != SaveLayout::kLadderType) {
+            std::unique_ptr<CMemoryStream> out(StreamAt(file, SaveLayout::CopyOffset(type), SaveLayout::kDataBaseSize));
             SaveFileBlocks::WriteDataBase(*out, copy);
-            fileEnd = std::max(fileEnd, CopyOffset(type) + kDataBaseSize);
+            fileEnd = std::max(fileEnd, SaveLayout::CopyOffset(type) + SaveLayout::kDataBaseSize);
         }
     }
     // The file ends with the last block written; a dropped competition's room stays zero.
@@ -139,9 +138,9 @@ bool CTournament::UpgradeDB(int fromVersion, int toVersion) {
 
     m_header = header;
     {
-        CMemoryStream out(file.data(), kFreshFileSize);
+        CMemoryStream out(file.data(), SaveLayout::kFreshFileSize);
         SaveFileBlocks::WriteHeader(out, m_header);
-        out.SetPosition(kChallengeOffset);
+        out.SetPosition(SaveLayout::kChallengeOffset);
         SaveFileBlocks::WriteChallenge(out, m_challenge);
         SaveFileBlocks::WriteDataBase(out, m_db);
     }

@@ -21,7 +21,7 @@ constexpr int kHeroPlayerId = 9999;
 // The side the user controls in a single-device match.
 constexpr int kUserSide = 0;
 
-int Iabs(int v) { return v < 0 ? -v : v; }
+int BallGoalIabs(int v) { return v < 0 ? -v : v; }
 
 enum Restart { kThrowIn, kGoalKick, kCorner };
 
@@ -68,7 +68,7 @@ void CFootBall::UpdateMatchStateByBall() {
         T = &m_pTeamManager->GetTeam(0);
     CTeam* L = &m_pTeamManager->GetTeam(T->m_index ^ 1);
     const int x = m_vPos.x, y = m_vPos.y, z = m_vPos.z;
-    const int ax = Iabs(x), az = Iabs(z);
+    const int ax = BallGoalIabs(x), az = BallGoalIabs(z);
     const bool inBand = ax <= 135424 || (y > 512 && ax <= 136448) || (ax <= 142848 && az <= 10496 && y <= 6400);
     bool overGoalLine = !inBand;
     if (inBand) {
@@ -118,8 +118,8 @@ void CFootBall::RestartDecision(int restart, CTeam* T, CTeam* L, int x, int z) {
         return;
     }
     m_pPresentation->BallEvent(restart == kCorner ? 21 : (restart == kGoalKick && afterShot ? 22 : 23));
-    const bool roof = Iabs(m_vPos.x) >= 135424 && Iabs(m_vPos.x) <= 142848 && Iabs(m_vPos.z) <= 10496 &&
-                      m_vPos.y >= 6400 && m_vPos.y <= 6911;
+    const bool roof = BallGoalIabs(m_vPos.x) >= 135424 && BallGoalIabs(m_vPos.x) <= 142848 &&
+                      BallGoalIabs(m_vPos.z) <= 10496 && m_vPos.y >= 6400 && m_vPos.y <= 6911;
     Commentary::OutOfPlay(*this, restart, *T, *L, m_eState, roof);
     PendingDecision& d = m_pTeamManager->Decision();
     d.state = restart == kThrowIn ? MS_THROWIN : (restart == kGoalKick ? MS_GOALKICK : MS_CORNER);
@@ -138,8 +138,8 @@ void CFootBall::RestartDecision(int restart, CTeam* T, CTeam* L, int x, int z) {
 }
 
 void CFootBall::UpdateGoalInfo() {
-    const int ax = Iabs(m_vPos.x), az = Iabs(m_vPos.z), y = m_vPos.y;
-    const int pax = Iabs(m_vPrevPos.x), paz = Iabs(m_vPrevPos.z), py = m_vPrevPos.y;
+    const int ax = BallGoalIabs(m_vPos.x), az = BallGoalIabs(m_vPos.z), y = m_vPos.y;
+    const int pax = BallGoalIabs(m_vPrevPos.x), paz = BallGoalIabs(m_vPrevPos.z), py = m_vPrevPos.y;
     bool inGoal = ax >= 135425 && ax <= 142847 && az <= 10139 && y < 6400;
     if (inGoal && pax <= 135423) {
         if (py > 6400) {

@@ -18,7 +18,7 @@
 #include <string>
 
 namespace {
-constexpr int kHeroOnPitch = 1;
+constexpr int kDeviceHeroOnPitch = 1;
 constexpr int kSwapMinute = 44;
 constexpr int kChallengeFivePeriodStart = 36000;
 
@@ -191,7 +191,7 @@ void CDevice::NewMatch(int kind, bool client) {
         tm->Status().clearedPerCompetition = 0;
     }
     ai->ResetCvCSpeed();
-    if (m_info.careerStatus == kHeroOnPitch && (m_info.heroMatchIndex < 1 || m_info.heroMatchIndex > 10))
+    if (m_info.careerStatus == kDeviceHeroOnPitch && (m_info.heroMatchIndex < 1 || m_info.heroMatchIndex > 10))
         m_info.heroMatchIndex = m_info.heroDbIndex;
 
     tm->GetTeam(0).m_attackDirection = 1;

@@ -44,12 +44,12 @@ constexpr int kV264 = 264, kV268 = 268, kV272 = 272, kV276 = 276, kV280 = 280, k
 constexpr int kK1 = 296, kK2 = 324, kK3 = 380, kK4 = 408;
 constexpr int kDribbleTactic = 615, kShotTactic = 616, kCrossTactic = 618;
 constexpr int kFreedomRadius = 18;
-constexpr int kEdgeX = 52, kEdgeZ = 56;
+constexpr int kDribblePoolEdgeX = 52, kDribblePoolEdgeZ = 56;
 // The cones round the line to goal in which an opponent takes a footballer's freedom: the near and the
 // narrow one, and the widest the owner and a team-mate count.
 const SHalfAngle kNearCone(0x0AAB), kNarrowCone(0x1555), kOwnerCone(0x3000), kMateCone(0x4000);
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int DribblePoolAbs(int v) { return v < 0 ? -v : v; }
 void Lower(int32_t& x, int q) { x = x - q * x / 100; }
 void Raise(int32_t& x, int q) { x = x + q * x / 100; }
 void ByTactic(int32_t& x, int tactic, int q) {
@@ -411,7 +411,7 @@ void CDribblePool::ComputePriority(CPlayer* owner) {
         } else if (Cd == 2 && m_ownerField != FIELD_AREA_DEFENCE_DEEP &&
                    ((Fp <= Fo && Tp < To + V264) ||
                     (Wd > 2 && Fp + V268 + t.getDifficultySetting(kPassSafeScoreAdd) <= Fo &&
-                     Abs(CVectorHelper::DirDiff(Dd, Dp)) > 1) ||
+                     DribblePoolAbs(CVectorHelper::DirDiff(Dd, Dp)) > 1) ||
                     (Wd > 4 && Fp < Fo))) {
             dropPass();
         } else {
@@ -585,7 +585,7 @@ void CDribblePool::DoDribbleEX(CPlayer* owner) {
         m_dest.y = 0;
     }
     const int d = CVectorHelper::DirFromCoordinate(m_dest.x - owner->m_vPos.x, m_dest.z - owner->m_vPos.z);
-    const int Lx = V(kEdgeX) * 256, Lz = V(kEdgeZ) * 256;
+    const int Lx = V(kDribblePoolEdgeX) * 256, Lz = V(kDribblePoolEdgeZ) * 256;
     const bool out = (ball.x > Lx && d >= 1 && d <= 7) || (ball.x < -Lx && d > 8) || (ball.z > Lz && d >= 5 && d <= 11) ||
                      (ball.z < -Lz && !(d >= 4 && d <= 12));
     const int state = owner->GetStateId();

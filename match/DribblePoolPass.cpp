@@ -31,14 +31,14 @@ constexpr int kLoftNear = 158, kLoftFar = 159;
 constexpr int kShort0 = 464, kShort1 = 468, kMid0 = 472, kMid1 = 476, kThrough0 = 480, kThrough1 = 484;
 constexpr int kLoft0 = 488, kLoft1 = 492, kLong0 = 496, kLong1 = 500, kCross0 = 504, kCross1 = 508;
 constexpr int kReactLo = 559, kReactHi = 560;
-constexpr int kPassLengthTactic = 614, kThroughTactic = 617, kCrossTactic = 618, kLaneTactic = 619;
+constexpr int kPassLengthTactic = 614, kThroughTactic = 617, kDribblePoolPassCrossTactic = 618, kLaneTactic = 619;
 constexpr int kReceiverTactic = 620, kSecondReceiverTactic = 621;
-constexpr int kEdgeX = 52, kEdgeZ = 56;
+constexpr int kDribblePoolPassEdgeX = 52, kDribblePoolPassEdgeZ = 56;
 constexpr int kClearLengths[4] = {102400, 89600, 51200, 38400};
 constexpr int kClearDirsLow[4] = {4, 2, 0, 14};
 constexpr int kClearDirsHigh[4] = {4, 6, 8, 10};
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int DribblePoolPassAbs(int v) { return v < 0 ? -v : v; }
 bool InBand(int d, int lo, int hi) { return d > lo * 256 && d <= hi * 256; }
 
 bool Available(const CPlayer& p) {
@@ -53,14 +53,14 @@ bool BeyondOffside(const CTeam& t, const CPlayer& r) {
 
 int CDribblePool::ClassOf(const CPlayer* owner, const CPlayer* r, int goalAngle) const {
     const int a = CVectorHelper::DegreeFromCoordinate(r->m_vPos.x - owner->m_vPos.x, r->m_vPos.z - owner->m_vPos.z);
-    const int diff = Abs(CVectorHelper::DegreeDiff(a, goalAngle));
+    const int diff = DribblePoolPassAbs(CVectorHelper::DegreeDiff(a, goalAngle));
     if (diff <= kClassForward || m_mateArea[r->m_nSlot] == 2)
         return 2;
     return diff <= kClassHalf ? 1 : 0;
 }
 
 int CDribblePool::NeedTurnFrame(const CPlayer* p, int e) {
-    const int diff = Abs(CVectorHelper::DirDiff(e, p->GetDir()));
+    const int diff = DribblePoolPassAbs(CVectorHelper::DirDiff(e, p->GetDir()));
     if (diff > 1)
         return diff + 5;
     const int s = p->GetStateId();
@@ -204,7 +204,8 @@ int CDribblePool::ThroughRating(const CPlayer* owner, const CPlayer* r, int dist
     }
     *point = chosen;
     *ruleOut = rule;
-    if (Abs(chosen.x) > V(kEdgeX) * 256 || Abs(chosen.z) > V(kEdgeZ) * 256)
+    if (DribblePoolPassAbs(chosen.x) > V(kDribblePoolPassEdgeX) * 256 ||
+        DribblePoolPassAbs(chosen.z) > V(kDribblePoolPassEdgeZ) * 256)
         return 0;
     return t.HaveEnemyBlock(1, ball, chosen, -1);
 }
@@ -230,7 +231,7 @@ void CDribblePool::SelectPass(CPlayer* owner) {
             continue;
         const int a = CVectorHelper::DegreeFromCoordinate(R->m_vPos.x - owner->m_vPos.x, R->m_vPos.z - owner->m_vPos.z);
         const int d = CVectorHelper::DirFromDegree(a);
-        const bool front = Abs(CVectorHelper::DegreeDiff(a, owner->GetFacing())) <= kFrontHalf;
+        const bool front = DribblePoolPassAbs(CVectorHelper::DegreeDiff(a, owner->GetFacing())) <= kFrontHalf;
         if ((s == 0 && !front) || (ownerInBox && R->IsInForbiddenZone(1)))
             continue;
         const int dist = R->m_nDistToBall;
@@ -322,7 +323,8 @@ void CDribblePool::SelectPass(CPlayer* owner) {
             continue;
         const int dist = R->m_nDistToBall;
         const int d = CVectorHelper::DirFromCoordinate(R->m_vPos.x - owner->m_vPos.x, R->m_vPos.z - owner->m_vPos.z);
-        if (!(Abs(CVectorHelper::DirDiff(d, goalDir)) < 3 && (dist >= V(kLoft0) * 256 || dist <= V(kLoft1) * 256)))
+        if (!(DribblePoolPassAbs(CVectorHelper::DirDiff(d, goalDir)) < 3 &&
+              (dist >= V(kLoft0) * 256 || dist <= V(kLoft1) * 256)))
             continue;
         if (t.HaveEnemyBlock(1, ball, R->m_vPos, -1) != 0)
             continue;
@@ -510,7 +512,7 @@ void CDribblePool::SelectCross(CPlayer* owner) {
         c.score = V(kV235) * c.rating + c.threat + V(kV227);
         const bool sameSide = (owner->m_vPos.z < 0 && c.target->m_vPos.z < 0) || (owner->m_vPos.z > 0 && c.target->m_vPos.z > 0);
         if ((tactic == 0 && !sameSide) || (tactic == 2 && sameSide))
-            c.score = c.score + V(kCrossTactic) * c.score / 100;
+            c.score = c.score + V(kDribblePoolPassCrossTactic) * c.score / 100;
     }
     const int drawn = ChooseRotarytable(C + 1, CTeam::kPlayers - 1);
     if (drawn >= 0)

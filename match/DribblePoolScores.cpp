@@ -46,7 +46,7 @@ constexpr int kThroughCellFar = 352, kThroughCellLow = 356;
 constexpr int kThroughSpecialByte = 51;
 static_assert(offsetof(_PlayerDataBase, special) + 3 == kThroughSpecialByte, "byte 51 is the fourth special byte");
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int DribblePoolScoresAbs(int v) { return v < 0 ? -v : v; }
 
 } // namespace
 
@@ -64,7 +64,7 @@ int CDribblePool::GetOpPlayerAroundMe(const CPlayer* p, int r) const {
     int sum = 0;
     for (int j = 0; j < CTeam::kPlayers; ++j) {
         const STeamSlotCell& c = op->SlotCell(j);
-        const int dx = Abs(c.gx - cx), dz = Abs(c.gz - cz);
+        const int dx = DribblePoolScoresAbs(c.gx - cx), dz = DribblePoolScoresAbs(c.gz - cz);
         if (dx <= rr && dz <= rr)
             sum += 2;
         else if (dx <= 2 * rr && dz <= 2 * rr)
@@ -107,7 +107,7 @@ int CDribblePool::GetShortPassScore(const CPlayer* p, int pressure) {
     const int blocker = t.GetBlockPlayerInSector(a, kLaneHalf, R, kLaneHalf, 1, nullptr);
     if (blocker > 0) {
         const CPlayer& o = t.GetOpponent()->m_players[blocker];
-        const int e = Abs(CVectorHelper::DegreeDiff(o.m_nAngleToBall, p->m_nAngleToBall));
+        const int e = DribblePoolScoresAbs(CVectorHelper::DegreeDiff(o.m_nAngleToBall, p->m_nAngleToBall));
         if (e < kLaneLeft)
             return 0;
         if (!inBox)
@@ -128,7 +128,7 @@ int CDribblePool::GetShortPassScore(const CPlayer* p, int pressure) {
     }
     if (m_pressure > 1 || inBox)
         b += 2;
-    if (!inBox && Abs(owner->m_vPos.x) > kCornerX && Abs(owner->m_vPos.z) > kCornerZ)
+    if (!inBox && DribblePoolScoresAbs(owner->m_vPos.x) > kCornerX && DribblePoolScoresAbs(owner->m_vPos.z) > kCornerZ)
         b -= 2;
     return 100 + 80 * (b > 0 ? b : 0) + (skill > kSkilled ? (skill - kSkilled) * 4 : 0);
 }
@@ -225,7 +225,7 @@ int CDribblePool::GetThroughPassScore(const CPlayer* p, M3DXVector3* target) {
     if (attack && !nearBox && pp >= 4)
         return 0;
     if (p->m_nDistToBall > kThroughFar || t.ConvertPos(p->m_vPos.x) < t.ConvertPos(owner->m_vPos.x) - kThroughBehind ||
-        (!attack && Abs(owner->m_vPos.z - p->m_vPos.z) > kThroughAcross))
+        (!attack && DribblePoolScoresAbs(owner->m_vPos.z - p->m_vPos.z) > kThroughAcross))
         return 0;
     owner->GetThroughPassDestination(p, owner, target, false);
     const int vx = target->x - owner->m_vPos.x, vz = target->z - owner->m_vPos.z;
@@ -252,7 +252,7 @@ int CDribblePool::GetThroughPassScore(const CPlayer* p, M3DXVector3* target) {
                                      CVectorHelper::Distance(ux, uz), kLaneHalf, 1, nullptr) < 1)
             b += nearBox && p->m_nDistToBall <= kThroughNearBall ? 5 : 2;
     } else {
-        if (Abs(p->m_vPos.z) < kThroughWing || pp > 1)
+        if (DribblePoolScoresAbs(p->m_vPos.z) < kThroughWing || pp > 1)
             return 0;
         --b;
     }

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int kGoalLine = 135168;
-constexpr int kPost = 10240;
+constexpr int kDribblePoolShootGoalLine = 135168;
+constexpr int kDribblePoolShootPost = 10240;
 constexpr int kCrowdRadius = 18;
 constexpr int kMinDribble = 38, kMinDribbleSafe = 45;
-constexpr int kEdgeX = 52, kEdgeZ = 56;
+constexpr int kDribblePoolShootEdgeX = 52, kDribblePoolShootEdgeZ = 56;
 constexpr int kConeNear = 60, kConeWide = 64, kFreeNear = 68, kFreeWide = 72;
 constexpr int kWindowPerPoint = 250, kKeeperShadow = 254, kFieldShadow = 255, kClearlyBetter = 256, kPostAngle = 260;
 constexpr int kDribbleLead = 20480;
@@ -27,7 +27,7 @@ constexpr int kAxisBand = 3840;
 constexpr int kKeeperExtra = 15360;
 constexpr int kWideDetailPositions[] = {2, 4, 16, 32, 128, 256, 1024, 2048};
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int DribblePoolShootAbs(int v) { return v < 0 ? -v : v; }
 
 struct SWindow {
     int lo = 0, hi = 0;
@@ -64,10 +64,12 @@ void CDribblePool::CheckBestShootAngle(const CPlayer* P, int* angle, int* score)
     const CTeam* own = P->GetTeam();
     const CTeam* op = P->GetOpTeam();
     const bool plus = own ? own->GetAttackDirection() != 0 : true;
-    const int X = plus ? kGoalLine : -kGoalLine;
+    const int X = plus ? kDribblePoolShootGoalLine : -kDribblePoolShootGoalLine;
     const int px = P->m_vPos.x, pz = P->m_vPos.z;
-    const int A = CVectorHelper::DegreeFromCoordinate(X - px, (plus ? -kPost : kPost) - pz);
-    const int B = CVectorHelper::DegreeFromCoordinate(X - px, (plus ? kPost : -kPost) - pz);
+    const int A =
+        CVectorHelper::DegreeFromCoordinate(X - px, (plus ? -kDribblePoolShootPost : kDribblePoolShootPost) - pz);
+    const int B =
+        CVectorHelper::DegreeFromCoordinate(X - px, (plus ? kDribblePoolShootPost : -kDribblePoolShootPost) - pz);
     // Angles are kept unwrapped from A on, so that widths are differences.
     const auto unwrap = [A](int a) { return A + CVectorHelper::DegreeDiff(A, a); };
     const int Bu = unwrap(B);
@@ -79,7 +81,8 @@ void CDribblePool::CheckBestShootAngle(const CPlayer* P, int* angle, int* score)
             continue;
         const int r = (j == 0 ? V(kKeeperShadow) : V(kFieldShadow)) * 256;
         const int w = CVectorHelper::DegreeFromCoordinate(o.m_vPos.x - px, o.m_vPos.z - pz);
-        const int F = Abs(CVectorHelper::DegreeDiff(w, CVectorHelper::DegreeFromCoordinate(o.m_vPos.x - px, o.m_vPos.z + r - pz)));
+        const int F = DribblePoolShootAbs(
+            CVectorHelper::DegreeDiff(w, CVectorHelper::DegreeFromCoordinate(o.m_vPos.x - px, o.m_vPos.z + r - pz)));
         const int wu = unwrap(w);
         const int lo = wu - F, hi = wu + F;
         if (!split) {
@@ -178,7 +181,7 @@ bool CDribblePool::bFastDribble(const CPlayer* owner, int angle) const {
     if (!CVectorHelper::DirDiffAbsIn(1, frame, c) || c < 1 || c > 7)
         return false;
     const M3DXVector3 ball = BallPos();
-    const int Lx = 256 * (V(kEdgeX) - 32), Lz = 256 * (V(kEdgeZ) - 32);
+    const int Lx = 256 * (V(kDribblePoolShootEdgeX) - 32), Lz = 256 * (V(kDribblePoolShootEdgeZ) - 32);
     const int v = owner->GetDir();
     if ((ball.x > Lx && v >= 1 && v <= 7) || (ball.x < -Lx && v >= 9) || (ball.z > Lz && v >= 5 && v <= 11) ||
         (ball.z < -Lz && !(v >= 4 && v <= 12)))
@@ -191,7 +194,8 @@ bool CDribblePool::bFastDribble(const CPlayer* owner, int angle) const {
         if (o.GetControl() == CPlayer::kControlOff)
             continue;
         const int dx = o.m_vPos.x - owner->m_vPos.x, dz = o.m_vPos.z - owner->m_vPos.z;
-        const int a = Abs(CVectorHelper::DegreeDiff(CVectorHelper::DegreeFromCoordinate(dx, dz), angle));
+        const int a =
+            DribblePoolShootAbs(CVectorHelper::DegreeDiff(CVectorHelper::DegreeFromCoordinate(dx, dz), angle));
         const int d = CVectorHelper::Distance(dx, dz);
         const int R1 = 256 * V(kFreeNear) + (j == 0 ? kKeeperExtra : 0);
         const int R2 = 256 * V(kFreeWide) + (c != 4 ? kKeeperExtra : 0);
@@ -256,12 +260,12 @@ void CDribblePool::SelectDribble(CPlayer* owner) {
     int worldDirs[9];
     for (int& w : worldDirs)
         w = -1;
-    if (m_ownerField <= 3 && Abs(owner->m_vPos.z) > kAxisBand)
+    if (m_ownerField <= 3 && DribblePoolShootAbs(owner->m_vPos.z) > kAxisBand)
         worldDirs[0] = CVectorHelper::DirFromDegree(t.DegreeToGoal(owner->m_vPos)) & 14;
     for (int i = 1; i < 9; ++i)
         worldDirs[i] = t.ConvertDir(order[i - 1]);
     const M3DXVector3 ball = BallPos();
-    const int Lx = 256 * V(kEdgeX), Lz = 256 * V(kEdgeZ);
+    const int Lx = 256 * V(kDribblePoolShootEdgeX), Lz = 256 * V(kDribblePoolShootEdgeZ);
     const bool cap = (ball.x > Lx && t.GetAttackDirection()) || (ball.x < -Lx && !t.GetAttackDirection());
     int best = -1, fbest = -1;
     bool any = false;

@@ -67,7 +67,7 @@ bool Within(const M3DXVector3& a, const M3DXVector3& b, int d) {
 // The world cell of a world coordinate (no team frame).
 int WorldCell(int v) { return ((v >> 8) + 16) >> 5; }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int FormationPoolClamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 } // namespace
 
@@ -294,7 +294,7 @@ int CFormationPool::PlaceUnshifted(const CPlayer* p, int* z, const _TeamFormatio
                 h = 0;
         }
     }
-    h = Clamp(h, -13, 13);
+    h = FormationPoolClamp(h, -13, 13);
     const int o = info.gz + f.strategyOffset[1] / 2;
     const int side = refRow < o - 1 ? 1 : o >= -2 ? -1 : 0;
     int X = t.GridToPos(f.strategyOffset[0] / 2 + h - 2);
@@ -333,7 +333,7 @@ int CFormationPool::PlaceUnshifted(const CPlayer* p, int* z, const _TeamFormatio
         fx = offside - kOffsideMargin;
     if (t.m_duelState == 1 && fx > kBoxLimitX && std::abs(Z) < kBoxHalfWidth && std::abs(ballPos.z) > kBoxHalfWidth)
         fx = kBoxLimitX;
-    *z = Clamp(Z, -kLimitZ, kLimitZ);
+    *z = FormationPoolClamp(Z, -kLimitZ, kLimitZ);
     return fx;
 }
 
@@ -342,7 +342,7 @@ int CFormationPool::ShiftedX(const CPlayer* p, int fx) const {
     const int state = t.GetMatchState();
     // The formation shift moves the whole formation up after the limits (so a shifted target may stand
     // beyond the offside line), though never off the pitch.
-    int X = Clamp(t.ConvertPos(fx) + m_nFormationShift, -kTargetLimitX, kTargetLimitX);
+    int X = FormationPoolClamp(t.ConvertPos(fx) + m_nFormationShift, -kTargetLimitX, kTargetLimitX);
     if (t.GetTeamTactic(18) == 0 && t.m_duelState == -1 && p->m_nSlot == 10) {
         if (state == MS_PLAY) {
             if (t.ConvertPos(t.m_offsideLine) < kSweeperLine)

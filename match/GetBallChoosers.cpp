@@ -19,7 +19,7 @@
 
 namespace {
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int GetBallChoosersAbs(int v) { return v < 0 ? -v : v; }
 
 // A tuning value; its default before the table exists.
 int Tune(int id, int def) { return VarsManager::isInited() ? VarsManager::currentValue(id) : def; }
@@ -46,7 +46,7 @@ int DirToBall(const CPlayer& p) {
 }
 // d: the turn from the body direction to the wanted one; n: the size of the turn to the ball.
 int D(const CPlayer& p, int dir) { return CVectorHelper::DirDiff(BodyDir(p), dir & 15); }
-int N(const CPlayer& p) { return Abs(CVectorHelper::DirDiff(BodyDir(p), DirToBall(p))); }
+int N(const CPlayer& p) { return GetBallChoosersAbs(CVectorHelper::DirDiff(BodyDir(p), DirToBall(p))); }
 
 bool OwnsBall(const CPlayer& p) { return p.GetBallOwner() == &p; }
 
@@ -167,7 +167,7 @@ template <class Rule> bool PlacementKick(CPlayer& p, _PlayerGetBallParam* g, int
     return TryL(p, g, b);
 }
 
-bool FarUpfield(const CPlayer& p) { return Abs(p.m_vPos.x) > 92160; }
+bool FarUpfield(const CPlayer& p) { return GetBallChoosersAbs(p.m_vPos.x) > 92160; }
 
 } // namespace
 
@@ -187,7 +187,7 @@ bool DribbleSideToFront(CPlayer& p, _PlayerGetBallParam* g, bool first) {
 bool RunWithoutBigTurn(CPlayer& p, _PlayerGetBallParam* g, int dir, int delay, bool sprinting) {
     const int d = D(p, dir);
     const bool ff = p.IsBallFlyToPlayerAndPlayerFaceBall();
-    if (d == 0 || (Abs(d) == 1 && Abs(g->iAngleOffset) < 4096)) {
+    if (d == 0 || (GetBallChoosersAbs(d) == 1 && GetBallChoosersAbs(g->iAngleOffset) < 4096)) {
         if (!OwnsBall(p) && DribbleForward(p, g, sprinting))
             return true;
         if (ff)
@@ -378,7 +378,7 @@ bool ShortPassWithTurn(CPlayer& p, _PlayerGetBallParam* g, int dir, int turnClas
     case 4: {
         int b = turnClass == 3 ? 86 : 87;
         const CFootBall* ball = p.GetBall();
-        if (OwnsBall(p) && Abs(D(p, dir)) > 6 && ball &&
+        if (OwnsBall(p) && GetBallChoosersAbs(D(p, dir)) > 6 && ball &&
             CVectorHelper::GroundDist2(p.m_vPos, ball->GetPosition()) < static_cast<int64_t>(49152) * 49152)
             b += 3;
         return TryL(p, g, b) || (p.IsBallFlyToPlayerAndPlayerFaceBall() && Try(p, g, 99));
@@ -410,7 +410,7 @@ bool LongPassWithoutBigTurn(CPlayer& p, _PlayerGetBallParam* g, int dir, int pow
     bool hit = false;
     if (power < c1 && !cross)
         hit = Try(p, g, AB(p, 234, 103));
-    else if (Abs(d) <= 1)
+    else if (GetBallChoosersAbs(d) <= 1)
         hit = Try(p, g, power >= c2 ? AB(p, 109, 108) : AB(p, 104, 105)) || Try(p, g, AB(p, 107, 106));
     else if (d > 1)
         hit = TryL(p, g, power >= c2 ? 108 : 104) || Try(p, g, 106);
@@ -461,7 +461,7 @@ bool ShootWithoutBigTurn(CPlayer& p, _PlayerGetBallParam* g, int dir, int power,
         const bool soft = power < Tune(VAR_SPECIAL_SHOOT_COEF2, 70);
         const int d = D(p, dir);
         int b = 0;
-        if (Abs(d) <= 1)
+        if (GetBallChoosersAbs(d) <= 1)
             b = soft ? AB(p, 121, 120) : AB(p, 123, 122);
         else if (d > 1)
             b = soft ? 120 : 122;

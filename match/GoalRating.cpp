@@ -21,7 +21,7 @@ constexpr int kGoalCentreX = 135424;
 constexpr float kGoalHalfWidth = 10496.0f;
 constexpr float kGoalHeight = 6400.0f;
 
-float Length(const M3DXVector3& a, const M3DXVector3& b) {
+float GoalRatingLength(const M3DXVector3& a, const M3DXVector3& b) {
     const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y,
                  dz = static_cast<double>(a.z) - b.z;
     return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
@@ -159,7 +159,7 @@ void CGoalRatingManager::Calcuate(int difficulty, bool attackPlus) {
     static constexpr float kDifficultyBonus[5] = {0, 0.1f, 0.15f, 0.2f, 0.3f};
     static constexpr float kDribbledBonus[9] = {0, 0.05f, 0.15f, 0.25f, 0.35f, 0.4f, 0.5f, 0.7f, 0.9f};
     const M3DXVector3 G{attackPlus ? kGoalCentreX : -kGoalCentreX, 0, 0};
-    m_bonus[kDistance] = DistanceBonus(Length(G, m_shootPos) / kUnitsPerRatingMetre);
+    m_bonus[kDistance] = DistanceBonus(GoalRatingLength(G, m_shootPos) / kUnitsPerRatingMetre);
     // The angle is read the same way for both ends: 0 straight in front of the goal, 90 level with
     // its line.
     const int angle16 = FX_Atan2Idx(std::abs(G.x - m_shootPos.x), std::abs(G.z - m_shootPos.z));
@@ -178,7 +178,7 @@ void CGoalRatingManager::Calcuate(int difficulty, bool attackPlus) {
     m_bonus[kDribbled] = n <= 8 ? kDribbledBonus[n] : 1.0f;
     m_bonus[kOneTwo] = m_oneTwo ? 0.3f : 0;
     m_bonus[kSpecialDribble] = m_specialDribble ? 0.3f : 0;
-    m_bonus[kDistanceWithBall] = Length(m_getBallPos, m_shootPos) * 0.01f / kUnitsPerRatingMetre;
+    m_bonus[kDistanceWithBall] = GoalRatingLength(m_getBallPos, m_shootPos) * 0.01f / kUnitsPerRatingMetre;
     m_bonus[kPassType] = m_instantShot ? 0.5f : 0;
     m_bonus[kFreeKick] = m_directFreeKick ? 0.5f : 0;
     if (VarsManager::isInited())

@@ -75,7 +75,7 @@ struct Tables {
 };
 const Tables kTables;
 
-void LogText(const char* text) { appDebugLog("KEYFRAMES", text); }
+void KeyFrameInfoLogText(const char* text) { appDebugLog("KEYFRAMES", text); }
 
 } // namespace
 
@@ -85,14 +85,14 @@ bool Load(const uint8_t* bytes, size_t size, PlayerKeyFrameTable& table) {
     char text[128];
     if (!bytes || size < 4) {
         snprintf(text, sizeof(text), "%s: %zu bytes, too short for its record count; not loaded", kFileName, size);
-        LogText(text);
+        KeyFrameInfoLogText(text);
         return false;
     }
     const int32_t n = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
                                            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
     if (n < 0) {
         snprintf(text, sizeof(text), "%s: negative record count %d; not loaded", kFileName, static_cast<int>(n));
-        LogText(text);
+        KeyFrameInfoLogText(text);
         return false;
     }
     const size_t stored = (size - 4) / kRecordSize;
@@ -104,7 +104,7 @@ bool Load(const uint8_t* bytes, size_t size, PlayerKeyFrameTable& table) {
     if (count < static_cast<size_t>(n)) {
         snprintf(text, sizeof(text), "%s: %d records announced, %zu stored; %zu read", kFileName, static_cast<int>(n),
                  stored, count);
-        LogText(text);
+        KeyFrameInfoLogText(text);
     }
     for (size_t k = 0; k < count; ++k) {
         const uint8_t* r = bytes + 4 + k * kRecordSize;
@@ -145,7 +145,7 @@ bool LoadKeyFrameInfo(PlayerKeyFrameTable& table) {
     CMemoryStream stream(KeyFrameFile::kPackName);
     const int length = stream.GetLength();
     if (length <= 0) {
-        LogText("KeyFrameInfo.dat cannot be read; every behaviour keeps a zero record");
+        KeyFrameInfoLogText("KeyFrameInfo.dat cannot be read; every behaviour keeps a zero record");
         return false;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(length));

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kShootOutPeriod = 5;
+constexpr int kMatchGoalsShootOutPeriod = 5;
 }
 
 namespace MatchGoals {
@@ -19,7 +19,7 @@ int ShootOutGoalCount(const CFootBall& ball, int side) {
     int n = 0;
     const int count = std::min(ball.GetGoalCount(side), static_cast<int>(CFootBall::kMaxGoals));
     for (int i = 0; i < count; ++i)
-        n += ball.GetGoalRecord(side, i).period == kShootOutPeriod;
+        n += ball.GetGoalRecord(side, i).period == kMatchGoalsShootOutPeriod;
     return n;
 }
 

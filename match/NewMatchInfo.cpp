@@ -27,8 +27,8 @@ constexpr int kTimeType = kDifficulty + 4;
 constexpr int kStadium = kTimeType + 4;
 constexpr int kBallType = kStadium + 2;
 constexpr int kKitChoice = kBallType + 2;
-constexpr int kSubstitutions = kKitChoice + 4;
-constexpr int kTeamId = kSubstitutions + 2;
+constexpr int kNewMatchInfoSubstitutions = kKitChoice + 4;
+constexpr int kTeamId = kNewMatchInfoSubstitutions + 2;
 constexpr int kFormation = kTeamId + 4;
 constexpr int kKindZeroFlags = kFormation + 4;
 constexpr int kSquad = kKindZeroFlags + 2;
@@ -36,8 +36,8 @@ constexpr int kKit = kSquad + 2 * NewMatchInfo::kSquadSize * 2;
 constexpr int kReserved184 = kKit + 4;
 constexpr int kRecords = kReserved184 + 8;
 constexpr int kRecordSize = 8;
-constexpr int kInjured = kRecords + 2 * NewMatchInfo::kSquadSize * kRecordSize;
-constexpr int kReserved732 = kInjured + 2 * NewMatchInfo::kSquadSize;
+constexpr int kNewMatchInfoInjured = kRecords + 2 * NewMatchInfo::kSquadSize * kRecordSize;
+constexpr int kReserved732 = kNewMatchInfoInjured + 2 * NewMatchInfo::kSquadSize;
 constexpr int kLastFoulCard = kReserved732 + 4;
 constexpr int kCoach = kLastFoulCard + 4;
 constexpr int kChallenge = kCoach + 4;
@@ -52,9 +52,11 @@ constexpr int kTeamTacticStride = 8;
 constexpr int kEnd = kTeamTactic + 5 * kTeamTacticStride;
 
 static_assert(kWeather == 4 && kKind == 16 && kCareer == 20 && kHeroMatch == 26 && kFirstMatch == 28);
-static_assert(kDifficulty == 32 && kTimeType == 36 && kStadium == 40 && kKitChoice == 44 && kSubstitutions == 48);
+static_assert(kDifficulty == 32 && kTimeType == 36 && kStadium == 40 && kKitChoice == 44 &&
+              kNewMatchInfoSubstitutions == 48);
 static_assert(kTeamId == 50 && kFormation == 54 && kKindZeroFlags == 58 && kSquad == 60);
-static_assert(kKit == 180 && kReserved184 == 184 && kRecords == 192 && kInjured == 672 && kReserved732 == 732);
+static_assert(kKit == 180 && kReserved184 == 184 && kRecords == 192 && kNewMatchInfoInjured == 672 &&
+              kReserved732 == 732);
 static_assert(kLastFoulCard == 736 && kCoach == 740 && kChallenge == 744 && kUserFormation == 748);
 static_assert(kUserTactic1 == 756 && kReserved800 == 800 && kUserTactic2 == 844 && kReserved888 == 888);
 static_assert(kTeamTactic == 932 && kEnd == NewMatchInfo::kSize);
@@ -85,7 +87,7 @@ void Encode(const NewMatchInfo& m, uint8_t* out) {
     LE::Put32(out + kTimeType, m.timeType);
     LE::Put16(out + kStadium, m.stadium);
     LE::Put16(out + kBallType, m.ballType);
-    LE::Put16(out + kSubstitutions, m.substitutions);
+    LE::Put16(out + kNewMatchInfoSubstitutions, m.substitutions);
     for (int s = 0; s < 2; ++s) {
         LE::Put16(out + kKitChoice + 2 * s, m.kitChoice[s]);
         LE::Put16(out + kTeamId + 2 * s, m.teamId[s]);
@@ -101,7 +103,7 @@ void Encode(const NewMatchInfo& m, uint8_t* out) {
             LE::Put32(r, m.records[s][i].value);
             LE::Put8(r + 4, m.records[s][i].sentOff);
             std::memcpy(r + 5, m.records[s][i].reserved, 3);
-            LE::Put8(out + kInjured + s * 30 + i, m.injured[s][i]);
+            LE::Put8(out + kNewMatchInfoInjured + s * 30 + i, m.injured[s][i]);
         }
     }
     std::memcpy(out + kReserved732, m.reserved732, 4);
@@ -138,7 +140,7 @@ bool Decode(const uint8_t* in, int size, NewMatchInfo& m) {
     m.timeType = LE::Get32(in + kTimeType);
     m.stadium = LE::Get16(in + kStadium);
     m.ballType = LE::Get16(in + kBallType);
-    m.substitutions = LE::Get16(in + kSubstitutions);
+    m.substitutions = LE::Get16(in + kNewMatchInfoSubstitutions);
     for (int s = 0; s < 2; ++s) {
         m.kitChoice[s] = LE::Get16(in + kKitChoice + 2 * s);
         m.teamId[s] = LE::Get16(in + kTeamId + 2 * s);
@@ -154,7 +156,7 @@ bool Decode(const uint8_t* in, int size, NewMatchInfo& m) {
             m.records[s][i].value = LE::Get32(r);
             m.records[s][i].sentOff = LE::Get8(r + 4);
             std::memcpy(m.records[s][i].reserved, r + 5, 3);
-            m.injured[s][i] = LE::Get8(in + kInjured + s * 30 + i);
+            m.injured[s][i] = LE::Get8(in + kNewMatchInfoInjured + s * 30 + i);
         }
     }
     std::memcpy(m.reserved732, in + kReserved732, 4);
@@ -187,7 +189,7 @@ void InitializeNewMatchInfo(NewMatchInfo& info, int coachOption) {
 namespace {
 
 // Clamps v into lo..hi; notes the field's name when it changed.
-template <typename T> void Clamp(T& v, int lo, int hi, const char* name, std::string& changed, int& count) {
+template <typename T> void NewMatchInfoClamp(T& v, int lo, int hi, const char* name, std::string& changed, int& count) {
     if (v >= lo && v <= hi)
         return;
     v = static_cast<T>(v < lo ? lo : hi);
@@ -218,8 +220,8 @@ int ValidateNewMatchInfo(NewMatchInfo& m, const char* source) {
     static const char* const kFormationNames[2] = {"home formation", "away formation"};
     for (int s = 0; s < 2; ++s) {
         if (m.teamId[s] != -1)
-            Clamp(m.teamId[s], 0, NewMatchInfo::kTeamIdMax, kTeamNames[s], changed, count);
-        Clamp(m.formation[s], 0, NewMatchInfo::kFormationMax, kFormationNames[s], changed, count);
+            NewMatchInfoClamp(m.teamId[s], 0, NewMatchInfo::kTeamIdMax, kTeamNames[s], changed, count);
+        NewMatchInfoClamp(m.formation[s], 0, NewMatchInfo::kFormationMax, kFormationNames[s], changed, count);
         for (int i = 0; i < NewMatchInfo::kSquadSize; ++i) {
             NewMatchInfo::SquadEntry& e = m.squad[s][i];
             Replace(e.condition, (e.condition < 0 || e.condition > 4) && e.condition != 6, 2, "squad condition",
@@ -231,8 +233,8 @@ int ValidateNewMatchInfo(NewMatchInfo& m, const char* source) {
         }
     }
     Replace(m.kind, m.kind < 0 || m.kind == 6 || m.kind > 9, 0, "match kind", changed, count);
-    Clamp(m.difficulty, 0, 5, "difficulty", changed, count);
-    Clamp(m.timeType, 0, 4, "time type", changed, count);
+    NewMatchInfoClamp(m.difficulty, 0, 5, "difficulty", changed, count);
+    NewMatchInfoClamp(m.timeType, 0, 4, "time type", changed, count);
     Replace(m.challenge, m.challenge >= 22 && m.challenge != NewMatchInfo::kNoChallenge, NewMatchInfo::kNoChallenge,
             "challenge index", changed, count);
     if (count > 0)

@@ -17,8 +17,8 @@ constexpr int kInArea3[] = {1};
 constexpr int kGoal[] = {35, 36};
 
 // The restarts' fixed sets, drawn with repetition.
-constexpr int kThrowIn[] = {10, 13, 14, 17, 18, 19};
-constexpr int kCorner[] = {13, 14, 15, 16, 17, 18, 19, 20, 22, 24};
+constexpr int kPVManagerThrowIn[] = {10, 13, 14, 17, 18, 19};
+constexpr int kPVManagerCorner[] = {13, 14, 15, 16, 17, 18, 19, 20, 22, 24};
 constexpr int kFreeKick[] = {8};
 constexpr int kFoulFreeKick[] = {2, 9, 13, 14, 15, 16, 17, 18, 19, 21, 33};
 constexpr int kPenalty[] = {13, 14};
@@ -170,8 +170,10 @@ int CPVManager::ChooseStoppage(int restart) {
         return SelectPV(cond);
     }
     switch (restart) {
-    case 4: return Draw(kThrowIn);
-    case 6: return Draw(kCorner);
+    case 4:
+        return Draw(kPVManagerThrowIn);
+    case 6:
+        return Draw(kPVManagerCorner);
     case 7: return Draw(kFreeKick);
     case 8: return Draw(kFoulFreeKick);
     case 9: return Draw(kPenalty);

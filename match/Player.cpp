@@ -17,7 +17,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int kShootOutPeriod = 5;
+constexpr int kPlayerShootOutPeriod = 5;
 
 void LogBadId(const char* what, int id) {
     char text[80];
@@ -105,7 +105,7 @@ void CPlayer::SetupPlayerDataBaseAndStatistic(int member) {
     // A team outside a match has no status: its matches have not started.
     const TeamShareStatus* status = m_pTeam->GetShareStatus();
     const int period = status ? status->period : 0;
-    if (period == 0 || period == kShootOutPeriod)
+    if (period == 0 || period == kPlayerShootOutPeriod)
         for (int item = 0; item < PlayerMatchStat::kItems; ++item)
             m_pTeam->ResetPlyScoreInOneMatch(member, item);
 }

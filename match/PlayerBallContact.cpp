@@ -28,7 +28,7 @@
 namespace {
 
 M3DXVector3 Flat(const M3DXVector3& v) { return {v.x, 0, v.z}; }
-int Abs(int v) { return v < 0 ? -v : v; }
+int BallContactAbs(int v) { return v < 0 ? -v : v; }
 int GroundLength(const M3DXVector3& v) { return CVectorHelper::Distance(v.x, v.z); }
 int Max3(int a, int b, int c) { return a > b ? (a > c ? a : c) : (b > c ? b : c); }
 int Min3(int a, int b, int c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
@@ -59,7 +59,7 @@ bool SideRuleAllows(int offsetLength, int offsetDir, int contactDir, int side) {
     if (R < 1200)
         return true;
     const int D = CVectorHelper::DirDiff(contactDir, offsetDir);
-    if (Abs(D) <= 6)
+    if (BallContactAbs(D) <= 6)
         return R >= side || side <= 0;
     return side < 0 && R <= -side;
 }
@@ -185,7 +185,7 @@ bool CPlayer::CheckCanCollideBall(int reach, int dir, int low, int high, int hal
     const int tick = GetTickTimeOffset(false, false);
     if (keyFrame != -1 && time != -1) {
         const int T = keyFrame * 50 - time;
-        if (Abs(T) < tick) {
+        if (BallContactAbs(T) < tick) {
             if (T > 0) {
                 ball->GetFutureFramePos(static_cast<float>(T) / 50.0f, &P);
             } else {
@@ -369,7 +369,7 @@ int CPlayer::GetBestDirTurnToBall() const {
     const int toBall = CVectorHelper::DirFromCoordinate(b.x - m_vPos.x, b.z - m_vPos.z);
     if (!ball->IsBallMoving() || ball->GetCapture())
         return toBall;
-    const int n = Abs(CVectorHelper::DirDiff(m_nDir & 15, toBall));
+    const int n = BallContactAbs(CVectorHelper::DirDiff(m_nDir & 15, toBall));
     M3DXVector3 future{0, 0, 0};
     ball->GetFutureFramePos(2 * n, &future);
     const int futureAngle = CVectorHelper::DegreeFromCoordinate(future.x - m_vPos.x, future.z - m_vPos.z);
@@ -387,7 +387,7 @@ int CPlayer::GetBestDirTurnToPlayer(const CPlayer* other) const {
     const int s = other->m_nState;
     if (s != PS_RUN_ON && s != PS_RUN_TO && s != PS_RUN_TO_WITH_BALL)
         return toHim;
-    const int n = Abs(CVectorHelper::DirDiff(m_nDir & 15, toHim));
+    const int n = BallContactAbs(CVectorHelper::DirDiff(m_nDir & 15, toHim));
     const M3DXVector3 ahead = o + M3DXVector3{other->m_vVelocity.x * 2 * n, 0, other->m_vVelocity.z * 2 * n};
     const int aheadAngle = CVectorHelper::DegreeFromCoordinate(ahead.x - m_vPos.x, ahead.z - m_vPos.z);
     const CFootBall* ball = GetBall();

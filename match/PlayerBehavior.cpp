@@ -68,7 +68,7 @@ M3DXVector3 RotateGround(const M3DXVector3& v, int a) {
     return out;
 }
 
-const _PlayerKeyFrameInfo kZeroRecord = {};
+const _PlayerKeyFrameInfo kBehaviorZeroRecord = {};
 
 } // namespace
 
@@ -90,7 +90,7 @@ void CPlayer::GetCurrentAction(PLAYER_ACTION* action, signed char* mirror) const
         *mirror = m_bMirror;
 }
 
-const _PlayerKeyFrameInfo* CPlayer::GetKeyFrameInfo() const { return m_pKeyFrame ? m_pKeyFrame : &kZeroRecord; }
+const _PlayerKeyFrameInfo* CPlayer::GetKeyFrameInfo() const { return m_pKeyFrame ? m_pKeyFrame : &kBehaviorZeroRecord; }
 
 int CPlayer::GetTickTimeOffset(bool bySpeed, bool) const {
     unsigned t = static_cast<unsigned>(FrameMs());

@@ -23,7 +23,7 @@ namespace GC = GetBallChoosers;
 
 namespace {
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int GetBallChoiceAbs(int v) { return v < 0 ? -v : v; }
 
 bool IsKickState(int s) { return s == PS_SHORT_PASS || s == PS_LONG_PASS || s == PS_SHOOT; }
 
@@ -167,7 +167,7 @@ static bool OpenGate(CPlayer& p, int kind, int wantDir, _PlayerGetBallParam* g, 
         g->iAngleOffset = d * 4096;
     } else {
         g->iAngleOffset = CVectorHelper::DegreeDiff(curAngle, wantedAngle & 0xFFFF);
-        const int size = CVectorHelper::DirFromDegree(Abs(g->iAngleOffset));
+        const int size = CVectorHelper::DirFromDegree(GetBallChoiceAbs(g->iAngleOffset));
         d = g->iAngleOffset < 0 && size < 8 ? -size : size;
     }
     const CInput* in = p.GetInput();
@@ -175,7 +175,8 @@ static bool OpenGate(CPlayer& p, int kind, int wantDir, _PlayerGetBallParam* g, 
     const bool sprinting = speed >= static_cast<float>(p.GetFastBallSpeed()) &&
                            (p.GetControl() == CPlayer::kControlCpu || (in && in->IsKeyHold(KEY_SPRINT)));
     int cls = 0;
-    if (!noBallTurn && kind == 1 && owner == &p && sprinting && Abs(d) <= 5 && Abs(g->iAngleOffset) >= 4096) {
+    if (!noBallTurn && kind == 1 && owner == &p && sprinting && GetBallChoiceAbs(d) <= 5 &&
+        GetBallChoiceAbs(g->iAngleOffset) >= 4096) {
         g->iAngleOffset = g->iAngleOffset < 0 ? -4096 : 4096;
         wantDir = CVectorHelper::DirFromDegree(curAngle + g->iAngleOffset);
         g->iTurnSteps = g->iAngleOffset < 0 ? -1 : 1;
@@ -262,7 +263,7 @@ bool CPlayer::GetPlayerGetBallAction(int kind, int dir, int detail, _PlayerGetBa
         const M3DXVector3& b = ball->GetPosition();
         const int s =
             CVectorHelper::DirDiff(m_nDir & 15, CVectorHelper::DirFromCoordinate(b.x - m_vPos.x, b.z - m_vPos.z));
-        if (Abs(s) > 4)
+        if (GetBallChoiceAbs(s) > 4)
             break;
         g->keyFrame = GetKeyFrameInfoOf(s == 0 ? 147 : (s > 0 ? 149 : 148));
         hit = CheckCanCollideBallInFuture(g, 0);

@@ -23,8 +23,8 @@
 #include <cmath>
 
 namespace {
-constexpr int kGoalLine = 135168;
-constexpr int kPost = 10240;
+constexpr int kKeeperGoalLine = 135168;
+constexpr int kKeeperPost = 10240;
 // How far off his line he guards: an eighth of the ball's distance to the goal, 0.5 m to 2 m.
 constexpr int kNearest = 1280;
 constexpr int kFarthest = 5120;
@@ -57,7 +57,7 @@ M3DXVector3 Mirror(const CPlayer& p, const M3DXVector3& v) { return M3DXVector3(
 
 constexpr int kGuardX = 131584;
 constexpr int kGuardDeepX = 133120;
-constexpr int kDeepBallX = 120064;
+constexpr int kKeeperDeepBallX = 120064;
 constexpr int kMaxAdvance = 15104;
 constexpr int kAdvanceFrom = 7680;
 constexpr int kHighDestY = 2000;
@@ -69,13 +69,13 @@ constexpr int kConeForcedDestX = 6360;
 constexpr int kGuardHalfWidth = 7240;
 constexpr int kPathGuardHalfWidth = 9040;
 constexpr int kBoxFront = 92160;
-constexpr int kBoxHalfWidth = 50432;
+constexpr int kKeeperBoxHalfWidth = 50432;
 constexpr int kFocusX = 67584;
 
 // The 16-bit angle between the two posts of the keeper's goal seen from p (mirrored frame).
 int PostsView(const M3DXVector3& p) {
-    const int a = CVectorHelper::DegreeFromCoordinate(kGoalLine - p.x, -kPost - p.z);
-    const int b = CVectorHelper::DegreeFromCoordinate(kGoalLine - p.x, kPost - p.z);
+    const int a = CVectorHelper::DegreeFromCoordinate(kKeeperGoalLine - p.x, -kKeeperPost - p.z);
+    const int b = CVectorHelper::DegreeFromCoordinate(kKeeperGoalLine - p.x, kKeeperPost - p.z);
     return std::abs(CVectorHelper::DegreeDiff(a, b));
 }
 } // namespace
@@ -117,7 +117,7 @@ M3DXVector3 CPlayer::GetGKNeedPosition() {
             }
         }
     }
-    const M3DXVector3 G(std::abs(B.x) > kDeepBallX ? kGuardDeepX : kGuardX, 0, 0);
+    const M3DXVector3 G(std::abs(B.x) > kKeeperDeepBallX ? kGuardDeepX : kGuardX, 0, 0);
     M3DXVector3 r = G;
     int d = 0;
     if (MatchState() == MS_PLAY) {
@@ -185,9 +185,9 @@ bool CPlayer::IsBlockDoor(int* lo, int* hi) const {
     const M3DXVector3 ball = BallPosition();
     if (std::abs(m_vPos.x) < std::abs(ball.x))
         return false;
-    const int own = AttackDirection() ? -kGoalLine : kGoalLine;
-    const int a = CVectorHelper::DegreeFromCoordinate(own - ball.x, -kPost - ball.z);
-    const int b = CVectorHelper::DegreeFromCoordinate(own - ball.x, kPost - ball.z);
+    const int own = AttackDirection() ? -kKeeperGoalLine : kKeeperGoalLine;
+    const int a = CVectorHelper::DegreeFromCoordinate(own - ball.x, -kKeeperPost - ball.z);
+    const int b = CVectorHelper::DegreeFromCoordinate(own - ball.x, kKeeperPost - ball.z);
     const int low = CVectorHelper::DegreeDiff(a, b) >= 0 ? a : b;
     const int high = low == a ? b : a;
     if (lo)
@@ -369,7 +369,7 @@ int CPlayer::IsGKNeedRushOut() {
         m_nRushKeyTicks = 0;
     }
     const M3DXVector3 bp = ball->GetPosition();
-    if (!IsGKNeedFocus() || std::abs(bp.x) > kGoalLine)
+    if (!IsGKNeedFocus() || std::abs(bp.x) > kKeeperGoalLine)
         return no();
     if (shot)
         return 1;
@@ -528,7 +528,7 @@ bool CPlayer::CheckGKHandCanCollideBallInFuture(_PlayerGetBallParam* param, int 
     if (A.y < k.minHeight || A.y > k.maxHeight)
         return false;
     const M3DXVector3 H = GKHandPoint(static_cast<PLAYER_BEHAVIOR>(k.behavior), m_nFacing);
-    if (std::abs(H.x) > kGoalLine)
+    if (std::abs(H.x) > kKeeperGoalLine)
         return false;
     const int vx = A.x - H.x, vz = A.z - H.z;
     const int a = vx == 0 && vz == 0
@@ -579,7 +579,7 @@ bool CPlayer::GetGKSaveBallAction(int, _PlayerGetBallParam* param, int delay, in
     // The distance of Q from his facing line: the cross product with the unit facing.
     const int L = static_cast<int>(std::abs((static_cast<int64_t>(vx) * u.z - static_cast<int64_t>(vz) * u.x) / 4096));
     const int D = CVectorHelper::DegreeDiff(m_nFacing, CVectorHelper::DegreeFromCoordinate(vx, vz));
-    const bool wide = cur > kWideFrame && std::abs(Q.z) > kPost;
+    const bool wide = cur > kWideFrame && std::abs(Q.z) > kKeeperPost;
     const auto attempt = [&](int b, int mode) {
         param->keyFrame = GetKeyFrameInfoOf(static_cast<PLAYER_BEHAVIOR>(b));
         param->keyFrame.behavior = b;

@@ -24,15 +24,15 @@ constexpr int kVarAvoidDist = 105;
 constexpr int kVarAvoidShift = 106;
 constexpr int kVarLongMin = 134;
 constexpr int kVarLongMax = 135;
-constexpr int kVarShootActive = 147;
+constexpr int kPassTargetsVarShootActive = 147;
 constexpr int kMaxShortLength = 92160;
 constexpr int kLimitX = 135068;
-constexpr int kLimitZ = 85916;
-constexpr int kGoalX = 135168;
+constexpr int kPassTargetsLimitZ = 85916;
+constexpr int kPassTargetsGoalX = 135168;
 constexpr int kShotSideZ = 4275;
 constexpr int kThroughNear = 16384;
 constexpr int kThroughMid = 24576;
-constexpr int kThroughFar = 49152;
+constexpr int kPassTargetsThroughFar = 49152;
 constexpr int kLongThroughReach = 27000;
 constexpr int kForwardBonus = 15000;
 constexpr int kCandidateCone = 5999;
@@ -50,7 +50,9 @@ constexpr int kCrossFarSideZ = 22783;
 // Set while a look-ahead asks for a pass: ties are then settled without a random draw.
 bool g_bPeekingPass = false;
 
-int TuningVar(int id, int fallback) { return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback; }
+int PassTargetsTuningVar(int id, int fallback) {
+    return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback;
+}
 int AbsI(int v) { return v < 0 ? -v : v; }
 int64_t Dist3(const M3DXVector3& a, const M3DXVector3& b) {
     const int64_t dx = static_cast<int64_t>(a.x) - b.x;
@@ -58,10 +60,10 @@ int64_t Dist3(const M3DXVector3& a, const M3DXVector3& b) {
     const int64_t dz = static_cast<int64_t>(a.z) - b.z;
     return dx * dx + dy * dy + dz * dz;
 }
-int Length(int64_t d2) { return static_cast<int>(std::sqrt(static_cast<double>(d2))); }
+int PassTargetsLength(int64_t d2) { return static_cast<int>(std::sqrt(static_cast<double>(d2))); }
 M3DXVector3 ClampToPitch(M3DXVector3 p) {
     p.x = p.x > kLimitX ? kLimitX : (p.x < -kLimitX ? -kLimitX : p.x);
-    p.z = p.z > kLimitZ ? kLimitZ : (p.z < -kLimitZ ? -kLimitZ : p.z);
+    p.z = p.z > kPassTargetsLimitZ ? kPassTargetsLimitZ : (p.z < -kPassTargetsLimitZ ? -kPassTargetsLimitZ : p.z);
     p.y = 0;
     return p;
 }
@@ -131,7 +133,7 @@ bool CPlayer::PeekPassPoint(int dir, int type, M3DXVector3* point, CPlayer** rec
 
 bool CPlayer::SelectPassPoint_ShortPass(int dir, int, int, M3DXVector3* point, CPlayer** receiver, bool avoid,
                                         CPlayer* forced) {
-    const int minLen = TuningVar(kVarMinDist, 10) * 256;
+    const int minLen = PassTargetsTuningVar(kVarMinDist, 10) * 256;
     const int dirAngle = (dir & 15) * 4096;
     CPlayer* best = forced;
     unsigned bestScore = 0;
@@ -149,7 +151,7 @@ bool CPlayer::SelectPassPoint_ShortPass(int dir, int, int, M3DXVector3* point, C
             const int a = AbsI(CVectorHelper::DegreeDiff(dirAngle, angle));
             if (a > cone)
                 continue;
-            const int len = Length(Dist3(q.m_vPos, m_vPos));
+            const int len = PassTargetsLength(Dist3(q.m_vPos, m_vPos));
             if (len < minLen || len > kMaxShortLength)
                 continue;
             const unsigned score = static_cast<unsigned>(4 * (len - minLen) / (minLen > 0 ? minLen : 1) + 10 * a / 4096);
@@ -165,11 +167,11 @@ bool CPlayer::SelectPassPoint_ShortPass(int dir, int, int, M3DXVector3* point, C
     }
     if (!best && !keeper && m_pTeam) {
         // The square around him: the team-mate nearest the direction's angle.
-        const int half = TuningVar(kVarSquareSize, 80) * 256;
+        const int half = PassTargetsTuningVar(kVarSquareSize, 80) * 256;
         int bestDiff = 0x7FFFFFFF;
         for (CPlayer& q : m_pTeam->m_players) {
             if (&q == this || q.m_nControl == kControlOff || AbsI(q.m_vPos.x - m_vPos.x) > half ||
-                AbsI(q.m_vPos.z - m_vPos.z) > half || Length(Dist3(q.m_vPos, m_vPos)) < minLen)
+                AbsI(q.m_vPos.z - m_vPos.z) > half || PassTargetsLength(Dist3(q.m_vPos, m_vPos)) < minLen)
                 continue;
             const int angle = CVectorHelper::DegreeFromCoordinate(q.m_vPos.x - m_vPos.x, q.m_vPos.z - m_vPos.z);
             const int a = AbsI(CVectorHelper::DegreeDiff(dirAngle, angle));
@@ -182,7 +184,7 @@ bool CPlayer::SelectPassPoint_ShortPass(int dir, int, int, M3DXVector3* point, C
     if (receiver)
         *receiver = best;
     if (!best) {
-        const int len = TuningVar(kVarNoReceiverCoef, 87) * 25600 / 100;
+        const int len = PassTargetsTuningVar(kVarNoReceiverCoef, 87) * 25600 / 100;
         if (point)
             *point = ClampToPitch(m_vPos + CVectorHelper::Vec3FromDirAndLen(len, dir));
         return false;
@@ -193,8 +195,8 @@ bool CPlayer::SelectPassPoint_ShortPass(int dir, int, int, M3DXVector3* point, C
         const float ux = static_cast<float>(at.x - m_vPos.x) / 2560.0f;
         const float uz = static_cast<float>(at.z - m_vPos.z) / 2560.0f;
         const float d = std::sqrt(ux * ux + uz * uz);
-        const float side = static_cast<float>(TuningVar(kVarAvoidDist, 250)) / 100.0f;
-        const float shift = static_cast<float>(TuningVar(kVarAvoidShift, 200)) / 100.0f;
+        const float side = static_cast<float>(PassTargetsTuningVar(kVarAvoidDist, 250)) / 100.0f;
+        const float shift = static_cast<float>(PassTargetsTuningVar(kVarAvoidShift, 200)) / 100.0f;
         if (d > 0) {
             for (const CPlayer& op : m_pOpTeam->m_players) {
                 if (op.m_nControl == kControlOff)
@@ -306,10 +308,10 @@ void CPlayer::GetThroughPassDestination(const CPlayer* receiver, const CPlayer* 
     const bool human = m_pInput != nullptr;
     const int near = human ? kThroughNear : 4096;
     const int mid = human ? kThroughMid : 16384;
-    const int far = human ? kThroughFar : 32768;
+    const int far = human ? kPassTargetsThroughFar : 32768;
     const M3DXVector3 R(receiver->m_vPos.x, 0, receiver->m_vPos.z);
     const M3DXVector3 P(passer->m_vPos.x, 0, passer->m_vPos.z);
-    const int L = Length(CVectorHelper::GroundDist2(P, R));
+    const int L = PassTargetsLength(CVectorHelper::GroundDist2(P, R));
     M3DXVector3 v;
     M3DXVector3 T;
     if (!human && !simpleLead) {
@@ -370,8 +372,8 @@ void CPlayer::GetThroughPassDestination(const CPlayer* receiver, const CPlayer* 
 }
 bool CPlayer::SelectLongPassPoint(int dir, int power, M3DXVector3* point, CPlayer** receiver) {
     int p = power;
-    int dmax = TuningVar(kVarLongMax, 75) * 2560;
-    const int dmin = TuningVar(kVarLongMin, 14) * 2560;
+    int dmax = PassTargetsTuningVar(kVarLongMax, 75) * 2560;
+    const int dmin = PassTargetsTuningVar(kVarLongMin, 14) * 2560;
     if (p >= 200) {
         p = (p - 200) / 2;
         dmax /= 3;
@@ -413,10 +415,11 @@ bool CPlayer::SelectLongPassPoint(int dir, int power, M3DXVector3* point, CPlaye
         k = 0;
     CPlayer* r = cand[k];
     const int angle = CVectorHelper::DegreeFromCoordinate(r->m_vPos.x - m_vPos.x, r->m_vPos.z - m_vPos.z);
-    int len = Length(candD[k]);
+    int len = PassTargetsLength(candD[k]);
     if (len < dmin) {
-        const int lo = TuningVar(kVarUnderDminMin, 11) * 2560;
-        const int scaled = static_cast<int>(static_cast<int64_t>(len) * TuningVar(kVarUnderDminPercent, 140) / 100);
+        const int lo = PassTargetsTuningVar(kVarUnderDminMin, 11) * 2560;
+        const int scaled =
+            static_cast<int>(static_cast<int64_t>(len) * PassTargetsTuningVar(kVarUnderDminPercent, 140) / 100);
         len = lo > scaled ? lo : scaled;
     }
     M3DXVector3 at = m_vPos + CVectorHelper::Vec3FromDegreeAndLen(len, angle);
@@ -439,7 +442,7 @@ bool CPlayer::SelectPassPoint_Cross(M3DXVector3* point, CPlayer** receiver) {
         CTeamManager* tm = m_pShareStatus ? m_pShareStatus->owner : nullptr;
         CCrossPassZones local;
         CCrossPassZones& zones = tm ? tm->CrossZones() : local;
-        zones.Build(TuningVar(kVarCrossScaleY, 59), TuningVar(kVarCrossOffX, 555));
+        zones.Build(PassTargetsTuningVar(kVarCrossScaleY, 59), PassTargetsTuningVar(kVarCrossOffX, 555));
         zones.Fill(this, end);
         zones.m_iHighlighted = zone;
         CPlayer* r = zones.SelectReceiverAround(end, zone);
@@ -467,7 +470,7 @@ bool CPlayer::SelectPassPoint_Cross(M3DXVector3* point, CPlayer** receiver) {
         return true;
     const int f = AttackDirection() ? 1 : -1;
     const int dist = r->m_nDistToBall;
-    const int perMetre = TuningVar(kVarLongMax, 75) * 2560 / 100;
+    const int perMetre = PassTargetsTuningVar(kVarLongMax, 75) * 2560 / 100;
     const int height = perMetre > 0 ? dist / perMetre : 0;
     M3DXVector3 at(r->m_vPos.x, height > 45 ? height : 45, r->m_vPos.z);
     at.x += f * ((dist / 256) * 36000 / 672 + 4000);
@@ -509,8 +512,8 @@ M3DXVector3 CPlayer::ComputerCrossPoint(int r, int crosserZ, int ballZ, bool att
 }
 
 bool CPlayer::SelectPassPoint_CenterPass(int angle, int power, M3DXVector3* point, CPlayer** receiver) {
-    const int dmin = TuningVar(kVarLongMin, 14) * 2560;
-    const int dmax = TuningVar(kVarLongMax, 75) * 2560;
+    const int dmin = PassTargetsTuningVar(kVarLongMin, 14) * 2560;
+    const int dmax = PassTargetsTuningVar(kVarLongMax, 75) * 2560;
     int len = power == -1 ? (dmax + dmin) / 2 : dmin + power * 2 * (dmax / 100) / 3;
     if (len > dmax)
         len = dmax;
@@ -558,11 +561,11 @@ void CPlayer::SelectShootPoint(M3DXVector3* out) {
         const int e = PenaltyOffset(d, m_pShareStatus ? m_pShareStatus->heartbeatLevel : 0);
         if (m_pInput)
             m_pInput->GetPowerGuage().ResetAimDirection();
-        *out = M3DXVector3(sign * kGoalX, 0, sign * e);
+        *out = M3DXVector3(sign * kPassTargetsGoalX, 0, sign * e);
         return;
     }
     if (!m_pInput) {
-        *out = M3DXVector3(sign * kGoalX, 0, 0);
+        *out = M3DXVector3(sign * kPassTargetsGoalX, 0, 0);
         return;
     }
     const int forward = ForwardDir();
@@ -572,6 +575,7 @@ void CPlayer::SelectShootPoint(M3DXVector3* out) {
     m_iShootSide = side;
     m_pInput->GetPowerGuage().ResetAimDirection();
     // Side 1 is +z for a team attacking +x and -z for the other.
-    const int z = TuningVar(kVarShootActive, 1) != 0 ? side * kShotSideZ * sign : side * 7680 * sign;
-    *out = M3DXVector3(sign * kGoalX, 0, z);
+    const int z =
+        PassTargetsTuningVar(kPassTargetsVarShootActive, 1) != 0 ? side * kShotSideZ * sign : side * 7680 * sign;
+    *out = M3DXVector3(sign * kPassTargetsGoalX, 0, z);
 }

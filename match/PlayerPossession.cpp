@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kReflectCooldown = 30;
+constexpr int kPossessionReflectCooldown = 30;
 constexpr int kPokeFarApart = 6000;
 
 // The owner's reaction when a presser pokes the ball from him: standing still or covering he only
@@ -335,7 +335,7 @@ bool CPlayer::CheckAndReflectBall(int reach, int dir) {
         const M3DXVector3 to = Along(m_vPos, loose ? 4000 : 7000, k);
         ball->SetBallOutTo(FBS_REFLECT, to.x, to.z, 0, 0, 0, 0, -1, -1);
     }
-    s->reflectCooldown = kReflectCooldown;
+    s->reflectCooldown = kPossessionReflectCooldown;
     if (m_nSlot != 0)
         s->lastToucher = this;
     return true;

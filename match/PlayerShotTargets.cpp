@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kGoalLine = 135168;
-constexpr int kPost = 10240;
+constexpr int kShotTargetsGoalLine = 135168;
+constexpr int kShotTargetsPost = 10240;
 // The half-width an opponent covers in the free-arc test.
 constexpr int kBodyHalfWidth = 2304;
 constexpr int kLineNear = 110593;
@@ -32,19 +32,19 @@ void Block(bool* flags, int s, int k) {
 } // namespace
 
 M3DXVector3 CPlayer::CovertShootDirToDest(const M3DXVector3& direction) const {
-    const int X = AttackDirection() ? kGoalLine : -kGoalLine;
+    const int X = AttackDirection() ? kShotTargetsGoalLine : -kShotTargetsGoalLine;
     if (direction.x == 0)
         return M3DXVector3{X, 0, m_vPos.z};
     const int64_t z = m_vPos.z + static_cast<int64_t>(direction.z) * (X - static_cast<int64_t>(m_vPos.x)) / direction.x;
-    const int64_t limit = 4 * kGoalLine;
+    const int64_t limit = 4 * kShotTargetsGoalLine;
     return M3DXVector3{X, 0, static_cast<int>(z > limit ? limit : (z < -limit ? -limit : z))};
 }
 
 int CPlayer::GetShootDegree(const M3DXVector3& from, const M3DXVector3& to, int* middle) const {
     const bool plus = AttackDirection() != 0;
-    const int X = plus ? kGoalLine : -kGoalLine;
-    const int near = CVectorHelper::DegreeFromCoordinate(X - from.x, -kPost - from.z);
-    const int far = CVectorHelper::DegreeFromCoordinate(X - from.x, kPost - from.z);
+    const int X = plus ? kShotTargetsGoalLine : -kShotTargetsGoalLine;
+    const int near = CVectorHelper::DegreeFromCoordinate(X - from.x, -kShotTargetsPost - from.z);
+    const int far = CVectorHelper::DegreeFromCoordinate(X - from.x, kShotTargetsPost - from.z);
     // The goal runs from d to e through increasing angles.
     int d = plus ? near : far;
     int e = plus ? far : near;

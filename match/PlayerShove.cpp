@@ -31,7 +31,7 @@ constexpr int kStruggleMinTime = 4;
 constexpr int kStruggleReach = 3000;
 constexpr float kJostleTurn = 0.7758f;
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int ShoveAbs(int v) { return v < 0 ? -v : v; }
 bool Human(const CPlayer* p) { return p->GetInput() != nullptr; }
 
 // Moves p by len along (dx, dz); nothing for a zero direction or length.
@@ -181,9 +181,9 @@ void CPlayerShove::DoShoveWithOwner(CPlayer* P, CPlayer* O, bool sameTeam) {
     const int e = CVectorHelper::DirDiff(P->m_nDir & 15, d16);
     P->m_bStruggleSide = e < 0 ? 1 : 0;
     O->m_bStruggleSide = P->m_bStruggleSide ? 0 : 1;
-    if (Abs(e) <= 5) {
-        P->m_nStruggleType = Abs(e) < 3 ? 4 : 2;
-        O->m_nStruggleType = Abs(e) < 3 ? 3 : 1;
+    if (ShoveAbs(e) <= 5) {
+        P->m_nStruggleType = ShoveAbs(e) < 3 ? 4 : 2;
+        O->m_nStruggleType = ShoveAbs(e) < 3 ? 3 : 1;
     }
     if (settled)
         return;
@@ -204,9 +204,10 @@ void CPlayerShove::CheckAndDoFool(CPlayer* P, CPlayer* O) {
     int stagger = Setting(P, kStaggerValueVar);
     // A stagger value of 0 counts as 1, so that no division by zero follows.
     stagger = stagger < 1 ? 1 : stagger;
-    const float l = Abs(diff) / stagger >= 1 ? 1.0f : static_cast<float>(Abs(diff)) / static_cast<float>(stagger);
+    const float l =
+        ShoveAbs(diff) / stagger >= 1 ? 1.0f : static_cast<float>(ShoveAbs(diff)) / static_cast<float>(stagger);
     const int limit = static_cast<int>(5.0f + static_cast<float>(Setting(P, kStaggerDelayVar) - 5) * (1.0f - l));
-    if ((diff <= 0 && Abs(diff) > stagger) || P->m_fStruggleTime > static_cast<float>(limit))
+    if ((diff <= 0 && ShoveAbs(diff) > stagger) || P->m_fStruggleTime > static_cast<float>(limit))
         DoFool(P, O, diff);
 }
 
@@ -277,13 +278,13 @@ void CPlayerShove::UpdateShoveFacingLongPass(CPlayer* A, CPlayer* B, int v) {
     CPlayer* S = W == A ? B : A;
     S->m_nStruggleType = 5;
     const int lx = W->m_vPos.x - S->m_vPos.x, lz = W->m_vPos.z - S->m_vPos.z;
-    if (Abs(CVectorHelper::DirDiff(W->m_nDir & 15, S->m_nDir & 15)) > 4) {
+    if (ShoveAbs(CVectorHelper::DirDiff(W->m_nDir & 15, S->m_nDir & 15)) > 4) {
         Move(W, v, lx, lz);
         return;
     }
     const int u = CVectorHelper::DirFromCoordinate(lx, -lz);
     const int sd = CVectorHelper::DirDiff(S->m_nDir & 15, u);
-    if (Abs(sd) <= 3) {
+    if (ShoveAbs(sd) <= 3) {
         const float turn = sd < 1 ? -kJostleTurn : kJostleTurn;
         const float c = std::cos(turn), s = std::sin(turn);
         const float rx = static_cast<float>(lx) * c + static_cast<float>(lz) * s;

@@ -39,7 +39,7 @@ constexpr int kCutOutReach = 9600;
 constexpr int kCutOutReceiverReach = 38400;
 constexpr int kCutOutLead = 6000;
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int TacklesAbs(int v) { return v < 0 ? -v : v; }
 
 // The direction an owner is heading for: the end of his turn with the ball while he turns with it.
 int OwnerHeading(const CPlayer& h) {
@@ -84,7 +84,7 @@ int CPlayer::GetTackleReaction() const {
 }
 
 int CPlayer::GetSlideTackleReaction(int dir) const {
-    const int a = Abs(CVectorHelper::DirDiff(dir & 15, m_nDir & 15));
+    const int a = TacklesAbs(CVectorHelper::DirDiff(dir & 15, m_nDir & 15));
     const int s1 = GetAbility(1), s3 = GetAbility(3), s4 = GetAbility(4);
     if (m_nSpeed > m_nRunSpeed) {
         if ((s3 + s4 - 100) / 2 < Math::Random(100))
@@ -122,7 +122,7 @@ bool CPlayer::CheckCanTackleBallInFuture(_State_Param_Tackle* out) {
     if (by < rec.minHeight || by > rec.maxHeight)
         return false;
     const int h = target ? OwnerHeading(*target) : m_nDir & 15;
-    const bool alongside = Abs(CVectorHelper::DirDiff(m_nDir & 15, h)) <= 4;
+    const bool alongside = TacklesAbs(CVectorHelper::DirDiff(m_nDir & 15, h)) <= 4;
     const bool delayed = s->dirDelayTimer < static_cast<float>(m_pTeam->getDifficultySetting(kTackleDelayVar));
     const float step = static_cast<float>(GetTickTimeOffset(true, false)) / 50.0f;
     for (float t = 0.5f; t <= static_cast<float>(rec.endFrame); t += step) {
@@ -130,7 +130,7 @@ bool CPlayer::CheckCanTackleBallInFuture(_State_Param_Tackle* out) {
         const M3DXVector3 d{P.x - m_vPos.x, P.y - m_vPos.y, P.z - m_vPos.z};
         const int a = CVectorHelper::DegreeDiff(m_nFacing, CVectorHelper::DegreeFromCoordinate(d.x, d.z));
         rec = GetKeyFrameInfoOf(a < 1 ? kTackleFrontBehavior : kTackleBehavior);
-        if (Abs(a) > 16383 || CVectorHelper::Distance(d.x, d.z) > rec.maxMove + kReachSlack)
+        if (TacklesAbs(a) > 16383 || CVectorHelper::Distance(d.x, d.z) > rec.maxMove + kReachSlack)
             continue;
         const int E = (m_nFacing + a - CVectorHelper::DegreeFromDir(rec.direction & 15)) & 0xFFFF;
         const M3DXVector3 R = CVectorHelper::Vec3FromDegreeAndLen(rec.reach, (E + CVectorHelper::DegreeFromDir(rec.direction & 15)) & 0xFFFF);
@@ -138,7 +138,7 @@ bool CPlayer::CheckCanTackleBallInFuture(_State_Param_Tackle* out) {
             return false;
         const M3DXVector3 q{d.x - R.x, 0, d.z - R.z};
         const int turn = CVectorHelper::DegreeDiff(m_nFacing, E);
-        const int rest = CVectorHelper::DirFromDegree(Abs(turn));
+        const int rest = CVectorHelper::DirFromDegree(TacklesAbs(turn));
         if (q.Length() < kContactRadius) {
             if (out) {
                 out->head.iBehavior = rec.behavior;
@@ -168,7 +168,7 @@ bool CPlayer::CheckForTackleAction() {
     const M3DXVector3 S = CVectorHelper::CalculateShadowPoint(&m_vPos, &B, &owner->m_vPos);
     if (CVectorHelper::CalculateShadowPointSideInfo(m_vPos, B, S) == -1 && m_nState != PS_WAIT)
         return false;
-    const int v = Abs(CVectorHelper::DirDiff(m_nDir & 15, owner->m_nDir & 15));
+    const int v = TacklesAbs(CVectorHelper::DirDiff(m_nDir & 15, owner->m_nDir & 15));
     if (v <= 2 || !CVectorHelper::DirDiffAbsIn(4, m_nDir & 15, m_nDirToBall & 15))
         return false;
     const int64_t near = int64_t{2499} * 2499;

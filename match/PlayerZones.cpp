@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kGoalLine = 135168;
+constexpr int kZonesGoalLine = 135168;
 // The AI data's x and z limits of the playing area (units of 256), beyond which a player facing out is
 // about to leave the pitch.
 constexpr int kPlayAreaXOffset = 52, kPlayAreaZOffset = 56;
@@ -38,22 +38,22 @@ static bool PlusEnd(int attack, signed char end) { return (end == 0) == (attack 
 bool CPlayer::IsInForbiddenZone(signed char end) const {
     if (m_vPos.z < -50432 || m_vPos.z >= 50432)
         return false;
-    return PlusEnd(AttackDirection(), end) ? m_vPos.x >= 92160 && m_vPos.x < kGoalLine
-                                           : m_vPos.x >= -kGoalLine && m_vPos.x < -92160;
+    return PlusEnd(AttackDirection(), end) ? m_vPos.x >= 92160 && m_vPos.x < kZonesGoalLine
+                                           : m_vPos.x >= -kZonesGoalLine && m_vPos.x < -92160;
 }
 
 bool CPlayer::IsInSmallForbiddenZone(signed char end) const {
     if (m_vPos.z < -22784 || m_vPos.z >= 22784)
         return false;
-    return PlusEnd(AttackDirection(), end) ? m_vPos.x >= 120064 && m_vPos.x < kGoalLine
-                                           : m_vPos.x >= -kGoalLine && m_vPos.x < -120064;
+    return PlusEnd(AttackDirection(), end) ? m_vPos.x >= 120064 && m_vPos.x < kZonesGoalLine
+                                           : m_vPos.x >= -kZonesGoalLine && m_vPos.x < -120064;
 }
 
 bool CPlayer::IsInLongPassZone(signed char end) const {
     if (m_vPos.z < -22784 || m_vPos.z >= 22784)
         return false;
-    return PlusEnd(AttackDirection(), end) ? m_vPos.x >= 92160 && m_vPos.x < kGoalLine
-                                           : m_vPos.x >= -kGoalLine && m_vPos.x < -92160;
+    return PlusEnd(AttackDirection(), end) ? m_vPos.x >= 92160 && m_vPos.x < kZonesGoalLine
+                                           : m_vPos.x >= -kZonesGoalLine && m_vPos.x < -92160;
 }
 
 bool CPlayer::IsNearForbiddenZone(signed char end) const {
@@ -159,7 +159,7 @@ bool CPlayer::bBreakByAttacker(const CPlayer* p) const {
     const bool owner = m_pShareStatus && m_pShareStatus->ballOwner == p;
     if (b <= 12288 && !(owner && b > 2048))
         return false;
-    const M3DXVector3 goal(AttackDirection() == 1 ? -kGoalLine : kGoalLine, 0, 0);
+    const M3DXVector3 goal(AttackDirection() == 1 ? -kZonesGoalLine : kZonesGoalLine, 0, 0);
     if (GroundDistance(p->m_vPos, goal) >= GroundDistance(m_vPos, goal))
         return false;
     if (!owner)

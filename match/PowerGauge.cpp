@@ -24,21 +24,23 @@ constexpr int kBallLongPass = 8;
 // The camera behind a set-piece taker.
 constexpr int kSetPieceCamera = 4;
 
-int TuningVar(int id, int fallback) { return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback; }
+int PowerGaugeTuningVar(int id, int fallback) {
+    return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback;
+}
 int Speed(int var) {
     switch (var) {
     case CActionPowerGuage::kVarShoot:
     case CActionPowerGuage::kVarLongPass:
-        return TuningVar(var, 21);
+        return PowerGaugeTuningVar(var, 21);
     case CActionPowerGuage::kVarThroughPass:
-        return TuningVar(var, 25);
+        return PowerGaugeTuningVar(var, 25);
     case CActionPowerGuage::kVarCorner:
     case CActionPowerGuage::kVarFreeKick:
-        return TuningVar(var, 7);
+        return PowerGaugeTuningVar(var, 7);
     case CActionPowerGuage::kVarPenalty:
-        return TuningVar(var, 11);
+        return PowerGaugeTuningVar(var, 11);
     default:
-        return TuningVar(var, 13);
+        return PowerGaugeTuningVar(var, 13);
     }
 }
 } // namespace

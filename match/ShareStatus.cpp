@@ -41,7 +41,7 @@ static_assert(kResumeCleared + 4 == kShootoutTakers && kShootoutTakers + 40 == k
 static_assert(kShootoutResults + 40 == kRoleTaker && kRoleWall + 20 == kRoleWallSize && kRolesStored < kOffsidePlayer);
 
 // A small number read back within its range, else the fallback.
-int InRange(int v, int lo, int hi, int fallback) { return v < lo || v > hi ? fallback : v; }
+int ShareStatusInRange(int v, int lo, int hi, int fallback) { return v < lo || v > hi ? fallback : v; }
 
 void PutPlayer(uint8_t* p, const CPlayer* player, const IShareStatusLinks& links) {
     int team = -1, slot = -1;
@@ -317,11 +317,11 @@ bool Decode(const uint8_t* in, int size, const IShareStatusLinks& links, TeamSha
         roles.receiver = r.Player(kRoleReceiver);
         for (int i = 0; i < 5; ++i)
             roles.wall[i] = r.Player(kRoleWall + 4 * i);
-        roles.wallSize = InRange(LE::Get8(in + kRoleWallSize), 0, 5, 0);
+        roles.wallSize = ShareStatusInRange(LE::Get8(in + kRoleWallSize), 0, 5, 0);
         const int mode = LE::Get8(in + kRoleFreeKickMode);
         roles.freeKickMode = mode == 1 || mode == 3 ? mode : 0;
         for (int i = 0; i < 2; ++i)
-            roles.freeKickTaker[i] = InRange(LE::Get8(in + kRoleFreeKickTakers + i), -1, 10, -1);
+            roles.freeKickTaker[i] = ShareStatusInRange(LE::Get8(in + kRoleFreeKickTakers + i), -1, 10, -1);
     }
     r.LogFirst();
     status = s;

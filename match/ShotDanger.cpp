@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kShootOutPeriod = 5;
+constexpr int kShotDangerShootOutPeriod = 5;
 // The goal's frame as the danger reads it, and the wider box of a near miss.
 constexpr int kFrameHalfZ = 10752;
 constexpr int kFrameY = 10240;
@@ -22,7 +22,7 @@ namespace ShotDanger {
 int Of(const CTeam& team) {
     const TeamShareStatus* status = team.GetShareStatus();
     const CFootBall* ball = status ? status->ball : nullptr;
-    if (!ball || status->period == kShootOutPeriod)
+    if (!ball || status->period == kShotDangerShootOutPeriod)
         return kHarmless;
     FOOTBALL_FramePosInfo crossing{};
     ball->GetArriveEdgeInfo(team.ConvertPos(1) < 0, CFootBall::kGoalLineX, &crossing);

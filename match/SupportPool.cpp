@@ -23,7 +23,7 @@ namespace {
 
 // Targets are kept inside these lines: beyond the edge they are put back a little way inside it.
 constexpr int kTargetEdgeX = 0x20E00;
-constexpr int kTargetLimitX = 0x20B00;
+constexpr int kSupportPoolTargetLimitX = 0x20B00;
 constexpr int kTargetEdgeZ = 0x14E00;
 constexpr int kTargetLimitZ = 0x14B00;
 // A forward runner this far from the ball along x keeps re-aiming his run.
@@ -329,9 +329,9 @@ void CSupportPool::GetSupportPostion(int slot) {
         break;
     }
     if (r.target.x > kTargetEdgeX)
-        r.target.x = kTargetLimitX;
+        r.target.x = kSupportPoolTargetLimitX;
     else if (r.target.x < -kTargetEdgeX)
-        r.target.x = -kTargetLimitX;
+        r.target.x = -kSupportPoolTargetLimitX;
     if (r.target.z > kTargetEdgeZ)
         r.target.z = kTargetLimitZ;
     else if (r.target.z < -kTargetEdgeZ)

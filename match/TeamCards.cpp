@@ -19,18 +19,18 @@ constexpr int kRatingBase = 550;
 constexpr int kRatingMax = 1000;
 constexpr int kResultBonus = 20;
 constexpr int kLastCardYellow = 2;
-constexpr int kLastCardRed = 3;
+constexpr int kCardsLastCardRed = 3;
 constexpr int kLastFoulNoCard = 1;
 // Beside the halfway line's touch line, where substituted and sent-off players stand.
 constexpr int kOffPitchZ = 124416;
 constexpr int kOffPitchRenderZ = 7776;
 constexpr int kForfeitLimit = 6;
-constexpr int kShootOutPeriod = 5;
+constexpr int kCardsShootOutPeriod = 5;
 constexpr int kForfeitGoals = 3;
 constexpr int kHeroPlays = 1;
 constexpr int kHeroOff = 2;
 
-void LogRefused(const char* what, int team, int slot, const char* why) {
+void CardsLogRefused(const char* what, int team, int slot, const char* why) {
     appDebugLog("MATCH", (std::string(what) + " for team " + std::to_string(team) + " slot " + std::to_string(slot) +
                           " refused: " + why)
                              .c_str());
@@ -72,7 +72,7 @@ static const char* RefusalOf(const CTeam& t, int slot) {
 
 bool CTeam::SetYellowCard(int slot) {
     if (const char* why = RefusalOf(*this, slot)) {
-        LogRefused("yellow card", m_index, slot, why);
+        CardsLogRefused("yellow card", m_index, slot, why);
         return false;
     }
     ++m_teamYellow;
@@ -86,7 +86,7 @@ bool CTeam::SetYellowCard(int slot) {
 
 bool CTeam::SetRedCard(int slot) {
     if (const char* why = RefusalOf(*this, slot)) {
-        LogRefused("red card", m_index, slot, why);
+        CardsLogRefused("red card", m_index, slot, why);
         return false;
     }
     const int m = GetSlotMember(slot);
@@ -96,7 +96,7 @@ bool CTeam::SetRedCard(int slot) {
     m_lastCardRed = 1;
     m_cardKind = 1;
     if (CDevice* device = GetDevice())
-        device->GetNewMatchInfo().lastFoulCard = kLastCardRed;
+        device->GetNewMatchInfo().lastFoulCard = kCardsLastCardRed;
     return true;
 }
 
@@ -125,7 +125,7 @@ bool CTeam::RescindLastCard(int slot) {
 
 bool CTeam::SetInjury(int slot) {
     if (const char* why = RefusalOf(*this, slot)) {
-        LogRefused("injury", m_index, slot, why);
+        CardsLogRefused("injury", m_index, slot, why);
         return false;
     }
     m_injured[GetSlotMember(slot)] = 1;
@@ -274,7 +274,7 @@ int CTeam::IncOnFieldPlyScoreInfo(int slot, int item) {
 void CTeam::CountShot(int slot, bool onTarget) {
     IncOnFieldPlyScoreInfo(slot, kItemShots);
     // A shoot-out's kicks are no shots of the match.
-    if (!m_pStatus || m_pStatus->period != kShootOutPeriod)
+    if (!m_pStatus || m_pStatus->period != kCardsShootOutPeriod)
         ++m_stats[kStatShots];
     if (onTarget)
         ++m_stats[kStatShotsOnTarget];

@@ -23,7 +23,7 @@ constexpr int kWidenClose = 6000;
 constexpr int kQuarter = 0x4000;
 constexpr int kKickOffStepTicks = 20;
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int CorridorAbs(int v) { return v < 0 ? -v : v; }
 
 int64_t Sq(int v) { return static_cast<int64_t>(v) * v; }
 
@@ -88,7 +88,7 @@ int CTeam::HaveEnemyBlock(int t, const M3DXVector3& from, const M3DXVector3& to,
                     continue;
                 any = true;
                 const int h = CVectorHelper::Distance(p.m_vPos.x - from.x, p.m_vPos.z - from.z);
-                const int o = Abs(CVectorHelper::DegreeDiff(
+                const int o = CorridorAbs(CVectorHelper::DegreeDiff(
                     CVectorHelper::DegreeFromCoordinate(p.m_vPos.x - from.x, p.m_vPos.z - from.z), g));
                 if (o <= V(242) && h <= V(246) * 256)
                     return 0;
@@ -107,7 +107,7 @@ int CTeam::HaveEnemyBlock(int t, const M3DXVector3& from, const M3DXVector3& to,
     // The widening of the dribble corridor by the change of direction.
     int wAdd = 0, dAdd = 0;
     if (t == 0) {
-        const int v = Abs(CVectorHelper::DirDiff(ConvertDir(CVectorHelper::DirFromDegree(g)), dir));
+        const int v = CorridorAbs(CVectorHelper::DirDiff(ConvertDir(CVectorHelper::DirFromDegree(g)), dir));
         if (v >= 6) {
             wAdd = 3072;
             dAdd = 12288;
@@ -119,7 +119,7 @@ int CTeam::HaveEnemyBlock(int t, const M3DXVector3& from, const M3DXVector3& to,
 
     const auto ringOf = [&](const CPlayer& p, bool opponent) {
         const int h = CVectorHelper::Distance(p.m_vPos.x - from.x, p.m_vPos.z - from.z);
-        const int o = Abs(CVectorHelper::DegreeDiff(
+        const int o = CorridorAbs(CVectorHelper::DegreeDiff(
             CVectorHelper::DegreeFromCoordinate(p.m_vPos.x - from.x, p.m_vPos.z - from.z), g));
         const int64_t toTarget2 = CVectorHelper::GroundDist2(p.m_vPos, to);
         for (int k = 0; k < kRings; ++k) {
@@ -309,7 +309,7 @@ int CTeam::GetBlockPlayerInSector(int a, int half, int range, int maxDiff, signe
         }
         if (!in)
             continue;
-        const int diff = Abs(CVectorHelper::DegreeDiff(a, ang));
+        const int diff = CorridorAbs(CVectorHelper::DegreeDiff(a, ang));
         if (diff <= maxDiff && (best < 0 || diff < bestDiff)) {
             best = j;
             bestDiff = diff;

@@ -20,18 +20,18 @@ constexpr int kBestShootDepthOffset = 516;
 constexpr int kBestShootWidthOffset = 520;
 constexpr int kDeepInOwnHalf = -67584;
 constexpr int kOffsideReach = 16384;
-constexpr int kSixthTurn = 10923;
+constexpr int kDefenceSixthTurn = 10923;
 constexpr int kZones = 5;
 constexpr int kBucket = 10;
 constexpr int kNewAutoSwitchVar = 70;
-constexpr int kTeamatesGetBallVar = 79;
+constexpr int kDefenceTeamatesGetBallVar = 79;
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int DefenceAbs(int v) { return v < 0 ? -v : v; }
 
-int Ground(const M3DXVector3& a, const M3DXVector3& b) { return CVectorHelper::Distance(b.x - a.x, b.z - a.z); }
-int TuningValue(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
+int DefenceGround(const M3DXVector3& a, const M3DXVector3& b) { return CVectorHelper::Distance(b.x - a.x, b.z - a.z); }
+int DefenceTuningValue(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
 bool OnPitch(const CPlayer& p) { return p.GetControl() != CPlayer::kControlOff; }
-bool Human(const CPlayer& p) { return p.GetInput() && p.GetControl() != CPlayer::kControlCpu; }
+bool DefenceHuman(const CPlayer& p) { return p.GetInput() && p.GetControl() != CPlayer::kControlCpu; }
 
 // A list of up to 10 slots kept sorted by key; an equal key goes behind, a full list drops its last.
 struct SSortedSlots {
@@ -109,7 +109,7 @@ int CTeam::FindBestMarkPlayer(const CPlayer* opp, int zone) const {
         const bool inArea = p.bInOwnDefnedArea(opp);
         if (zone > p.m_nDefendBand && !inArea)
             continue;
-        const int d = Ground(p.m_vPos, opp->m_vPos) - (marksHim ? 4096 : 0);
+        const int d = DefenceGround(p.m_vPos, opp->m_vPos) - (marksHim ? 4096 : 0);
         lists[(inArea && !p.bBreakByAttacker(opp)) || marksHim ? 0 : 1].Insert(s, d, false);
     }
     const CTeam* op = GetOpponent();
@@ -135,9 +135,9 @@ int CTeam::FindBestPressPlayer(const CPlayer* owner, int, int* out) const {
         const CPlayer& p = m_players[s];
         if (!OnPitch(p))
             continue;
-        int d = Ground(p.m_vPos, owner->m_vPos);
+        int d = DefenceGround(p.m_vPos, owner->m_vPos);
         const int toOwner = CVectorHelper::DegreeFromCoordinate(owner->m_vPos.x - p.m_vPos.x, owner->m_vPos.z - p.m_vPos.z);
-        int a = Abs(CVectorHelper::DegreeDiff(toOwner, g));
+        int a = DefenceAbs(CVectorHelper::DegreeDiff(toOwner, g));
         if (s == presser || s == assist || s == marker) {
             d -= human ? 4096 : 6144;
             a = human ? a + 910 : 65536;
@@ -148,7 +148,7 @@ int CTeam::FindBestPressPlayer(const CPlayer* owner, int, int* out) const {
             lists[p.bBreakByAttacker(owner) ? 2 : 1].Insert(s, d, false);
     }
     int n = 0;
-    const int first = lists[0].n > 0 && lists[0].key[0] <= kSixthTurn && lists[1].n > 0 ? 1 : lists[0].n;
+    const int first = lists[0].n > 0 && lists[0].key[0] <= kDefenceSixthTurn && lists[1].n > 0 ? 1 : lists[0].n;
     for (int i = 0; i < first && n < kBucket; ++i)
         out[n++] = lists[0].slot[i];
     for (int l = 1; l < 3; ++l)
@@ -165,15 +165,17 @@ int CTeam::CheckInPressArea(const CPlayer* cand, const CPlayer* owner, int zone)
     if (ownerHuman && m_pStatus && m_pStatus->ballOwner == owner)
         return owner->IsInForbiddenZone(0) ? 1 : 2;
     const int facing = owner->GetFacing();
-    const bool allowed = !ownerHuman || (ot && CVectorHelper::DegreeDiffAbsIn(kSixthTurn, facing, ot->DegreeToGoal(owner->m_vPos))) ||
-                         owner->IsInForbiddenZone(0);
+    const bool allowed =
+        !ownerHuman ||
+        (ot && CVectorHelper::DegreeDiffAbsIn(kDefenceSixthTurn, facing, ot->DegreeToGoal(owner->m_vPos))) ||
+        owner->IsInForbiddenZone(0);
     if (cand->bInMinPressArea(owner) && allowed)
         return 3;
     if (cand->m_nDefendBand < zone && !cand->bInOwnDefnedArea())
         return -1;
     if (allowed && cand->m_nDefendBand > zone)
         return 1;
-    if (Abs(owner->m_vPos.x) > Abs(m_defendAreaLines[5]))
+    if (DefenceAbs(owner->m_vPos.x) > DefenceAbs(m_defendAreaLines[5]))
         return -1;
     if (!allowed)
         return 2;
@@ -189,11 +191,11 @@ int CTeam::CheckInPressArea(const CPlayer* cand, const CPlayer* owner, int zone)
     const int t = GetMyTeamInputCount() > 0 ? cand->GetPlayerTactic(8) : (dev && dev->GetDifficulty() >= 2 ? 2 : 0);
     const CAIData* ai = GetAIData();
     const int q = ai ? ai->Value(kPressPercentOffset + (t < 0 ? 0 : t > 2 ? 2 : t)) : 50;
-    const int64_t far = static_cast<int64_t>(Abs(owner->m_vPos.x - L)) * 100;
+    const int64_t far = static_cast<int64_t>(DefenceAbs(owner->m_vPos.x - L)) * 100;
     // The holder's area reaches from L towards the goal the side attacks; its depth is measured to the
     // forward edge, which is the larger x for a side attacking +x and the smaller one for the other side.
     const int forwardEdge = GetAttackDirection() ? holder->m_aDefendArea[1] : holder->m_aDefendArea[0];
-    const int64_t span = static_cast<int64_t>(Abs(forwardEdge - L)) * q;
+    const int64_t span = static_cast<int64_t>(DefenceAbs(forwardEdge - L)) * q;
     return far > span ? 2 : 1;
 }
 
@@ -269,7 +271,7 @@ void CTeam::AssignDefencPlayerEX() {
             continue;
         const int r = CVectorHelper::DirFromCoordinate(o.m_vPos.x - B.x, o.m_vPos.z - B.z);
         const int m = mark->ChechEnemyInMark(s);
-        const int diff = Abs(CVectorHelper::DirDiff(r, p));
+        const int diff = DefenceAbs(CVectorHelper::DirDiff(r, p));
         const bool threat = diff <= (m >= 0 ? 4 : 3) || (diff <= (m >= 0 ? 6 : 5) && o.m_nDistToBall <= threatReach) ||
                             op->InFieldArea(&o) == FIELD_AREA_ATTACK_CENTRE || &o == owner;
         if (!threat) {
@@ -399,7 +401,7 @@ void CTeam::AssignPressing(const CPlayer* owner, int ownerZone) {
     for (int i = 0; i < n; ++i) {
         const int c = list[i];
         const CPlayer& cand = m_players[c];
-        if (Human(cand))
+        if (DefenceHuman(cand))
             return;
         const int presser = press->GetPressPlayerID();
         const int marker = mark->ChechEnemyInMark(ownerSlot);
@@ -472,16 +474,16 @@ void CTeam::AssignCover() {
         const STeamSlotCell& c = SlotCell(k);
         const M3DXVector3 T{c.targetX, 0, c.targetZ};
         SEntry& en = e[k - 1];
-        en = SEntry{k, Ground(T, W), 0};
+        en = SEntry{k, DefenceGround(T, W), 0};
         if (SlotFormation(k).role != 2 || busy(k) || !OnPitch(m_players[k]))
             continue;
         const bool inZone = isPlayerInActiveZone(k);
-        const int dk = Ground(m_players[k].m_vPos, T);
+        const int dk = DefenceGround(m_players[k].m_vPos, T);
         for (int l = 1; l < kPlayers; ++l) {
             if (m_players[l].m_nCoverPartner != k)
                 continue;
             if (!inZone && IsInActiveZoom(k, m_players[l].m_vPos.x, m_players[l].m_vPos.z) &&
-                dk > Ground(m_players[l].m_vPos, T) + 32768)
+                dk > DefenceGround(m_players[l].m_vPos, T) + 32768)
                 en.cover = l;
             else
                 m_players[l].m_nCoverPartner = -1;
@@ -531,7 +533,7 @@ void CTeam::AssignCover() {
             }
             if (pl.m_nCoverPartner >= 0)
                 continue;
-            const int d = Ground(pl.m_vPos, T);
+            const int d = DefenceGround(pl.m_vPos, T);
             if (best < 0 || d < bestD) {
                 best = l;
                 bestD = d;
@@ -551,7 +553,8 @@ void CTeam::AssignGetBallPlayerEX() {
     const CFootBall& ball = *st.ball;
     const int side = m_index & 1;
     const bool human = GetMyTeamInputCount() > 0;
-    if (m_index == 0 && TuningValue(kTeamatesGetBallVar) == 0 && TuningValue(kNewAutoSwitchVar) != 0)
+    if (m_index == 0 && DefenceTuningValue(kDefenceTeamatesGetBallVar) == 0 &&
+        DefenceTuningValue(kNewAutoSwitchVar) != 0)
         return;
     const CPlayer* owner = st.ballOwner;
     if (owner && owner->GetTeam() == this)
@@ -592,7 +595,7 @@ void CTeam::AssignGetBallPlayerEX() {
         const int cmd = p.GetCommandId();
         if (!OnPitch(p) || cmd == PC_LOSE_BALL_INERTIA || cmd == PC_FOUL || (s == 0 && !keeperMay))
             continue;
-        const int d = refIsBall ? p.m_nDistToBall : Ground(p.m_vPos, ref);
+        const int d = refIsBall ? p.m_nDistToBall : DefenceGround(p.m_vPos, ref);
         const int key = d - (s == member ? 4096 : 0);
         if (f < 0 || key < fKey) {
             f = s;
@@ -609,7 +612,7 @@ void CTeam::AssignGetBallPlayerEX() {
             break;
         }
     if (human && focus && focus->GetSlot() != f) {
-        const int hd = refIsBall ? focus->m_nDistToBall : Ground(focus->m_vPos, ref);
+        const int hd = refIsBall ? focus->m_nDistToBall : DefenceGround(focus->m_vPos, ref);
         if (!owner) {
             if (hd <= fDist + 8191)
                 f = focus->GetSlot();

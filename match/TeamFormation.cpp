@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kPitchEdge = 135168;
-constexpr int kGoalLine = 135167;
+constexpr int kFormationGoalLine = 135167;
 constexpr int kDeepBall = -86015;
 constexpr int kDeepLine = -106496;
 constexpr int kLineBehindBall = 20480;
@@ -27,7 +27,7 @@ constexpr int kTrapReach = 16384;
 constexpr int kTrapClose = 8192;
 constexpr int kTrapStepUp = 4096;
 
-bool Available(const CPlayer& p) { return p.GetControl() != CPlayer::kControlOff; }
+bool FormationAvailable(const CPlayer& p) { return p.GetControl() != CPlayer::kControlOff; }
 
 } // namespace
 
@@ -36,10 +36,10 @@ void CTeam::ComputeOffsidePos() {
     if (m_pOpponent)
         for (int s = 1; s < kPlayers; ++s) {
             const CPlayer& o = m_pOpponent->m_players[s];
-            if (!Available(o))
+            if (!FormationAvailable(o))
                 continue;
             const int v = ConvertPos(o.m_vPos.x);
-            if (v <= kGoalLine && v > m)
+            if (v <= kFormationGoalLine && v > m)
                 m = v;
         }
     if (const CFootBall* ball = m_pStatus ? m_pStatus->ball : nullptr) {
@@ -118,7 +118,7 @@ void CTeam::SetDefaultPosition(int x, int z) {
     int placedZ[kPlayers] = {};
     int deepest = kPitchEdge * 2;
     for (int s = 1; s < kPlayers; ++s) {
-        if (!Available(m_players[s]))
+        if (!FormationAvailable(m_players[s]))
             continue;
         CPlayer* stand = nullptr;
         record[s] = &pool->RecordFor(&m_players[s], ref, &stand);
@@ -218,7 +218,7 @@ int CTeam::InFormationArea(const CPlayer* p, bool toGoal) const {
     int count = 0;
     for (int s = 1; s < kPlayers; ++s) {
         const CPlayer& o = m_pOpponent->m_players[s];
-        if (!Available(o))
+        if (!FormationAvailable(o))
             continue;
         if (CAngleTest(o.m_vPos.x - p->m_vPos.x, o.m_vPos.z - p->m_vPos.z, axis).Within(cone))
             ++count;
@@ -230,7 +230,7 @@ int CTeam::InFormationArea(const CPlayer* p, bool toGoal) const {
     const SAngleAxis back(ConvertDegree(0xC000));
     for (int s = 1; s < kPlayers; ++s) {
         const CPlayer& m = m_players[s];
-        if (&m == p || !Available(m))
+        if (&m == p || !FormationAvailable(m))
             continue;
         if (CAngleTest(m.m_vPos.x - p->m_vPos.x, m.m_vPos.z - p->m_vPos.z, back).Within(kBackCone))
             return 2;

@@ -24,13 +24,15 @@ constexpr int kVarFrontMax = 74;
 constexpr int kVarManualEndPlayer = 75;
 constexpr int kVarManualEndCandidate = 76;
 constexpr int kFarAway = 0x51c00;
-constexpr int kOwnGoalX = 135168;
+constexpr int kInputSwitchOwnGoalX = 135168;
 constexpr int kFocusCapacity = 2;
-constexpr int kBallPass = 2;
-constexpr int kBallLongPass = 8;
+constexpr int kInputSwitchBallPass = 2;
+constexpr int kInputSwitchBallLongPass = 8;
 constexpr int kBallKeeperKick = 12;
 
-int TuningVar(int id, int fallback) { return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback; }
+int InputSwitchTuningVar(int id, int fallback) {
+    return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback;
+}
 float Metres(int64_t d2) { return static_cast<float>(std::sqrt(static_cast<double>(d2))) / 2560.0f; }
 int64_t Dist3Sq(const M3DXVector3& a, const M3DXVector3& b) {
     const int64_t dx = static_cast<int64_t>(a.x) - b.x;
@@ -102,9 +104,9 @@ static M3DXVector3 AutoTarget(const CTeam& team, const TeamShareStatus& s) {
     M3DXVector3 target;
     ball->GetBallTargetPosition(&target, nullptr);
     const M3DXVector3& at = ball->GetPosition();
-    const bool flight = bs == kBallPass || (bs >= 4 && bs <= kBallLongPass);
+    const bool flight = bs == kInputSwitchBallPass || (bs >= 4 && bs <= kInputSwitchBallLongPass);
     if (flight && team.m_possessionState == -1) {
-        if (bs == kBallLongPass && !ball->IsBallArriveTarget())
+        if (bs == kInputSwitchBallLongPass && !ball->IsBallArriveTarget())
             return target;
         const CPlayer* toucher = s.lastToucher;
         if (toucher && toucher->m_pTeam) {
@@ -114,7 +116,7 @@ static M3DXVector3 AutoTarget(const CTeam& team, const TeamShareStatus& s) {
         }
     }
     if (flight) {
-        if (bs == kBallPass) {
+        if (bs == kInputSwitchBallPass) {
             M3DXVector3 ahead = at;
             ball->GetFutureFramePos(ball->GetFrameCount() / 3 - ball->GetCurFrame(), &ahead);
             return ahead;
@@ -183,7 +185,7 @@ void CTeam::SetupPlayerInputHandle_Auto() {
     if (list.capacity >= 2 && toucher && toucher->GetInput() && toucher->m_pTeam == this)
         excluded = toucher->GetInput();
     const int side = m_index & 1;
-    const bool newAuto = TuningVar(kVarNewAutoSwitch, 1) != 0;
+    const bool newAuto = InputSwitchTuningVar(kVarNewAutoSwitch, 1) != 0;
     const int timer = tm ? tm->m_focusSwitchTimer : -1;
     if (timer == -1) {
         CPlayer* receiver = s.expectedReceiver[side];
@@ -229,16 +231,18 @@ void CTeam::SetupPlayerInputHandle_Auto() {
         if (timer != -1)
             return;
         const CPlayer* current = m_pInputManager->GetInput(first)->GetAssociatePlayer();
-        if (current && Metres(Dist3Sq(current->m_vPos, target)) <= static_cast<float>(TuningVar(kVarManualEndPlayer, 20)))
+        if (current && Metres(Dist3Sq(current->m_vPos, target)) <=
+                           static_cast<float>(InputSwitchTuningVar(kVarManualEndPlayer, 20)))
             return;
-        if (Metres(Dist3Sq(list.entry[0]->m_vPos, target)) >= static_cast<float>(TuningVar(kVarManualEndCandidate, 15)))
+        if (Metres(Dist3Sq(list.entry[0]->m_vPos, target)) >=
+            static_cast<float>(InputSwitchTuningVar(kVarManualEndCandidate, 15)))
             return;
     }
     ChangeFocusPlayerTo(list.entry[0], first, false);
 }
 
 void CTeam::SetupPlayerInputHandle_Manuel() {
-    if (TuningVar(kVarAllowManual, 1) == 0 || !m_pStatus || !m_pInputManager)
+    if (InputSwitchTuningVar(kVarAllowManual, 1) == 0 || !m_pStatus || !m_pInputManager)
         return;
     TeamShareStatus& s = *m_pStatus;
     FocusList list;
@@ -253,7 +257,7 @@ void CTeam::SetupPlayerInputHandle_Manuel() {
         const CFootBall* ball = s.ball;
         const int bs = ball->GetBallState();
         M3DXVector3 target = ball->GetPosition();
-        if (bs >= 4 && bs <= kBallLongPass && !ball->IsBallArriveTarget())
+        if (bs >= 4 && bs <= kInputSwitchBallLongPass && !ball->IsBallArriveTarget())
             ball->GetBallTargetPosition(&target, nullptr);
         int out[10];
         GetNearInputPlayer(target, out, true, false);
@@ -304,8 +308,8 @@ static int ShadowValue(const M3DXVector3& target, const M3DXVector3& goal, M3DXV
 }
 
 void CTeam::GetNearInputPlayer(const M3DXVector3& target, int* out, bool manual, bool plain) {
-    const bool newAuto = TuningVar(kVarNewAutoSwitch, 1) != 0;
-    const M3DXVector3 goal(m_attackDirection ? -kOwnGoalX : kOwnGoalX, 0, 0);
+    const bool newAuto = InputSwitchTuningVar(kVarNewAutoSwitch, 1) != 0;
+    const M3DXVector3 goal(m_attackDirection ? -kInputSwitchOwnGoalX : kInputSwitchOwnGoalX, 0, 0);
     const CPlayer* owner = m_pStatus ? m_pStatus->ballOwner : nullptr;
     int slot[10];
     int64_t value[10];
@@ -364,14 +368,14 @@ void CTeam::GetNearInputPlayer(const M3DXVector3& target, int* out, bool manual,
     const float dH = dist(hp);
     const float dN = dist(m_players[out[9]].m_vPos);
     const bool hBehind = isBehind(M3DXVector3(hp.x - target.x, 0, hp.z - target.z), g);
-    if (dH <= static_cast<float>(TuningVar(kVarKeepFocus, 6))) {
+    if (dH <= static_cast<float>(InputSwitchTuningVar(kVarKeepFocus, 6))) {
         out[9] = human;
         return;
     }
     const float gl = std::sqrt(static_cast<float>(g.x) * g.x + static_cast<float>(g.z) * g.z);
     const float ux = gl > 0 ? static_cast<float>(g.x) / gl : 0, uz = gl > 0 ? static_cast<float>(g.z) / gl : 0;
-    const int inLine = TuningVar(kVarInLine, 35);
-    const float front = static_cast<float>(TuningVar(kVarFrontMax, 15));
+    const int inLine = InputSwitchTuningVar(kVarInLine, 35);
+    const float front = static_cast<float>(InputSwitchTuningVar(kVarFrontMax, 15));
     for (float w = 0.5f; w < static_cast<float>(inLine); w += 0.5f) {
         for (int i = 9; i >= 0; --i) {
             const int k = out[i];
@@ -450,7 +454,7 @@ void CTeam::CheckToSwitchBallReceiver() {
     const CFootBall* ball = s.ball;
     M3DXVector3 target = ball->GetPosition();
     const int bs = ball->GetBallState();
-    if (r->GetCommandId() == PC_GET_BALL && bs != 0 && bs != 5 && bs != kBallLongPass)
+    if (r->GetCommandId() == PC_GET_BALL && bs != 0 && bs != 5 && bs != kInputSwitchBallLongPass)
         target = r->m_vMoveTarget;
     else if (!ball->IsBallArriveTarget())
         ball->GetBallTargetPosition(&target, nullptr);

@@ -10,7 +10,7 @@ namespace {
 // The outfield slots' groups in the order SortFormationPos fills them.
 constexpr int kSortGroups[] = {8192, 4096, 64, 512, 8 | 16384, 128 | 256, 2 | 4, 1024 | 2048, 16 | 32};
 constexpr int kMentalityMargin = 5;
-constexpr int kDefaultChangeLimit = 3;
+constexpr int kLineUpDefaultChangeLimit = 3;
 } // namespace
 
 void CTeam::ResetLineUp() {
@@ -128,8 +128,9 @@ void CTeam::ChangeCPUPlayer(int a, int b) {
         m_pStatus->substitutionBoardInPlay = 1;
     }
     const CTeamManager* owner = m_pStatus ? m_pStatus->owner : nullptr;
-    const int limit = owner && owner->m_pDevice ? static_cast<uint16_t>(owner->m_pDevice->GetNewMatchInfo().substitutions)
-                                                : kDefaultChangeLimit;
+    const int limit = owner && owner->m_pDevice
+                          ? static_cast<uint16_t>(owner->m_pDevice->GetNewMatchInfo().substitutions)
+                          : kLineUpDefaultChangeLimit;
     if (m_changeCount < limit)
         ++m_changeCount;
 }

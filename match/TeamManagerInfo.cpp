@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kTackleHoldTicks = 180;
+constexpr int kManagerInfoTackleHoldTicks = 180;
 constexpr int kVarRushOut = 424;
 constexpr int kVarForwardRun = 419;
 constexpr int kVarMentalDelay = 420;
@@ -98,7 +98,7 @@ void CTeamManager::RefreshBallBearings() {
 void CTeamManager::UpdateInfo() {
     TeamShareStatus& s = m_status;
     if (s.tackleHold) {
-        if (++s.tackleHoldTicks > kTackleHoldTicks) {
+        if (++s.tackleHoldTicks > kManagerInfoTackleHoldTicks) {
             s.tackleHold = 0;
             s.tackleHoldTicks = 0;
         }

@@ -42,8 +42,8 @@ enum {
 // Multiplayer message ids.
 enum { kMpEntrance = 9, kMpKickOff = 11, kMpPlacement = 12, kMpPenalty = 13, kMpHalfEnd = 14, kMpResult = 15, kMpCard = 16, kMpPlaying = 17 };
 
-constexpr int kShootOutPeriod = 5;
-constexpr int kGoalLineX = 135168;
+constexpr int kManagerShootOutPeriod = 5;
+constexpr int kManagerGoalLineX = 135168;
 constexpr int kTouchLineZ = 86016;
 constexpr int kGoldenGoalMatchType = 2;
 constexpr int kStreamThrowIn = 4761;
@@ -77,7 +77,7 @@ constexpr int kPenaltyViewRight = 0x4000;
 // The tick of the taker's step at the ball from which the joining device films its user's set piece.
 constexpr int kClientPlacementViewTick = 4;
 
-bool IsTrainingKind(int kind) { return kind == 5 || kind == 7 || kind == 8; }
+bool ManagerIsTrainingKind(int kind) { return kind == 5 || kind == 7 || kind == 8; }
 
 // The coach of the side a human steers (team 0 when nobody does).
 CCoach* UserCoach(CTeam* teams) {
@@ -104,7 +104,7 @@ void CTeamManager::SetMatchState(int s, CTeam* team, int a, int b) {
     m_status.stepTimer = 0;
     if (s == m_status.matchState)
         return;
-    if (m_status.period == kShootOutPeriod && (s == MS_GOAL || s == MS_GOALKICK || s == MS_CORNER))
+    if (m_status.period == kManagerShootOutPeriod && (s == MS_GOAL || s == MS_GOALKICK || s == MS_CORNER))
         return;
     const CDevice* device = m_pDevice;
     if (s == MS_GOAL && device && device->GetNewMatchInfo().matchType == kGoldenGoalMatchType &&
@@ -119,7 +119,7 @@ void CTeamManager::SetMatchState(int s, CTeam* team, int a, int b) {
     UpdatePossessionClock(s);
     // A restart point off the pitch (from a peer or a stand-in) is taken on the nearest line.
     if (s >= MS_THROWIN && s <= MS_PENALTY && a != -1 && a != kNoPoint && b != -1 && b != kNoPoint) {
-        a = a < -kGoalLineX ? -kGoalLineX : (a > kGoalLineX ? kGoalLineX : a);
+        a = a < -kManagerGoalLineX ? -kManagerGoalLineX : (a > kManagerGoalLineX ? kManagerGoalLineX : a);
         b = b < -kTouchLineZ ? -kTouchLineZ : (b > kTouchLineZ ? kTouchLineZ : b);
     }
 
@@ -213,11 +213,11 @@ void CTeamManager::SetMatchStateForClient(int s, CTeam* team, int a, int b) {
             m_status.hudComment = kHudDecidedFreeKick;
         break;
     case MS_PENALTY:
-        if (m_status.period == kShootOutPeriod && m_status.shootoutKicks == 0) {
+        if (m_status.period == kManagerShootOutPeriod && m_status.shootoutKicks == 0) {
             m_teams[0].m_attackDirection = 1;
             m_teams[1].m_attackDirection = 0;
             m_status.hudComment = kHudShootOut;
-        } else if (m_status.period != kShootOutPeriod && m_status.prevMatchState != MS_CARD) {
+        } else if (m_status.period != kManagerShootOutPeriod && m_status.prevMatchState != MS_CARD) {
             m_status.hudComment = kHudPenalty;
         }
         break;
@@ -421,11 +421,11 @@ void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {
         if (step == 0) {
             if (camera)
                 camera->ResetStatus();
-            if (m_status.period == kShootOutPeriod && sv.multiplayer && sv.multiplayer->TakeShootOutComment())
+            if (m_status.period == kManagerShootOutPeriod && sv.multiplayer && sv.multiplayer->TakeShootOutComment())
                 m_status.hudComment = kHudClientShootOutRunning;
         } else if (step == 3) {
             m_status.hudComment =
-                m_status.period == kShootOutPeriod ? kHudClientShootOutKick : kHudClientPenaltyAwarded;
+                m_status.period == kManagerShootOutPeriod ? kHudClientShootOutKick : kHudClientPenaltyAwarded;
             // The kick seen from the side of the spot, once the host names the taker.
             if (camera && Roles().taker && m_status.ball) {
                 const M3DXVector3& spot = m_status.ball->GetPosition();
@@ -527,7 +527,7 @@ void CTeamManager::UpdatePossessionClock(int s) {
         m_teams[p].m_lastPossessionChange = clock;
         return;
     }
-    if (s <= MS_INJURY && m_status.period < kShootOutPeriod) {
+    if (s <= MS_INJURY && m_status.period < kManagerShootOutPeriod) {
         m_teams[p].m_possessionTime += clock - m_teams[p].m_lastPossessionChange;
         m_teams[0].m_lastPossessionChange = clock;
         m_teams[1].m_lastPossessionChange = clock;
@@ -544,7 +544,7 @@ void CTeamManager::EnterThrowIn(bool decided) {
 void CTeamManager::EnterPenalty(bool decided) {
     if (!decided && m_decision.state != 0)
         return;
-    if (m_status.period == kShootOutPeriod) {
+    if (m_status.period == kManagerShootOutPeriod) {
         if (m_status.shootoutKicks == 0) {
             m_teams[0].m_attackDirection = 1;
             m_teams[1].m_attackDirection = 0;
@@ -696,7 +696,7 @@ void CTeamManager::OnMatchStateChange() {
 void CTeamManager::OnMatchStateForSoundChange(int) {
     const MatchServices& sv = m_pAIManager->Services();
     IMatchSound* sound = sv.sound;
-    if (sv.core && IsTrainingKind(sv.core->GetGameMatchKind()))
+    if (sv.core && ManagerIsTrainingKind(sv.core->GetGameMatchKind()))
         return;
     if (m_status.matchState == MS_PERIODEND) {
         if (!CanEndMatch()) {
@@ -732,7 +732,7 @@ void CTeamManager::OnMatchStateForSoundChange(int) {
             sound->PlaySFX(kSfxWhistle);
         break;
     case MS_PENALTY:
-        if (m_status.period == kShootOutPeriod) {
+        if (m_status.period == kManagerShootOutPeriod) {
             if (m_status.shootoutKicks == 0)
                 sound->ResumeBankBGM();
         } else if (m_status.matchStateAtPlacement != MS_CARD) {

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kSubstitutionStoppage = 6000;
-constexpr int kDefaultChangeLimit = 3;
+constexpr int kSubstitutionChangeLimit = 3;
 
 void LogUndone(int team, int entry, const char* why) {
     appDebugLog("MATCH", ("line-up change of team " + std::to_string(team) + " entry " + std::to_string(entry) +
@@ -71,7 +71,8 @@ void CTeamManager::SanitizeLineUp(int team) {
     }
     // Members coming on from the bench beyond the set-up's limit: the last such slots go back, with
     // the bench entries that wanted their players.
-    const int limit = m_pDevice ? static_cast<uint16_t>(m_pDevice->GetNewMatchInfo().substitutions) : kDefaultChangeLimit;
+    const int limit = m_pDevice ? static_cast<uint16_t>(m_pDevice->GetNewMatchInfo().substitutions)
+                                : kSubstitutionChangeLimit;
     int used = m_subCount[team & 1];
     for (int j = 0; j < CTeam::kPlayers && j < count; ++j) {
         const STeamLineUpEntry& e = t.GetLineUpEntry(j);

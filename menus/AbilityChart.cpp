@@ -7,6 +7,7 @@
 #include "engine/font/Font.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/texture/M3DTexture2.h"
+#include "menus/MenuUnits.h"
 
 #include <memory>
 
@@ -14,8 +15,6 @@ namespace {
 
 std::unique_ptr<CM3DTexture2> g_border;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 GLfixed Fixed(float v) { return static_cast<GLfixed>(v * 65536.0f); }
 
 } // namespace

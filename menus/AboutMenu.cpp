@@ -8,6 +8,7 @@
 #include "engine/font/Font.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,9 +17,6 @@ namespace {
 
 constexpr int kTitleMenu = 0;
 constexpr int kNewsMenu = 110;
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 // The version line of the glyph-code table: the loader patches the version's digits as single bytes
 // into text 261 (at bytes 2, 4 and 6), so the line is built again from them in glyph codes. The glyph

@@ -29,12 +29,11 @@
 #include "menus/MenuHost.h"
 #include "present/MatchPlayingState.h"
 #include "data/ResultGoals.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-using namespace AfterMatch;
 
 namespace {
 
@@ -43,19 +42,15 @@ constexpr int kSfxAction = 374;
 constexpr int kModeShootOutGame = 2;
 constexpr int kModeLadder = 10;
 constexpr int kMenuNews = 110;
-constexpr int kPauseWordRunning = 1;
-constexpr int kPauseWordPaused = 2;
+constexpr int kAfterMatchPauseWordRunning = 1;
+constexpr int kAfterMatchPauseWordPaused = 2;
 constexpr int kMpResult = 15;
 constexpr int kHeroId = 9999;
 constexpr int kTextNoFigure = 2378;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kPanel = 0x7F000000u;
 constexpr uint32_t kFrame = kMenuLineColour;
 constexpr uint32_t kRowBar = 0xC009160Au;
 constexpr uint32_t kCellGreen = 0xFF006400u;
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 void Log(const char* text) { appDebugLog("Menus", text); }
 
@@ -112,7 +107,7 @@ void CStatisticsMenu::OnEnter() {
     if (m_pFactory->m_previousMenu == kMenuNews)
         return;
     m_nPage = 0;
-    m_bHubView = m_pFactory->m_nMode == kModeLadder && m_pFactory->m_previousMenu == kMenuLadderHub;
+    m_bHubView = m_pFactory->m_nMode == kModeLadder && m_pFactory->m_previousMenu == AfterMatch::kMenuLadderHub;
     m_bShowBack = m_bHubView;
     m_bShowTicker = m_bHubView;
     m_nTouchList = m_bHubView ? 1 : 0;
@@ -263,8 +258,8 @@ void CStatisticsMenu::UpdateTouchpad() {
     GoNext();
 }
 
-LeaveFacts CStatisticsMenu::ReadLeaveFacts() const {
-    LeaveFacts f;
+AfterMatch::LeaveFacts CStatisticsMenu::ReadLeaveFacts() const {
+    AfterMatch::LeaveFacts f;
     IFinishedMatch* match = Match();
     f.page = m_nPage;
     f.matchState = match->GetMatchState();
@@ -286,16 +281,16 @@ LeaveFacts CStatisticsMenu::ReadLeaveFacts() const {
 }
 
 void CStatisticsMenu::GoNext() {
-    LeaveFacts facts = ReadLeaveFacts();
-    LeaveStep step = DecideLeave(facts);
+    AfterMatch::LeaveFacts facts = ReadLeaveFacts();
+    AfterMatch::LeaveStep step = DecideLeave(facts);
     if (step.askChallenge) {
         facts.challengeMet = AchievedChallengeGoal();
-        step = DecideLeave(facts);
+        step = AfterMatch::DecideLeave(facts);
     }
     switch (step.action) {
-    case LeaveAction::kNothing:
+    case AfterMatch::LeaveAction::kNothing:
         return;
-    case LeaveAction::kPageChange:
+    case AfterMatch::LeaveAction::kPageChange:
         m_pFactory->PlaySFX(kSfxMove);
         m_nPage = 1;
         m_nUnattendedFrames = 0;
@@ -320,11 +315,11 @@ void CStatisticsMenu::GoNext() {
     if (step.resetSquadOrder)
         for (int i = 0; i < 30; ++i)
             m_pFactory->m_nSquadOrder[i] = i;
-    if (step.action == LeaveAction::kWait) {
+    if (step.action == AfterMatch::LeaveAction::kWait) {
         m_bWaiting = true;
         return;
     }
-    if (step.action == LeaveAction::kResume) {
+    if (step.action == AfterMatch::LeaveAction::kResume) {
         GoBack();
         return;
     }
@@ -336,7 +331,7 @@ void CStatisticsMenu::GoNext() {
     if (step.viaNotice) {
         if (CMyAchievement* achievements = m_pHost->GetMyAchievement())
             achievements->SetReturnMenu(step.nextMenu);
-        m_pHost->SetGameState(kStateTrophy);
+        m_pHost->SetGameState(AfterMatch::kStateTrophy);
         return;
     }
     if (step.gameState >= 0)
@@ -345,8 +340,8 @@ void CStatisticsMenu::GoNext() {
 }
 
 // Books the match once per entry, whatever presses the confirm.
-void CStatisticsMenu::Record(const LeaveStep& step) {
-    if (step.record == LeaveRecord::kNone || m_bBooked)
+void CStatisticsMenu::Record(const AfterMatch::LeaveStep& step) {
+    if (step.record == AfterMatch::LeaveRecord::kNone || m_bBooked)
         return;
     CTournament* t = CTournament::GetTournament();
     IMatchRuler* ruler = t ? t->GetCurTournament() : nullptr;
@@ -357,13 +352,13 @@ void CStatisticsMenu::Record(const LeaveStep& step) {
     m_bBooked = true;
     IFinishedMatch* match = Match();
     switch (step.record) {
-    case LeaveRecord::kMatch:
+    case AfterMatch::LeaveRecord::kMatch:
         SetMyMatchValue(*ruler, *match, false);
         break;
-    case LeaveRecord::kHero:
+    case AfterMatch::LeaveRecord::kHero:
         CreditHero();
         break;
-    case LeaveRecord::kMatchAndRound: {
+    case AfterMatch::LeaveRecord::kMatchAndRound: {
         CZQLeagueRuler* ladder = CTournament::GetZQLeague();
         CAIManager* ai = m_pHost->GetAIManager();
         CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
@@ -375,7 +370,7 @@ void CStatisticsMenu::Record(const LeaveStep& step) {
             ladder->SetMatchReport(nullptr);
         break;
     }
-    case LeaveRecord::kNone:
+    case AfterMatch::LeaveRecord::kNone:
         break;
     }
     if (step.save)
@@ -416,7 +411,7 @@ void CStatisticsMenu::CreditHero() {
         return;
     const int rating = ratings[static_cast<size_t>(base + slot)];
     m_nHeroRating = rating;
-    season->SetGrowthPoints(season->GetGrowthPoints() + HeroCareerPoints(rating));
+    season->SetGrowthPoints(season->GetGrowthPoints() + AfterMatch::HeroCareerPoints(rating));
     season->AddRatingSum(national, rating);
     int average = -1;
     for (const PlayerGoalAssist& p : season->GetSeasonPlayers(national))
@@ -454,12 +449,12 @@ void CStatisticsMenu::GoBack() {
         return;
     if (m_pFactory->m_nMode == kModeLadder) {
         Match()->ClearCardsAndInjuries();
-        m_pFactory->ChangeMenu(kMenuLadderHub, 0);
+        m_pFactory->ChangeMenu(AfterMatch::kMenuLadderHub, 0);
         return;
     }
     IMatchPlayingState* state = m_pHost->GetMatchPlayingState();
-    if (state && state->GetPauseWord() == kPauseWordPaused) {
-        state->SetPauseWord(kPauseWordRunning);
+    if (state && state->GetPauseWord() == kAfterMatchPauseWordPaused) {
+        state->SetPauseWord(kAfterMatchPauseWordRunning);
         const bool joiner = m_pHost->HasMultiplayer() && !m_pHost->IsMultiplayerParent();
         Match()->StartNextPeriod(joiner);
     }
@@ -546,7 +541,7 @@ void CStatisticsMenu::FormatRow(int row, int side, char* out, int size) const {
         std::snprintf(out, n, "%d", t.red);
         break;
     default: {
-        const int share = PossessionShare(f[0].possession, f[1].possession);
+        const int share = AfterMatch::PossessionShare(f[0].possession, f[1].possession);
         std::snprintf(out, n, "%d%%", side == 0 ? share : 100 - share);
         break;
     }
@@ -559,21 +554,22 @@ bool CStatisticsMenu::FindManOfMatch(uint64_t& marks, int positions[64][2], int&
     IFinishedMatch* match = Match();
     if (!match->CanEndMatch())
         return false;
-    MotmEntry entries[64];
+    AfterMatch::MotmEntry entries[64];
     for (int side = 0; side < 2; ++side)
         for (int pos = 0; pos < match->GetSquadCount(side) && count < 64; ++pos) {
             if (!match->TookPart(side, pos))
                 continue;
             const IFinishedMatch::Member m = match->GetMember(side, pos);
             int whole = 0, tenth = 0;
-            SplitPlayerScore(m.rating, whole, tenth);
-            entries[count] = MotmEntry{whole * 10 + tenth, side, m.goals, m.assists, m.red, m.yellow, m.item0};
+            AfterMatch::SplitPlayerScore(m.rating, whole, tenth);
+            entries[count] =
+                AfterMatch::MotmEntry{whole * 10 + tenth, side, m.goals, m.assists, m.red, m.yellow, m.item0};
             positions[count][0] = side;
             positions[count][1] = pos;
             ++count;
         }
-    marks = ChooseManOfMatch(entries, count, match->GetSide(0).Deciding(), match->GetSide(1).Deciding(),
-                             CTRL_TEAM_GAMEPLAY() & 1);
+    marks = AfterMatch::ChooseManOfMatch(entries, count, match->GetSide(0).Deciding(), match->GetSide(1).Deciding(),
+                                         CTRL_TEAM_GAMEPLAY() & 1);
     return marks != 0;
 }
 
@@ -592,7 +588,7 @@ void CStatisticsMenu::UpdateDataFromMPManager() {
         // match were over.
         goOn = bothDone && (!joiner || Match()->CanEndMatch());
     } else if (joiner) {
-        goOn = HostPlaysOn(state);
+        goOn = AfterMatch::HostPlaysOn(state);
     }
     if (goOn) {
         m_bWaiting = false;
@@ -753,7 +749,7 @@ void CStatisticsMenu::DrawShootOut(CGraphics* g, int top) {
         for (int col = 0; col < 2; ++col) {
             const int x = SX(col == 0 ? 70 : 245), y = top + SY(80 + 36 * row);
             Fill(g, kCellGreen, x, y, SX(165), SY(30));
-            const int kick = ShootOutKick(record.latest, row, col);
+            const int kick = AfterMatch::ShootOutKick(record.latest, row, col);
             if (kick < 0 || !font)
                 continue;
             const int at = kick % IFinishedMatch::kShootOutRing;
@@ -802,7 +798,7 @@ void CStatisticsMenu::DrawPlayerScore(CGraphics* g, int top) {
                 m_pFactory->DrawScrollingName(g, m.name, SX(112 + base) + 10, y, nameW, SY(18), 2, kWhite, 4, side == 1,
                                               0);
                 int whole = 0, tenth = 0;
-                SplitPlayerScore(m.rating, whole, tenth);
+                AfterMatch::SplitPlayerScore(m.rating, whole, tenth);
                 CTextLine rating;
                 if (dotted)
                     rating.Format("%d.%d", whole, tenth);
@@ -920,7 +916,7 @@ void CAllMatchResultMenu::GoNext() {
     CMyAchievement* achievements = m_pHost->GetMyAchievement();
     if (achievements)
         achievements->UpdateAchievementInCupMode();
-    RoundFacts f;
+    AfterMatch::RoundFacts f;
     f.type = t->GetCurTourType();
     f.won = ruler->IsWin();
     f.gameOver = ruler->IsGameOver();
@@ -932,10 +928,10 @@ void CAllMatchResultMenu::GoNext() {
         f.gradeB = league->IsGradeB();
         f.gameRanked = league->GetGameRanked();
     }
-    const int next = RoundNextMenu(f);
+    const int next = AfterMatch::RoundNextMenu(f);
     if (achievements && achievements->HasNew()) {
         achievements->SetReturnMenu(next);
-        m_pHost->SetGameState(kStateTrophy);
+        m_pHost->SetGameState(AfterMatch::kStateTrophy);
         return;
     }
     m_pFactory->ChangeMenu(next, 0);
@@ -1031,8 +1027,8 @@ void CTrophyDisplayMenu::OnEnter() {
         }
     CMyAchievement* achievements = m_pHost->GetMyAchievement();
     const uint64_t hardMarks = achievements ? achievements->GetNewMarks(true) : 0;
-    m_isHardSet = NoticeUsesHardSet(aiType, difficulty, hardMarks);
-    const int id = achievements ? LowestNewAchievement(achievements->GetNewMarks(m_isHardSet)) : -1;
+    m_isHardSet = AfterMatch::NoticeUsesHardSet(aiType, difficulty, hardMarks);
+    const int id = achievements ? AfterMatch::LowestNewAchievement(achievements->GetNewMarks(m_isHardSet)) : -1;
     m_bNothingNew = id < 0;
     if (id >= 0) {
         m_achievementId = id;
@@ -1062,7 +1058,7 @@ void CTrophyDisplayMenu::GoNext() {
     }
     achievements->ResetNewAchievement(m_achievementId, m_isHardSet);
     if (achievements->GetNewMarks(m_isHardSet) != 0) {
-        m_pFactory->ChangeMenu(kMenuNotice, 0);
+        m_pFactory->ChangeMenu(AfterMatch::kMenuNotice, 0);
         return;
     }
     int aiType = 0;
@@ -1071,7 +1067,7 @@ void CTrophyDisplayMenu::GoNext() {
             aiType = device->GetNewMatchInfo().kind;
     if (aiType == 5 && m_isHardSet && achievements->GetNewMarks(false) != 0) {
         m_pFactory->ReleaseMenuSprite(MENU_SPRITE_TROPHIES);
-        m_pFactory->ChangeMenu(kMenuNotice, 0);
+        m_pFactory->ChangeMenu(AfterMatch::kMenuNotice, 0);
         return;
     }
     achievements->ResetNewAchievement();
@@ -1101,7 +1097,7 @@ void CTrophyDisplayMenu::GoBack() {
         // A notice asked for without a return menu goes to the title menu.
         back = std::max(achievements->GetReturnMenu(), 0);
     }
-    m_pHost->SetGameState(kStateMenus);
+    m_pHost->SetGameState(AfterMatch::kStateMenus);
     m_pFactory->m_nMode = -1;
     m_pFactory->ChangeMenu(back, 0);
 }
@@ -1131,14 +1127,15 @@ void CTrophyDisplayMenu::DrawItems(CGraphics* g) {
         font->InitPage(common, SX(360));
         font->DrawPage(g, common, SX(240), py + static_cast<int>(160 * vs), 1, 3);
         font->SetFontColor(5);
-        font->DrawString(g, AchievementNameText(m_achievementId), SX(240), py + static_cast<int>(70 * vs), 1);
+        font->DrawString(g, AfterMatch::AchievementNameText(m_achievementId), SX(240), py + static_cast<int>(70 * vs),
+                         1);
         const int lang = m_pHost->GetLanguageIndex();
         const int d = lang == 6 ? 160 : lang == 2 ? SX(140) : SX(90);
         font->DrawString(g, 2136, px + SX(124) + d, py + static_cast<int>(90 * vs), 8);
         font->DrawNumber(g, CMyAchievement::kPoints[m_isHardSet ? 1 : 0][std::clamp(m_achievementId, 0, kAchievementCount - 1)],
                          px + SX(130) + d, py + static_cast<int>(90 * vs), 4);
         font->SetFontColor(0);
-        const char* description = StringInGame::GetText(AchievementDescriptionText(m_achievementId));
+        const char* description = StringInGame::GetText(AfterMatch::AchievementDescriptionText(m_achievementId));
         font->InitPage(description, SX(360));
         font->DrawPage(g, description, SX(240), py + static_cast<int>(128 * vs), 3, 8);
         g->m_color = m_isHardSet ? 0xFFF38500u : 0xFFE94100u;
@@ -1162,7 +1159,7 @@ std::unique_ptr<CMenu> MakeNotice(CMenuFactory* f) { return std::make_unique<CTr
 } // namespace
 
 void RegisterAfterMatchMenus() {
-    MenuMakers::Set(kMenuStatistics, MakeStatistics);
-    MenuMakers::Set(kMenuRoundResults, MakeRoundResults);
-    MenuMakers::Set(kMenuNotice, MakeNotice);
+    MenuMakers::Set(AfterMatch::kMenuStatistics, MakeStatistics);
+    MenuMakers::Set(AfterMatch::kMenuRoundResults, MakeRoundResults);
+    MenuMakers::Set(AfterMatch::kMenuNotice, MakeNotice);
 }

@@ -10,10 +10,10 @@ namespace {
 
 constexpr int kMatchStatePeriodOver = 13;
 constexpr int kShootOutPeriod = 5;
-constexpr int kModeShootOutGame = 2;
-constexpr int kModeLadder = 10;
+constexpr int kAfterMatchRulesModeShootOutGame = 2;
+constexpr int kAfterMatchRulesModeLadder = 10;
 constexpr int kModeChallengeList = 70;
-constexpr int kMpResult = 15;
+constexpr int kAfterMatchRulesMpResult = 15;
 constexpr int kMpKickOff = 11;
 constexpr int kMpPlaying = 17;
 constexpr int kMasterLeague = 18;
@@ -38,7 +38,8 @@ LeaveStep Resume() {
 } // namespace
 
 LeaveStep DecideLeave(const LeaveFacts& f) {
-    if (f.page == 0 && f.matchState == kMatchStatePeriodOver && f.mode != kModeLadder && f.period != kShootOutPeriod) {
+    if (f.page == 0 && f.matchState == kMatchStatePeriodOver && f.mode != kAfterMatchRulesModeLadder &&
+        f.period != kShootOutPeriod) {
         LeaveStep s;
         s.action = LeaveAction::kPageChange;
         s.cardReset = false;
@@ -49,7 +50,7 @@ LeaveStep DecideLeave(const LeaveFacts& f) {
         gate.cardReset = false;
         if (f.mpState < 0)
             return gate;
-        if (f.mpState == kMpResult) {
+        if (f.mpState == kAfterMatchRulesMpResult) {
             if (f.joiner && !f.resultArrived)
                 return gate;
         } else if (!HostPlaysOn(f.mpState)) {
@@ -58,9 +59,9 @@ LeaveStep DecideLeave(const LeaveFacts& f) {
     }
     LeaveStep s;
     const bool resetOrder = f.mode != -1;
-    if (f.mode == kModeShootOutGame) {
+    if (f.mode == kAfterMatchRulesModeShootOutGame) {
         s = Leave(kMenuRematch, kStateMenus);
-    } else if (f.mode == kModeLadder) {
+    } else if (f.mode == kAfterMatchRulesModeLadder) {
         s = Leave(kMenuLadderHub, -1);
     } else if (f.competition == kMasterLeague || f.competition == kLegend) {
         if (!f.canEnd) {
@@ -109,7 +110,9 @@ LeaveStep DecideLeave(const LeaveFacts& f) {
     return s;
 }
 
-bool HostPlaysOn(int mpState) { return mpState >= kMpKickOff && mpState <= kMpPlaying && mpState != kMpResult; }
+bool HostPlaysOn(int mpState) {
+    return mpState >= kMpKickOff && mpState <= kMpPlaying && mpState != kAfterMatchRulesMpResult;
+}
 
 uint64_t ChooseManOfMatch(const MotmEntry* e, int n, int goals0, int goals1, int userSide) {
     n = std::clamp(n, 0, 64);

@@ -18,6 +18,7 @@
 #include "menus/MatchSetupMenus.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,10 +49,6 @@ constexpr int kCardH = 230;
 
 float HS() { return SCALE_LEVEL_BG_X; }
 float VS() { return SCALE_LEVEL_BG_Y; }
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int ViewW() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
-int ViewH() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_HEIGHT) / SCALE_LEVEL_Y); }
 
 CDevice* Device(IMenuHost* host) {
     CAIManager* ai = host->GetAIManager();
@@ -117,8 +114,8 @@ void PaintAt(ASprite* sprite, CGraphics* g, int frame, int x, int y) {
 // The title plate and its heading, as the detail and line-up pages open.
 void DrawHeading(CMenuFactory* f, CFont* font, CGraphics* g, int textId, float below) {
     g->m_color = 0xFFFFFFFFu;
-    f->DrawTitleBand(g, ViewW() / 2, SY(43));
-    Text(font, g, textId, 0, ViewW() / 2, SY(43) + static_cast<int>(below * VS()), 1 | 16);
+    f->DrawTitleBand(g, MenuWidth() / 2, SY(43));
+    Text(font, g, textId, 0, MenuWidth() / 2, SY(43) + static_cast<int>(below * VS()), 1 | 16);
 }
 
 } // namespace
@@ -218,7 +215,7 @@ void CHistoryChallengeMenu::CardBox(int card, int& x, int& y, int& w, int& h) co
     const ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
     w = bg && bg->GetFrameWidth(kCardFrame) > 0 ? bg->GetFrameWidth(kCardFrame) : kCardW;
     h = bg && bg->GetFrameHeight(kCardFrame) > 0 ? bg->GetFrameHeight(kCardFrame) : kCardH;
-    const int W = ViewW(), H = ViewH();
+    const int W = MenuWidth(), H = MenuHeight();
     const int gap = static_cast<int>(3 * VS());
     x = card % 2 == 0 ? W / 2 - SX(10) - w : W / 2 + SX(10);
     y = card < 2 ? H / 2 - h - gap + gap : H / 2 + gap + gap;
@@ -277,7 +274,7 @@ void CHistoryChallengeMenu::DrawItem(CGraphics* g, bool selected, int card) {
 }
 
 void CHistoryChallengeMenu::DrawLockedMessage(CGraphics* g) {
-    const int W = ViewW(), H = ViewH();
+    const int W = MenuWidth(), H = MenuHeight();
     g->m_color = 0x80000000u;
     g->FillRect(SX(99), SY(85), W - SX(198), SY(157));
     g->m_color = kMenuLineColour;
@@ -304,7 +301,7 @@ void CHistoryChallengeMenu::DrawItems(CGraphics* g) {
     for (int card = 0; card < Challenges::kCardsPerPage; ++card)
         if (m_nFirstChallenge + card < kChallengeCount)
             DrawItem(g, card == m_nFocus || card == m_nTouchedItem, card);
-    const int W = ViewW(), H = ViewH();
+    const int W = MenuWidth(), H = MenuHeight();
     g->m_color = 0xFFFFFFFFu;
     if (ASprite* frame = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
         if (m_nFirstChallenge > 0)
@@ -361,7 +358,7 @@ void CHistoryChallengeDetailMenu::DrawDescription(CGraphics* g, int which, int t
     CFont* font = m_pFonts[1];
     if (!font)
         return;
-    const int W = ViewW();
+    const int W = MenuWidth();
     const float vs = VS();
     const char* text = StringInGame::GetText(textId);
     font->SetFontColor(0);
@@ -391,7 +388,7 @@ void CHistoryChallengeDetailMenu::DrawItems(CGraphics* g) {
     if (n < 0)
         return;
     const uint8_t* record = HistoryChallengeMatchInfos[n];
-    const int W = ViewW();
+    const int W = MenuWidth();
     const float vs = VS();
     DrawHeading(m_pFactory, m_pFonts[3], g, Challenges::kCaption1[n], 15);
     int home = 0, away = 0;
@@ -476,7 +473,7 @@ void CHistoryChallengeLineupMenu::GoBack() { m_pFactory->ChangeMenu(CHistoryChal
 
 void CHistoryChallengeLineupMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
-    const int W = ViewW();
+    const int W = MenuWidth();
     const int top = static_cast<int>(40 * HS());
     g->m_color = kMenuScreenColour;
     g->FillRect(SX(8), top, SX(460), SY(245));
@@ -494,7 +491,7 @@ void CHistoryChallengeLineupMenu::DrawItems(CGraphics* g) {
     const int n = CurrentChallenge(m_pHost);
     if (n < 0)
         return;
-    const int W = ViewW();
+    const int W = MenuWidth();
     const float vs = VS();
     DrawHeading(m_pFactory, m_pFonts[3], g, 210, 12);
     const uint8_t* record = HistoryChallengeMatchInfos[n];

@@ -20,13 +20,11 @@
 #include "menus/MenuHost.h"
 #include "menus/StrategyMenus.h"
 #include "data/ResultGoals.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 
 namespace {
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 constexpr unsigned kGreyTint = 0xFFAD8F80u;
 constexpr int kTeamChoiceMenu = 16;

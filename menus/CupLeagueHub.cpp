@@ -17,6 +17,7 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "data/ResultGoals.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,9 +27,6 @@ namespace {
 constexpr int kLeagueItems[5] = {107, 2115, 1559, 118, 1596};
 constexpr int kCupItems[5] = {107, 77, 1559, 118, 1596};
 constexpr int kPanelTitle[CCupLeagueMainMenu::kPanels] = {97, 2066, 2377, 230, 231, 232};
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 CTournament* Tour() { return CTournament::GetTournament(); }
 bool IsLeague() {

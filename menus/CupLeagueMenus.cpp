@@ -15,6 +15,7 @@
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +24,9 @@
 
 namespace {
 
-constexpr int kNewsMenu = 110;
+constexpr int kCupLeagueNewsMenu = 110;
 constexpr unsigned kLineColour = kMenuLineColour;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 int ViewWidth() { return GL_VIEWPORT_WIDTH; }
 
 constexpr int kNameText[CupLeagueTables::kTypes] = {47, 48, 49, 50, 51, 52, 53, 54, 55,
@@ -38,14 +37,14 @@ constexpr int kTrophyFrame[28] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 8, 10, 11, 12, 13,
                                   14, 15, 16, 0, 0, 0, 17, 18, 19, 20, 21, 22, 23, 24};
 constexpr int kCentreShift[20] = {0, 0, -3, 6, 8, 0, 0, -2, 0, 3, 6, 0, 0, 0, 15, 15, 4, 0, 0, 0};
 
-CTournament* Tour() { return CTournament::GetTournament(); }
+CTournament* CupLeagueTour() { return CTournament::GetTournament(); }
 
-void Outline(CGraphics* g, int x, int y, int w, int h) {
+void CupLeagueOutline(CGraphics* g, int x, int y, int w, int h) {
     g->m_color = kLineColour;
     g->DrawRect(x, y, w, h);
 }
 
-void Fill(CGraphics* g, unsigned colour, int x, int y, int w, int h) {
+void CupLeagueFill(CGraphics* g, unsigned colour, int x, int y, int w, int h) {
     g->m_color = colour;
     g->FillRect(x, y, w, h);
 }
@@ -80,7 +79,7 @@ void CCupLeagueModeMenu::OnEnter() {
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_LIGHT, 0, 0, true);
     m_bTracking = m_bFling = false;
     m_iDragOffset = m_iFlingSteps = m_iTouchFrames = 0;
-    if (m_pFactory->m_previousMenu == kNewsMenu)
+    if (m_pFactory->m_previousMenu == kCupLeagueNewsMenu)
         return;
     m_iPageFocus = 0;
     if (m_pFactory->m_nMode == 0 || m_pFactory->m_nMode == 1)
@@ -109,13 +108,13 @@ void CCupLeagueModeMenu::OnItemPageDown() {
 }
 
 void CCupLeagueModeMenu::GoNext() {
-    if (CTournament* t = Tour())
+    if (CTournament* t = CupLeagueTour())
         t->EnterTournament(CurrentType());
     m_pFactory->ChangeMenu(13, 0);
 }
 
 void CCupLeagueModeMenu::GoBack() {
-    if (CTournament* t = Tour())
+    if (CTournament* t = CupLeagueTour())
         t->ExitTournament();
     m_pFactory->ChangeMenu(11, 0);
 }
@@ -198,7 +197,7 @@ void CCupLeagueModeMenu::DrawBG(CGraphics* g) {
     g->m_color = 0xFFFFFFFFu;
     if (ASprite* light = m_pFactory->GetMenuSprite(MENU_SPRITE_LIGHT))
         light->PaintAndUpdateCurrentAnimation(g, 0, SX(240), SY(215), 0, 0, 0);
-    Outline(g, SX(9), SY(40), SX(462), SY(246));
+    CupLeagueOutline(g, SX(9), SY(40), SX(462), SY(246));
     g->DrawLine(SX(19), SY(160), 1004, SY(160));
     g->m_color = 0xFFFFFFFFu;
     m_pFactory->DrawTitleBand(g, SX(240), SY(50) - 12);
@@ -262,7 +261,7 @@ void CCupLeagueModeMenu::DrawItems(CGraphics* g) {
 // ---- CLoadArchiveMenu (13) ----
 
 void CLoadArchiveMenu::OnEnter() {
-    if (m_pFactory->m_previousMenu == kNewsMenu)
+    if (m_pFactory->m_previousMenu == kCupLeagueNewsMenu)
         return;
     CPagedMenu::OnEnter();
     m_nItemCount = 2;
@@ -272,7 +271,7 @@ void CLoadArchiveMenu::OnEnter() {
     m_bShowBack = true;
     m_bShowNext = false;
     m_bSummary = m_bNoData = false;
-    CTournament* t = Tour();
+    CTournament* t = CupLeagueTour();
     m_bHasSaved = t && t->HasSaved();
 }
 
@@ -284,7 +283,7 @@ void CLoadArchiveMenu::CloseOverlay() {
 }
 
 void CLoadArchiveMenu::GoNext() {
-    CTournament* t = Tour();
+    CTournament* t = CupLeagueTour();
     const int choice = m_nFocus;
     m_nPressedCommand = kCommandNone;
     if (m_bSummary) {
@@ -330,7 +329,7 @@ void CLoadArchiveMenu::GoNext() {
 }
 
 void CLoadArchiveMenu::GoBack() {
-    CTournament* t = Tour();
+    CTournament* t = CupLeagueTour();
     const int type = t ? t->GetCurTourType() : -1;
     int target = 12;
     if (type == 18) {
@@ -368,8 +367,8 @@ void CLoadArchiveMenu::DrawItems(CGraphics* g) {
 void CLoadArchiveMenu::DrawNoData(CGraphics* g) {
     int px = 0, py = 0;
     m_pFactory->GetReferencePoint(13, 1, px, py);
-    Fill(g, 0xD0000000u, px + SX(2), py + SY(2), SX(257), SY(157));
-    Outline(g, px, py, SX(257), SY(159));
+    CupLeagueFill(g, 0xD0000000u, px + SX(2), py + SY(2), SX(257), SY(157));
+    CupLeagueOutline(g, px, py, SX(257), SY(159));
     g->m_color = 0xFFFFFFFFu;
     CFont* f = m_pFonts[2];
     if (!f)
@@ -390,8 +389,8 @@ void CLoadArchiveMenu::DrawNoData(CGraphics* g) {
 void CLoadArchiveMenu::DrawTournamentInfo(CGraphics* g) {
     int px = 0, py = 0;
     m_pFactory->GetReferencePoint(13, 4, px, py);
-    Fill(g, 0xD0000000u, px, py, SX(330), SY(157));
-    Outline(g, px - 1, py - 1, SX(333), SY(159));
+    CupLeagueFill(g, 0xD0000000u, px, py, SX(330), SY(157));
+    CupLeagueOutline(g, px - 1, py - 1, SX(333), SY(159));
     CFont* f = m_pFonts[2];
     if (!f || !m_pLoaded)
         return;
@@ -455,7 +454,7 @@ void CLoadConfirmMenu::Update() {
 
 void CLoadConfirmMenu::GoNext() {
     if (m_nFocus == 0) {
-        if (CTournament* t = Tour()) {
+        if (CTournament* t = CupLeagueTour()) {
             // The user confirmed: the old competition goes before the new one is first saved.
             t->ClearSaved(t->GetCurTourType());
             t->NewTournament();
@@ -470,8 +469,8 @@ void CLoadConfirmMenu::GoBack() { m_pFactory->ChangeMenu(13, 0); }
 
 void CLoadConfirmMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
-    Fill(g, 0x80000000u, SX(99), SY(85), ViewWidth() - SX(198), SY(157));
-    Outline(g, SX(98), SY(84), ViewWidth() - SX(196), SY(159));
+    CupLeagueFill(g, 0x80000000u, SX(99), SY(85), ViewWidth() - SX(198), SY(157));
+    CupLeagueOutline(g, SX(98), SY(84), ViewWidth() - SX(196), SY(159));
 }
 
 void CLoadConfirmMenu::DrawItems(CGraphics* g) {
@@ -526,7 +525,7 @@ void CNextMatchMenu::OnExit() { m_pFactory->m_nMode = -1; }
 void CNextMatchMenu::GoNext() { m_pFactory->ChangeMenu(2, 0); }
 
 void CNextMatchMenu::GoBack() {
-    CTournament* t = Tour();
+    CTournament* t = CupLeagueTour();
     if (t && t->IsInTournament())
         m_pFactory->ChangeMenu(19, 0);
 }
@@ -584,7 +583,7 @@ void CNextMatchMenu::WrapScroll() {
 
 void CNextMatchMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
-    Outline(g, SX(9), SY(40), SX(462), SY(246));
+    CupLeagueOutline(g, SX(9), SY(40), SX(462), SY(246));
     g->m_color = 0xFFFFFFFFu;
     m_pFactory->DrawTitleBand(g, SX(240), SY(50));
     if (CFont* f = m_pFonts[4]) {
@@ -594,7 +593,7 @@ void CNextMatchMenu::DrawBG(CGraphics* g) {
 }
 
 void CNextMatchMenu::DrawTitle(CGraphics* g) {
-    CTournament* t = Tour();
+    CTournament* t = CupLeagueTour();
     CMenu::DrawTitle(g, t && t->IsLeague() ? 1833 : 1832);
 }
 

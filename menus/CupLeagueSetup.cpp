@@ -18,6 +18,7 @@
 #include "match/Device.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,19 +27,16 @@
 
 namespace {
 
-constexpr int kNewsMenu = 110;
-constexpr unsigned kLineColour = kMenuLineColour;
+constexpr int kCupLeagueSetupNewsMenu = 110;
+constexpr unsigned kCupLeagueSetupLineColour = kMenuLineColour;
 // The shared frame's chevrons (slot 9), pointing left and right: the value arrows of the rows.
 constexpr int kLeftChevron = 6, kRightChevron = 7;
 // How far down a held arrow is drawn, in screen pixels.
 constexpr int kHeldDrop = 10;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-
-CTournament* Tour() { return CTournament::GetTournament(); }
+CTournament* CupLeagueSetupTour() { return CTournament::GetTournament(); }
 int CurType() {
-    CTournament* t = Tour();
+    CTournament* t = CupLeagueSetupTour();
     return t ? t->GetCurTourType() : -1;
 }
 
@@ -48,8 +46,8 @@ NewMatchInfo* SetupRecord(CMenu* m) {
     return device ? &device->GetNewMatchInfo() : nullptr;
 }
 
-void Outline(CGraphics* g, int x, int y, int w, int h) {
-    g->m_color = kLineColour;
+void CupLeagueSetupOutline(CGraphics* g, int x, int y, int w, int h) {
+    g->m_color = kCupLeagueSetupLineColour;
     g->DrawRect(x, y, w, h);
 }
 
@@ -82,9 +80,9 @@ void CCupLeagueSettingsMenu::OnEnter() {
                                   MENU_SPRITE_BALL);
     // Back from the news overlay everything stays; the ball is shown as an icon only, so there is no
     // ball model to load again.
-    if (m_pFactory->m_previousMenu == kNewsMenu)
+    if (m_pFactory->m_previousMenu == kCupLeagueSetupNewsMenu)
         return;
-    CTournament* t = Tour();
+    CTournament* t = CupLeagueSetupTour();
     IMatchRuler* ruler = CTournament::GetCurTournament();
     m_bBeforeGame = IsBeforeGameSetting();
     m_taps.Clear();
@@ -216,7 +214,7 @@ void CCupLeagueSettingsMenu::GoNext() {
         return;
     }
     m_pFactory->PlaySFX(374);
-    CTournament* t = Tour();
+    CTournament* t = CupLeagueSetupTour();
     IMatchRuler* ruler = CTournament::GetCurTournament();
     NewMatchInfo* info = SetupRecord(this);
     const int ball = m_iValue[2];
@@ -340,8 +338,8 @@ void CCupLeagueSettingsMenu::DrawBallPicker(CGraphics* g) {
         const int h = SY((t - 8) * 195 / 8);
         g->m_color = 0x80000000u;
         g->FillRect(SX(47), SY(81), SX(394), std::max(0, h - 1));
-        Outline(g, SX(46), SY(80), SX(395), h);
-        Outline(g, SX(10), SY(40), SX(460), SY(245));
+        CupLeagueSetupOutline(g, SX(46), SY(80), SX(395), h);
+        CupLeagueSetupOutline(g, SX(10), SY(40), SX(460), SY(245));
     }
     if (!m_bBallScreen || m_iBallAnim <= 16)
         return;
@@ -544,7 +542,7 @@ void CManualGroupMenu::OnMoveDown() {
 
 void CManualGroupMenu::GoNext() {
     if (IsAllTeamSelect() && m_nNextLabel == 2) {
-        if (CTournament* t = Tour())
+        if (CTournament* t = CupLeagueSetupTour())
             t->InitTournament(m_slots, m_userTeam);
         m_pFactory->ChangeMenu(19, 0);
         return;
@@ -571,7 +569,7 @@ void CManualGroupMenu::GoNext() {
 
 void CManualGroupMenu::GoBack() {
     if (IsAllTeamUnSelect()) {
-        CTournament* t = Tour();
+        CTournament* t = CupLeagueSetupTour();
         m_pFactory->m_nMode = t && t->IsLeague() ? 1 : 0;
         m_pFactory->ChangeMenu(125, 0);
         return;
@@ -724,7 +722,7 @@ void CManualGroupMenu::DrawItems(CGraphics* g) {
             g->m_color = 0xFFFFFFFFu;
             g->DrawRect(x - 4, y - 4, 96, 66);
         } else {
-            Outline(g, x, y, 88, 58);
+            CupLeagueSetupOutline(g, x, y, 88, 58);
         }
         g->m_color = 0xFFFFFFFFu;
         if (team != kEmpty) {
@@ -742,7 +740,7 @@ void CManualGroupMenu::DrawItems(CGraphics* g) {
         }
     }
     const int width = GL_VIEWPORT_WIDTH;
-    Outline(g, (width - SX(461)) / 2, SY(40), SX(461), SY(67));
+    CupLeagueSetupOutline(g, (width - SX(461)) / 2, SY(40), SX(461), SY(67));
     g->DrawLine(SX(9), SY(140), SX(470), SY(140));
     if (CTeamMatrix* grid = CTeamMatrix::GetInstance()) {
         const int columns = grid->GetColCount() >= 22 ? 8 : 7;
@@ -750,5 +748,5 @@ void CManualGroupMenu::DrawItems(CGraphics* g) {
         m_pFactory->DrawFlagPageGroup(g, grid->GetCurRow() - 1, grid->GetCurCol() - 1, width / 2, SY(160), columns,
                                       true, true, true, m_userTeam, false, false);
     }
-    Outline(g, SX(9), SY(115), SX(461), SY(166));
+    CupLeagueSetupOutline(g, SX(9), SY(115), SX(461), SY(166));
 }

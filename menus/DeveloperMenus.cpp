@@ -21,16 +21,12 @@
 #include "menus/MenuHost.h"
 #include "menus/SceneFile.h"
 #include "present/MatchPlayingState.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
-int MenuHeight() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_HEIGHT) / SCALE_LEVEL_Y); }
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 constexpr int kPausedWord = 2;
 constexpr int kRunningWord = 1;

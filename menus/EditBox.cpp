@@ -7,6 +7,7 @@
 #include "engine/font/Font.h"
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
+#include "menus/MenuUnits.h"
 
 #include <cstring>
 
@@ -18,9 +19,6 @@ int CCustomControl::m_pressButton = -1;
 bool CCustomControl::isinLogin = false;
 
 namespace {
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 constexpr char kChars[] = "1234567890qwertyuiopasdfghjklzxcvbnm._ ";
 // Each key's corner in a frame of doubled design units.
@@ -55,7 +53,6 @@ constexpr unsigned kKeyboardShade = 0xE0101828u;
 constexpr unsigned kKeyFill = 0xFF2A3A5Cu;
 constexpr unsigned kKeyPressed = 0xFFE0B040u;
 constexpr unsigned kFieldFill = 0xFF0C1426u;
-constexpr unsigned kWhite = 0xFFFFFFFFu;
 // The frames of the keyboard's sprite ("menu_2011\input_name"); each key's pressed look is the next.
 constexpr int kTrayFrame = 0, kKeyFrame = 1, kWideKeyFrame = 3, kSpaceFrame = 5, kFieldFrame = 7, kButtonFrame = 8;
 

@@ -13,24 +13,21 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "online/OnlineManager.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kTitleMenu = 0;
-constexpr int kNewsMenu = 110;
+constexpr int kEditorDBTitleMenu = 0;
+constexpr int kEditorDBNewsMenu = 110;
 constexpr int kUpdateMenu = 118;
 constexpr int kSfxCancel = 372;
-constexpr int kSfxMove = 373;
+constexpr int kEditorDBSfxMove = 373;
 constexpr int kOkText = 238, kCancelText = 2341, kNoText = 207, kYesText = 206;
 // The dialog buttons of slot 11: plain and lit.
-constexpr int kButtonFrame = 8, kButtonLitFrame = 9;
-constexpr unsigned kWhite = 0xFFFFFFFFu;
+constexpr int kEditorDBButtonFrame = 8, kButtonLitFrame = 9;
 constexpr unsigned kGaugeColour = 0xFF00FFFFu;
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 // Reads the decimal digits at text[from, to) as atoi would: up to the first non-digit.
 int Digits(const char* text, int from, int to) {
@@ -127,7 +124,7 @@ void CEditorDBMenu::DrawPanel(CGraphics* g, int x, int y, int w, int h, int mess
 void CEditorDBMenu::DrawButton(CGraphics* g, int textId, int x, int y, bool lit) {
     g->m_color = kWhite;
     if (ASprite* buttons = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01))
-        buttons->PaintFrame(g, lit ? kButtonLitFrame : kButtonFrame, SX(x), SY(y), 0, 0, 0);
+        buttons->PaintFrame(g, lit ? kButtonLitFrame : kEditorDBButtonFrame, SX(x), SY(y), 0, 0, 0);
     if (CFont* font = m_pFonts[2]) {
         font->SetFontColor(0);
         const int up = m_pHost->GetLanguageIndex() >= 6 ? 8 : 0;
@@ -147,7 +144,7 @@ const CEditorDBMenu::SStateLook& CEditorDBCheckingMenu::Look(int state) const {
 
 void CEditorDBCheckingMenu::OnEnter() {
     CMenu::OnEnter();
-    if (m_pFactory->m_previousMenu == kNewsMenu)
+    if (m_pFactory->m_previousMenu == kEditorDBNewsMenu)
         return;
     m_nItemCount = 2;
     m_nFirstRow = 0;
@@ -261,7 +258,7 @@ void CEditorDBCheckingMenu::OnItemMoveDown() {
         ++m_nFocus;
     if (m_nKeyMask & 2) {
         if (m_nState == 3 || (m_nState == 2 && m_nFocus != 0) || (m_nState == 4 && m_nFocus > 1))
-            m_pFactory->PlaySFX(kSfxMove);
+            m_pFactory->PlaySFX(kEditorDBSfxMove);
     }
     // A window of two rows.
     if (m_nFocus - m_nFirstRow > 1)
@@ -310,7 +307,7 @@ const CEditorDBMenu::SStateLook& CEditorDBUpdatingMenu::Look(int state) const {
 
 void CEditorDBUpdatingMenu::OnEnter() {
     CMenu::OnEnter();
-    if (m_pFactory->m_previousMenu == kNewsMenu)
+    if (m_pFactory->m_previousMenu == kEditorDBNewsMenu)
         return;
     m_nItemCount = 1;
     m_nFirstRow = 0;
@@ -403,7 +400,7 @@ void CEditorDBUpdatingMenu::GoBack() {
         m_pDownload->Cancel();
     if (m_nState == 0)
         SetState(2);
-    Leave(kTitleMenu);
+    Leave(kEditorDBTitleMenu);
 }
 
 void CEditorDBUpdatingMenu::DrawItems(CGraphics* g) {

@@ -10,17 +10,12 @@
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
-
-using namespace EditorRoutes;
+#include "menus/MenuUnits.h"
 
 namespace {
 
 // The hubs' list button of slot 10: plain and lit.
 constexpr int kPlateFrame = 4, kPlateLitFrame = 3;
-constexpr unsigned kWhite = 0xFFFFFFFFu;
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 // A layout point of a menu, or its default (design units) when the layout leaves it unset.
 void Reference(const CMenuFactory* f, int menu, int& x, int& y) {
@@ -55,29 +50,29 @@ void CEditorMenu::OnExit() {
 void CEditorMenu::OnItemPressed() {
     switch (m_nFocus) {
     case 0:
-        m_pFactory->ChangeMenu(kTeamMenu, 0);
+        m_pFactory->ChangeMenu(EditorRoutes::kTeamMenu, 0);
         break;
     case 1:
         m_pFactory->m_nMode = 40;
-        m_pFactory->ChangeMenu(kTeamChoice, 0);
+        m_pFactory->ChangeMenu(EditorRoutes::kTeamChoice, 0);
         break;
     case 2:
-        m_pFactory->ChangeMenu(kDatabaseCheck, 0);
+        m_pFactory->ChangeMenu(EditorRoutes::kDatabaseCheck, 0);
         break;
     case 3:
-        m_pFactory->m_editor.transferMode = kResetFromEditor;
-        m_pFactory->ChangeMenu(kResetQuestion, 0);
+        m_pFactory->m_editor.transferMode = EditorRoutes::kResetFromEditor;
+        m_pFactory->ChangeMenu(EditorRoutes::kResetQuestion, 0);
         break;
     default:
         break;
     }
 }
 
-void CEditorMenu::GoBack() { m_pFactory->ChangeMenu(kPlayMenu, 0); }
+void CEditorMenu::GoBack() { m_pFactory->ChangeMenu(EditorRoutes::kPlayMenu, 0); }
 
 void CEditorMenu::DrawItems(CGraphics* g) {
     int x = 0, y = 0;
-    Reference(m_pFactory, kHub, x, y);
+    Reference(m_pFactory, EditorRoutes::kHub, x, y);
     CPagedMenu::DrawItems(g, kItems, x, y);
 }
 
@@ -97,10 +92,10 @@ void CEditorTeamMenu::OnItemPressed() {
     if (m_nFocus == 2)
         m_pFactory->m_editor.transferStep = 0;
     m_pFactory->m_nMode = kModes[m_nFocus];
-    m_pFactory->ChangeMenu(kTeamChoice, 0);
+    m_pFactory->ChangeMenu(EditorRoutes::kTeamChoice, 0);
 }
 
-void CEditorTeamMenu::GoBack() { m_pFactory->ChangeMenu(kHub, 0); }
+void CEditorTeamMenu::GoBack() { m_pFactory->ChangeMenu(EditorRoutes::kHub, 0); }
 
 bool CEditorTeamMenu::TakeKeyStep(unsigned step) {
     // Its five buttons stand on one page, one under another: no page to turn.
@@ -119,7 +114,7 @@ bool CEditorTeamMenu::TakeKeyStep(unsigned step) {
 
 void CEditorTeamMenu::DrawItems(CGraphics* g) {
     int x = 0, y = 0;
-    Reference(m_pFactory, kTeamMenu, x, y);
+    Reference(m_pFactory, EditorRoutes::kTeamMenu, x, y);
     // Five rows, each stepped right of the one above; the button's own offset (SX(21)) taken back so
     // the plate lands on its row.
     for (int i = 0; i < 5; ++i) {
@@ -138,10 +133,10 @@ CEditorSlantedMenu::CEditorSlantedMenu(CMenuFactory* factory, const SItem* items
 }
 
 CEditorPlayerMenu::CEditorPlayerMenu(CMenuFactory* factory)
-    : CEditorSlantedMenu(factory, kPlayerItems, 1, 1648, kHub) {}
+    : CEditorSlantedMenu(factory, kPlayerItems, 1, 1648, EditorRoutes::kHub) {}
 
 CEditorTeamEditMenu::CEditorTeamEditMenu(CMenuFactory* factory)
-    : CEditorSlantedMenu(factory, kTeamEditItems, 4, 1653, kTeamMenu) {}
+    : CEditorSlantedMenu(factory, kTeamEditItems, 4, 1653, EditorRoutes::kTeamMenu) {}
 
 void CEditorSlantedMenu::OnEnter() {
     CMenu::OnEnter();
@@ -157,7 +152,7 @@ void CEditorSlantedMenu::GoNext() {
     if (m_nFocus < 0 || m_nFocus >= m_nItemCount)
         return;
     m_pFactory->m_nMode = m_items[m_nFocus].mode;
-    m_pFactory->ChangeMenu(kTeamChoice, 0);
+    m_pFactory->ChangeMenu(EditorRoutes::kTeamChoice, 0);
 }
 
 void CEditorSlantedMenu::GoBack() { m_pFactory->ChangeMenu(m_back, 0); }

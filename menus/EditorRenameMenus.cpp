@@ -14,6 +14,7 @@
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 
@@ -24,7 +25,7 @@ constexpr int kTeamChoice = 16;
 constexpr int kResetMenu = 78;
 constexpr int kRenameMenu = 75;
 constexpr int kRulesMenu = 79;
-constexpr int kNewsMenu = 110;
+constexpr int kEditorRenameNewsMenu = 110;
 constexpr int kSaveFailedText = 1655;
 constexpr int kEditLabel = 1678;
 // The rename's mode word once stored: the player choice again, or the team choice after a rename.
@@ -32,17 +33,13 @@ constexpr int kModePlayerRenamed = 47, kModeTeamRenamed = 48, kModeShortNameRena
 // Languages from this index on type no start text of a team (their names are not in the keyboard's
 // letters).
 constexpr int kFirstGlyphLanguage = 6;
-constexpr unsigned kWhite = 0xFFFFFFFFu;
 constexpr unsigned kLine = 0xFF533D85u;
 constexpr unsigned kShade = 0x80000000u;
 constexpr unsigned kPopupFill = 0xD0000000u;
 // Frame 61 of the menu sprite of slot 10: the name field.
 constexpr int kNameFieldFrame = 61;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-
-void Log(const char* text) { appDebugLog("Menus", text); }
+void EditorRenameLog(const char* text) { appDebugLog("Menus", text); }
 
 void DrawRules(CFont* font, CGraphics* g, int text, int x, int y, int width) {
     const char* rules = StringInGame::GetText(text);
@@ -119,14 +116,14 @@ void CTransferRenPlayerMenu::OnEnter() {
     CMenu::OnEnter();
     const int mode = m_pFactory->m_nMode;
     // Back from the news overlay the mode word may be gone: the rename goes on as it was.
-    const bool fromNews = m_pFactory->m_previousMenu == kNewsMenu;
+    const bool fromNews = m_pFactory->m_previousMenu == kEditorRenameNewsMenu;
     if (!fromNews)
         m_nRenameMode = mode == kModeTeam || mode == kModeShortName ? mode : kModePlayer;
     m_nTitle = m_nRenameMode == kModeTeam ? 1676 : m_nRenameMode == kModeShortName ? 1677 : 1675;
     if (!fromNews)
         std::snprintf(m_name, sizeof m_name, "%s", StartText().c_str());
     if (RenamedTeam() < 0 || (m_nRenameMode == kModePlayer && RenamedSlot() < 0))
-        Log("the rename screen has no team or footballer of the database to rename");
+        EditorRenameLog("the rename screen has no team or footballer of the database to rename");
     EnterBox(94, 90, 230, 40, m_nRenameMode == kModeShortName ? NameRules::kShortNameLength : NameRules::kNameMax);
     m_nItemCount = 2;
     m_nFocus = -1;
@@ -185,7 +182,7 @@ void CTransferRenPlayerMenu::Confirm() {
     const int team = RenamedTeam();
     const int slot = RenamedSlot();
     if (!t || team < 0 || (m_nRenameMode == kModePlayer && slot < 0)) {
-        Log("nothing to rename: the name was not stored");
+        EditorRenameLog("nothing to rename: the name was not stored");
         return;
     }
     CSquadOperations ops = CSquadOperations::ForTournament(*t);
@@ -196,7 +193,7 @@ void CTransferRenPlayerMenu::Confirm() {
     }
     if (!t->Save()) {
         // The rename stays in memory for this session; the save file keeps its old whole copy.
-        Log("the new name could not be saved; it stays for this session");
+        EditorRenameLog("the new name could not be saved; it stays for this session");
         m_bNotice = true;
         m_bShowBack = false;
         m_bShowNext = true;

@@ -20,32 +20,29 @@
 #include "menus/FormationPreview.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kNewsMenu = 110;
-constexpr int kTeamChoice = 16;
+constexpr int kEditorSquadNewsMenu = 110;
+constexpr int kEditorSquadTeamChoice = 16;
 constexpr int kEditorTeamPage = 112;
-constexpr int kRenameMenu = 75;
+constexpr int kEditorSquadRenameMenu = 75;
 constexpr int kCreateHeroMenu = 132;
 constexpr int kViewOnlyType = 19;
 constexpr int kLabelOk = 0, kLabelNext = 1, kLabelSwap = 3;
 // The row a held pick's cursor may step down to; further down it steps up instead.
 constexpr int kLastPickStepRow = 20;
-constexpr int kSaveFailedText = 1655;
+constexpr int kEditorSquadSaveFailedText = 1655;
 // Modes of the editor's flow.
 constexpr int kModeEditorPage = 35, kModeTransferSource = 36, kModeTransferDestination = 37, kModeLineUp = 38,
               kModeRename = 40, kModeTransferred = 44, kModeRenamed = 47, kModeHero = 67, kModeHeroChosen = 68;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // The list sprite's view toggle of the career's squad views: done, and while the panel flips.
 constexpr int kToggleDoneFrame = 5, kToggleRunningFrame = 6;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-
-void Log(const char* text) { appDebugLog("Menus", text); }
+void EditorSquadLog(const char* text) { appDebugLog("Menus", text); }
 
 } // namespace
 
@@ -77,7 +74,7 @@ bool CEditorSquadMenu::LoadEditedTeam(int team, int side) {
     if (!tm || team < 0 || team >= kTeamCount) {
         char line[96];
         std::snprintf(line, sizeof(line), "the editor has no team %d to show; the list stays empty", team);
-        Log(line);
+        EditorSquadLog(line);
         return false;
     }
     m_pTeam = &tm->GetTeam(m_nSide);
@@ -229,7 +226,7 @@ int CTransferLineupMenu::EditedTeam() const { return m_pFactory->m_editor.lineUp
 void CTransferLineupMenu::OnEnter() {
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG_02, kMarkAnimSlot, kMarkAnim, true);
     // Back from the news overlay the edit goes on as it was.
-    if (m_pFactory->m_previousMenu == kNewsMenu) {
+    if (m_pFactory->m_previousMenu == kEditorSquadNewsMenu) {
         CMenu::OnEnter();
         return;
     }
@@ -395,8 +392,8 @@ bool CTransferLineupMenu::SaveOrder() {
     }
     if (saved)
         return true;
-    Log(stored ? "the new line-up could not be saved; it stays for this session"
-               : "the new line-up was refused; the roster is unchanged");
+    EditorSquadLog(stored ? "the new line-up could not be saved; it stays for this session"
+                          : "the new line-up was refused; the roster is unchanged");
     m_bNotice = true;
     m_bShowBack = false;
     m_bShowNext = true;
@@ -411,7 +408,7 @@ void CTransferLineupMenu::LeaveSaved() {
 
 void CTransferLineupMenu::LeaveUnsaved() {
     m_pFactory->m_nMode = kModeLineUp;
-    m_pFactory->ChangeMenu(kTeamChoice, 0);
+    m_pFactory->ChangeMenu(kEditorSquadTeamChoice, 0);
 }
 
 void CTransferLineupMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 1615); }
@@ -423,7 +420,7 @@ void CTransferLineupMenu::DrawCommandBar(CGraphics* g) {
 
 void CTransferLineupMenu::DrawItems(CGraphics* g) {
     if (m_bNotice) {
-        DrawMessageBox(g, kSaveFailedText);
+        DrawMessageBox(g, kEditorSquadSaveFailedText);
         return;
     }
     if (m_nDialog == kConfirming) {
@@ -449,7 +446,7 @@ int CTransferPlayerSelectionMenu::ModeTeam() const {
 }
 
 void CTransferPlayerSelectionMenu::OnEnter() {
-    if (m_pFactory->m_previousMenu == kNewsMenu) {
+    if (m_pFactory->m_previousMenu == kEditorSquadNewsMenu) {
         CMenu::OnEnter();
         return;
     }
@@ -505,19 +502,19 @@ void CTransferPlayerSelectionMenu::GoNext() {
     case kModeTransferSource:
         e.slot = slot;
         m_pFactory->m_nMode = kModeTransferDestination;
-        m_pFactory->ChangeMenu(kTeamChoice, 0);
+        m_pFactory->ChangeMenu(kEditorSquadTeamChoice, 0);
         break;
     case kModeRename:
     case kModeRenamed:
         e.playerSlot = slot;
         m_pFactory->m_nMode = kModeRename;
-        m_pFactory->ChangeMenu(kRenameMenu, 0);
+        m_pFactory->ChangeMenu(kEditorSquadRenameMenu, 0);
         break;
     case kModeHero: {
         e.heroSlot = slot;
         auto* career = dynamic_cast<ICreatedPlayerCareer*>(CTournament::GetCurTournament());
         if (!career || !career->CreateTemplateHero(e.heroTeam, slot)) {
-            Log("no created footballer's career to model on the chosen footballer");
+            EditorSquadLog("no created footballer's career to model on the chosen footballer");
             return;
         }
         m_pFactory->m_nMode = kModeHeroChosen;
@@ -535,12 +532,12 @@ void CTransferPlayerSelectionMenu::GoBack() {
     switch (m_pFactory->m_nMode) {
     case kModeTransferSource:
     case kModeHero:
-        m_pFactory->ChangeMenu(kTeamChoice, 0);
+        m_pFactory->ChangeMenu(kEditorSquadTeamChoice, 0);
         break;
     case kModeRename:
     case kModeRenamed:
         m_pFactory->m_nMode = kModeRename;
-        m_pFactory->ChangeMenu(kTeamChoice, 0);
+        m_pFactory->ChangeMenu(kEditorSquadTeamChoice, 0);
         break;
     default:
         break;
@@ -595,7 +592,7 @@ void CTransferPlayerSelectionMenu::DrawHint(CGraphics* g) {
 
 void CTransferPlayerSelectionMenu::DrawItems(CGraphics* g) {
     if (m_bNotice) {
-        DrawMessageBox(g, kSaveFailedText);
+        DrawMessageBox(g, kEditorSquadSaveFailedText);
         return;
     }
     DrawHint(g);

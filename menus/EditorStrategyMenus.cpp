@@ -18,12 +18,11 @@
 #include "menus/FormationPreview.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
-
-using namespace StrategyRules;
+#include "menus/MenuUnits.h"
 
 namespace {
 
-constexpr int kTitleMenu = 0;
+constexpr int kEditorStrategyTitleMenu = 0;
 constexpr int kPauseMenu = 1;
 constexpr int kMatchTactics = 10;
 constexpr int kTaskList = 69;
@@ -32,29 +31,26 @@ constexpr int kTransMenu = 76;
 constexpr int kEmptySquadMenu = 77;
 constexpr int kLeftTuningKind = 4;
 constexpr int kModeTransfer = 36;
-constexpr int kModeLineUp = 38;
+constexpr int kEditorStrategyModeLineUp = 38;
 constexpr int kStrategyEditorMenu = 72;
 constexpr int kTacticsEditorMenu = 73;
-constexpr int kResetMenu = 78;
+constexpr int kEditorStrategyResetMenu = 78;
 constexpr int kEditorHub = 111;
-constexpr int kTeamChoice = 16;
+constexpr int kEditorStrategyTeamChoice = 16;
 constexpr int kModeFromMatch = 3;
 constexpr int kModeFormation = 39;
 constexpr int kResetKind = 8;
 constexpr int kSfxConfirm = 374;
-constexpr int kSfxCancel = 372;
+constexpr int kEditorStrategySfxCancel = 372;
 constexpr int kTeamIdMax = 405;
 // The reset question ("Undo every change ...") and its buttons.
 constexpr int kResetQuestionText = 1654;
-constexpr int kNoText = 207, kYesText = 206;
+constexpr int kEditorStrategyNoText = 207, kEditorStrategyYesText = 206;
 // The hubs' list buttons of slot 10: plain and lit.
 constexpr int kListButtonFrame = 4, kListButtonLitFrame = 3;
 // The dialog buttons of slot 11: plain and lit.
-constexpr int kButtonFrame = 8, kButtonLitFrame = 9;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr int kEditorStrategyButtonFrame = 8, kEditorStrategyButtonLitFrame = 9;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 int ScreenW() { return GL_VIEWPORT_WIDTH; }
 
 // The database formation of a team (0 for a team outside the database or a stored id outside 0-23).
@@ -63,19 +59,22 @@ int DatabaseFormation(int team) {
         return 0;
     _TeamDataBase rec{};
     CDataBase::LoadTeamInfo(team, &rec);
-    return IsFormation(rec.formation) ? rec.formation : 0;
+    return StrategyRules::IsFormation(rec.formation) ? rec.formation : 0;
 }
 
-void SetTactics(CTeam* team, const int values[kRows]) {
+void SetTactics(CTeam* team, const int values[StrategyRules::kRows]) {
     if (!team)
         return;
-    for (int r = 0; r < kRows; ++r)
-        team->SetTeamTactic(kTacticOfRow[r], TrueMod(values[r], Row(r).count));
+    for (int r = 0; r < StrategyRules::kRows; ++r)
+        team->SetTeamTactic(StrategyRules::kTacticOfRow[r],
+                            StrategyRules::TrueMod(values[r], StrategyRules::Row(r).count));
 }
 
-void GetTactics(const CTeam* team, int values[kRows]) {
-    for (int r = 0; r < kRows; ++r)
-        values[r] = team ? TrueMod(team->GetTeamTactic(kTacticOfRow[r]), Row(r).count) : 0;
+void GetTactics(const CTeam* team, int values[StrategyRules::kRows]) {
+    for (int r = 0; r < StrategyRules::kRows; ++r)
+        values[r] = team ? StrategyRules::TrueMod(team->GetTeamTactic(StrategyRules::kTacticOfRow[r]),
+                                                  StrategyRules::Row(r).count)
+                         : 0;
 }
 
 // Writes the editor's formation and strategy for its team into the database (not yet saved).
@@ -84,7 +83,7 @@ void StoreEdit(const CMenuFactory::SEditorChoice& e) {
     if (!t || e.strategyTeam < 0 || e.strategyTeam > kTeamIdMax)
         return;
     CSquadOperations ops = CSquadOperations::ForTournament(*t);
-    if (IsFormation(e.editFormation))
+    if (StrategyRules::IsFormation(e.editFormation))
         ops.EditTeamFormation(e.strategyTeam, e.editFormation);
     if (e.editStrategy[0] != -1)
         ops.EditTeamStrategy(e.strategyTeam, e.editStrategy[0], e.editStrategy[1], e.editStrategy[2],
@@ -99,7 +98,7 @@ void LeaveEditorPage(CMenuFactory* factory) {
         return;
     }
     factory->m_nMode = kModeFormation;
-    factory->ChangeMenu(kTeamChoice, 0);
+    factory->ChangeMenu(kEditorStrategyTeamChoice, 0);
 }
 
 } // namespace
@@ -114,7 +113,7 @@ void CTransferStrategyMenu::OnEnter() {
     EnterCommon();
     CMenu::OnEnter();
     m_bNotice = false;
-    m_nItemCount = kGroups;
+    m_nItemCount = StrategyRules::kGroups;
     m_nTouchList = 0;
     m_nLevel = 0;
     m_nAnim = 0;
@@ -124,14 +123,14 @@ void CTransferStrategyMenu::OnEnter() {
     CTeam* side = SideTeam();
     CDevice* device = Device();
     int f = e.editFormation;
-    if (!IsFormation(f)) {
+    if (!StrategyRules::IsFormation(f)) {
         f = DatabaseFormation(e.strategyTeam);
         e.editFormation = f;
         e.editStrategy[0] = -1;
     }
     if (device && side)
         device->LoadDefaultTeamTactic(side, f);
-    int values[kRows] = {};
+    int values[StrategyRules::kRows] = {};
     if (e.editStrategy[0] != -1) {
         // Back from the tactics page: the values chosen there stay.
         SetTactics(side, e.editStrategy);
@@ -143,8 +142,8 @@ void CTransferStrategyMenu::OnEnter() {
         m_pPreview->SetControlTeam(side);
         m_pPreview->SelectFormation(f);
     }
-    m_nGroup = f / kSubs;
-    m_nSub = f % kSubs;
+    m_nGroup = f / StrategyRules::kSubs;
+    m_nSub = f % StrategyRules::kSubs;
     m_nFocus = m_nGroup;
 }
 
@@ -184,10 +183,10 @@ void CTransferStrategyMenu::GoNext() {
     if (CloseNotice())
         return;
     StoreEdit(m_pFactory->m_editor);
-    if (!SaveOrNotice(kTeamChoice, kModeFormation))
+    if (!SaveOrNotice(kEditorStrategyTeamChoice, kModeFormation))
         return;
     m_pFactory->m_nMode = kModeFormation;
-    m_pFactory->ChangeMenu(kTeamChoice, 0);
+    m_pFactory->ChangeMenu(kEditorStrategyTeamChoice, 0);
 }
 
 void CTransferStrategyMenu::DrawBG(CGraphics* g) {
@@ -199,7 +198,7 @@ void CTransferStrategyMenu::Describe(std::string& out) const {
     CStrategyMenu::Describe(out);
     const CMenuFactory::SEditorChoice& e = m_pFactory->m_editor;
     out += "edit_formation=" + std::to_string(e.editFormation) + "\nedit_strategy=";
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < StrategyRules::kRows; ++r) {
         out += r ? "," : "";
         out += std::to_string(e.editStrategy[r]);
     }
@@ -216,16 +215,16 @@ void CTransferTacticsMenu::OnEnter() {
     EnterCommon();
     CMenu::OnEnter();
     m_bNotice = false;
-    m_nItemCount = kRows;
+    m_nItemCount = StrategyRules::kRows;
     m_nFocus = 0;
     m_nTouchList = 0;
     m_bShowBack = m_bShowNext = true;
     CMenuFactory::SEditorChoice& e = m_pFactory->m_editor;
-    const int f = IsFormation(e.editFormation) ? e.editFormation : DatabaseFormation(e.strategyTeam);
+    const int f = StrategyRules::IsFormation(e.editFormation) ? e.editFormation : DatabaseFormation(e.strategyTeam);
     CTeam* side = SideTeam();
     if (CDevice* device = Device(); device && side)
         device->LoadDefaultTeamTactic(side, f);
-    int values[kRows] = {};
+    int values[StrategyRules::kRows] = {};
     if (e.editStrategy[0] != -1)
         SetTactics(side, e.editStrategy);
     else if (EditedStrategyOf(e.strategyTeam, values))
@@ -235,7 +234,7 @@ void CTransferTacticsMenu::OnEnter() {
         m_pPreview->SetControlTeam(side);
         m_pPreview->SelectFormation(f);
     }
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < StrategyRules::kRows; ++r)
         SetItemValue(r, e.editStrategy[r]);
     m_bEntered = true;
 }
@@ -243,10 +242,10 @@ void CTransferTacticsMenu::OnEnter() {
 void CTransferTacticsMenu::UpdateOption() {
     if (!m_bEntered)
         return;
-    if (CTeam* side = SideTeam(); side && m_nFocus >= 0 && m_nFocus < kRows)
-        side->SetTeamTactic(kTacticOfRow[m_nFocus], m_values[m_nFocus]);
+    if (CTeam* side = SideTeam(); side && m_nFocus >= 0 && m_nFocus < StrategyRules::kRows)
+        side->SetTeamTactic(StrategyRules::kTacticOfRow[m_nFocus], m_values[m_nFocus]);
     CMenuFactory::SEditorChoice& e = m_pFactory->m_editor;
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < StrategyRules::kRows; ++r)
         e.editStrategy[r] = m_values[r];
     e.strategyEdited = false;
 }
@@ -275,12 +274,12 @@ void CTransferTacticsMenu::GoNext() {
         return;
     }
     CMenuFactory::SEditorChoice& e = m_pFactory->m_editor;
-    if (!IsFormation(e.editFormation))
+    if (!StrategyRules::IsFormation(e.editFormation))
         e.editFormation = DatabaseFormation(e.strategyTeam);
     StoreEdit(e);
-    if (!SaveOrNotice(kTeamChoice, kModeFormation))
+    if (!SaveOrNotice(kEditorStrategyTeamChoice, kModeFormation))
         return;
-    m_pFactory->ChangeMenu(kTeamChoice, 0);
+    m_pFactory->ChangeMenu(kEditorStrategyTeamChoice, 0);
 }
 
 void CTransferTacticsMenu::DrawBG(CGraphics* g) {
@@ -300,7 +299,7 @@ void CTransferStrategyTuningMenu::OnEnter() {
     m_bShowBack = m_bShowNext = true;
     m_nDragged = -1;
     CMenuFactory::SEditorChoice& e = m_pFactory->m_editor;
-    if (!IsFormation(e.editFormation)) {
+    if (!StrategyRules::IsFormation(e.editFormation)) {
         e.editFormation = DatabaseFormation(e.strategyTeam);
         e.editStrategy[0] = -1;
     }
@@ -401,7 +400,7 @@ void CTransferEditorMenu::OnEnter() {
     m_bShowNext = false;
 }
 
-void CTransferEditorMenu::GoBack() { m_pFactory->ChangeMenu(kTitleMenu, 0); }
+void CTransferEditorMenu::GoBack() { m_pFactory->ChangeMenu(kEditorStrategyTitleMenu, 0); }
 
 void CTransferEditorMenu::GoNext() {
     static constexpr int kModes[kItems - 1] = {36, 38, 39, 40, 41, 42};
@@ -410,13 +409,13 @@ void CTransferEditorMenu::GoNext() {
     CMenuFactory::SEditorChoice& e = m_pFactory->m_editor;
     if (m_nFocus == kItems - 1) {
         e.transferMode = kResetKind;
-        m_pFactory->ChangeMenu(kResetMenu, 0);
+        m_pFactory->ChangeMenu(kEditorStrategyResetMenu, 0);
         return;
     }
     if (m_nFocus == 0)
         e.transferStep = 0;
     m_pFactory->m_nMode = kModes[m_nFocus];
-    m_pFactory->ChangeMenu(kTeamChoice, 0);
+    m_pFactory->ChangeMenu(kEditorStrategyTeamChoice, 0);
 }
 
 void CTransferEditorMenu::DrawItems(CGraphics* g) {
@@ -469,11 +468,11 @@ void CTransferTransMenu::GoNext() {
     case 0:
         e.transferStep = 0;
         m_pFactory->m_nMode = kModeTransfer;
-        m_pFactory->ChangeMenu(kTeamChoice, 0);
+        m_pFactory->ChangeMenu(kEditorStrategyTeamChoice, 0);
         break;
     case 1:
-        m_pFactory->m_nMode = kModeLineUp;
-        m_pFactory->ChangeMenu(kTeamChoice, 0);
+        m_pFactory->m_nMode = kEditorStrategyModeLineUp;
+        m_pFactory->ChangeMenu(kEditorStrategyTeamChoice, 0);
         break;
     default: m_pFactory->ChangeMenu(kEmptySquadMenu, 0); break;
     }
@@ -494,12 +493,12 @@ void CTransferResetMenu::OnEnter() {
 // Without a focus, up lands on the lower button's item (1, no) and down on the other (0, yes).
 void CTransferResetMenu::OnItemMoveUp() {
     if (!m_bNotice)
-        m_nFocus = m_nFocus < 0 ? 1 : TrueMod(m_nFocus - 1, 2);
+        m_nFocus = m_nFocus < 0 ? 1 : StrategyRules::TrueMod(m_nFocus - 1, 2);
 }
 
 void CTransferResetMenu::OnItemMoveDown() {
     if (!m_bNotice)
-        m_nFocus = m_nFocus < 0 ? 0 : TrueMod(m_nFocus + 1, 2);
+        m_nFocus = m_nFocus < 0 ? 0 : StrategyRules::TrueMod(m_nFocus + 1, 2);
 }
 
 void CTransferResetMenu::GoBack() {
@@ -511,7 +510,7 @@ void CTransferResetMenu::GoNext() {
     if (CloseNotice())
         return;
     if (m_nFocus == 1) {
-        m_pFactory->PlaySFX(kSfxCancel);
+        m_pFactory->PlaySFX(kEditorStrategySfxCancel);
         GoBack();
         return;
     }
@@ -527,7 +526,7 @@ void CTransferResetMenu::GoNext() {
 void CTransferResetMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     int bx = 0, by = 0;
-    MenuPoint(kResetMenu, 0, 112, 82, bx, by);
+    MenuPoint(kEditorStrategyResetMenu, 0, 112, 82, bx, by);
     CMenuFactory::DrawPanel(g, SX(bx), SY(by), SX(257), SY(159));
     CMenuFactory::DrawPanelHeader(g, SX(bx), SY(by), SX(257), SY(30));
 }
@@ -538,9 +537,9 @@ void CTransferResetMenu::DrawItems(CGraphics* g) {
         return;
     }
     int bx = 0, by = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    MenuPoint(kResetMenu, 0, 112, 82, bx, by);
-    MenuPoint(kResetMenu, 1, 150, 196, x1, y1);
-    MenuPoint(kResetMenu, 2, 255, 196, x2, y2);
+    MenuPoint(kEditorStrategyResetMenu, 0, 112, 82, bx, by);
+    MenuPoint(kEditorStrategyResetMenu, 1, 150, 196, x1, y1);
+    MenuPoint(kEditorStrategyResetMenu, 2, 255, 196, x2, y2);
     CFont* f = m_pFonts[2];
     if (f) {
         f->SetFontColor(0);
@@ -556,11 +555,12 @@ void CTransferResetMenu::DrawItems(CGraphics* g) {
     struct Button {
         int x, text;
         bool lit;
-    } const shown[2] = {{x1, kNoText, noLit}, {x2, kYesText, yesLit}};
+    } const shown[2] = {{x1, kEditorStrategyNoText, noLit}, {x2, kEditorStrategyYesText, yesLit}};
     for (const Button& b : shown) {
         g->m_color = kWhite;
         if (buttons)
-            buttons->PaintFrame(g, b.lit ? kButtonLitFrame : kButtonFrame, SX(b.x), SY(y2), 0, 0, 0);
+            buttons->PaintFrame(g, b.lit ? kEditorStrategyButtonLitFrame : kEditorStrategyButtonFrame, SX(b.x), SY(y2),
+                                0, 0, 0);
         if (f) {
             f->SetFontColor(b.lit ? 4 : 0);
             f->DrawString(g, b.text, SX(b.x) + 80, SY(y2) + 32 - dy + 3, CGraphics::kHCenter | CGraphics::kVCenter);
@@ -574,5 +574,5 @@ void RegisterEditorStrategyMenus() {
     MenuMakers::Set(kTacticsEditorMenu, MakeMenu<CTransferTacticsMenu>);
     MenuMakers::Set(kEditorTuningMenu, MakeMenu<CTransferStrategyTuningMenu>);
     MenuMakers::Set(kTransMenu, MakeMenu<CTransferTransMenu>);
-    MenuMakers::Set(kResetMenu, MakeMenu<CTransferResetMenu>);
+    MenuMakers::Set(kEditorStrategyResetMenu, MakeMenu<CTransferResetMenu>);
 }

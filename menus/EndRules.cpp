@@ -87,8 +87,8 @@ int GameOverNext(bool inCompetition, int type) {
 }
 
 int SheetScrollLimit(int rowUnits, int leaders, float vs) {
-    constexpr int kLine = 20;
-    const int units = -rowUnits - kLine - 40 - kLine * std::clamp(leaders, 0, 3) + 100;
+    constexpr int kEndRulesLine = 20;
+    const int units = -rowUnits - kEndRulesLine - 40 - kEndRulesLine * std::clamp(leaders, 0, 3) + 100;
     return static_cast<int>(static_cast<float>(units) * vs);
 }
 

@@ -27,32 +27,27 @@
 #include "menus/VersusBadge.h"
 #include "present/KitComposer.h"
 #include "data/ResultGoals.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
 
-using namespace EndRules;
-
 namespace {
 
-constexpr int kMenuNews = 110;
+constexpr int kEndMenuNews = 110;
 constexpr int kModeCareerDatabase = 30;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGrey = 0xFF888888u;
 constexpr uint32_t kBoxLine = 0xFF808080u;
 constexpr uint32_t kBoxFill = 0x90159C00u;
 constexpr uint32_t kSheetPanel = 0xA0000000u;
 constexpr uint32_t kStageText = 0xFF7FE07Fu;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-
-void Log(const char* text) { appDebugLog("Menus", text); }
+void EndLog(const char* text) { appDebugLog("Menus", text); }
 
 // The result sheet's clip: x, y, width, height in layout units.
 constexpr int kSheetClip[4] = {54, 90, 415, 180};
 
-GLfixed Fixed(float v) { return static_cast<GLfixed>(v * 65536.0f); }
+GLfixed EndFixed(float v) { return static_cast<GLfixed>(v * 65536.0f); }
 
 // A team's flag at 65 % of its atlas size with its top-left at (x, y). The 2-D clip tests the untransformed
 // corner, so a flag in the clipped sheet is drawn unclipped, and only when the sheet's window
@@ -67,8 +62,8 @@ void DrawSmallFlag(CMenuFactory* factory, CGraphics* g, int team, int x, int y, 
     if (y < top || y + SY(22) > bottom)
         return;
     g_pGL->glPushMatrix();
-    g_pGL->glTranslatex(Fixed(static_cast<float>(x)), Fixed(static_cast<float>(y)), 0);
-    g_pGL->glScalex(Fixed(0.65f), Fixed(0.65f), Fixed(1.0f));
+    g_pGL->glTranslatex(EndFixed(static_cast<float>(x)), EndFixed(static_cast<float>(y)), 0);
+    g_pGL->glScalex(EndFixed(0.65f), EndFixed(0.65f), EndFixed(1.0f));
     const bool clipped = top != 0 || bottom != GL_VIEWPORT_HEIGHT;
     if (clipped)
         g->ResetClip();
@@ -78,7 +73,7 @@ void DrawSmallFlag(CMenuFactory* factory, CGraphics* g, int team, int x, int y, 
     g_pGL->glPopMatrix();
 }
 
-void Apply(CMenuFactory* factory, IMenuHost* host, const Step& s) {
+void Apply(CMenuFactory* factory, IMenuHost* host, const EndRules::Step& s) {
     if (s.gameState >= 0)
         host->SetGameState(s.gameState);
     if (s.clearMode)
@@ -120,7 +115,7 @@ bool ValidTeam(int team) { return team >= 0 && team < kTeamCount; }
 
 // The two questions show over the paused match; in the menus' own state they have the stadium
 // backdrop behind them.
-bool OverTheMatch(IMenuHost* host) { return host->GetGameState() == kStateMatch; }
+bool OverTheMatch(IMenuHost* host) { return host->GetGameState() == EndRules::kStateMatch; }
 
 // Layout point n of menu id in screen pixels, or the layout point (fx, fy) when the layout leaves it
 // at (0, 0).
@@ -145,7 +140,7 @@ CEndMatchMenu::CEndMatchMenu(CMenuFactory* factory) : CMenu(factory) { m_nItemCo
 void CEndMatchMenu::OnEnter() {
     CMenu::OnEnter();
     m_nFocus = 1;
-    m_bShowBack = m_pFactory->m_nMode == kModeFromMatch;
+    m_bShowBack = m_pFactory->m_nMode == EndRules::kModeFromMatch;
     m_nTextOffset = InCompetition() ? 0 : 2;
 }
 
@@ -161,12 +156,13 @@ void CEndMatchMenu::OnItemMoveUp() { m_nFocus = m_nFocus <= 0 ? m_nItemCount - 1
 void CEndMatchMenu::OnItemMoveDown() { m_nFocus = m_nFocus >= m_nItemCount - 1 ? 0 : m_nFocus + 1; }
 
 void CEndMatchMenu::GoNext() {
-    Apply(m_pFactory, m_pHost, EndMatchAnswer(m_nTextOffset, m_nFocus, m_pFactory->m_nMode == kModeFromMatch));
+    Apply(m_pFactory, m_pHost,
+          EndRules::EndMatchAnswer(m_nTextOffset, m_nFocus, m_pFactory->m_nMode == EndRules::kModeFromMatch));
 }
 
 void CEndMatchMenu::GoBack() {
     if (m_bShowBack)
-        m_pFactory->ChangeMenu(kMenuPause, 0);
+        m_pFactory->ChangeMenu(EndRules::kMenuPause, 0);
 }
 
 void CEndMatchMenu::DrawBG(CGraphics* g) {
@@ -179,8 +175,8 @@ void CEndMatchMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 153); }
 // The message box of the 2011 look: the question at its top, the two answers below it.
 void CEndMatchMenu::DrawItems(CGraphics* g) {
     int boxX = 0, boxY = 0, cx = 0, cy = 0;
-    Point(m_pFactory, kMenuEndMatch, 0, 90, 62, boxX, boxY);
-    Point(m_pFactory, kMenuEndMatch, 1, 240, 160, cx, cy);
+    Point(m_pFactory, EndRules::kMenuEndMatch, 0, 90, 62, boxX, boxY);
+    Point(m_pFactory, EndRules::kMenuEndMatch, 1, 240, 160, cx, cy);
     const int w = 2 * (GL_VIEWPORT_WIDTH / 2 - boxX), h = SY(190), inset = SX(5);
     g->m_color = kBoxLine;
     CMenuFactory::DrawRoundRect(g, boxX, boxY, w, h);
@@ -217,11 +213,11 @@ void CPenaltyMenu::OnEnter() {
 
 void CPenaltyMenu::GoNext() {
     if (!m_bArmed)
-        m_pFactory->m_previousMenu = kMenuShootOut;
-    Apply(m_pFactory, m_pHost, ShootOutAnswer(m_bArmed, m_nFocus));
+        m_pFactory->m_previousMenu = EndRules::kMenuShootOut;
+    Apply(m_pFactory, m_pHost, EndRules::ShootOutAnswer(m_bArmed, m_nFocus));
 }
 
-void CPenaltyMenu::GoBack() { m_pFactory->ChangeMenu(kMenuStatistics, 0); }
+void CPenaltyMenu::GoBack() { m_pFactory->ChangeMenu(EndRules::kMenuStatistics, 0); }
 
 void CPenaltyMenu::DrawBG(CGraphics* g) {
     if (!OverTheMatch(m_pHost))
@@ -232,7 +228,7 @@ void CPenaltyMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 148); }
 
 void CPenaltyMenu::DrawItems(CGraphics* g) {
     int cx = 0, cy = 0;
-    Point(m_pFactory, kMenuShootOut, 0, 240, 140, cx, cy);
+    Point(m_pFactory, EndRules::kMenuShootOut, 0, 240, 140, cx, cy);
     for (int i = 0; i < m_nItemCount; ++i)
         DrawButton(m_pFactory, m_pFonts[4], g, m_nFocus == i, kPenaltyItemText[i], cy + SY(43 * i));
 }
@@ -272,7 +268,7 @@ void CGameOverMenu::LoadRes() {
     if (m_pMesh->Load("Player4.smesh", m_pDevice, nullptr, 0) != kM3DOk || !m_pAngrySet || !m_pLoseSet) {
         static bool logged = false;
         if (!logged)
-            Log("the game-over footballer's body or clips are missing: the screen is shown without him");
+            EndLog("the game-over footballer's body or clips are missing: the screen is shown without him");
         logged = true;
         m_pMesh.reset();
         return;
@@ -293,7 +289,7 @@ void CGameOverMenu::OnEnter() {
     LoadRes();
     SetupBackground();
     m_pPixels = std::make_unique<uint16_t[]>(kTextureSize * kTextureSize);
-    m_nAnimFrame = GameOverStartFrame(m_nGesturePeriod);
+    m_nAnimFrame = EndRules::GameOverStartFrame(m_nGesturePeriod);
     m_bPoseBound = false;
     BuildPlayerTexture();
 }
@@ -336,9 +332,9 @@ void CGameOverMenu::BuildPlayerTexture() {
     place.teamId = team;
     place.slot = kSquadEntryShown;
     place.number = m_PlayerRecord.shirtNumber;
-    place.skin = DrawsSkin(m_PlayerRecord.ability[8]) ? m_PlayerRecord.ability[8] : -1;
+    place.skin = EndRules::DrawsSkin(m_PlayerRecord.ability[8]) ? m_PlayerRecord.ability[8] : -1;
     const int hairStyle = m_PlayerRecord.value4 & 0x0F;
-    place.hair = DrawsHair(m_PlayerRecord.value3, hairStyle) ? m_PlayerRecord.value3 : -1;
+    place.hair = EndRules::DrawsHair(m_PlayerRecord.value3, hairStyle) ? m_PlayerRecord.value3 : -1;
     place.hairStyle = hairStyle;
     place.boot = 24;
     place.name = m_bHasPlayer ? m_PlayerRecord.name : "";
@@ -360,14 +356,14 @@ void CGameOverMenu::Update() {
 }
 
 void CGameOverMenu::StepClip() {
-    const ClipTime t = GameOverClip(m_nAnimFrame, m_nGesturePeriod, m_nPosePeriod);
+    const EndRules::ClipTime t = EndRules::GameOverClip(m_nAnimFrame, m_nGesturePeriod, m_nPosePeriod);
     if (CM3DXAnimationSet* set = t.gesture ? m_pAngrySet : m_pLoseSet)
         set->SetTime(t.time);
     ++m_nAnimFrame;
 }
 
 void CGameOverMenu::GoNext() {
-    const int next = GameOverNext(InCompetition(), RunningType());
+    const int next = EndRules::GameOverNext(InCompetition(), RunningType());
     if (next >= 0)
         m_pFactory->ChangeMenu(next, 0);
 }
@@ -390,8 +386,8 @@ void CGameOverMenu::DrawBG(CGraphics* g) {
 void CGameOverMenu::DrawItems(CGraphics* g) {
     ++m_nBlink;
     int mx = 0, my = 0, px = 0, py = 0;
-    Point(m_pFactory, kMenuGameOver, 0, 242, 245, mx, my);
-    Point(m_pFactory, kMenuGameOver, 1, 240, 280, px, py);
+    Point(m_pFactory, EndRules::kMenuGameOver, 0, 242, 245, mx, my);
+    Point(m_pFactory, EndRules::kMenuGameOver, 1, 240, 280, px, py);
     g->m_color = kWhite;
     if (CFont* font = m_pFonts[4]) {
         font->SetFontColor(0);
@@ -417,7 +413,7 @@ void CGameOverMenu::Draw3D() {
     renderer->PerspectiveCorrection(true);
     g_pGL->glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     const Placement& p = kPlayerPlacement[GetOrientation() & 3];
-    const float size = static_cast<float>(BodySize(m_PlayerRecord.height)) * p.factor / 4096.0f;
+    const float size = static_cast<float>(EndRules::BodySize(m_PlayerRecord.height)) * p.factor / 4096.0f;
     const M3DXVector3f at{p.x, p.y, p.z};
     const M3DXVector3f scale{size, size, size};
     m_pDevice->PushAndTranslate(&at);
@@ -439,7 +435,7 @@ namespace {
 constexpr int kColumnX[8] = {120, 168, 206, 239, 266, 300, 341, 375};
 constexpr int kColumnText[8] = {94, 87, 88, 89, 90, 91, 92, 93};
 constexpr int kLeaderText[3] = {65, 66, 67};
-constexpr int kLine = 22;
+constexpr int kEndLine = 22;
 } // namespace
 
 CGameResultsMenu::CGameResultsMenu(CMenuFactory* factory) : CMenu(factory) {}
@@ -471,7 +467,7 @@ void CGameResultsMenu::ReadSheet() {
     m_nType = t ? t->GetCurTourType() : -1;
     m_bLeague = t && t->IsLeague();
     if (!ruler) {
-        Log("the result sheet without a competition: an empty sheet");
+        EndLog("the result sheet without a competition: an empty sheet");
         return;
     }
     m_Standings = ruler->GetTeamSorted();
@@ -500,7 +496,7 @@ void CGameResultsMenu::ReadSheet() {
 }
 
 void CGameResultsMenu::OnEnter() {
-    if (m_pFactory->m_previousMenu == kMenuNews)
+    if (m_pFactory->m_previousMenu == kEndMenuNews)
         return;
     CMenu::OnEnter();
     m_bShowNext = true;
@@ -509,9 +505,9 @@ void CGameResultsMenu::OnEnter() {
     m_bWasDown = false;
     ReadSheet();
     VersusBadge::Load(m_pFactory);
-    const int rows = SheetRowUnits(m_bLeague, m_bLeague ? static_cast<int>(m_Standings.size())
-                                                         : static_cast<int>(m_MyResults.size()));
-    m_nScrollLimit = SheetScrollLimit(rows, LeaderCount(), SCALE_LEVEL_BG_Y);
+    const int rows = EndRules::SheetRowUnits(m_bLeague, m_bLeague ? static_cast<int>(m_Standings.size())
+                                                                  : static_cast<int>(m_MyResults.size()));
+    m_nScrollLimit = EndRules::SheetScrollLimit(rows, LeaderCount(), SCALE_LEVEL_BG_Y);
 }
 
 void CGameResultsMenu::UpdateTouchpad() {
@@ -520,37 +516,38 @@ void CGameResultsMenu::UpdateTouchpad() {
     int u = 0, v = 0;
     GetMenuPointer(u, v, down, wasDown);
     const int dy = down && m_bWasDown ? v - m_nLastV : 0;
-    m_nScroll = SheetScroll(m_nScroll, down, InSheetArea(u, v), dy, m_nScrollLimit, SCALE_LEVEL_BG_Y);
+    m_nScroll =
+        EndRules::SheetScroll(m_nScroll, down, EndRules::InSheetArea(u, v), dy, m_nScrollLimit, SCALE_LEVEL_BG_Y);
     m_bWasDown = down;
     m_nLastV = v;
 }
 
 void CGameResultsMenu::GoNext() {
     IMatchRuler* ruler = Ruler();
-    const int next = ResultSheetNext(ruler ? ruler->GetCLType() : -1, RunningType(), m_bWon);
+    const int next = EndRules::ResultSheetNext(ruler ? ruler->GetCLType() : -1, RunningType(), m_bWon);
     if (next >= 0)
         m_pFactory->ChangeMenu(next, 0);
     else if (!ruler)
-        m_pFactory->ChangeMenu(kMenuTitle, 0);
+        m_pFactory->ChangeMenu(EndRules::kMenuTitle, 0);
 }
 
 void CGameResultsMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 1921); }
 
 void CGameResultsMenu::FormatHeadline(CTextLine& out) const {
-    const int nameText = CompetitionNameText(m_nType);
+    const int nameText = EndRules::CompetitionNameText(m_nType);
     IMatchRuler* ruler = Ruler();
     const int myTeam = ruler ? ruler->GetMyTeamId() : -1;
     int round = ruler ? ruler->GetRankingRound(static_cast<unsigned short>(myTeam)) : -1;
     const bool endedInGroups = ruler && ruler->IsGrouped() && round >= 0 && round <= ruler->GroupEndRound();
-    const Headline h = ChooseHeadline(m_bWon, m_bLeague, m_nType, endedInGroups);
-    const int text = HeadlineText(h);
+    const EndRules::Headline h = EndRules::ChooseHeadline(m_bWon, m_bLeague, m_nType, endedInGroups);
+    const int text = EndRules::HeadlineText(h);
     const char* colon = m_pHost->GetLanguageIndex() == 2 ? " :" : ":";
     int number = -1;
-    if (h == Headline::kPlace) {
+    if (h == EndRules::Headline::kPlace) {
         for (size_t i = 0; i < m_Standings.size(); ++i)
             if (m_Standings[i].teamId == myTeam)
                 number = static_cast<int>(i) + 1;
-    } else if (h == Headline::kRound && ruler && round >= 0) {
+    } else if (h == EndRules::Headline::kRound && ruler && round >= 0) {
         number = 2 * static_cast<int>(ruler->GetRoundMatchResults(round).size());
     }
     // A competition without a name text starts the line at its colon.
@@ -595,7 +592,7 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
     CFont* font = m_pFonts[2];
     IMatchRuler* ruler = Ruler();
     g->m_color = kWhite;
-    const int nameText = CompetitionNameText(m_nType);
+    const int nameText = EndRules::CompetitionNameText(m_nType);
     if (big && nameText >= 0) {
         big->SetFontColor(0);
         big->DrawString(g, nameText, SX(243), SY(45), 1);
@@ -603,8 +600,8 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
     const int myTeam = ruler ? ruler->GetMyTeamId() : -1;
     if (ValidTeam(myTeam)) {
         int fx = 0, fy = 0, nx = 0, ny = 0;
-        Point(m_pFactory, kMenuResultSheet, 0, 364, 58, fx, fy);
-        Point(m_pFactory, kMenuResultSheet, 1, 235, 70, nx, ny);
+        Point(m_pFactory, EndRules::kMenuResultSheet, 0, 364, 58, fx, fy);
+        Point(m_pFactory, EndRules::kMenuResultSheet, 1, 235, 70, nx, ny);
         DrawSmallFlag(m_pFactory, g, myTeam, fx, fy);
         g->m_color = kWhite;
         if (font) {
@@ -624,7 +621,7 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
         CTextLine headline;
         FormatHeadline(headline);
         font->DrawString(g, headline, SX(240), y, 1);
-        y += SY(kLine);
+        y += SY(kEndLine);
         const int ids[3] = {m_nTopScorer, m_nTopAssist, m_nTopRated};
         for (int i = 0; i < 3; ++i) {
             if (ids[i] == 0)
@@ -633,9 +630,9 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
             CTextLine leader;
             leader.Format("%t%s %s", kLeaderText[i], colon, CDataBase::GetPlayerName(static_cast<unsigned short>(ids[i])));
             font->DrawString(g, leader, SX(240), y, 1);
-            y += SY(kLine);
+            y += SY(kEndLine);
         }
-        y += SY(kLine);
+        y += SY(kEndLine);
     }
     const int rowX = SX(54);
     if (m_bLeague) {
@@ -643,9 +640,9 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
             font->SetFontColor(0);
             font->DrawString(g, 1570, SX(240), y, 1);
         }
-        y += SY(kLine);
+        y += SY(kEndLine);
         DrawTeamDetail(g, -1, rowX, y, false);
-        y += SY(kLine);
+        y += SY(kEndLine);
         // Only the rows the window shows are drawn: their flags first, then their texts in one batch
         // (the glyphs share one picture).
         for (int pass = 0; pass < 2; ++pass) {
@@ -665,14 +662,14 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
         } else {
             font->DrawString(g, 2106, SX(240), y, 1);
         }
-        y += SY(kLine);
+        y += SY(kEndLine);
         const size_t stage = m_nType == 1 ? 6 : 3;
         for (size_t i = 0; i < m_MyResults.size(); ++i, y += SY(32)) {
             if (i == stage && (m_nType >= 0 && m_nType <= 2)) {
                 g->m_color = kStageText;
                 font->DrawString(g, 2106, SX(240), y, 1);
                 g->m_color = kWhite;
-                y += SY(kLine);
+                y += SY(kEndLine);
             }
             if (y + SY(32) <= top || y >= bottom)
                 continue;
@@ -696,8 +693,8 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
 }
 
 void RegisterEndScreens() {
-    MenuMakers::Set(kMenuEndMatch, MakeMenu<CEndMatchMenu>);
-    MenuMakers::Set(kMenuGameOver, MakeMenu<CGameOverMenu>);
-    MenuMakers::Set(kMenuShootOut, MakeMenu<CPenaltyMenu>);
-    MenuMakers::Set(kMenuResultSheet, MakeMenu<CGameResultsMenu>);
+    MenuMakers::Set(EndRules::kMenuEndMatch, MakeMenu<CEndMatchMenu>);
+    MenuMakers::Set(EndRules::kMenuGameOver, MakeMenu<CGameOverMenu>);
+    MenuMakers::Set(EndRules::kMenuShootOut, MakeMenu<CPenaltyMenu>);
+    MenuMakers::Set(EndRules::kMenuResultSheet, MakeMenu<CGameResultsMenu>);
 }

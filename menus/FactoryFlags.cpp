@@ -11,15 +11,11 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuFlags.h"
 #include "menus/MenuHost.h"
-
+#include "menus/MenuUnits.h"
 
 namespace {
 
 constexpr const char* kAtlasNames[2] = {"flag_allbig.gtx", "cup_all1.gtx"};
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int ViewWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
 
 } // namespace
 
@@ -164,7 +160,7 @@ void CMenuFactory::DrawFlagPageGroup(CGraphics* g, int area, int focus, int cx, 
         ++m_nFlagFrameCounter;
     }
     if (title) {
-        const int width = ViewWidth();
+        const int width = MenuWidth();
         DrawTitleBand(g, width / 2, y - SY(35) - SY(4));
         if (CFont* font = m_pHost->GetFont(4)) {
             const int text = matrix ? matrix->GetRowId() : area + 1347;

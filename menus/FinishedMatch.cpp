@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kShootOutPeriod = 5;
+constexpr int kFinishedMatchShootOutPeriod = 5;
 
 class CTeamManagerMatch final : public IFinishedMatch {
 public:
@@ -95,7 +95,7 @@ public:
     ShootOut GetShootOut() const override {
         ShootOut r;
         CTeamManager* tm = Tm();
-        if (!tm || tm->GetPeriod() != kShootOutPeriod)
+        if (!tm || tm->GetPeriod() != kFinishedMatchShootOutPeriod)
             return r;
         const TeamShareStatus& s = tm->Status();
         r.latest = std::max(s.shootoutKicks, 0);

@@ -15,13 +15,12 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/StrategyRules.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 
 namespace {
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 int UX(int px) { return static_cast<int>(static_cast<float>(px) / SCALE_LEVEL_BG_X); }
 int UY(int px) { return static_cast<int>(static_cast<float>(px) / SCALE_LEVEL_BG_Y); }
 
@@ -321,8 +320,8 @@ void CFormationPreview::PaintMark(CGraphics* g, int px, int py, int line, bool f
         sprite->PaintFrame(g, frame, px - sprite->GetFrameWidth(frame) / 2, py - sprite->GetFrameHeight(frame) / 2, 0, 0, 0);
         return;
     }
-    static const uint32_t kLineColour[4] = {0xFF30B040u, 0xFF3060E0u, 0xFFE0C020u, 0xFFE03030u};
-    g->m_color = kLineColour[line & 3];
+    static const uint32_t kFormationPreviewLineColour[4] = {0xFF30B040u, 0xFF3060E0u, 0xFFE0C020u, 0xFFE03030u};
+    g->m_color = kFormationPreviewLineColour[line & 3];
     g->FillCircle(px, py, SX(6));
     g->m_color = 0xFFFFFFFFu;
 }

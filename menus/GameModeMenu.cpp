@@ -15,6 +15,7 @@
 #include "menus/MenuHost.h"
 #include "menus/MatchSettingsMenu.h"
 #include "menus/TeamChoiceMenu.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 
@@ -59,17 +60,13 @@ namespace {
 constexpr int kRowsPerColumn = 5;
 // The game-mode button (plain, lit) and the figure plate of the interface sprite; the progress panel
 // of the replay interface.
-constexpr int kButtonFrame = 67;
-constexpr int kButtonLitFrame = 68;
+constexpr int kGameModeButtonFrame = 67;
+constexpr int kGameModeButtonLitFrame = 68;
 constexpr int kFigureFrame = 49;
 constexpr int kPanelFrame = 54;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
-
 // A layout point of menu 11, or the default (in the 480 x 320 frame) when the layout leaves it unset.
-void Point(const CMenuFactory* f, int n, int dx, int dy, int& x, int& y) {
+void GameModePoint(const CMenuFactory* f, int n, int dx, int dy, int& x, int& y) {
     f->GetReferencePoint(11, n, x, y);
     if (x == 0 && y == 0) {
         x = SX(dx);
@@ -186,9 +183,9 @@ void CGameModeMenu::GoNext() {
 
 void CGameModeMenu::ItemBox(int item, int& x, int& y, int& w, int& h) const {
     int px = 0, py = 0;
-    Point(m_pFactory, 1, 25, 50, px, py);
+    GameModePoint(m_pFactory, 1, 25, 50, px, py);
     const ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
-    w = ui && ui->GetFrameWidth(kButtonFrame) > 0 ? ui->GetFrameWidth(kButtonFrame) : SX(140);
+    w = ui && ui->GetFrameWidth(kGameModeButtonFrame) > 0 ? ui->GetFrameWidth(kGameModeButtonFrame) : SX(140);
     h = SY(34);
     const int width = MenuWidth();
     const int centre = item < kRowsPerColumn ? width / 4 : width * 3 / 4;
@@ -201,7 +198,7 @@ void CGameModeMenu::DrawItem(CGraphics* g, int item, bool lit) {
     ItemBox(item, x, y, w, h);
     g->m_color = 0xFFFFFFFFu;
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
-        ui->PaintFrame(g, lit ? kButtonLitFrame : kButtonFrame, x, y, 0, 0, 0);
+        ui->PaintFrame(g, lit ? kGameModeButtonLitFrame : kGameModeButtonFrame, x, y, 0, 0, 0);
 }
 
 void CGameModeMenu::DrawLabel(CGraphics* g, int item) {
@@ -215,7 +212,7 @@ void CGameModeMenu::DrawLabel(CGraphics* g, int item) {
 
 void CGameModeMenu::DrawProgress(CGraphics* g) {
     int x = 0, y = 0;
-    Point(m_pFactory, 6, 240, 52, x, y);
+    GameModePoint(m_pFactory, 6, 240, 52, x, y);
     g->m_color = 0xFFFFFFFFu;
     if (ASprite* replay = m_pFactory->GetMenuSprite(MENU_SPRITE_REPLAY))
         replay->PaintFrame(g, kPanelFrame, x, y, 0, 0, 0);
@@ -228,7 +225,7 @@ void CGameModeMenu::DrawProgress(CGraphics* g) {
     char text[16];
     for (int i = 0; i < 3; ++i) {
         int fx = 0, fy = 0;
-        Point(m_pFactory, 7 + i, defaults[i][0], defaults[i][1], fx, fy);
+        GameModePoint(m_pFactory, 7 + i, defaults[i][0], defaults[i][1], fx, fy);
         g->m_color = 0xFFFFFFFFu;
         if (ui)
             ui->PaintFrame(g, kFigureFrame, fx, fy, 0, 0, 0);

@@ -20,20 +20,16 @@
 #include "menus/TakersMenu.h"
 #include "multiplayer/LineUpRecord.h"
 #include "multiplayer/MPM3StatePreMatch.h"
+#include "menus/MenuUnits.h"
 
 namespace {
 
-constexpr int kNewsMenu = 110;
-constexpr int kPauseMenu = 1;
+constexpr int kLineUpNewsMenu = 110;
+constexpr int kLineUpPauseMenu = 1;
 constexpr int kStartMatchMenu = 5;
-constexpr int kViewOnlyType = 19;
+constexpr int kLineUpViewOnlyType = 19;
 constexpr int kStrategyOrderWord = 44;
-constexpr int kLabelNext = 1, kLabelSwap = 3;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+constexpr int kLineUpLabelNext = 1, kLineUpLabelSwap = 3;
 
 bool IsTrainingMode(int playMode) { return playMode == 5 || playMode == 7 || playMode == 8; }
 
@@ -44,7 +40,7 @@ int CFormationMenu::Load() {
     return 1;
 }
 
-bool CFormationMenu::IsViewOnly() const { return CompetitionType() == kViewOnlyType; }
+bool CFormationMenu::IsViewOnly() const { return CompetitionType() == kLineUpViewOnlyType; }
 
 bool CFormationMenu::IsTeamLeader() const {
     if (!m_pHost->HasMultiplayer() || m_pHost->GetNetworkMode() == 3)
@@ -61,7 +57,7 @@ void CFormationMenu::OnEnter() {
     m_pFormationPreview = m_pFactory->GetFormationPreview();
     // Back from the news overlay the edit goes on as it was: the order, the picks and the copies
     // taken on the first entry stay.
-    if (m_pFactory->m_previousMenu == kNewsMenu) {
+    if (m_pFactory->m_previousMenu == kLineUpNewsMenu) {
         CMenu::OnEnter();
         return;
     }
@@ -86,7 +82,7 @@ void CFormationMenu::OnEnter() {
     m_nCursor = m_nPlayerCount > 0 ? 0 : -1;
     m_bPicking = false;
     m_nPickIndex = m_nFirstPickRow = m_nPickedSlot = -1;
-    m_nNextLabel = kLabelNext;
+    m_nNextLabel = kLineUpLabelNext;
     m_bChanged = false;
     m_nConfirmState = kEditing;
     m_cheat.Enter();
@@ -264,7 +260,7 @@ void CFormationMenu::GoNext() {
             SquadRules::MoveUp(w);
         }
         SetWindow(w);
-        m_nNextLabel = kLabelSwap;
+        m_nNextLabel = kLineUpLabelSwap;
         return;
     }
     OnItemPressed();
@@ -273,7 +269,7 @@ void CFormationMenu::GoNext() {
         m_bPicking = false;
         m_nFirstPickRow = m_nPickedSlot = -1;
         m_bChanged = true;
-        m_nNextLabel = kLabelNext;
+        m_nNextLabel = kLineUpLabelNext;
     }
     InitPlayerHexagon();
 }
@@ -286,7 +282,7 @@ void CFormationMenu::Commit() {
             info.squad[m_nSide][i].index = static_cast<int8_t>(order[i]);
     }
     const int type = CompetitionType();
-    if (!InMatch() && type >= 0 && type != kViewOnlyType)
+    if (!InMatch() && type >= 0 && type != kLineUpViewOnlyType)
         if (int32_t* item = GetCurrentStrategyItem())
             for (int i = 0; i < kSquad; ++i)
                 item[kStrategyOrderWord + i] = order[i];
@@ -319,9 +315,7 @@ void CFormationMenu::UpdateDataFromMPManager() {
         fill(sheets->GetOpTeamID());
 }
 
-void CFormationMenu::Leave() {
-    m_pFactory->ChangeMenu(InMatch() ? kPauseMenu : kStartMatchMenu, 0);
-}
+void CFormationMenu::Leave() { m_pFactory->ChangeMenu(InMatch() ? kLineUpPauseMenu : kStartMatchMenu, 0); }
 
 void CFormationMenu::Discard() {
     for (int i = 0; i < kSquad; ++i)
@@ -339,7 +333,7 @@ void CFormationMenu::ClosePick() {
     m_bPicking = false;
     m_nFirstPickRow = m_nPickedSlot = m_nPickIndex = -1;
     BringRowIntoView(row);
-    m_nNextLabel = kLabelNext;
+    m_nNextLabel = kLineUpLabelNext;
     InitPlayerHexagon();
 }
 

@@ -13,13 +13,14 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/TitleMenus.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kTitleMenu = 0;
-constexpr int kNewsMenu = 110;
+constexpr int kLoadingTitleMenu = 0;
+constexpr int kLoadingNewsMenu = 110;
 constexpr int kConfirmSound = 374;
 constexpr int kSchemeName[2] = {1966, 1944};
 constexpr int kMapTitles[5] = {1945, 1954, 1959, 1963, 1706};
@@ -47,11 +48,8 @@ constexpr TopicLayout kTopics[5] = {
     {{{1979, 150, 96, 220, 150}, {1976, 330, 110, 262, 160}, {1949, 352, 146, 360, 186}}, {1950, 1951, 1952}},
 };
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-
 // Layout point p of this screen, or the default when the layout file leaves it at (0, 0).
-void Point(CMenuFactory* f, int p, int dx, int dy, int& x, int& y) {
+void LoadingPoint(CMenuFactory* f, int p, int dx, int dy, int& x, int& y) {
     f->GetReferencePoint(CLoadingMenu::kId, p, x, y);
     if (x == 0 && y == 0) {
         x = SX(dx);
@@ -99,7 +97,7 @@ void CLoadingMenu::OnEnter() {
     InitMenuFont();
     m_nStep = 0;
     const int prev = m_pFactory->m_previousMenu;
-    if (prev == kNewsMenu)
+    if (prev == kLoadingNewsMenu)
         return;
     // The title menu's help item sets the help flag and the match-playing state clears it, so the
     // flag alone picks the face: a match loaded straight after start-up (no menu shown before, the
@@ -138,7 +136,7 @@ void CLoadingMenu::UpdateTouchpad() {
 
 void CLoadingMenu::GoBack() {
     if (IsHelp())
-        m_pFactory->ChangeMenu(kTitleMenu, 0);
+        m_pFactory->ChangeMenu(kLoadingTitleMenu, 0);
 }
 
 void CLoadingMenu::GoNext() {
@@ -181,7 +179,7 @@ void CLoadingMenu::DrawItems(CGraphics* g) {
         const int map = m_nFocus < 0 ? 0 : m_nFocus % kMapCount;
         DrawTipMap(g, map);
         int cx = 0, cy = 0;
-        Point(m_pFactory, 5, 240, 282, cx, cy);
+        LoadingPoint(m_pFactory, 5, 240, 282, cx, cy);
         char counter[16];
         std::snprintf(counter, sizeof counter, "%d/%d", map + 1, kMapCount);
         if (CFont* font = m_pFonts[2]) {
@@ -202,9 +200,9 @@ void CLoadingMenu::DrawItems(CGraphics* g) {
 
 void CLoadingMenu::DrawLoading(CGraphics* g) {
     int tx = 0, ty = 0, bx = 0, by = 0, sx = 0, sy = 0;
-    Point(m_pFactory, 0, 240, 52, tx, ty);
-    Point(m_pFactory, 1, 90, 282, bx, by);
-    Point(m_pFactory, 2, 240, 264, sx, sy);
+    LoadingPoint(m_pFactory, 0, 240, 52, tx, ty);
+    LoadingPoint(m_pFactory, 1, 90, 282, bx, by);
+    LoadingPoint(m_pFactory, 2, 240, 264, sx, sy);
     if (CFont* font = m_pFonts[1]; font && m_nTip >= 0) {
         const char* tip = StringInGame::GetText(m_nTip);
         font->SetFontColor(0);
@@ -231,9 +229,9 @@ void CLoadingMenu::DrawTipMap(CGraphics* g, int map) {
     const TopicLayout& topic = kTopics[map % 5];
     int x0 = 0, y0 = 0;
     if (IsHelp())
-        Point(m_pFactory, 3, 10, 58, x0, y0);
+        LoadingPoint(m_pFactory, 3, 10, 58, x0, y0);
     else
-        Point(m_pFactory, 4, 135, 98, x0, y0);
+        LoadingPoint(m_pFactory, 4, 135, 98, x0, y0);
     g->m_color = 0xFFFFFFFFu;
     if (m_pMaps)
         m_pMaps->PaintFrame(g, scheme == 1 ? 0 : 1, x0, y0, 0, 0, 0);
@@ -262,7 +260,7 @@ void CLoadingMenu::DrawTipMap(CGraphics* g, int map) {
     if (!font)
         return;
     int px = 0, py = 0;
-    Point(m_pFactory, 6, 232, 56, px, py);
+    LoadingPoint(m_pFactory, 6, 232, 56, px, py);
     const int width = GL_VIEWPORT_WIDTH - px - SX(10);
     const int step = font->GetLineHeight() + font->GetLineSpacing() + 2;
     int pages[6] = {kSchemePages[scheme][0], kSchemePages[scheme][1], 0, 0, 0, 0};

@@ -16,18 +16,15 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/StrategyMenus.h"
+#include "menus/MenuUnits.h"
 
 namespace {
 
-constexpr int kNewsMenu = 110;
+constexpr int kMatchSettingsNewsMenu = 110;
 constexpr int kStateMenus = 2;
-constexpr int kStateMatch = 3;
+constexpr int kMatchSettingsStateMatch = 3;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
-
-NewMatchInfo* SetupRecord(IMenuHost* host) {
+NewMatchInfo* MatchSettingsSetupRecord(IMenuHost* host) {
     CAIManager* ai = host->GetAIManager();
     CDevice* device = ai ? ai->GetDevice() : nullptr;
     return device ? &device->GetNewMatchInfo() : nullptr;
@@ -41,7 +38,7 @@ void CMatchSettingsMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
         m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS4);
-    if (m_pFactory->m_previousMenu == kNewsMenu)
+    if (m_pFactory->m_previousMenu == kMatchSettingsNewsMenu)
         return;
     CMenu::OnEnter();
     const CTournament* t = CTournament::GetTournament();
@@ -58,7 +55,7 @@ void CMatchSettingsMenu::OnEnter() {
         m_counts[2] = 2;
     m_nItemCount = m_counts[2] == 1 ? 2 : 3;
     m_nFocus = 0;
-    if (const NewMatchInfo* info = SetupRecord(m_pHost)) {
+    if (const NewMatchInfo* info = MatchSettingsSetupRecord(m_pHost)) {
         m_values[0] = info->timeType >= 0 && info->timeType < m_counts[0] ? info->timeType : 0;
         m_values[1] = info->difficulty >= 0 && info->difficulty < m_counts[1] ? info->difficulty : 0;
     }
@@ -79,7 +76,7 @@ void CMatchSettingsMenu::OnItemMoveRight() {
 }
 
 void CMatchSettingsMenu::GoNext() {
-    if (NewMatchInfo* info = SetupRecord(m_pHost)) {
+    if (NewMatchInfo* info = MatchSettingsSetupRecord(m_pHost)) {
         info->difficulty = m_values[1];
         info->timeType = m_values[0];
     }
@@ -194,10 +191,10 @@ void CRematchMenu::GoNext() {
         return;
     }
     CTournament* t = CTournament::GetTournament();
-    NewMatchInfo* info = SetupRecord(m_pHost);
+    NewMatchInfo* info = MatchSettingsSetupRecord(m_pHost);
     if (t && info && t->GetDayNightType() == 2)
         info->dayNight = m_pHost->Random(0, 1);
-    m_pHost->SetGameState(kStateMatch);
+    m_pHost->SetGameState(kMatchSettingsStateMatch);
     if (t && t->IsInTournament())
         return;
     // A friendly again: the user's side starts as it was set up, whatever the match changed.

@@ -39,6 +39,7 @@
 #include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "present/KitComposer.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,7 +49,7 @@
 namespace {
 
 constexpr int kHome = 0, kAway = 1, kCursor = 2;
-constexpr int kNewsMenu = 110;
+constexpr int kMatchSetupNewsMenu = 110;
 // The match settings' look, shared with the options list (the MenuBG_Settings4 frames): row plates,
 // page tabs and the value arrow; rows on their touch boxes of the 480-wide frame.
 constexpr int kSettingsRow = 1, kSettingsRowFocused = 2, kSettingsArrow = 5;
@@ -57,17 +58,13 @@ constexpr int kSettingsTabX = 330, kSettingsTabY = 4, kSettingsRowY = 42, kSetti
 // close button and the focus halo.
 constexpr int kBallPanelX = 60, kBallPanelY = 80, kBallPanelW = 360, kBallPanelH = 195, kBallAnimFrames = 20;
 constexpr int kBallRowFrame = 17, kBallCloseFrame = 34, kBallHaloFrame = 36;
-constexpr int kLineColour = static_cast<int>(kMenuLineColour);
+constexpr int kMatchSetupLineColour = static_cast<int>(kMenuLineColour);
 
 // A turn of 4096 steps in degrees.
 float Degrees(int steps) { return static_cast<float>(steps) * 360.0f / 4096.0f; }
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
-
 CAIManager* AI(CMenu* m) { return m->m_pHost ? m->m_pHost->GetAIManager() : nullptr; }
-CDevice* Device(CMenu* m) {
+CDevice* MatchSetupDevice(CMenu* m) {
     CAIManager* ai = AI(m);
     return ai ? ai->GetDevice() : nullptr;
 }
@@ -105,7 +102,7 @@ bool SessionChooser() {
     return mp && (CGameNetwork::m_iNetworkMode == 3 ? mp->m_iAID == 1 : mp->m_bParent != 0);
 }
 
-bool InCompetition() {
+bool MatchSetupInCompetition() {
     CTournament* t = CTournament::GetTournament();
     return t && t->IsInTournament();
 }
@@ -114,9 +111,8 @@ int CompetitionType() {
     return t && t->IsInTournament() ? t->GetCurTourType() : -1;
 }
 
-
-void Outline(CGraphics* g, int x, int y, int w, int h) {
-    g->m_color = static_cast<unsigned>(kLineColour);
+void MatchSetupOutline(CGraphics* g, int x, int y, int w, int h) {
+    g->m_color = static_cast<unsigned>(kMatchSetupLineColour);
     g->DrawRect(x, y, w, h);
 }
 
@@ -297,7 +293,7 @@ void CTeamSelectionMenu::OnEnter() {
     CTeamMatrix::Initialize(-1, true);
     UpdateCurrentTeamSelection();
     InitTeamInformation();
-    if (m_pFactory->m_previousMenu == kNewsMenu)
+    if (m_pFactory->m_previousMenu == kMatchSetupNewsMenu)
         return;
     if (!m_pHost->HasMultiplayer()) {
         for (auto& r : m_pFactory->m_teamInfo)
@@ -356,7 +352,7 @@ void CTeamSelectionMenu::StartWithTeams(int home, int away, bool shootOutGame) {
     m_pHost->SetMatchSetupFlag(true);
     for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
         m_pFactory->m_nSquadOrder[i] = i;
-    CDevice* device = Device(this);
+    CDevice* device = MatchSetupDevice(this);
     CTeamManager* tm = Teams(this);
     if (device) {
         NewMatchInfo& info = device->GetNewMatchInfo();
@@ -667,7 +663,7 @@ void CTeamSelectionMenu::DrawItems(CGraphics* g) {
     DrawTeamInfo(g, px - SX(135), py, left);
     DrawTeamInfo(g, px + SX(130), py, right);
     DrawCharts(g);
-    g->m_color = static_cast<unsigned>(kLineColour);
+    g->m_color = static_cast<unsigned>(kMatchSetupLineColour);
     g->DrawLine(SX(9), SY(140), width - SX(9), SY(140));
     if (CTeamMatrix* grid = CTeamMatrix::GetInstance()) {
         int gx = 0, gy = 0;
@@ -686,7 +682,7 @@ void CTeamSelectionMenu::DrawItems(CGraphics* g) {
                                           true, marked, false, false);
         }
     }
-    Outline(g, SX(9), SY(115), width - SX(18), SY(166));
+    MatchSetupOutline(g, SX(9), SY(115), width - SX(18), SY(166));
 }
 
 // ---- CSelectStadiumMenu ----
@@ -715,7 +711,7 @@ void CSelectStadiumMenu::OnEnter() {
         m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
     m_pictures.Load();
-    if (m_pFactory->m_previousMenu == kNewsMenu)
+    if (m_pFactory->m_previousMenu == kMatchSetupNewsMenu)
         return;
     CTournament* t = CTournament::GetTournament();
     const int saved = t ? t->GetMainSetting().Get(kSetStadium) : 0;
@@ -750,7 +746,7 @@ int CSelectStadiumMenu::StoreChoice() {
         t->GetMainSetting().Set(kSetStadium, s);
         t->SaveSetting();
     }
-    if (CDevice* device = Device(this)) {
+    if (CDevice* device = MatchSetupDevice(this)) {
         NewMatchInfo& info = device->GetNewMatchInfo();
         // In a two-device game the stadium state sets the random stadium's draw.
         if (!(Session() && s == StadiumOrder::kRandom))
@@ -777,7 +773,7 @@ void CSelectStadiumMenu::GoNext() {
     state->ChooseStadium(s, StadiumOrder::GetStadium(3, Math::Random(0, 13)));
     if (!state->IsParent())
         state->SetConfirmed();
-    if (CDevice* device = Device(this); device && device->GetNewMatchInfo().stadium == 12)
+    if (CDevice* device = MatchSetupDevice(this); device && device->GetNewMatchInfo().stadium == 12)
         device->GetNewMatchInfo().weather = 0;
     m_bChosen = true;
     m_bShowBack = m_bShowNext = false;
@@ -928,7 +924,7 @@ void CSelectStadiumMenu::Update() {
 void CSelectStadiumMenu::DrawItems(CGraphics* g) {
     DrawCarousel(g);
     const int width = MenuWidth();
-    Outline(g, SX(8), SY(42), width - SX(16), SY(245));
+    MatchSetupOutline(g, SX(8), SY(42), width - SX(16), SY(245));
     g->DrawLine(SX(8), SY(70), width - SX(8), SY(70));
     const int d = StadiumOrder::GetStadium(StadiumOrder::Normalise(m_iStadium), m_iPendingStep);
     int px = 0, py = 0;
@@ -1049,7 +1045,7 @@ void CStripSelectionMenu::OnEnter() {
                                   MENU_SPRITE_SETTINGS2);
     LoadMeshes();
     BuildStripTexture();
-    if (m_pFactory->m_previousMenu == kNewsMenu)
+    if (m_pFactory->m_previousMenu == kMatchSetupNewsMenu)
         return;
     if (m_pFactory->m_previousMenu != 6) {
         const bool same = m_pFactory->m_teamInfo[kHome].team == m_pFactory->m_teamInfo[kAway].team;
@@ -1122,7 +1118,7 @@ void CStripSelectionMenu::Update() {
 void CStripSelectionMenu::UpdateDataFromMPManager(bool mayLeave) {
     if (auto* state = SessionState<CMPM3State_SelectStrip>(MPM3_SELECT_STRIP)) {
         SetType((state->m_iStripTypes[0] & 1) * 2 + (state->m_iStripTypes[1] & 1));
-        if (CDevice* device = Device(this)) {
+        if (CDevice* device = MatchSetupDevice(this)) {
             device->GetNewMatchInfo().kit[0] = static_cast<int16_t>(m_iHomeStrip);
             device->GetNewMatchInfo().kit[1] = static_cast<int16_t>(m_iAwayStrip);
         }
@@ -1139,15 +1135,15 @@ void CStripSelectionMenu::GoNext() {
         if (!state || !state->IsTeamLeader() || !m_bShowNext)
             return;
         state->SetConfirmed();
-        if (m_bShowBack && !InCompetition())
+        if (m_bShowBack && !MatchSetupInCompetition())
             m_pFactory->ClearPlayerFormationOffset();
         m_bShowBack = m_bShowNext = false;
         m_pFactory->PlaySFX(374);
         return;
     }
-    if (!InCompetition())
+    if (!MatchSetupInCompetition())
         m_pFactory->ClearPlayerFormationOffset();
-    if (CDevice* device = Device(this)) {
+    if (CDevice* device = MatchSetupDevice(this)) {
         NewMatchInfo& info = device->GetNewMatchInfo();
         info.kit[0] = static_cast<int16_t>(m_iHomeStrip);
         info.kit[1] = static_cast<int16_t>(m_iAwayStrip);
@@ -1195,7 +1191,7 @@ void CStripSelectionMenu::DrawItems(CGraphics* g) {
     m_pFactory->GetReferencePoint(2, 1, p1x, p1y);
     CMenuFactory::DrawPanel(g, p0x, p0y, width - 2 * p0x, SY(60));
     CMenuFactory::DrawPanel(g, p0x, p1x + 35, width - 2 * p0x, SY(180));
-    CDevice* device = Device(this);
+    CDevice* device = MatchSetupDevice(this);
     if (device) {
         const NewMatchInfo& info = device->GetNewMatchInfo();
         g->m_color = 0xFFFFFFFFu;
@@ -1291,12 +1287,12 @@ void CSettingMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_BALL))
         m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\Interface_Ball", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_BALL);
-    if (m_pFactory->m_previousMenu == kNewsMenu)
+    if (m_pFactory->m_previousMenu == kMatchSetupNewsMenu)
         return;
     m_iPage = 0;
     for (int& v : m_iValue)
         v = 0;
-    CDevice* device = Device(this);
+    CDevice* device = MatchSetupDevice(this);
     CTournament* t = CTournament::GetTournament();
     if (device) {
         const NewMatchInfo& info = device->GetNewMatchInfo();
@@ -1469,7 +1465,7 @@ void CSettingMenu::GoNext() {
         t->SetWeatherType(m_iValue[2]);
         t->SaveSetting();
     }
-    if (CDevice* device = Device(this)) {
+    if (CDevice* device = MatchSetupDevice(this)) {
         NewMatchInfo& info = device->GetNewMatchInfo();
         info.dayNight = m_iValue[3] == 2 ? Math::Random(1) : m_iValue[3];
         info.weather = m_iValue[2] == 3 ? Math::Random(2) : m_iValue[2];
@@ -1600,7 +1596,7 @@ void CSettingMenu::DrawBallAnim(CGraphics* g, int n) {
     const int h = SY(kBallPanelH) * (n - 10) / 10;
     g->m_color = 0x80000000u;
     g->FillRect(SX(kBallPanelX), SY(kBallPanelY), SX(kBallPanelW), h);
-    Outline(g, SX(kBallPanelX), SY(kBallPanelY), SX(kBallPanelW), h);
+    MatchSetupOutline(g, SX(kBallPanelX), SY(kBallPanelY), SX(kBallPanelW), h);
 }
 
 void CSettingMenu::DrawBallPicker(CGraphics* g) {
@@ -1608,7 +1604,7 @@ void CSettingMenu::DrawBallPicker(CGraphics* g) {
     DrawRow(g, pos, true, SY(kSettingsRowY + kSettingsRowStep * pos) - SY(kBallPanelY - kSettingsRowStep));
     g->m_color = 0x80000000u;
     g->FillRect(SX(kBallPanelX), SY(kBallPanelY), SX(kBallPanelW), SY(kBallPanelH));
-    Outline(g, SX(kBallPanelX), SY(kBallPanelY), SX(kBallPanelW), SY(kBallPanelH));
+    MatchSetupOutline(g, SX(kBallPanelX), SY(kBallPanelY), SX(kBallPanelW), SY(kBallPanelH));
     ASprite* balls = m_pFactory->GetMenuSprite(MENU_SPRITE_BALL);
     if (!balls)
         return;
@@ -1661,7 +1657,7 @@ void CStartMatchMenu::OnEnter() {
     const bool competition = type >= 0;
     m_nItemCount = type == 19 || type == 17 ? 3 : 4;
     m_nTouchList = type == 19 || type == 17 ? 2 : 0;
-    CDevice* device = Device(this);
+    CDevice* device = MatchSetupDevice(this);
     CTeamManager* tm = Teams(this);
     if (tm)
         tm->Status().period = 0;
@@ -1762,7 +1758,7 @@ void CStartMatchMenu::OnEnter() {
 }
 
 void CStartMatchMenu::BaLManualSubBan() {
-    CDevice* device = Device(this);
+    CDevice* device = MatchSetupDevice(this);
     if (!device)
         return;
     NewMatchInfo& info = device->GetNewMatchInfo();
@@ -1929,7 +1925,7 @@ void CStartMatchMenu::DoGoNext() {
         m_bBaLSubBanPending = true;
         if (type >= 0)
             if (CTournament* t = CTournament::GetTournament())
-                if (CDevice* device = Device(this))
+                if (CDevice* device = MatchSetupDevice(this))
                     device->GetNewMatchInfo().ballType = static_cast<int16_t>(t->GetBallType());
         break;
     case 1:
@@ -1979,7 +1975,7 @@ void CStartMatchMenu::DrawItems(CGraphics* g) {
         m_pFactory->GetReferencePoint(5, 6, wx, wy);
         g->m_color = 0x80000000u;
         g->FillRect(wx + 2, wy + 2, SX(302), SY(157));
-        Outline(g, wx + 2, wy + 2, SX(302), SY(159));
+        MatchSetupOutline(g, wx + 2, wy + 2, SX(302), SY(159));
         if (CFont* f = m_pFonts[2]) {
             f->SetFontColor(0);
             f->DrawString(g, 1513, width / 2, height / 2 - SY(50), 17);
@@ -1993,9 +1989,9 @@ void CStartMatchMenu::DrawItems(CGraphics* g) {
     }
     // The competition's band: the outer frame, the rule its title plate stands on, the plate and the
     // title on it.
-    Outline(g, p0x, p0y, width - 2 * p0x, SY(145));
+    MatchSetupOutline(g, p0x, p0y, width - 2 * p0x, SY(145));
     g->FillRect(p0x, SY(63), width - 2 * p0x, 1);
-    Outline(g, p0x, p1y, width - 2 * p0x, SY(92));
+    MatchSetupOutline(g, p0x, p1y, width - 2 * p0x, SY(92));
     g->m_color = 0xFFFFFFFFu;
     const int bandY = p0y + SY(4);
     m_pFactory->DrawTitleBand(g, width / 2, bandY);
@@ -2053,7 +2049,7 @@ void CStartMatchMenu::DrawTeamInfo(CGraphics* g, int side, int x, int top, int t
         g->ResetClip();
     }
     // The formation the side lines up in, "a - b - c - d".
-    if (CDevice* device = Device(this); device && m_pFonts[1]) {
+    if (CDevice* device = MatchSetupDevice(this); device && m_pFonts[1]) {
         const int formation = device->GetNewMatchInfo().formation[side & 1];
         char label[24];
         StrategyRules::SubLabel(formation >= 0 && formation <= NewMatchInfo::kFormationMax
@@ -2087,7 +2083,7 @@ void CStartMatchMenu::DrawSideLabels(CGraphics* g, int inset, int y) {
 }
 
 void CStartMatchMenu::DrawStadium(CGraphics* g, int top) {
-    CDevice* device = Device(this);
+    CDevice* device = MatchSetupDevice(this);
     if (!device)
         return;
     const int width = MenuWidth();

@@ -13,6 +13,7 @@
 #include "menus/MenuHost.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "online/RSSRecords.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,7 +53,7 @@ constexpr int kCheckMenuList[] = {7, 6, 9, 8, 109, 3, 10, 110, 23};
 constexpr int kNextLabels[] = {238, 1375, 194, 1508, 206, 1531, 2374, 1596};
 constexpr int kDigitUnits[] = {31, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 constexpr int kDigitTens[] = {41, 32, 33, 34, 35, 36, 37, 38, 39, 40};
-constexpr int kStateMatch = 3;
+constexpr int kMenuStateMatch = 3;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr int kStateTrophy = 13;
 // A box of any item, in the key steps' search.
@@ -60,12 +61,7 @@ constexpr int kAnyItem = -1;
 
 template <size_t N> bool In(const int (&list)[N], int v) { return std::find(list, list + N, v) != list + N; }
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
-int MenuHeight() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_HEIGHT) / SCALE_LEVEL_Y); }
-
-GLfixed Fixed(float v) { return static_cast<GLfixed>(v * 65536.0f); }
+GLfixed MenuFixed(float v) { return static_cast<GLfixed>(v * 65536.0f); }
 
 } // namespace
 
@@ -509,7 +505,7 @@ void CMenu::UpdateCountDown() {
 }
 
 void CMenu::UpdateCountDownReach() {
-    if (m_pHost->GetGameState() == kStateMatch && m_pFactory->m_currentMenu != 26)
+    if (m_pHost->GetGameState() == kMenuStateMatch && m_pFactory->m_currentMenu != 26)
         GoBack();
     else
         GoNext();
@@ -518,7 +514,7 @@ void CMenu::UpdateCountDownReach() {
 void CMenu::ResetCountDown() {
     const int c = m_pFactory->m_currentMenu;
     const int p = m_pFactory->m_previousMenu;
-    const bool inMatch = m_pHost->GetGameState() == kStateMatch;
+    const bool inMatch = m_pHost->GetGameState() == kMenuStateMatch;
     if ((DoCheckMenuListAnd(c) && DoCheckMenuListAnd(p)) || (inMatch && c == 5))
         m_iCountDownCount = 0;
     const int fps = m_pHost->GetFpsModify();
@@ -550,7 +546,7 @@ void CMenu::Paint(CGraphics* g) {
     if (g_pGL) {
         g_pGL->glPopMatrix();
         g_pGL->glPushMatrix();
-        g_pGL->glScalex(Fixed(SCALE_LEVEL_X), Fixed(SCALE_LEVEL_Y), Fixed(1.0f));
+        g_pGL->glScalex(MenuFixed(SCALE_LEVEL_X), MenuFixed(SCALE_LEVEL_Y), MenuFixed(1.0f));
     }
     DrawTitle(g);
     DrawItems(g);

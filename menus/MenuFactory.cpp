@@ -42,7 +42,7 @@ std::vector<uint8_t> ReadResource(const char* name) {
     return bytes;
 }
 
-constexpr int kStateMatch = 3;
+constexpr int kMenuFactoryStateMatch = 3;
 
 } // namespace
 
@@ -340,7 +340,7 @@ void CMenuFactory::PlayMusic(bool force) {
         return;
     CSoundManager* sound = m_pHost->GetSoundManager();
     const int m = m_currentMenu;
-    const bool inMatch = m_pHost->GetGameState() == kStateMatch;
+    const bool inMatch = m_pHost->GetGameState() == kMenuFactoryStateMatch;
     if (m == 106 && inMatch) {
         if (sound)
             m_nMusicTrack = sound->m_currentMusic;

@@ -6,9 +6,9 @@ namespace MenuFlags {
 namespace {
 
 // {first team (1-based), count} of the 16 areas.
-constexpr int kAreas[kAreaCount][2] = {{1, 36},   {37, 12},  {49, 14},  {63, 12},  {75, 9},   {84, 44},
-                                       {128, 42}, {170, 42}, {212, 40}, {252, 36}, {288, 16}, {304, 20},
-                                       {324, 20}, {344, 16}, {360, 18}, {378, 29}};
+constexpr int kMenuFlagsAreas[kAreaCount][2] = {{1, 36},   {37, 12},  {49, 14},  {63, 12},  {75, 9},   {84, 44},
+                                                {128, 42}, {170, 42}, {212, 40}, {252, 36}, {288, 16}, {304, 20},
+                                                {324, 20}, {344, 16}, {360, 18}, {378, 29}};
 
 } // namespace
 
@@ -36,20 +36,20 @@ SFlagCell CellOf(int team) {
     return c;
 }
 
-int AreaFirst(int area) { return area >= 0 && area < kAreaCount ? kAreas[area][0] : 0; }
-int AreaCount(int area) { return area >= 0 && area < kAreaCount ? kAreas[area][1] : 0; }
+int AreaFirst(int area) { return area >= 0 && area < kAreaCount ? kMenuFlagsAreas[area][0] : 0; }
+int AreaCount(int area) { return area >= 0 && area < kAreaCount ? kMenuFlagsAreas[area][1] : 0; }
 
 bool GetAreaIndexByTeamID(int team, int& area, int& index) {
     if (team < 0 || team >= kTeamCount)
         return false;
     int rest = team;
     for (int a = 0; a < kAreaCount; ++a) {
-        if (rest < kAreas[a][1]) {
+        if (rest < kMenuFlagsAreas[a][1]) {
             area = a;
             index = rest;
             return true;
         }
-        rest -= kAreas[a][1];
+        rest -= kMenuFlagsAreas[a][1];
     }
     return false;
 }

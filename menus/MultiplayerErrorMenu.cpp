@@ -11,14 +11,11 @@
 #include "menus/MenuHost.h"
 #include "menus/MultiplayerMenus.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "menus/MenuUnits.h"
 
 #include <cstring>
 
 namespace {
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
 
 constexpr int kMusicBank = 9;
 

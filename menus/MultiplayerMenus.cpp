@@ -15,15 +15,12 @@
 #include "menus/MultiplayerErrorMenu.h"
 #include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
 
 constexpr int kMainMenu = 0;
 constexpr int kHostListMenu = CMPGroupListMenu::kId;
@@ -117,7 +114,6 @@ void MPMenus::DrawButton(CGraphics* g, CFont* font, int textId, int cx, int cy, 
         font->DrawString(g, textId, cx, cy, 3);
     }
 }
-
 
 int MPMenus::CurrentPage(int firstRow, bool createRow) { return (firstRow + (createRow ? 1 : 0)) / 4 + 1; }
 

@@ -10,17 +10,14 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "online/RSSRecords.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
-
-constexpr unsigned kPanelColour = 0xff533d85u;
+constexpr unsigned kNewsPanelColour = 0xff533d85u;
 
 } // namespace
 
@@ -93,7 +90,7 @@ void CRSSFeedMenu::OnItemMoveRight() {
 void CRSSFeedMenu::GoBack() { m_pFactory->ChangeMenu(m_nReturnMenu, 0); }
 
 void CRSSFeedMenu::DrawItems(CGraphics* g) {
-    g->m_color = kPanelColour;
+    g->m_color = kNewsPanelColour;
     g->FillRect(SX(30), SY(40), SX(425), SY(245));
     CFont* font = m_pFonts[1];
     const zq_item* item = m_nCount > 0 ? m_pHost->GetNewsItem(m_nCurrent) : nullptr;

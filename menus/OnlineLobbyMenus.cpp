@@ -13,24 +13,20 @@
 #include "menus/MultiplayerMenus.h"
 #include "menus/OnlineProfileMenus.h"
 #include "online/ServerConfig.h"
+#include "menus/MenuUnits.h"
 
 namespace {
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
-
-constexpr int kTitleMenu = 0;
+constexpr int kOnlineLobbyTitleMenu = 0;
 constexpr int kNetworkMenu = 51;
 constexpr int kQuitQuestion = 109;
-constexpr unsigned kWhite = 0xFFFFFFFFu;
-constexpr unsigned kRowBand = 0x30000000u;
+constexpr unsigned kOnlineLobbyRowBand = 0x30000000u;
 constexpr unsigned kBarColour = 0xC0336633u;
 constexpr unsigned kFormPanel = 0x90159C00u;
 constexpr int kArrowFrame = 37;
 constexpr unsigned kHeadingColour = 0xFFF0C040u;
 constexpr int kCentred = CGraphics::kHCenter | CGraphics::kVCenter;
-constexpr int kLeft = CGraphics::kVCenter;
+constexpr int kOnlineLobbyLeft = CGraphics::kVCenter;
 
 // The hub, kept for the rank list's way back to its ranking page.
 CMPOnlineMainMenu* Hub(CMenuFactory* factory) {
@@ -61,7 +57,7 @@ void DrawTextRows(CGraphics* g, CFont* font, const OnlineLobby::OptionRow* rows,
             g->m_color = kWhite;
         }
         font->SetFontColor(r == focus ? 5 : 0);
-        font->DrawString(g, text[rows[r].first], SX(60), y, kLeft);
+        font->DrawString(g, text[rows[r].first], SX(60), y, kOnlineLobbyLeft);
         if (rows[r].count > 0)
             font->DrawString(g, text[rows[r].first + 1 + values[r]], SX(320), y, kCentred);
     }
@@ -314,7 +310,7 @@ void CMPRankListMenu::DrawItems(CGraphics* g) {
     // The rows hold no names or values until a service fills them.
     for (int r = 0; r < kRows; ++r) {
         if (r % 2 == 0) {
-            g->m_color = kRowBand;
+            g->m_color = kOnlineLobbyRowBand;
             g->FillRect(SX(12), SY(73 + 20 * r) - SY(9), w - SX(24), SY(18));
         }
     }
@@ -357,8 +353,8 @@ void CMPRoomListMenu::DrawItems(CGraphics* g) {
     CMenuFactory::DrawPanel(g, SX(8), SY(32), MenuWidth() - SX(16), SY(196));
     if (CFont* font = m_pFonts[1]) {
         OnlineLobby::UseHeadingColour(g, font);
-        font->DrawString(g, 1525, SX(30), SY(43), kLeft);
-        font->DrawString(g, 1584, SX(204), SY(43), kLeft);
+        font->DrawString(g, 1525, SX(30), SY(43), kOnlineLobbyLeft);
+        font->DrawString(g, 1584, SX(204), SY(43), kOnlineLobbyLeft);
     }
     if (!m_bService)
         OnlineLobby::DrawNoServiceStrip(g, m_pFonts[1]);
@@ -396,7 +392,7 @@ void CMPNewCreateMatchMenu::DrawItems(CGraphics* g) {
     }
     if (CFont* font = m_pFonts[2]) {
         OnlineLobby::UseHeadingColour(g, font);
-        font->DrawString(g, 118, SX(60), SY(44), kLeft);
+        font->DrawString(g, 118, SX(60), SY(44), kOnlineLobbyLeft);
     }
     DrawTextRows(g, m_pFonts[2], m_pRows, kNewMatchText, m_iOptionValue, m_nItemCount, m_nFocus);
     if (!m_bService)
@@ -423,7 +419,7 @@ void CMPSearchConditionMenu::GoBack() { OnlineLobby::ShowHub(m_pFactory); }
 void CMPSearchConditionMenu::DrawItems(CGraphics* g) {
     if (CFont* font = m_pFonts[2]) {
         OnlineLobby::UseHeadingColour(g, font);
-        font->DrawString(g, 118, SX(60), SY(44), kLeft);
+        font->DrawString(g, 118, SX(60), SY(44), kOnlineLobbyLeft);
     }
     DrawTextRows(g, m_pFonts[2], m_pRows, kSearchText, m_iOptionValue, m_nItemCount, m_nFocus);
     if (!m_bService)
@@ -533,7 +529,7 @@ void CMPCreateMatchMenu::DrawItems(CGraphics* g) {
             continue;
         g->m_color = kWhite;
         font->SetFontColor(focused ? 5 : 0);
-        font->DrawString(g, kCreateText[row.first], x0 + SX(6), mid, kLeft);
+        font->DrawString(g, kCreateText[row.first], x0 + SX(6), mid, kOnlineLobbyLeft);
         if (row.count > 0) {
             font->SetFontColor(0);
             font->DrawString(g, kCreateText[row.first + 1 + m_iOptionValue[r]], x0 + SX(255), mid, kCentred);
@@ -557,7 +553,7 @@ void CMPRegisterMenu::OnEnter() {
     m_nFocus = -1;
 }
 
-void CMPRegisterMenu::GoBack() { m_pFactory->ChangeMenu(kTitleMenu, 0); }
+void CMPRegisterMenu::GoBack() { m_pFactory->ChangeMenu(kOnlineLobbyTitleMenu, 0); }
 
 void CMPRegisterMenu::DrawItems(CGraphics* g) {
     static constexpr const char* kLabels[4] = {"User ID:", "Password:", "Nationality:", "Email:"};
@@ -570,9 +566,9 @@ void CMPRegisterMenu::DrawItems(CGraphics* g) {
     if (CFont* font = m_pFonts[1]) {
         font->SetFontColor(0);
         for (int k = 0; k < 4; ++k)
-            font->DrawString(g, kLabels[k], SX(60), SY(80 + 25 * k), kLeft);
-        font->DrawString(g, "Image:", SX(60), SY(180), kLeft);
-        font->DrawString(g, "Signature:", SX(190), SY(180), kLeft);
+            font->DrawString(g, kLabels[k], SX(60), SY(80 + 25 * k), kOnlineLobbyLeft);
+        font->DrawString(g, "Image:", SX(60), SY(180), kOnlineLobbyLeft);
+        font->DrawString(g, "Signature:", SX(190), SY(180), kOnlineLobbyLeft);
     }
     if (!m_bService)
         OnlineLobby::DrawNoService(g, m_pFonts[1], SX(190), SY(200), SX(230), SY(50));

@@ -13,13 +13,11 @@
 
 #include <cstring>
 
-using namespace ZQLeagueDraw;
-
 namespace {
 
 constexpr int kHub = 36;
 constexpr int kTable = 38;
-constexpr unsigned kPanelColour = 0xff533d85u;
+constexpr unsigned kOnlineLoginPanelColour = 0xff533d85u;
 
 } // namespace
 
@@ -240,15 +238,15 @@ void CMPLoginMenu::GoBack() {
 
 void CMPLoginMenu::ReferencePoint(int point, int& x, int& y) const {
     static constexpr int kDefaults[2][2] = {{46, 40}, {98, 48}};
-    Point(m_pFactory, kId, point, kDefaults[point][0], kDefaults[point][1], x, y);
+    ZQLeagueDraw::Point(m_pFactory, kId, point, kDefaults[point][0], kDefaults[point][1], x, y);
 }
 
 void CMPLoginMenu::FieldArea(int row, int& x, int& y, int& w, int& h) const {
     ReferencePoint(1, x, y);
-    x -= SX(3);
-    y += SY(16) + SY(70 * row);
-    w = SX(296);
-    h = SY(30);
+    x -= ZQLeagueDraw::SX(3);
+    y += ZQLeagueDraw::SY(16) + ZQLeagueDraw::SY(70 * row);
+    w = ZQLeagueDraw::SX(296);
+    h = ZQLeagueDraw::SY(30);
 }
 
 void CMPLoginMenu::DrawBG(CGraphics* g) {
@@ -257,8 +255,8 @@ void CMPLoginMenu::DrawBG(CGraphics* g) {
         return;
     int x = 0, y = 0;
     ReferencePoint(0, x, y);
-    g->m_color = kPanelColour;
-    g->FillRect(x, y, SX(395), SY(245));
+    g->m_color = kOnlineLoginPanelColour;
+    g->FillRect(x, y, ZQLeagueDraw::SX(395), ZQLeagueDraw::SY(245));
     g->m_color = 0xFFFFFFFFu;
 }
 
@@ -287,7 +285,7 @@ void CMPLoginMenu::DrawItems(CGraphics* g) {
     CFont* font = m_pFonts[2];
     static constexpr int kLabels[kRows] = {kUserText, kPasswordText};
     for (int row = 0; row < kRows; ++row) {
-        const int o = SY(70 * row);
+        const int o = ZQLeagueDraw::SY(70 * row);
         int fx = 0, fy = 0, fw = 0, fh = 0;
         FieldArea(row, fx, fy, fw, fh);
         CMenuFactory::FillRoundRect(g, fx, fy, fw, fh, m_nFocus == row ? 0xC0202040u : 0xA0000000u);
@@ -295,9 +293,9 @@ void CMPLoginMenu::DrawItems(CGraphics* g) {
             continue;
         font->SetFontColor(0);
         font->DrawString(g, kLabels[row], x, y + o, 20);
-        g->SetClip(x + SX(2), y + SY(18) + o, SX(290), SY(28));
+        g->SetClip(x + ZQLeagueDraw::SX(2), y + ZQLeagueDraw::SY(18) + o, ZQLeagueDraw::SX(290), ZQLeagueDraw::SY(28));
         font->SetFontColor(5);
-        font->DrawString(g, m_boxes[row]->GetText(), x + SX(20), y + SY(21) + o, 20);
+        font->DrawString(g, m_boxes[row]->GetText(), x + ZQLeagueDraw::SX(20), y + ZQLeagueDraw::SY(21) + o, 20);
         g->ResetClip();
     }
     g->m_color = 0xFFFFFFFFu;

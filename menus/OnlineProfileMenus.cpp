@@ -10,6 +10,7 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/MultiplayerMenus.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,17 +18,12 @@
 
 namespace {
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
-
-constexpr unsigned kWhite = 0xFFFFFFFFu;
 constexpr unsigned kNameColour = 0xFF004F00u;
-constexpr unsigned kPanelColour = 0x90159C00u;
+constexpr unsigned kOnlineProfilePanelColour = 0x90159C00u;
 constexpr unsigned kHeadBar = 0xC0993333u;
 constexpr unsigned kPhraseBar = 0xC0336633u;
-constexpr int kCentred = CGraphics::kHCenter | CGraphics::kVCenter;
-constexpr int kLeft = CGraphics::kVCenter;
+constexpr int kOnlineProfileCentred = CGraphics::kHCenter | CGraphics::kVCenter;
+constexpr int kOnlineProfileLeft = CGraphics::kVCenter;
 constexpr int kRight = CGraphics::kRight | CGraphics::kVCenter;
 // The scrolling names' font and alignments (DrawScrollingName).
 constexpr int kNameFont = 2;
@@ -125,7 +121,7 @@ void CMPPlayerProfileMenu::DrawName(CGraphics* g, CFont* font) {
     m_iNameScroll = at.nextScroll;
     g->SetClip(SX(54), SY(206), SX(kNameFieldWidth), SY(40));
     font->SetFontColor(value[0] ? 0 : 4);
-    font->DrawString(g, text, at.x, SY(226), kLeft);
+    font->DrawString(g, text, at.x, SY(226), kOnlineProfileLeft);
     g->ResetClip();
 }
 
@@ -139,16 +135,16 @@ void CMPPlayerProfileMenu::DrawItems(CGraphics* g) {
     CMenuFactory::DrawPanel(g, SX(54), SY(206), SX(kNameFieldWidth), SY(40));
     if (font) {
         OnlineLobby::UseHeadingColour(g, font);
-        font->DrawString(g, 1997, SX(60), SY(44), kLeft);
+        font->DrawString(g, 1997, SX(60), SY(44), kOnlineProfileLeft);
         font->SetFontColor(0);
         for (int i = 0; i < 2; ++i) {
-            font->DrawString(g, kRankingText[i], SX(200), SY(69 + 20 * i), kLeft);
+            font->DrawString(g, kRankingText[i], SX(200), SY(69 + 20 * i), kOnlineProfileLeft);
             font->DrawString(g, "", SX(400), SY(69 + 20 * i), kRight);
         }
-        static constexpr int kColumnX[3] = {214, 269, 324};
+        static constexpr int kOnlineProfileColumnX[3] = {214, 269, 324};
         for (int i = 0; i < 3; ++i) {
-            font->DrawString(g, kWinText[i], SX(kColumnX[i]), SY(109), kCentred);
-            font->DrawString(g, "--%", SX(kColumnX[i]), SY(129), kCentred);
+            font->DrawString(g, kWinText[i], SX(kOnlineProfileColumnX[i]), SY(109), kOnlineProfileCentred);
+            font->DrawString(g, "--%", SX(kOnlineProfileColumnX[i]), SY(129), kOnlineProfileCentred);
         }
         font->DrawString(g, kWinText[3], SX(400), SY(109), kRight);
         font->DrawString(g, "--%", SX(400), SY(129), kRight);
@@ -220,7 +216,7 @@ void CMPMatchHistoryMenu::GoBack() { OnlineLobby::ShowHub(m_pFactory); }
 void CMPMatchHistoryMenu::DrawItems(CGraphics* g) {
     if (CFont* font = m_pFonts[2]) {
         OnlineLobby::UseHeadingColour(g, font);
-        font->DrawString(g, 2039, SX(60), SY(44), kLeft);
+        font->DrawString(g, 2039, SX(60), SY(44), kOnlineProfileLeft);
     }
     OnlineLobby::DrawPageArrow(g, SX(390), SY(44), true);
     OnlineLobby::DrawPageArrow(g, SX(430), SY(44), false);
@@ -242,13 +238,13 @@ void CMPMatchHistoryMenu::DrawItem(CGraphics* g, int n) {
     if (font) {
         font->SetFontColor(0);
         std::snprintf(text, sizeof text, "%d : %d", r.homeGoals, r.awayGoals);
-        font->DrawString(g, text, SX(236), SY(112 + b), kCentred);
+        font->DrawString(g, text, SX(236), SY(112 + b), kOnlineProfileCentred);
         const time_t when = static_cast<time_t>(r.time);
         std::tm local{};
         if (localtime_r(&when, &local)) {
             std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                           local.tm_mday, local.tm_hour, local.tm_min);
-            font->DrawString(g, text, SX(236), SY(78 + b), kCentred);
+            font->DrawString(g, text, SX(236), SY(78 + b), kOnlineProfileCentred);
         }
     }
     // The names came from another device: only printable ASCII is drawn.
@@ -271,16 +267,16 @@ void CMPMatchHistoryMenu::DrawItem(CGraphics* g, int n) {
         return;
     small->SetFontColor(0);
     if (homeKnown)
-        small->DrawString(g, CDataBase::GetTeamAbbrName(r.homeTeam), SX(108), SY(100 + b), kLeft);
+        small->DrawString(g, CDataBase::GetTeamAbbrName(r.homeTeam), SX(108), SY(100 + b), kOnlineProfileLeft);
     if (awayKnown)
         small->DrawString(g, CDataBase::GetTeamAbbrName(r.awayTeam), SX(367), SY(100 + b), kRight);
     const int values[2][2] = {{r.homeValueA, r.homeValueB}, {r.awayValueA, r.awayValueB}};
     for (int side = 0; side < 2; ++side) {
         const int labelX = side == 0 ? 60 : 337, valueX = side == 0 ? 99 : 376;
         for (int k = 0; k < 2; ++k) {
-            small->DrawString(g, k == 0 ? 2041 : 2042, SX(labelX), SY(126 + 14 * k + b), kLeft);
+            small->DrawString(g, k == 0 ? 2041 : 2042, SX(labelX), SY(126 + 14 * k + b), kOnlineProfileLeft);
             std::snprintf(text, sizeof text, "%d", values[side][k]);
-            small->DrawString(g, text, SX(valueX), SY(126 + 14 * k + b), kLeft);
+            small->DrawString(g, text, SX(valueX), SY(126 + 14 * k + b), kOnlineProfileLeft);
         }
     }
 }
@@ -304,19 +300,19 @@ void CMPChatConfigMenu::OnEnter() {
 void CMPChatConfigMenu::GoBack() { OnlineLobby::ShowHub(m_pFactory); }
 
 void CMPChatConfigMenu::DrawItems(CGraphics* g) {
-    CMenuFactory::FillRoundRect(g, SX(30), SY(50), SX(420), SY(220), kPanelColour);
+    CMenuFactory::FillRoundRect(g, SX(30), SY(50), SX(420), SY(220), kOnlineProfilePanelColour);
     CMenuFactory::FillRoundRect(g, SX(33), SY(60), SX(414), SY(25), kHeadBar);
     for (int i = 0; i < 7; ++i)
         CMenuFactory::FillRoundRect(g, SX(40), SY(90 + 25 * i), SX(400), SY(20), kPhraseBar);
     g->m_color = kWhite;
     if (CFont* font = m_pFonts[2]) {
         font->SetFontColor(0);
-        font->DrawString(g, "You played well", SX(45), SY(72), kLeft);
+        font->DrawString(g, "You played well", SX(45), SY(72), kOnlineProfileLeft);
     }
     if (CFont* small = m_pFonts[1]) {
         small->SetFontColor(0);
         for (int i = 0; i < 7; ++i)
-            small->DrawString(g, kPhrases[i], SX(50), SY(100 + 25 * i), kLeft);
+            small->DrawString(g, kPhrases[i], SX(50), SY(100 + 25 * i), kOnlineProfileLeft);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/PauseMenus.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 
@@ -119,14 +120,12 @@ int ArrowBox(int list, int position, bool right) {
 
 } // namespace OptionsRules
 
-using namespace OptionsRules;
-
 namespace {
 
-constexpr int kModeFromMatch = 3;
+constexpr int kOptionsModeFromMatch = 3;
 constexpr int kMenuPause = 1;
 constexpr int kMenuTitle = 0;
-constexpr int kMenuNews = 110;
+constexpr int kOptionsMenuNews = 110;
 constexpr int kLanguageChinese = 6;
 constexpr int kLanguageKorean = 16;
 constexpr int kCareerPlayerType = 19;
@@ -134,16 +133,12 @@ constexpr int kSfxClick = 373;
 constexpr int kSfxNext = 374;
 constexpr int kSfxBack = 372;
 constexpr int kSampleCommentary = 5047;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // Frames of the options background (slot 16): the row plate, the focused plate, the page tab with
 // page 1 and with page 2 chosen, the value arrow and the arrow held (mirrored: the right one).
 constexpr int kFrameRow = 1;
 constexpr int kFrameRowFocused = 2;
 constexpr int kFrameArrow = 5;
 constexpr int kFrameArrowHeld = 6;
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 } // namespace
 
@@ -154,7 +149,7 @@ void COptionsMenu::OnEnter() {
         m_pFactory->SetMenuSprite(std::make_unique<ASprite>("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS4);
     // Back from the news reader: everything stays as it was.
-    if (m_pFactory->m_previousMenu == kMenuNews)
+    if (m_pFactory->m_previousMenu == kOptionsMenuNews)
         return;
     CMenu::OnEnter();
     m_nPage = 0;
@@ -163,8 +158,8 @@ void COptionsMenu::OnEnter() {
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG_01, 1, 5, true);
 
     CTournament* t = CTournament::GetTournament();
-    ListFacts facts;
-    facts.inMatch = m_pFactory->m_nMode == kModeFromMatch;
+    OptionsRules::ListFacts facts;
+    facts.inMatch = m_pFactory->m_nMode == kOptionsModeFromMatch;
     facts.penaltyGame = m_pHost->IsPenaltyShootOutGame();
     if (m_pFactory->m_previousMenu == kMenuPause)
         if (auto* pause = dynamic_cast<CPauseMenu*>(m_pFactory->GetMenu(kMenuPause)))
@@ -173,9 +168,9 @@ void COptionsMenu::OnEnter() {
     facts.multiplayer = m_pHost->HasMultiplayer();
     facts.networkGame = m_pHost->GetNetworkMode() != 0;
     m_bCareerMatch = facts.careerMatch;
-    const ItemList list = ChooseList(facts);
+    const OptionsRules::ItemList list = ChooseList(facts);
     m_nItemCount = list.count;
-    for (int i = 0; i < kMaxItems; ++i)
+    for (int i = 0; i < OptionsRules::kMaxItems; ++i)
         m_items[i] = i < list.count ? list.rows[i] : 0;
     m_nTouchList = list.touchList;
     m_bCountDown = facts.inMatch && list.countDown;
@@ -189,31 +184,33 @@ void COptionsMenu::OnEnter() {
     auto setting = [s](int byte, int fallback) { return s ? s->Get(byte) : fallback; };
     int timeType = 0, difficulty = 0;
     m_pHost->GetMatchOptions(&timeType, &difficulty);
-    m_values[kRowMatchLength] = Checked(kRowMatchLength, timeType);
-    m_values[kRowDifficulty] = Checked(kRowDifficulty, difficulty);
-    m_values[kRowLanguage] = Checked(kRowLanguage, t ? t->GetLanguage() : m_pHost->GetLanguageIndex());
+    m_values[OptionsRules::kRowMatchLength] = OptionsRules::Checked(OptionsRules::kRowMatchLength, timeType);
+    m_values[OptionsRules::kRowDifficulty] = OptionsRules::Checked(OptionsRules::kRowDifficulty, difficulty);
+    m_values[OptionsRules::kRowLanguage] =
+        Checked(OptionsRules::kRowLanguage, t ? t->GetLanguage() : m_pHost->GetLanguageIndex());
     CSoundManager* sound = m_pHost->GetSoundManager();
-    m_values[kRowMusic] = sound ? LevelOfVolume(sound->m_musicVolume) : 0;
-    m_values[kRowCommentary] = sound ? LevelOfVolume(sound->m_voiceVolume) : 0;
-    m_values[kRowEffects] = sound ? LevelOfVolume(sound->m_sfxVolume) : 0;
-    m_values[kRowCamera] = Checked(kRowCamera, setting(facts.careerMatch ? kSetCameraPlayMode : kSetCameraMode, 0));
-    m_values[kRowCareerOption] = Checked(kRowCareerOption, setting(kSetCareerCamera, 0));
-    m_values[kRowNews] = m_pHost->IsNewsEnabled() ? 1 : 0;
+    m_values[OptionsRules::kRowMusic] = sound ? OptionsRules::LevelOfVolume(sound->m_musicVolume) : 0;
+    m_values[OptionsRules::kRowCommentary] = sound ? OptionsRules::LevelOfVolume(sound->m_voiceVolume) : 0;
+    m_values[OptionsRules::kRowEffects] = sound ? OptionsRules::LevelOfVolume(sound->m_sfxVolume) : 0;
+    m_values[OptionsRules::kRowCamera] =
+        Checked(OptionsRules::kRowCamera, setting(facts.careerMatch ? kSetCameraPlayMode : kSetCameraMode, 0));
+    m_values[OptionsRules::kRowCareerOption] = Checked(OptionsRules::kRowCareerOption, setting(kSetCareerCamera, 0));
+    m_values[OptionsRules::kRowNews] = m_pHost->IsNewsEnabled() ? 1 : 0;
     // The orientation lock is offered nowhere: it starts at "locked", which the save keeps as it was.
-    m_values[kRowOrientation] = 0;
+    m_values[OptionsRules::kRowOrientation] = 0;
     if (facts.multiplayer)
         m_pHost->SetMatchPlayerSwitch(0);
-    m_values[kRowPlayerSwitch] = Checked(kRowPlayerSwitch, m_pHost->GetMatchPlayerSwitch());
+    m_values[OptionsRules::kRowPlayerSwitch] = Checked(OptionsRules::kRowPlayerSwitch, m_pHost->GetMatchPlayerSwitch());
     const IMenuHost::ControlOptions controls = m_pHost->GetControlOptions();
-    m_values[kRowScheme] = Checked(kRowScheme, controls.scheme);
+    m_values[OptionsRules::kRowScheme] = Checked(OptionsRules::kRowScheme, controls.scheme);
     m_schemeOption[0] = controls.tilt ? 1 : 0;
     m_schemeOption[1] = controls.largePad ? 1 : 0;
-    m_values[kRowSchemeOption] = m_schemeOption[m_values[kRowScheme]];
-    m_values[kRowSprint] = setting(kSetSprintButton, 1) != 0 ? 1 : 0;
-    m_values[kRowCutScenes] = facts.trainingPause ? 0 : (m_pHost->GetCutScenes() ? 1 : 0);
+    m_values[OptionsRules::kRowSchemeOption] = m_schemeOption[m_values[OptionsRules::kRowScheme]];
+    m_values[OptionsRules::kRowSprint] = setting(kSetSprintButton, 1) != 0 ? 1 : 0;
+    m_values[OptionsRules::kRowCutScenes] = facts.trainingPause ? 0 : (m_pHost->GetCutScenes() ? 1 : 0);
     std::copy(std::begin(m_values), std::end(m_values), std::begin(m_entry));
     std::copy(std::begin(m_schemeOption), std::end(m_schemeOption), std::begin(m_entrySchemeOption));
-    m_bNewsOffOnEntry = m_values[kRowNews] == 0;
+    m_bNewsOffOnEntry = m_values[OptionsRules::kRowNews] == 0;
     m_nFocus = 0;
     m_bLanguageChanged = false;
 }
@@ -230,22 +227,22 @@ int COptionsMenu::GetItem(int item) const {
     if (item < 0 || item >= m_nItemCount)
         return -1;
     const int row = m_items[item];
-    return row >= 0 && row < kRows ? row : -1;
+    return row >= 0 && row < OptionsRules::kRows ? row : -1;
 }
 
 int COptionsMenu::GetItemText(int item) const {
     const int row = GetItem(item);
-    return row < 0 ? -1 : LabelText(row, m_values[kRowScheme]);
+    return row < 0 ? -1 : OptionsRules::LabelText(row, m_values[OptionsRules::kRowScheme]);
 }
 
 int COptionsMenu::GetItemValueCount(int item) const {
     const int row = GetItem(item);
-    return row < 0 ? -1 : ValueCount(row);
+    return row < 0 ? -1 : OptionsRules::ValueCount(row);
 }
 
 int COptionsMenu::GetItemValueText(int item) const {
     const int row = GetItem(item);
-    return row < 0 ? -1 : ValueText(row, m_values[row]);
+    return row < 0 ? -1 : OptionsRules::ValueText(row, m_values[row]);
 }
 
 int COptionsMenu::GetItemValue(int item) const {
@@ -256,13 +253,13 @@ int COptionsMenu::GetItemValue(int item) const {
 void COptionsMenu::SetItemValue(int item, int value) {
     const int row = GetItem(item);
     if (row >= 0)
-        m_values[row] = Step(value, 0, ValueCount(row));
+        m_values[row] = OptionsRules::Step(value, 0, OptionsRules::ValueCount(row));
 }
 
 void COptionsMenu::StepFocused(int delta) {
     if (m_bSaveFailed)
         return;
-    const int item = m_nFocus + m_nPage * kPageItems;
+    const int item = m_nFocus + m_nPage * OptionsRules::kPageItems;
     const int row = GetItem(item);
     if (row < 0 || m_nFocus < 0)
         return;
@@ -271,67 +268,67 @@ void COptionsMenu::StepFocused(int delta) {
 }
 
 void COptionsMenu::UpdateOption(int row) {
-    if (row < 0 || row >= kRows)
+    if (row < 0 || row >= OptionsRules::kRows)
         return;
     const int v = m_values[row];
     CSoundManager* sound = m_pHost->GetSoundManager();
     switch (row) {
-    case kRowDifficulty: {
+    case OptionsRules::kRowDifficulty: {
         m_pFactory->PlaySFX(kSfxClick);
         int timeType = 0, difficulty = 0;
         m_pHost->GetMatchOptions(&timeType, &difficulty);
         m_pHost->SetMatchOptions(timeType, v);
         break;
     }
-    case kRowLanguage:
+    case OptionsRules::kRowLanguage:
         m_pFactory->PlaySFX(kSfxClick);
         m_bLanguageChanged = true;
         SwitchLanguage(v);
         break;
-    case kRowMusic:
+    case OptionsRules::kRowMusic:
         if (sound) {
             if (!sound->HasEngine())
                 m_pHost->InitializeSound(true);
-            sound->SetMusicVolume(VolumeOfLevel(v), -1);
+            sound->SetMusicVolume(OptionsRules::VolumeOfLevel(v), -1);
         }
         break;
-    case kRowCommentary:
+    case OptionsRules::kRowCommentary:
         if (sound) {
-            sound->SetVoiceVolume(VolumeOfLevel(v));
+            sound->SetVoiceVolume(OptionsRules::VolumeOfLevel(v));
             sound->PlayStream(kSampleCommentary);
         }
         break;
-    case kRowEffects:
+    case OptionsRules::kRowEffects:
         if (sound) {
-            sound->SetSfxVolume(VolumeOfLevel(v));
+            sound->SetSfxVolume(OptionsRules::VolumeOfLevel(v));
             sound->StopStream(0);
         }
         m_pFactory->PlaySFX(kSfxBack);
         m_pFactory->PlaySFX(kSfxClick);
         break;
-    case kRowCamera:
-    case kRowSprint:
-    case kRowCutScenes:
+    case OptionsRules::kRowCamera:
+    case OptionsRules::kRowSprint:
+    case OptionsRules::kRowCutScenes:
         m_pFactory->PlaySFX(kSfxClick);
         break;
-    case kRowNews:
+    case OptionsRules::kRowNews:
         m_pFactory->PlaySFX(kSfxClick);
         if (v != 0 && !m_pHost->IsNewsEnabled())
             m_pHost->RequestNews(m_pHost->GetLanguageIndex());
         m_pHost->SetNewsEnabled(v != 0);
         break;
-    case kRowScheme:
+    case OptionsRules::kRowScheme:
         m_pFactory->PlaySFX(kSfxClick);
-        m_values[kRowSchemeOption] = m_schemeOption[v];
+        m_values[OptionsRules::kRowSchemeOption] = m_schemeOption[v];
         ApplyControls();
         break;
-    case kRowPlayerSwitch:
+    case OptionsRules::kRowPlayerSwitch:
         m_pFactory->PlaySFX(kSfxClick);
         m_pHost->SetMatchPlayerSwitch(v);
         break;
-    case kRowSchemeOption:
+    case OptionsRules::kRowSchemeOption:
         m_pFactory->PlaySFX(kSfxClick);
-        m_schemeOption[m_values[kRowScheme]] = v;
+        m_schemeOption[m_values[OptionsRules::kRowScheme]] = v;
         ApplyControls();
         break;
     default:
@@ -341,7 +338,7 @@ void COptionsMenu::UpdateOption(int row) {
 
 void COptionsMenu::ApplyControls() {
     IMenuHost::ControlOptions c;
-    c.scheme = m_values[kRowScheme];
+    c.scheme = m_values[OptionsRules::kRowScheme];
     c.tilt = m_schemeOption[0] != 0;
     c.largePad = m_schemeOption[1] != 0;
     m_pHost->SetControlOptions(c);
@@ -363,13 +360,13 @@ void COptionsMenu::SwitchLanguage(int language) {
 
 void COptionsMenu::OnItemMoveDown() {
     CMenu::OnItemMoveDown();
-    if (m_nFocus >= 0 && GetItem(m_nFocus + m_nPage * kPageItems) >= 0)
+    if (m_nFocus >= 0 && GetItem(m_nFocus + m_nPage * OptionsRules::kPageItems) >= 0)
         m_pFactory->PlaySFX(kSfxClick);
 }
 
 void COptionsMenu::OnItemPageDown() {
     m_nFocus = 0;
-    m_nPage = m_nItemCount > kPageItems ? 1 : 0;
+    m_nPage = m_nItemCount > OptionsRules::kPageItems ? 1 : 0;
 }
 
 void COptionsMenu::OnItemPageUp() {
@@ -380,8 +377,10 @@ void COptionsMenu::OnItemPageUp() {
 bool COptionsMenu::TakeKeyStep(unsigned step) {
     if (step != kStepUp && step != kStepDown)
         return false;
-    const int pages = m_nItemCount > kPageItems ? 2 : 1;
-    auto rows = [this](int page) { return std::max(0, std::min(kPageItems, m_nItemCount - page * kPageItems)); };
+    const int pages = m_nItemCount > OptionsRules::kPageItems ? 2 : 1;
+    auto rows = [this](int page) {
+        return std::max(0, std::min(OptionsRules::kPageItems, m_nItemCount - page * OptionsRules::kPageItems));
+    };
     int page = m_nPage, focus = m_nFocus;
     if (step == kStepDown) {
         if (focus >= 0 && focus + 1 < rows(page)) {
@@ -424,7 +423,7 @@ void COptionsMenu::GoNext() {
     if (m_bSaveFailed)
         return;
     m_pFactory->PlaySFX(kSfxNext);
-    if (m_pFactory->m_nMode != kModeFromMatch && m_bLanguageChanged && m_pHost->IsNewsEnabled()) {
+    if (m_pFactory->m_nMode != kOptionsModeFromMatch && m_bLanguageChanged && m_pHost->IsNewsEnabled()) {
         m_pHost->RequestNews(m_pHost->GetLanguageIndex());
         m_nCurRssFeed = 0;
         m_nMessagePos = 300;
@@ -439,39 +438,39 @@ void COptionsMenu::GoNext() {
 }
 
 void COptionsMenu::Leave() {
-    m_pFactory->ChangeMenu(m_pFactory->m_nMode == kModeFromMatch ? kMenuPause : kMenuTitle, 0);
+    m_pFactory->ChangeMenu(m_pFactory->m_nMode == kOptionsModeFromMatch ? kMenuPause : kMenuTitle, 0);
 }
 
 bool COptionsMenu::Save() {
     CTournament* t = CTournament::GetTournament();
     const bool multiplayer = m_pHost->HasMultiplayer();
-    m_pHost->SetSprintButton(m_values[kRowSprint]);
-    m_pHost->SetMatchPlayerSwitch(m_values[kRowPlayerSwitch]);
-    m_pHost->SetCutScenes(m_values[kRowCutScenes] != 0);
-    m_pHost->SetMatchCameraMode(m_values[kRowCamera]);
+    m_pHost->SetSprintButton(m_values[OptionsRules::kRowSprint]);
+    m_pHost->SetMatchPlayerSwitch(m_values[OptionsRules::kRowPlayerSwitch]);
+    m_pHost->SetCutScenes(m_values[OptionsRules::kRowCutScenes] != 0);
+    m_pHost->SetMatchCameraMode(m_values[OptionsRules::kRowCamera]);
     if (!t)
         return false;
     MainSetting& s = t->GetMainSetting();
-    t->SetTimeType(m_values[kRowMatchLength]);
-    t->SetDifficultType(m_values[kRowDifficulty]);
+    t->SetTimeType(m_values[OptionsRules::kRowMatchLength]);
+    t->SetDifficultType(m_values[OptionsRules::kRowDifficulty]);
     if (!multiplayer)
-        s.Set(kSetPlayerSwitch, m_values[kRowPlayerSwitch] != 0 ? 1 : 0);
-    t->SetLanguage(m_values[kRowLanguage]);
-    s.Set(kSetMusicLevel, m_values[kRowMusic]);
-    s.Set(kSetVoiceLevel, m_values[kRowCommentary]);
-    s.Set(kSetEffectsLevel, m_values[kRowEffects]);
-    s.Set(kSetPadMode, m_values[kRowScheme]);
+        s.Set(kSetPlayerSwitch, m_values[OptionsRules::kRowPlayerSwitch] != 0 ? 1 : 0);
+    t->SetLanguage(m_values[OptionsRules::kRowLanguage]);
+    s.Set(kSetMusicLevel, m_values[OptionsRules::kRowMusic]);
+    s.Set(kSetVoiceLevel, m_values[OptionsRules::kRowCommentary]);
+    s.Set(kSetEffectsLevel, m_values[OptionsRules::kRowEffects]);
+    s.Set(kSetPadMode, m_values[OptionsRules::kRowScheme]);
     s.Set(kSetNewsFeed, m_pHost->IsNewsEnabled() ? 1 : 0);
     s.Set(kSetTiltSteering, m_schemeOption[0]);
     s.Set(kSetLargePad, m_schemeOption[1]);
-    t->SetSprintButton(m_values[kRowSprint]);
+    t->SetSprintButton(m_values[OptionsRules::kRowSprint]);
     if (m_bCareerMatch) {
-        s.Set(kSetCameraPlayMode, m_values[kRowCamera]);
-        s.Set(kSetCareerCamera, m_values[kRowCareerOption]);
+        s.Set(kSetCameraPlayMode, m_values[OptionsRules::kRowCamera]);
+        s.Set(kSetCareerCamera, m_values[OptionsRules::kRowCareerOption]);
     } else {
-        s.Set(kSetCameraMode, m_values[kRowCamera]);
+        s.Set(kSetCameraMode, m_values[OptionsRules::kRowCamera]);
     }
-    const int row8 = m_values[kRowOrientation];
+    const int row8 = m_values[OptionsRules::kRowOrientation];
     const int orientation = row8 == 0 || row8 == 1 ? 1 - row8 : 0;
     g_bEnableOrientation = orientation != 0;
     s.Set(kSetOrientationLock, orientation);
@@ -488,22 +487,22 @@ void COptionsMenu::GoBack() {
 }
 
 void COptionsMenu::BackToDefault() {
-    m_pHost->SetMatchOptions(m_entry[kRowMatchLength], m_entry[kRowDifficulty]);
-    m_pHost->SetMatchCameraMode(m_entry[kRowCamera]);
+    m_pHost->SetMatchOptions(m_entry[OptionsRules::kRowMatchLength], m_entry[OptionsRules::kRowDifficulty]);
+    m_pHost->SetMatchCameraMode(m_entry[OptionsRules::kRowCamera]);
     if (!m_pHost->HasMultiplayer())
-        m_pHost->SetMatchPlayerSwitch(m_entry[kRowPlayerSwitch]);
+        m_pHost->SetMatchPlayerSwitch(m_entry[OptionsRules::kRowPlayerSwitch]);
     std::copy(std::begin(m_entrySchemeOption), std::end(m_entrySchemeOption), std::begin(m_schemeOption));
-    m_values[kRowScheme] = m_entry[kRowScheme];
+    m_values[OptionsRules::kRowScheme] = m_entry[OptionsRules::kRowScheme];
     ApplyControls();
     if (CSoundManager* sound = m_pHost->GetSoundManager()) {
-        sound->SetMusicVolume(VolumeOfLevel(m_entry[kRowMusic]), -1);
-        sound->SetVoiceVolume(VolumeOfLevel(m_entry[kRowCommentary]));
-        sound->SetSfxVolume(VolumeOfLevel(m_entry[kRowEffects]));
+        sound->SetMusicVolume(OptionsRules::VolumeOfLevel(m_entry[OptionsRules::kRowMusic]), -1);
+        sound->SetVoiceVolume(OptionsRules::VolumeOfLevel(m_entry[OptionsRules::kRowCommentary]));
+        sound->SetSfxVolume(OptionsRules::VolumeOfLevel(m_entry[OptionsRules::kRowEffects]));
     }
-    m_pHost->SetNewsEnabled(m_entry[kRowNews] != 0);
-    m_pHost->SetCutScenes(m_entry[kRowCutScenes] != 0);
-    if (m_pHost->GetLanguageIndex() != m_entry[kRowLanguage])
-        SwitchLanguage(m_entry[kRowLanguage]);
+    m_pHost->SetNewsEnabled(m_entry[OptionsRules::kRowNews] != 0);
+    m_pHost->SetCutScenes(m_entry[OptionsRules::kRowCutScenes] != 0);
+    if (m_pHost->GetLanguageIndex() != m_entry[OptionsRules::kRowLanguage])
+        SwitchLanguage(m_entry[OptionsRules::kRowLanguage]);
     std::copy(std::begin(m_entry), std::end(m_entry), std::begin(m_values));
     m_nFocus = 0;
 }
@@ -511,10 +510,10 @@ void COptionsMenu::BackToDefault() {
 void COptionsMenu::DrawItems(CGraphics* g) {
     int ox = 0, oy = 0;
     m_pFactory->GetReferencePoint(23, 1, ox, oy);
-    if (m_nItemCount > kPageItems)
+    if (m_nItemCount > OptionsRules::kPageItems)
         DrawPageTab(g, m_nPage, ox, oy);
-    for (int p = 0; p < kPageItems; ++p) {
-        const int item = m_nPage * kPageItems + p;
+    for (int p = 0; p < OptionsRules::kPageItems; ++p) {
+        const int item = m_nPage * OptionsRules::kPageItems + p;
         if (item >= m_nItemCount)
             break;
         DrawItem(g, item, p == m_nFocus);
@@ -524,7 +523,7 @@ void COptionsMenu::DrawItems(CGraphics* g) {
 }
 
 void COptionsMenu::DrawItem(CGraphics* g, int item, bool focused) {
-    const int p = item % kPageItems;
+    const int p = item % OptionsRules::kPageItems;
     int x0 = 0, y0 = 0;
     m_pFactory->GetReferencePoint(23, 0, x0, y0);
     const int top = y0 + SY(34 * p);
@@ -534,10 +533,10 @@ void COptionsMenu::DrawItem(CGraphics* g, int item, bool focused) {
     if (bg)
         bg->PaintFrame(g, focused ? kFrameRowFocused : kFrameRow, x0, top, 0, 0, 0);
     const int row = GetItem(item);
-    const bool hasValues = ValueCount(row) > 0;
+    const bool hasValues = OptionsRules::ValueCount(row) > 0;
     if (bg && hasValues) {
-        const int leftBox = ArrowBox(m_nTouchList, p, false);
-        const int rightBox = ArrowBox(m_nTouchList, p, true);
+        const int leftBox = OptionsRules::ArrowBox(m_nTouchList, p, false);
+        const int rightBox = OptionsRules::ArrowBox(m_nTouchList, p, true);
         const bool leftHeld = leftBox >= 0 && (m_nTouchedMask & (1u << leftBox));
         const bool rightHeld = rightBox >= 0 && (m_nTouchedMask & (1u << rightBox));
         const int arrowY = mid - bg->GetFrameHeight(kFrameArrow) / 2;

@@ -19,22 +19,22 @@
 #include "menus/MenuHost.h"
 #include "present/MatchPlayingState.h"
 #include "present/ReplaySave.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 
 namespace {
 
 constexpr int kStateMenu = 2;
-constexpr int kStateMatch = 3;
+constexpr int kPauseStateMatch = 3;
 constexpr int kPauseWordRunning = 1;
 constexpr int kPauseWordPaused = 2;
-constexpr int kModeFromMatch = 3;
-constexpr int kSfxAction = 374;
+constexpr int kPauseModeFromMatch = 3;
+constexpr int kPauseSfxAction = 374;
 constexpr int kSfxNo = 372;
 constexpr int kMenuTitleTrack = 4;
-constexpr int kTeamIdMax = 405;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kBoxFill = 0x80000000u;
+constexpr int kPauseTeamIdMax = 405;
+constexpr uint32_t kPauseBoxFill = 0x80000000u;
 constexpr uint32_t kBoxFrame = kMenuLineColour;
 
 // Item sets: text ids, then the action of each position. Set 3 is never chosen.
@@ -76,17 +76,14 @@ const ItemSet kSets[CPauseMenu::kSetCount] = {
     {kPauseTrainingBeforeMatchText, kPauseTrainingBeforeMatchActions, 6},
 };
 
-bool IsTrainingMode(int playMode) { return playMode == 5 || playMode == 7 || playMode == 8; }
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+bool PauseIsTrainingMode(int playMode) { return playMode == 5 || playMode == 7 || playMode == 8; }
 
 CTeamManager* TeamManagerOf(IMenuHost* host) {
     CAIManager* ai = host->GetAIManager();
     return ai ? ai->GetTeamManager() : nullptr;
 }
 
-bool ValidTeam(int id) { return id >= 0 && id <= kTeamIdMax; }
+bool PauseValidTeam(int id) { return id >= 0 && id <= kPauseTeamIdMax; }
 
 void DrawBox(CGraphics* g, int x, int y, int w, int h, uint32_t fill) {
     g->m_color = fill;
@@ -120,7 +117,7 @@ int CPauseMenu::ChooseItemSet(const PauseFacts& f) {
         return 2;
     if (f.matchState == 10 || f.matchState == 13 || f.matchState == 14 || f.matchState == 15)
         return 7;
-    if (IsTrainingMode(f.playMode))
+    if (PauseIsTrainingMode(f.playMode))
         return 4;
     const bool kicker = IsKickerChoice(f) && f.userKicks;
     if (!f.multiplayer)
@@ -216,7 +213,7 @@ void CPauseMenu::RunItem(int pos) {
     const int action = actions[pos];
     switch (action) {
     case kResume:
-        m_pFactory->m_nMode = kModeFromMatch;
+        m_pFactory->m_nMode = kPauseModeFromMatch;
         GoBack();
         return;
     case kOptions:
@@ -258,11 +255,11 @@ void CPauseMenu::RunItem(int pos) {
     default:
         return;
     }
-    m_pFactory->PlaySFX(kSfxAction);
+    m_pFactory->PlaySFX(kPauseSfxAction);
 }
 
 void CPauseMenu::OpenFromMatch(int menu) {
-    m_pFactory->m_nMode = kModeFromMatch;
+    m_pFactory->m_nMode = kPauseModeFromMatch;
     m_pFactory->ChangeMenu(menu, 0);
 }
 
@@ -304,7 +301,7 @@ void CPauseMenu::GoBack() {
         return;
     if (ishandleBack) {
         m_pFactory->m_bTutorialExit = true;
-        m_pFactory->m_nMode = kModeFromMatch;
+        m_pFactory->m_nMode = kPauseModeFromMatch;
         m_pFactory->ChangeMenu(109, 0);
         return;
     }
@@ -349,7 +346,7 @@ void CPauseMenu::DrawMatchInfo(CGraphics* g) {
         return;
     font->SetFontColor(0);
     const PauseFacts f = ReadFacts();
-    if (IsTrainingMode(f.playMode)) {
+    if (PauseIsTrainingMode(f.playMode)) {
         font->DrawString(g, 2338, cx, cy - SY(35), 17);
         return;
     }
@@ -371,14 +368,14 @@ void CPauseMenu::DrawMatchInfo(CGraphics* g) {
     const bool challenge = m_pHost->IsHistoryChallenge();
     const int homeName = challenge ? ChallengeTeams::GetChallengeTeamIndexInOldDB(home) : home;
     const int awayName = challenge ? ChallengeTeams::GetChallengeTeamIndexInOldDB(away) : away;
-    if (ValidTeam(home))
+    if (PauseValidTeam(home))
         m_pFactory->DrawFlag(g, home, cx - SX(113), cy - SY(31));
-    if (ValidTeam(homeName))
+    if (PauseValidTeam(homeName))
         if (const char* name = CDataBase::GetTeamAbbrName(homeName))
             font->DrawString(g, name, cx - SX(70), nameY, 8 | 16);
-    if (ValidTeam(away))
+    if (PauseValidTeam(away))
         m_pFactory->DrawFlag(g, away, cx + SX(67), cy - SY(31));
-    if (ValidTeam(awayName))
+    if (PauseValidTeam(awayName))
         if (const char* name = CDataBase::GetTeamAbbrName(awayName))
             font->DrawString(g, name, cx + SX(70), nameY, 4 | 16);
 }
@@ -629,7 +626,7 @@ void CConfirmMenu::Yes() {
         m_pHost->SetResumeSavedMatch(true);
         if (t)
             t->WriteMatchContinueFlag(false);
-        m_pHost->SetGameState(kStateMatch);
+        m_pHost->SetGameState(kPauseStateMatch);
         break;
     default:
         break;
@@ -741,7 +738,7 @@ void CConfirmMenu::DrawBG(CGraphics* g) {
 }
 
 void CConfirmMenu::DrawQuestionBox(CGraphics* g) {
-    DrawBox(g, 112, 92, 257, 157, kBoxFill);
+    DrawBox(g, 112, 92, 257, 157, kPauseBoxFill);
     CMenuFactory::DrawPanelHeader(g, SX(112), SY(92), SX(257), SY(34));
     if (CFont* font = m_pFonts[2]) {
         font->SetFontColor(0);
@@ -806,7 +803,7 @@ void CConfirmMenu::DrawItems(CGraphics* g) {
 }
 
 void CConfirmMenu::DrawHistoryChallengeInfo(CGraphics* g) {
-    DrawBox(g, 99, 85, 291, 157, kBoxFill);
+    DrawBox(g, 99, 85, 291, 157, kPauseBoxFill);
     int text = 2461;
     if (m_nEntryMode == 71) {
         CTournament* t = CTournament::GetTournament();
@@ -836,9 +833,9 @@ void CConfirmMenu::DrawHistoryChallengeInfo(CGraphics* g) {
 void CConfirmMenu::DrawContinueMenu(CGraphics* g) {
     DrawBox(g, 99, 85, 291, 157, 0xFF000000u);
     const int home = m_brief[1], away = m_brief[2];
-    if (ValidTeam(home))
+    if (PauseValidTeam(home))
         m_pFactory->DrawFlag(g, home, SX(140), SY(126));
-    if (ValidTeam(away))
+    if (PauseValidTeam(away))
         m_pFactory->DrawFlag(g, away, SX(285), SY(126));
     ASprite* buttons = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
     g->m_color = kWhite;
@@ -865,10 +862,10 @@ void CConfirmMenu::DrawContinueMenu(CGraphics* g) {
     const int minutes = m_brief[0] > 0 ? m_brief[0] / CTeamManager::kClockPerMinute : 0;
     std::snprintf(text, sizeof(text), "%2d:00", minutes);
     font->DrawString(g, text, SX(242), SY(180), 3);
-    if (ValidTeam(home))
+    if (PauseValidTeam(home))
         if (const char* name = CDataBase::GetTeamAbbrName(home))
             font->DrawString(g, name, SX(162), SY(175), 3);
-    if (ValidTeam(away))
+    if (PauseValidTeam(away))
         if (const char* name = CDataBase::GetTeamAbbrName(away))
             font->DrawString(g, name, SX(305), SY(175), 3);
 }

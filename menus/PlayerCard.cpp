@@ -12,12 +12,12 @@
 #include "match/TeamData.h"
 #include "menus/MenuFactory.h"
 #include "menus/SquadRules.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRule = 0xFF533D85u;
 // The record's bytes 18, 13, 15, 17, 16, 14, 20, 19 as indexes of the decoded abilities.
 constexpr int kChartSkills[COctagon::kValues] = {5, 0, 4, 3, 2, 1, 7, 6};
@@ -28,9 +28,7 @@ constexpr int kRowFrame = 2, kRowLitFrame = 1, kChartFrame = 19, kPageOnFrame = 
 // The menu parts sprite's signs beside a row's value: money, condition, injury.
 constexpr int kMoneyFrame = 50, kConditionFrame = 25, kInjuryFrame = 27;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-GLfixed Fixed(float v) { return static_cast<GLfixed>(v * 65536.0f); }
+GLfixed CardFixed(float v) { return static_cast<GLfixed>(v * 65536.0f); }
 
 } // namespace
 
@@ -282,7 +280,7 @@ void CPlayerCard::Draw(CGraphics* g, CMenuFactory* factory, CFont* font) {
     const int shift = m_slideRight ? moved : -moved;
     g->SetClip(SX(kX), SY(kY), SX(kWidth), SY(kHeight));
     g_pGL->glPushMatrix();
-    g_pGL->glTranslatex(Fixed(static_cast<float>(shift)), 0, 0);
+    g_pGL->glTranslatex(CardFixed(static_cast<float>(shift)), 0, 0);
     DrawPage(g, factory, font);
     g_pGL->glPopMatrix();
     g->ResetClip();

@@ -18,6 +18,7 @@
 #include "menus/UploadReplayMenu.h"
 #include "present/MatchPlayingState.h"
 #include "present/ReplaySave.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,10 +26,10 @@
 
 namespace {
 
-constexpr int kStateMenu = 2;
-constexpr int kMenuGameModes = 11, kMenuConfirm = 109, kMenuNews = 110, kMenuList = 106, kMenuRating = 124;
-constexpr int kPauseWordRunning = 1, kPauseWordPaused = 2;
-constexpr int kSfxAction = 374, kSfxStar = 373;
+constexpr int kReplayStateMenu = 2;
+constexpr int kReplayMenuGameModes = 11, kMenuConfirm = 109, kReplayMenuNews = 110, kMenuList = 106, kMenuRating = 124;
+constexpr int kReplayPauseWordRunning = 1, kReplayPauseWordPaused = 2;
+constexpr int kReplaySfxAction = 374, kSfxStar = 373;
 constexpr int kMessageFrames = 60;
 // Sprite frames of the replay list's pictures (MENU_SPRITE_REPLAY_LIST) and of the OK button (slot 11).
 constexpr int kFrameEntryChosen = 1, kFrameEntry = 2, kFrameStar = 3, kFrameStarEmpty = 4;
@@ -42,21 +43,17 @@ constexpr int kArrowLeftPlayer = 2, kArrowRightPlayer = 3;
 // The entry's size in the 480x320 frame when its picture is missing.
 constexpr int kEntryWidth = 180, kEntryHeight = 102;
 // Flags in an entry are drawn in a box of this size (design units).
-constexpr int kFlagW = 36, kFlagH = 26;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kShade = 0x80000000u;
+constexpr int kReplayFlagW = 36, kReplayFlagH = 26;
+constexpr uint32_t kReplayShade = 0x80000000u;
 constexpr uint32_t kRatingShade = 0x60000000u;
 constexpr int kAnchorTopLeft = 20, kAnchorTopCentre = 17, kAnchorBottomCentre = 33, kAnchorCentre = 3;
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 void PaintSprite(ASprite* sprite, CGraphics* g, int frame, int x, int y) {
     if (sprite && frame >= 0 && frame < sprite->GetFrameCount())
         sprite->PaintFrame(g, frame, x, y, 0, 0, 0);
 }
 
-void Log(const char* text) { appDebugLog("Menus", text); }
+void ReplayLog(const char* text) { appDebugLog("Menus", text); }
 
 } // namespace
 
@@ -66,7 +63,7 @@ CSelectReplayMenu::CSelectReplayMenu(CMenuFactory* factory) : CMenu(factory) { m
 
 CSelectReplayMenu::~CSelectReplayMenu() = default;
 
-bool CSelectReplayMenu::InMenus() const { return m_pHost->GetGameState() == kStateMenu; }
+bool CSelectReplayMenu::InMenus() const { return m_pHost->GetGameState() == kReplayStateMenu; }
 
 CReplaySave* CSelectReplayMenu::Store() const { return m_pHost->GetReplaySave(); }
 
@@ -74,7 +71,7 @@ void CSelectReplayMenu::OnEnter() {
     CMenu::OnEnter();
     m_pFactory->LoadReplayListSprite();
     // Back from the news overlay the list keeps its state.
-    if (m_pFactory->m_previousMenu == kMenuNews)
+    if (m_pFactory->m_previousMenu == kReplayMenuNews)
         return;
     m_nItemCount = kEntries;
     m_nSavedMessage = -1;
@@ -122,7 +119,7 @@ void CSelectReplayMenu::LoadAllReplayList() {
             char line[96];
             std::snprintf(line, sizeof line, "replay list: slot %d is damaged (%s); it is listed but not played",
                           slot + 1, reason);
-            Log(line);
+            ReplayLog(line);
         }
     }
 }
@@ -201,14 +198,14 @@ void CSelectReplayMenu::Update() {
         const bool used = m_nFocus >= 0 && m_nFocus < kEntries && m_entries[m_nFocus].used;
         GoNext();
         if (used)
-            m_pFactory->PlaySFX(kSfxAction);
+            m_pFactory->PlaySFX(kReplaySfxAction);
     } else if (AdvancePress(m_bDeletePress)) {
         const int entry = m_nFocus;
         if (InMenus() && entry >= 0 && entry < kEntries && m_entries[entry].used) {
             m_pFactory->m_nDeleteSlot = (m_nPageBase + entry) % kSlots;
             m_pFactory->m_nMode = kModeDelete;
             m_pFactory->ChangeMenu(kMenuConfirm, 0);
-            m_pFactory->PlaySFX(kSfxAction);
+            m_pFactory->PlaySFX(kReplaySfxAction);
         }
     }
 }
@@ -233,7 +230,7 @@ void CSelectReplayMenu::SaveReplay() {
         char line[112];
         std::snprintf(line, sizeof line, "replay list: the replay could not be saved into slot %d; it stays in the match",
                       slot + 1);
-        Log(line);
+        ReplayLog(line);
     }
     m_nSavedMessage = kMessageFrames;
     m_nTouchList = 1;
@@ -285,12 +282,13 @@ void CSelectReplayMenu::GoNext() {
 
 void CSelectReplayMenu::GoBack() {
     if (InMenus()) {
-        m_pFactory->ChangeMenu(kMenuGameModes, 0);
+        m_pFactory->ChangeMenu(kReplayMenuGameModes, 0);
         return;
     }
     // Back to the match the list was opened over.
-    if (IMatchPlayingState* match = m_pHost->GetMatchPlayingState(); match && match->GetPauseWord() == kPauseWordPaused) {
-        match->SetPauseWord(kPauseWordRunning);
+    if (IMatchPlayingState* match = m_pHost->GetMatchPlayingState();
+        match && match->GetPauseWord() == kReplayPauseWordPaused) {
+        match->SetPauseWord(kReplayPauseWordRunning);
         if (CAIManager* ai = m_pHost->GetAIManager())
             ai->SetPaused(0, 0);
     }
@@ -373,12 +371,12 @@ void CSelectReplayMenu::DrawItem(CGraphics* g, bool selected, int entry) {
         const bool challenge = e.challenge != NewMatchInfo::kNoChallenge && team >= 0 && team < kChallengeTeamCount;
         return challenge ? ChallengeTeams::GetChallengeTeamIndexInOldDB(team) : team;
     };
-    m_pFactory->DrawFlagInBox(g, flagTeam(e.homeTeam), x + SX(27), y + SY(5), SX(kFlagW), SY(kFlagH));
+    m_pFactory->DrawFlagInBox(g, flagTeam(e.homeTeam), x + SX(27), y + SY(5), SX(kReplayFlagW), SY(kReplayFlagH));
     if (!e.IsTraining()) {
-        m_pFactory->DrawFlagInBox(g, flagTeam(e.awayTeam), x + ew - SX(27) - SX(kFlagW), y + SY(5), SX(kFlagW),
-                                  SY(kFlagH));
+        m_pFactory->DrawFlagInBox(g, flagTeam(e.awayTeam), x + ew - SX(27) - SX(kReplayFlagW), y + SY(5),
+                                  SX(kReplayFlagW), SY(kReplayFlagH));
         if (font)
-            font->DrawString(g, kVersusText, x + ew / 2, y + SY(5) + SY(kFlagH / 2), kAnchorCentre);
+            font->DrawString(g, kVersusText, x + ew / 2, y + SY(5) + SY(kReplayFlagH / 2), kAnchorCentre);
     }
     g->m_color = kWhite;
     for (int i = 0; i < 5; ++i) {
@@ -414,7 +412,7 @@ void CSelectReplayMenu::DrawItem(CGraphics* g, bool selected, int entry) {
 }
 
 void CSelectReplayMenu::DrawSavedMessage(CGraphics* g) {
-    g->m_color = kShade;
+    g->m_color = kReplayShade;
     g->FillRect(SX(112), SY(92), SX(257), SY(157));
     g->m_color = kMenuLineColour;
     g->DrawRect(SX(112), SY(92), SX(257), SY(159));

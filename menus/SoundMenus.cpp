@@ -12,6 +12,7 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/OptionsMenu.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,15 +21,11 @@ namespace {
 
 constexpr int kStateSplash = 5;
 constexpr int kPhasePaused = 2;
-constexpr int kMenuPause = 1;
-constexpr int kSfxClick = 373;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kPanel = kMenuLineColour;
+constexpr int kSoundMenuPause = 1;
+constexpr int kSoundSfxClick = 373;
+constexpr uint32_t kSoundPanel = kMenuLineColour;
 constexpr uint32_t kButton = 0xE0203A78u; // the navy of the menus' buttons
-constexpr uint32_t kButtonLit = 0xF0E0A020u;
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+constexpr uint32_t kSoundButtonLit = 0xF0E0A020u;
 
 } // namespace
 
@@ -77,8 +74,8 @@ void CSoundMenu::DrawItems(CGraphics* g) {
     for (int i = 0; i < 2; ++i) {
         const bool focused = m_nFocus == i;
         const int grow = focused ? 6 : 0;
-        CMenuFactory::FillRoundRect(g, SX(160 - grow), SY(140 + 50 * i) - grow, SX(160 + 2 * grow),
-                                    SY(34) + 2 * grow, focused ? kButtonLit : kButton);
+        CMenuFactory::FillRoundRect(g, SX(160 - grow), SY(140 + 50 * i) - grow, SX(160 + 2 * grow), SY(34) + 2 * grow,
+                                    focused ? kSoundButtonLit : kButton);
         if (CFont* font = m_pFonts[4]) {
             font->SetFontColor(focused ? 5 : 0);
             font->DrawString(g, i == 0 ? 206 : 207, GL_VIEWPORT_WIDTH / 2, SY(157 + 50 * i), 3);
@@ -198,7 +195,7 @@ void CMusicBoxMenu::UpdateTouchpad() {
             OnItemSlideDown();
         else
             OnItemSlideUp();
-        m_pFactory->PlaySFX(kSfxClick);
+        m_pFactory->PlaySFX(kSoundSfxClick);
         m_nDragY = ly;
     }
 }
@@ -248,7 +245,7 @@ void CMusicBoxMenu::GoBack() {
     }
     // Over a paused match the browser returns to the pause menu; elsewhere to the menu it came from.
     if (m_pHost->GetStatePhase() == kPhasePaused)
-        m_pFactory->ChangeMenu(kMenuPause, 0);
+        m_pFactory->ChangeMenu(kSoundMenuPause, 0);
     else
         m_pFactory->ChangeMenu(m_pFactory->PlaceholderBackTarget(m_pFactory->m_previousMenu), 0);
 }
@@ -265,7 +262,7 @@ void CMusicBoxMenu::DrawItems(CGraphics* g) {
             continue;
         const bool current = i == m_nTab;
         const int y = SY(43 + 51 * i);
-        CMenuFactory::FillRoundRect(g, SX(12), y, SX(180), SY(44), current ? kButtonLit : kButton);
+        CMenuFactory::FillRoundRect(g, SX(12), y, SX(180), SY(44), current ? kSoundButtonLit : kButton);
         if (CFont* font = m_pFonts[2]) {
             font->SetFontColor(current ? 1 : 0);
             font->DrawString(g, kMusicBoxItem[i], SX(102), y + SY(22), 3);
@@ -274,9 +271,9 @@ void CMusicBoxMenu::DrawItems(CGraphics* g) {
     const int rows = std::min(MusicBoxCursor::kRows, m_nGroupCount - m_cursor.first);
     for (int r = 0; r < rows; ++r) {
         const int y = SY(44 + 34 * r);
-        g->m_color = kPanel;
+        g->m_color = kSoundPanel;
         g->DrawLine(SX(214), y + SY(33), SX(468), y + SY(33));
-        CMenuFactory::FillRoundRect(g, SX(214), y, SX(254), SY(32), r == m_cursor.focusRow ? kButtonLit : kButton);
+        CMenuFactory::FillRoundRect(g, SX(214), y, SX(254), SY(32), r == m_cursor.focusRow ? kSoundButtonLit : kButton);
     }
     if (m_pPlayer && m_pPlayer->IsBusy())
         if (ASprite* busy = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02)) {

@@ -25,6 +25,7 @@
 #include "menus/SquadRules.h"
 #include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "menus/MenuUnits.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -32,22 +33,19 @@
 
 namespace {
 
-constexpr int kStateMatch = 3;
-constexpr int kModeFromMatch = 3;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr int kSquadScreenStateMatch = 3;
+constexpr int kSquadScreenModeFromMatch = 3;
 constexpr uint32_t kPanelLine = kMenuLineColour;
 constexpr uint32_t kPanelFill = 0x70000000u;
 constexpr int kNationCount = 74;
 // The chart's ability order: the record's skills 5, 0, 4, 3, 2, 1, 7, 6 (up-left first, clockwise).
-constexpr int kChartSkills[COctagon::kValues] = {5, 0, 4, 3, 2, 1, 7, 6};
+constexpr int kSquadScreenChartSkills[COctagon::kValues] = {5, 0, 4, 3, 2, 1, 7, 6};
 // The card's chart: its size factor and the point Paint2D takes (the centre lies 43 to the right).
-constexpr float kChartScale = 1.0f;
+constexpr float kSquadScreenChartScale = 1.0f;
 // Texts of the build byte.
 constexpr int kBuildText[5] = {1324, 1534, 1535, 1536, 1537};
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-GLfixed Fixed(float v) { return static_cast<GLfixed>(v * 65536.0f); }
+GLfixed SquadScreenFixed(float v) { return static_cast<GLfixed>(v * 65536.0f); }
 
 } // namespace
 
@@ -68,8 +66,8 @@ CDevice* CSquadMenu::Device() const {
     return ai ? ai->GetDevice() : nullptr;
 }
 
-bool CSquadMenu::InMatch() const { return m_pFactory->m_nMode == kModeFromMatch; }
-bool CSquadMenu::DuringMatchPlay() const { return m_pHost->GetGameState() == kStateMatch; }
+bool CSquadMenu::InMatch() const { return m_pFactory->m_nMode == kSquadScreenModeFromMatch; }
+bool CSquadMenu::DuringMatchPlay() const { return m_pHost->GetGameState() == kSquadScreenStateMatch; }
 
 int CSquadMenu::VisibleRows() const { return m_nDisplayMode == 1 ? 9 : 11; }
 
@@ -200,8 +198,8 @@ void CSquadMenu::InitPlayerHexagon() {
     const int s = SlotAt(CardIndex());
     if (s >= 0 && s < m_nPlayerCount)
         for (int k = 0; k < COctagon::kValues; ++k)
-            values[k] = m_Players[s].ability[kChartSkills[k]];
-    m_Octagon.Init(values, kChartScale);
+            values[k] = m_Players[s].ability[kSquadScreenChartSkills[k]];
+    m_Octagon.Init(values, kSquadScreenChartScale);
 }
 
 SquadRules::ListWindow CSquadMenu::ListWindowOf(int skip) const {
@@ -573,7 +571,7 @@ void CSquadMenu::DrawPlayerInfo(CGraphics* g, int chartX, int chartY) {
     const int shift = m_bSlideRight ? -moved : moved;
     g->SetClip(SX(272), SY(40), SX(200), SY(245));
     g_pGL->glPushMatrix();
-    g_pGL->glTranslatex(Fixed(static_cast<float>(SX(shift))), 0, 0);
+    g_pGL->glTranslatex(SquadScreenFixed(static_cast<float>(SX(shift))), 0, 0);
     DrawCardPage(g, chartX, chartY);
     g_pGL->glPopMatrix();
     g->ResetClip();

@@ -18,12 +18,11 @@
 #include "menus/CupLeagueMenus.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-
-using namespace StandingsRules;
 
 namespace {
 
@@ -33,31 +32,28 @@ constexpr int kMenuTopTen = 30;
 constexpr int kMenuCupHub = 19;
 constexpr int kMenuMasterHub = 81;
 constexpr int kMenuLegendHub = 95;
-constexpr int kMasterLeague = 18;
-constexpr int kLegend = 19;
+constexpr int kStandingsMasterLeague = 18;
+constexpr int kStandingsLegend = 19;
 constexpr int kAmericanLeague = 14;
 constexpr uint32_t kRuleColour = 0xFF533D85u;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr int kColumnX[8] = {140, 190, 225, 260, 295, 330, 365, 400};
-constexpr int kColumnText[8] = {94, 87, 88, 89, 90, 91, 92, 93};
+constexpr int kStandingsColumnX[8] = {140, 190, 225, 260, 295, 330, 365, 400};
+constexpr int kStandingsColumnText[8] = {94, 87, 88, 89, 90, 91, 92, 93};
 // The title line's middle: the title band between the lines at 45 and 65.
 constexpr int kTitleY = 55;
 // The flag of a row, drawn at 65 % of the atlas's size.
-constexpr int kFlagW = 62;
-constexpr int kFlagH = 43;
+constexpr int kStandingsFlagW = 62;
+constexpr int kStandingsFlagH = 43;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 int SYf(float v) { return static_cast<int>(v * SCALE_LEVEL_BG_Y); }
 
-bool ValidTeam(int team) { return team >= 0 && team < kTeamCount; }
+bool StandingsValidTeam(int team) { return team >= 0 && team < kTeamCount; }
 
 void Line(CGraphics* g, int x0, int y0, int x1, int y1) {
     g->m_color = kRuleColour;
     g->DrawLine(x0, y0, x1, y1);
 }
 
-void PaintSprite(CMenuFactory* f, CGraphics* g, int slot, int frame, int x, int y) {
+void StandingsPaintSprite(CMenuFactory* f, CGraphics* g, int slot, int frame, int x, int y) {
     g->m_color = kWhite;
     if (ASprite* s = f->GetMenuSprite(slot))
         s->PaintFrame(g, frame, x, y, 0, 0, 0);
@@ -69,13 +65,13 @@ struct CareerTable {
     bool national;
 };
 constexpr CareerTable kCareerTables[] = {
-    {16, kMasterLeague, ICareerSeason::kLeague, 2116, false},
-    {17, kMasterLeague, ICareerSeason::kLeagueCup, 2119, false},
-    {18, kMasterLeague, ICareerSeason::kChampionsCup, 2121, false},
-    {27, kLegend, ICareerSeason::kLeague, 2116, false},
-    {28, kLegend, ICareerSeason::kLeagueCup, 2119, false},
-    {29, kLegend, ICareerSeason::kChampionsCup, 2121, false},
-    {30, kLegend, ICareerSeason::kNationalCup, 2121, true},
+    {16, kStandingsMasterLeague, ICareerSeason::kLeague, 2116, false},
+    {17, kStandingsMasterLeague, ICareerSeason::kLeagueCup, 2119, false},
+    {18, kStandingsMasterLeague, ICareerSeason::kChampionsCup, 2121, false},
+    {27, kStandingsLegend, ICareerSeason::kLeague, 2116, false},
+    {28, kStandingsLegend, ICareerSeason::kLeagueCup, 2119, false},
+    {29, kStandingsLegend, ICareerSeason::kChampionsCup, 2121, false},
+    {30, kStandingsLegend, ICareerSeason::kNationalCup, 2121, true},
 };
 
 const CareerTable* CareerTableOf(int mode, int runningType) {
@@ -128,12 +124,10 @@ IMatchRuler* RulerForMode(int mode) {
 
 int HubMenu() {
     const int type = RunningType();
-    return type == kMasterLeague ? kMenuMasterHub : type == kLegend ? kMenuLegendHub : kMenuCupHub;
+    return type == kStandingsMasterLeague ? kMenuMasterHub : type == kStandingsLegend ? kMenuLegendHub : kMenuCupHub;
 }
 
 } // namespace Standings
-
-using namespace Standings;
 
 // ---- menu 84 ----
 
@@ -143,7 +137,7 @@ CMasterLeagueTeamRankMenu::CMasterLeagueTeamRankMenu(CMenuFactory* factory) : CM
 }
 
 IMatchRuler* CMasterLeagueTeamRankMenu::TableRuler() const {
-    return RulerForMode(ShownMode(m_pFactory->m_nMode, RunningType(), ICareerSeason::kLeague));
+    return Standings::RulerForMode(ShownMode(m_pFactory->m_nMode, Standings::RunningType(), ICareerSeason::kLeague));
 }
 
 void CMasterLeagueTeamRankMenu::OnEnter() {
@@ -158,7 +152,7 @@ void CMasterLeagueTeamRankMenu::OnEnter() {
     m_table.clear();
     m_bGroupMode = false;
     m_nTitle = 0;
-    m_nType = RunningType();
+    m_nType = Standings::RunningType();
     CTournament* t = CTournament::GetTournament();
     IMatchRuler* running = t && t->IsInTournament() ? t->GetCurTournament() : nullptr;
     m_nMyTeam = running ? running->GetMyTeamId() : -1;
@@ -179,7 +173,7 @@ void CMasterLeagueTeamRankMenu::OnEnter() {
     }
     if (ruler) {
         m_table = ruler->GetTeamSorted();
-        if (career || m_nType == kMasterLeague || m_nType == kLegend)
+        if (career || m_nType == kStandingsMasterLeague || m_nType == kStandingsLegend)
             m_bGroupMode = ruler->IsGrouped();
     } else {
         appDebugLog("Menus", "the league table without a competition: an empty table");
@@ -213,7 +207,7 @@ void CMasterLeagueTeamRankMenu::ReloadPage() {
 void CMasterLeagueTeamRankMenu::OnItemMoveUp() {
     if (m_bGroupMode)
         return;
-    const int top = StepTop(m_nFocus, Count(), kRowsPerPage, +1);
+    const int top = StandingsRules::StepTop(m_nFocus, Count(), kRowsPerPage, +1);
     if (top != m_nFocus)
         m_pFactory->PlaySFX(373);
     m_nFocus = top;
@@ -222,7 +216,7 @@ void CMasterLeagueTeamRankMenu::OnItemMoveUp() {
 void CMasterLeagueTeamRankMenu::OnItemMoveDown() {
     if (m_bGroupMode)
         return;
-    const int top = StepTop(m_nFocus, Count(), kRowsPerPage, -1);
+    const int top = StandingsRules::StepTop(m_nFocus, Count(), kRowsPerPage, -1);
     if (top != m_nFocus)
         m_pFactory->PlaySFX(373);
     m_nFocus = top;
@@ -230,7 +224,7 @@ void CMasterLeagueTeamRankMenu::OnItemMoveDown() {
 
 void CMasterLeagueTeamRankMenu::OnItemPageDown() {
     if (m_bGroupMode) {
-        m_nGroup = PageGroup(m_nGroup, m_nGroupCount, +1);
+        m_nGroup = StandingsRules::PageGroup(m_nGroup, m_nGroupCount, +1);
         m_nFocus = m_nGroup * 4;
     } else if (m_nType == kAmericanLeague) {
         m_nPage = (m_nPage + 1) % 3;
@@ -240,7 +234,7 @@ void CMasterLeagueTeamRankMenu::OnItemPageDown() {
 
 void CMasterLeagueTeamRankMenu::OnItemPageUp() {
     if (m_bGroupMode) {
-        m_nGroup = PageGroup(m_nGroup, m_nGroupCount, -1);
+        m_nGroup = StandingsRules::PageGroup(m_nGroup, m_nGroupCount, -1);
         m_nFocus = m_nGroup * 4;
     } else if (m_nType == kAmericanLeague) {
         m_nPage = (m_nPage + 2) % 3;
@@ -248,9 +242,7 @@ void CMasterLeagueTeamRankMenu::OnItemPageUp() {
     }
 }
 
-void CMasterLeagueTeamRankMenu::GoBack() {
-    m_pFactory->ChangeMenu(HubMenu(), 0);
-}
+void CMasterLeagueTeamRankMenu::GoBack() { m_pFactory->ChangeMenu(Standings::HubMenu(), 0); }
 
 void CMasterLeagueTeamRankMenu::UpdateTouchpad() {
     if (!BaseTouchpadKeepsMenu())
@@ -258,7 +250,7 @@ void CMasterLeagueTeamRankMenu::UpdateTouchpad() {
     bool down = false, wasDown = false;
     int x = 0, y = 0;
     GetMenuPointer(x, y, down, wasDown);
-    const int step = DragStep(m_drag, down, x, y, Region{40, 113, 480, 233});
+    const int step = DragStep(m_drag, down, x, y, StandingsRules::Region{40, 113, 480, 233});
     if (step > 0)
         OnItemMoveDown();
     else if (step < 0)
@@ -277,7 +269,7 @@ void CMasterLeagueTeamRankMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, m_
 void CMasterLeagueTeamRankMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     const int left = SX(9), right = SX(480) - SX(9);
-    PaintSprite(m_pFactory, g, MENU_SPRITE_BG_01, 5, SX(74), SY(45));
+    StandingsPaintSprite(m_pFactory, g, MENU_SPRITE_BG_01, 5, SX(74), SY(45));
     for (int y : {45, 65, 288})
         Line(g, left, SY(y), right, SY(y));
     Line(g, left, SY(45), left, SY(288));
@@ -300,15 +292,16 @@ void CMasterLeagueTeamRankMenu::DrawTeamDetail(CGraphics* g, int index, int x, i
             return;
         head->SetFontColor(5);
         for (int c = 0; c < 8; ++c)
-            head->DrawString(g, kColumnText[c], SX(kColumnX[c]) + x, y, 17);
+            head->DrawString(g, kStandingsColumnText[c], SX(kStandingsColumnX[c]) + x, y, 17);
         return;
     }
     if (index >= Count() || !font)
         return;
     const TeamSortItem& s = m_table[static_cast<size_t>(index)];
     // A club id outside the database keeps its row but shows no flag and no name.
-    if (ValidTeam(s.teamId) && ShowsName(index)) {
-        m_pFactory->DrawFlagInBox(g, s.teamId, SX(45) - kFlagW / 2, y - kFlagH / 2, kFlagW, kFlagH);
+    if (StandingsValidTeam(s.teamId) && ShowsName(index)) {
+        m_pFactory->DrawFlagInBox(g, s.teamId, SX(45) - kStandingsFlagW / 2, y - kStandingsFlagH / 2, kStandingsFlagW,
+                                  kStandingsFlagH);
         g->m_color = kWhite;
         font->SetFontColor(0);
         font->DrawString(g, CDataBase::GetTeamAbbrName(s.teamId), x + 160, y, 6);
@@ -321,7 +314,7 @@ void CMasterLeagueTeamRankMenu::DrawTeamDetail(CGraphics* g, int index, int x, i
     g->EnableBatch(true);
     for (int c = 0; c < 8; ++c) {
         std::snprintf(text, sizeof text, "%d", values[c]);
-        font->DrawString(g, text, SX(kColumnX[c]) + x, y, 3);
+        font->DrawString(g, text, SX(kStandingsColumnX[c]) + x, y, 3);
     }
     g->EnableBatch(false);
 }
@@ -372,7 +365,7 @@ void CMasterLeagueTeamRankMenu::DrawItems(CGraphics* g) {
         if (top + kRowsPerPage < Count()) {
             DrawTeamDetail(g, top + kRowsPerPage, 42, firstY + kRowsPerPage * step, top + kRowsPerPage + 1);
             g->m_color = kWhite;
-            PaintSprite(m_pFactory, g, MENU_SPRITE_BG_02, 0, 13 + SX(9), SY(256) - 13);
+            StandingsPaintSprite(m_pFactory, g, MENU_SPRITE_BG_02, 0, 13 + SX(9), SY(256) - 13);
         }
     }
     (void)shown;
@@ -382,12 +375,12 @@ void CMasterLeagueTeamRankMenu::DrawItems(CGraphics* g) {
     g->m_color = kRuleColour;
     g->DrawLine(970, 220, 970, 528);
     g->m_color = kWhite;
-    PaintSprite(m_pFactory, g, MENU_SPRITE_INTERFACE, 40, SX(440), SY(107));
-    PaintSprite(m_pFactory, g, MENU_SPRITE_INTERFACE, 41, SX(440), SY(256));
+    StandingsPaintSprite(m_pFactory, g, MENU_SPRITE_INTERFACE, 40, SX(440), SY(107));
+    StandingsPaintSprite(m_pFactory, g, MENU_SPRITE_INTERFACE, 41, SX(440), SY(256));
     // No thumb when the whole table fits.
-    const int thumb = ThumbOffset(m_nFocus, Count(), kRowsPerPage, 143);
+    const int thumb = StandingsRules::ThumbOffset(m_nFocus, Count(), kRowsPerPage, 143);
     if (thumb >= 0)
-        PaintSprite(m_pFactory, g, MENU_SPRITE_INTERFACE, 42, SX(446), thumb + SY(130));
+        StandingsPaintSprite(m_pFactory, g, MENU_SPRITE_INTERFACE, 42, SX(446), thumb + SY(130));
 }
 
 void CMasterLeagueTeamRankMenu::Describe(std::string& out) const {
@@ -431,8 +424,8 @@ struct CareerCup {
     int mode, career, title, index;
 };
 constexpr CareerCup kCareerCups[] = {
-    {17, kMasterLeague, 2119, 27}, {18, kMasterLeague, 2121, 1}, {28, kLegend, 2119, 27},
-    {29, kLegend, 2121, 1},        {30, kLegend, 2121, 0},
+    {17, kStandingsMasterLeague, 2119, 27}, {18, kStandingsMasterLeague, 2121, 1}, {28, kStandingsLegend, 2119, 27},
+    {29, kStandingsLegend, 2121, 1},        {30, kStandingsLegend, 2121, 0},
 };
 
 } // namespace
@@ -448,11 +441,11 @@ void CTeamTreeMenu::OnEnter() {
     m_bShowBack = false;
     CTournament* t = CTournament::GetTournament();
     IMatchRuler* running = t && t->IsInTournament() ? t->GetCurTournament() : nullptr;
-    const int type = RunningType();
+    const int type = Standings::RunningType();
     m_titleTextId = t && t->IsLeague() ? 1833 : 2119;
     m_competitionIndex = type;
     const int mode = ShownMode(m_pFactory->m_nMode, type, ICareerSeason::kLeagueCup);
-    IMatchRuler* ruler = RulerForMode(mode);
+    IMatchRuler* ruler = Standings::RulerForMode(mode);
     for (const CareerCup& c : kCareerCups)
         if (c.mode == mode && c.career == type) {
             m_titleTextId = c.title;
@@ -465,7 +458,7 @@ void CTeamTreeMenu::OnEnter() {
         m_eliminationTree = ruler->GetEliminationTree();
     }
     m_myTeam = running ? running->GetMyTeamId() : -1;
-    m_slotPositions = TreeSlots(TeamCount());
+    m_slotPositions = StandingsRules::TreeSlots(TeamCount());
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_CUPS))
         m_pFactory->SetMenuSprite(std::make_unique<ASprite>("Interface_Cups", 1.0f, 1, false), MENU_SPRITE_CUPS);
     if (ASprite* cups = m_pFactory->GetMenuSprite(MENU_SPRITE_CUPS))
@@ -476,9 +469,7 @@ void CTeamTreeMenu::OnEnter() {
 
 void CTeamTreeMenu::OnExit() { m_pFactory->ReleaseMenuSprite(MENU_SPRITE_CUPS); }
 
-void CTeamTreeMenu::GoNext() {
-    m_pFactory->ChangeMenu(HubMenu(), 0);
-}
+void CTeamTreeMenu::GoNext() { m_pFactory->ChangeMenu(Standings::HubMenu(), 0); }
 
 void CTeamTreeMenu::UpdateTouchpad() {
     if (!BaseTouchpadKeepsMenu())
@@ -490,7 +481,7 @@ void CTeamTreeMenu::UpdateTouchpad() {
     GetMenuPointer(x, y, down, wasDown);
     if (down && m_wasDown) {
         const int dx = Xf(static_cast<float>(x - m_lastTouchX));
-        m_scrollX = TreeScroll(m_scrollX, dx, TeamCount(), Xf(382), Xf(1156));
+        m_scrollX = StandingsRules::TreeScroll(m_scrollX, dx, TeamCount(), Xf(382), Xf(1156));
     }
     if (down) {
         m_lastTouchX = x;
@@ -528,7 +519,7 @@ void CTeamTreeMenu::DrawBG(CGraphics* g) {
 }
 
 void CTeamTreeMenu::DrawCentredFlag(CGraphics* g, int team, int x, int y) {
-    if (!ValidTeam(team))
+    if (!StandingsValidTeam(team))
         return;
     g->m_color = kWhite;
     m_pFactory->DrawFlag(g, team, x - kFlagCellW / 2, y - kFlagCellH / 2);
@@ -536,13 +527,13 @@ void CTeamTreeMenu::DrawCentredFlag(CGraphics* g, int team, int x, int y) {
 
 void CTeamTreeMenu::DrawTrophy(CGraphics* g, int x, int y) {
     g->m_color = kWhite;
-    PaintSprite(m_pFactory, g, MENU_SPRITE_CUPS, CupLeagueTables::TrophyFrame(m_competitionIndex), x, y);
+    StandingsPaintSprite(m_pFactory, g, MENU_SPRITE_CUPS, CupLeagueTables::TrophyFrame(m_competitionIndex), x, y);
 }
 
 void CTeamTreeMenu::DrawEight(CGraphics* g) {
     for (int j = 0; j < 8; ++j) {
         g->m_color = kWhite;
-        if (ValidTeam(m_eliminationTeams[static_cast<size_t>(j)]))
+        if (StandingsValidTeam(m_eliminationTeams[static_cast<size_t>(j)]))
             m_pFactory->DrawFlag(g, m_eliminationTeams[static_cast<size_t>(j)], j < 4 ? SX(42) : SX(392),
                                  SY(98) + SY(45) * (j % 4));
     }
@@ -579,7 +570,7 @@ void CTeamTreeMenu::DrawEight(CGraphics* g) {
             }
         }
     }
-    const int type = RunningType();
+    const int type = Standings::RunningType();
     const int ox = type == 5 ? 66 : type == 3 ? 61 : 59;
     const int oy = type == 3 ? 36 : 40;
     DrawTrophy(g, GL_VIEWPORT_WIDTH / 2 - SX(ox), GL_VIEWPORT_HEIGHT / 2 - SY(oy));
@@ -650,7 +641,7 @@ void CTeamTreeMenu::DrawScrolling(CGraphics* g) {
     }
     for (int k = 0; k < TeamCount(); ++k) {
         const int team = m_eliminationTeams[static_cast<size_t>(k)];
-        if (team == m_myTeam && !TreeBlink(m_flashFrame))
+        if (team == m_myTeam && !StandingsRules::TreeBlink(m_flashFrame))
             continue;
         DrawCentredFlag(g, team, SX(m_slotPositions[0][static_cast<size_t>(k)]) - m_scrollX, SY(220));
     }
@@ -713,10 +704,10 @@ void CTopTenMenu::OnEnter() {
     CMenu::OnEnter();
     for (std::vector<_OnePlayerScore>& l : m_lists)
         l.clear();
-    m_type = RunningType();
+    m_type = Standings::RunningType();
     m_mode = ShownMode(m_pFactory->m_nMode, m_type, ICareerSeason::kLeague);
-    IMatchRuler* ruler = RulerForMode(m_mode);
-    const bool hero = m_type == kLegend;
+    IMatchRuler* ruler = Standings::RulerForMode(m_mode);
+    const bool hero = m_type == kStandingsLegend;
     if (ruler)
         for (int sort = 0; sort < 3; ++sort) {
             ruler->GetPlayerSorted(m_lists[sort], static_cast<SORT_TYPE>(sort));
@@ -727,7 +718,7 @@ void CTopTenMenu::OnEnter() {
     for (int l = 0; l < 3; ++l)
         for (const _OnePlayerScore& e : m_lists[l])
             values[l].push_back(e.value);
-    const TopTenCounts counts = CountTopTen(values[0], values[1], values[2], hero);
+    const StandingsRules::TopTenCounts counts = StandingsRules::CountTopTen(values[0], values[1], values[2], hero);
     for (int l = 0; l < 3; ++l)
         m_rowCount[l] = counts.rows[l];
     m_nItemCount = 3;
@@ -757,11 +748,9 @@ void CTopTenMenu::OnItemMoveUp() { m_cursor = Rows() > 0 ? (m_cursor + Rows() - 
 
 void CTopTenMenu::OnItemMoveDown() { m_cursor = Rows() > 0 ? (m_cursor + 1) % Rows() : 0; }
 
-void CTopTenMenu::GoBack() {
-    m_pFactory->ChangeMenu(HubMenu(), 0);
-}
+void CTopTenMenu::GoBack() { m_pFactory->ChangeMenu(Standings::HubMenu(), 0); }
 
-void CTopTenMenu::OnListScroll(int delta) { m_listScroll = TopTenScroll(m_listScroll, delta, Rows()); }
+void CTopTenMenu::OnListScroll(int delta) { m_listScroll = StandingsRules::TopTenScroll(m_listScroll, delta, Rows()); }
 
 void CTopTenMenu::StepTouch(bool down, int x, int y) {
     if (down && !m_isTouching) {
@@ -777,13 +766,13 @@ void CTopTenMenu::StepTouch(bool down, int x, int y) {
         OnListScroll(d);
         if (std::abs(d) > 3) {
             m_flingDirection = d > 0 ? 1 : -1;
-            m_flingSpeed = FlingSpeed(d);
+            m_flingSpeed = StandingsRules::FlingSpeed(d);
         }
         m_isTouching = false;
-    } else if (Coasting(m_flingSpeed)) {
+    } else if (StandingsRules::Coasting(m_flingSpeed)) {
         OnListScroll(static_cast<int>(m_flingSpeed));
         m_isCoasting = true;
-        m_flingSpeed = CoastSpeed(m_flingSpeed);
+        m_flingSpeed = StandingsRules::CoastSpeed(m_flingSpeed);
     } else {
         m_isCoasting = false;
     }
@@ -814,7 +803,7 @@ void CTopTenMenu::DrawBG(CGraphics* g) {
 
 void CTopTenMenu::DrawBestPlayerLine(CGraphics* g, int x, int y, const _OnePlayerScore& entry) {
     CFont* font = m_pFonts[1];
-    const bool heroRow = m_type == kLegend && entry.playerId == kHeroPlayer;
+    const bool heroRow = m_type == kStandingsLegend && entry.playerId == kHeroPlayer;
     if (!font || entry.playerId == kNoPlayer || (!heroRow && !CDataBase::GetPlayerInfo(entry.playerId)))
         return;
     _PlayerDataBase record{};
@@ -833,13 +822,13 @@ void CTopTenMenu::DrawBestPlayerLine(CGraphics* g, int x, int y, const _OnePlaye
     const int value = static_cast<int16_t>(entry.value);
     if (m_nFocus == 2) {
         const bool glyphs = m_pHost->GetLanguageIndex() >= 6;
-        FormatRating(value, glyphs ? "." : StringInGame::GetText(1865), text, sizeof text);
+        StandingsRules::FormatRating(value, glyphs ? "." : StringInGame::GetText(1865), text, sizeof text);
     } else {
         std::snprintf(text, sizeof text, "%d", value);
     }
     font->DrawString(g, text, x + SX(355), y, 17);
     font->DrawString(g, record.name, x + SX(125), y, 17);
-    if (ValidTeam(team))
+    if (StandingsValidTeam(team))
         font->DrawString(g, CDataBase::GetTeamName(team), x + SX(260), y, 17);
 }
 

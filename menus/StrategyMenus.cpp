@@ -20,38 +20,37 @@
 #include "menus/MarkNumbers.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 
-using namespace StrategyRules;
-
 namespace {
 
-constexpr int kNewsMenu = 110;
-constexpr int kPauseMenu = 1;
+constexpr int kStrategyNewsMenu = 110;
+constexpr int kStrategyPauseMenu = 1;
 constexpr int kOverviewMenu = 5;
 constexpr int kFormationMenu = 6;
 constexpr int kTuningMenu = 9;
 // The editor's own position page, drawn on the positions page's panel.
-constexpr int kEditorTuningMenu = 74;
+constexpr int kStrategyEditorTuningMenu = 74;
 constexpr int kTacticsMenu = 10;
-constexpr int kModeFromMatch = 3;
-constexpr int kViewOnlyType = 19;
+constexpr int kStrategyModeFromMatch = 3;
+constexpr int kStrategyViewOnlyType = 19;
 constexpr int kViewOnlySubState = 8;
-constexpr int kSfxMove = 373;
+constexpr int kStrategySfxMove = 373;
 // "The change could not be saved; it stays until the game is closed."
-constexpr int kSaveFailedText = 1655;
+constexpr int kStrategySaveFailedText = 1655;
 
 // Frames of the strategy pages in the menu sprite of slot 10: the group rows lit and plain, the
 // tuning pitch, the tabs lit and plain, the tactics row.
-constexpr int kRowLitFrame = 1, kRowFrame = 2, kPitchFrame = 39, kTabLitFrame = 40, kTabFrame = 41,
+constexpr int kStrategyRowLitFrame = 1, kStrategyRowFrame = 2, kPitchFrame = 39, kTabLitFrame = 40, kTabFrame = 41,
               kOptionRowFrame = 42;
 // Frames of the shared frame sprite (slot 9): the chevrons left and right of a choice, each standing
 // centred on its point's height, inside the choice from its point (the left one right of it, the right
 // one left of it).
 constexpr int kArrowLeftFrame = 6, kArrowRightFrame = 7;
 // The button of the drop-down (slot 11).
-constexpr int kButtonFrame = 8;
+constexpr int kStrategyButtonFrame = 8;
 
 // The panel: the left column holds the tabs and the list, the right one the preview.
 constexpr int kPanelX = 9, kPanelY = 40, kPanelW = 462, kPanelH = 246;
@@ -65,14 +64,9 @@ constexpr int kCancelX = 40, kOkX = 170, kButtonsY = 236;
 // The tactics rows.
 constexpr int kOptionY = 88, kOptionStep = 38, kOptionH = 30;
 // The tuning pitch picture's lines lie this many pixels in from its edges; a mark's half width in pixels.
-constexpr int kTuningLineInset = 15, kMarkHalf = 13;
+constexpr int kTuningLineInset = 15, kStrategyMarkHalf = 13;
 // How far the formation page raises its preview's flag and badge by sub-formation (neither shows there).
 constexpr int kAttackDegree[5] = {0, 30, 50, 70, 100};
-
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 // The layout point of a menu, or the default when the layout leaves it at the origin.
 // A sprite frame, or the filled box in its place when the sprite or frame is missing.
@@ -89,24 +83,24 @@ void FrameOrBox(CGraphics* g, ASprite* sprite, int frame, int x, int y, int w, i
 
 } // namespace
 
-bool EditedStrategyOf(int teamId, int out[kRows]) {
+bool EditedStrategyOf(int teamId, int out[StrategyRules::kRows]) {
     if (teamId < 0 || teamId > NewMatchInfo::kTeamIdMax)
         return false;
     const STeamExDatabase* ex = CDataBase::GetTeamInfo(static_cast<unsigned short>(teamId));
     if (!ex || !ex->StrategyEdited())
         return false;
     // The bytes are signed; a saved negative wraps round its row as any other out-of-range value.
-    for (int r = 0; r < kRows; ++r)
-        out[r] = TrueMod(static_cast<int8_t>(ex->EditedStrategy()[r]), Row(r).count);
+    for (int r = 0; r < StrategyRules::kRows; ++r)
+        out[r] = StrategyRules::TrueMod(static_cast<int8_t>(ex->EditedStrategy()[r]), StrategyRules::Row(r).count);
     return true;
 }
 
 bool ApplyEditedStrategy(CTeam* team, int teamId) {
-    int values[kRows] = {};
+    int values[StrategyRules::kRows] = {};
     if (!team || !EditedStrategyOf(teamId, values))
         return false;
-    for (int r = 0; r < kRows; ++r)
-        team->SetTeamTactic(kTacticOfRow[r], values[r]);
+    for (int r = 0; r < StrategyRules::kRows; ++r)
+        team->SetTeamTactic(StrategyRules::kTacticOfRow[r], values[r]);
     return true;
 }
 
@@ -159,10 +153,10 @@ int32_t* CStrategyPage::StrategyItem() { return InCompetition() ? GetCurrentStra
 
 bool CStrategyPage::IsViewOnly() {
     CTournament* t = CTournament::GetTournament();
-    return t && t->IsInTournament() && t->GetCurTourType() == kViewOnlyType;
+    return t && t->IsInTournament() && t->GetCurTourType() == kStrategyViewOnlyType;
 }
 
-bool CStrategyPage::InMatch() const { return m_pFactory->m_nMode == kModeFromMatch; }
+bool CStrategyPage::InMatch() const { return m_pFactory->m_nMode == kStrategyModeFromMatch; }
 
 bool CStrategyPage::IsTeamLeader() const {
     if (!m_pHost->HasMultiplayer() || m_pHost->GetNetworkMode() == 3)
@@ -172,7 +166,7 @@ bool CStrategyPage::IsTeamLeader() const {
 
 void CStrategyPage::ReadOffsets(Offsets& out) const {
     const CTeam* team = SideTeam();
-    for (int s = 0; s < kOutfield; ++s) {
+    for (int s = 0; s < StrategyRules::kOutfield; ++s) {
         out[s][0] = team ? static_cast<int16_t>(team->SlotFormation(s).strategyOffset[0]) : 0;
         out[s][1] = team ? static_cast<int16_t>(team->SlotFormation(s).strategyOffset[1]) : 0;
     }
@@ -182,10 +176,10 @@ void CStrategyPage::WriteOffsets(const Offsets& in) {
     CTeam* team = SideTeam();
     if (!team)
         return;
-    for (int s = 0; s < kOutfield; ++s) {
+    for (int s = 0; s < StrategyRules::kOutfield; ++s) {
         STeamSlotFormation& f = team->SlotFormation(s);
         int x = in[s][0], y = in[s][1];
-        ClampOffset(f.record[0], f.record[1], x, y);
+        StrategyRules::ClampOffset(f.record[0], f.record[1], x, y);
         f.strategyOffset[0] = x;
         f.strategyOffset[1] = y;
     }
@@ -200,9 +194,9 @@ void CStrategyPage::WriteOffsetWords(const Offsets& in) {
     int32_t* item = StrategyItem();
     if (!item)
         return;
-    for (int s = 0; s < kOutfield; ++s) {
-        item[kWordOffsets + 2 * s] = in[s][0];
-        item[kWordOffsets + 2 * s + 1] = in[s][1];
+    for (int s = 0; s < StrategyRules::kOutfield; ++s) {
+        item[StrategyRules::kWordOffsets + 2 * s] = in[s][0];
+        item[StrategyRules::kWordOffsets + 2 * s + 1] = in[s][1];
     }
 }
 
@@ -224,12 +218,12 @@ void CStrategyPage::StoreRematchCopy() {
     NewMatchInfo& info = device->GetNewMatchInfo();
     const CTeam& team = tm->GetTeam(0);
     info.userFormation = info.formation[0];
-    for (int s = 0; s < kOutfield; ++s) {
+    for (int s = 0; s < StrategyRules::kOutfield; ++s) {
         info.userTactic1[s] = team.SlotFormation(s).strategyOffset[0];
         info.userTactic2[s] = team.SlotFormation(s).strategyOffset[1];
     }
-    for (int r = 0; r < kRows; ++r)
-        info.userTeamTactic[r] = team.GetTeamTactic(kTacticOfRow[r]);
+    for (int r = 0; r < StrategyRules::kRows; ++r)
+        info.userTeamTactic[r] = team.GetTeamTactic(StrategyRules::kTacticOfRow[r]);
 }
 
 void RestoreRematchCopy(NewMatchInfo& info, CTeam& team0) {
@@ -242,13 +236,13 @@ void RestoreRematchCopy(NewMatchInfo& info, CTeam& team0) {
         info.formation[0] = static_cast<int16_t>(info.userFormation);
     else
         appDebugLog("Menus", "the rematch copy's formation is out of range: the set-up's is kept");
-    for (int s = 0; s < kOutfield; ++s) {
+    for (int s = 0; s < StrategyRules::kOutfield; ++s) {
         STeamSlotFormation& f = team0.SlotFormation(s);
         f.strategyOffset[0] = info.userTactic1[s];
         f.strategyOffset[1] = info.userTactic2[s];
     }
-    for (int r = 0; r < kRows; ++r)
-        team0.SetTeamTactic(kTacticOfRow[r], info.userTeamTactic[r]);
+    for (int r = 0; r < StrategyRules::kRows; ++r)
+        team0.SetTeamTactic(StrategyRules::kTacticOfRow[r], info.userTeamTactic[r]);
 }
 
 void CStrategyPage::SaveFormationID() {
@@ -258,12 +252,12 @@ void CStrategyPage::SaveFormationID() {
     const int f = page->Formation();
     SetSetUpFormation(f);
     if (int32_t* item = StrategyItem())
-        item[kWordChosenFormation] = f;
+        item[StrategyRules::kWordChosenFormation] = f;
 }
 
 void CStrategyPage::SaveFormationOff() {
     if (int32_t* item = StrategyItem()) {
-        if (item[kWordEntryFormation] != item[kWordChosenFormation])
+        if (item[StrategyRules::kWordEntryFormation] != item[StrategyRules::kWordChosenFormation])
             ClearOffsets();
     } else {
         const CMenuFactory::SStrategyEdit& edit = m_pFactory->m_strategy;
@@ -305,7 +299,7 @@ void CStrategyPage::EnterCommon() {
     m_pPreview = m_pFactory->GetFormationPreview();
 }
 
-void CStrategyPage::ReturnToCaller() { m_pFactory->ChangeMenu(InMatch() ? kPauseMenu : kOverviewMenu, 0); }
+void CStrategyPage::ReturnToCaller() { m_pFactory->ChangeMenu(InMatch() ? kStrategyPauseMenu : kOverviewMenu, 0); }
 
 void CStrategyPage::MenuPoint(int menu, int point, int defX, int defY, int& x, int& y) const {
     m_pFactory->GetReferencePoint(menu, point, x, y);
@@ -324,7 +318,7 @@ void CStrategyPage::DrawPanel(CGraphics* g, int menu, int litTab, bool editor) {
     MenuPoint(menu, 0, kPanelX, kPanelY, px, py);
     MenuPoint(menu, 1, kPanelX + 3, kPanelY + 3, tx, ty);
     CMenuFactory::DrawPanel(g, SX(px), SY(py), SX(kPanelW), SY(kPanelH));
-    const int bandW = menu == kTuningMenu || menu == kEditorTuningMenu ? kPanelW : kPreviewX - 4 - px;
+    const int bandW = menu == kTuningMenu || menu == kStrategyEditorTuningMenu ? kPanelW : kPreviewX - 4 - px;
     CMenuFactory::DrawPanelHeader(g, SX(px), SY(py), SX(bandW), SY(kTabH + 6));
     static constexpr int kTabTexts[3] = {83, 1935, 1408};
     static constexpr int kEditorTabTexts[2] = {83, 1408};
@@ -381,7 +375,7 @@ bool CStrategyPage::CloseNotice() {
 
 void CStrategyPage::DrawNotice(CGraphics* g) {
     if (m_bNotice)
-        DrawMessageBox(g, kSaveFailedText);
+        DrawMessageBox(g, kStrategySaveFailedText);
 }
 
 void CStrategyPage::DrawSideTitle(CGraphics* g) { CMenu::DrawTitle(g, IsViewOnly() ? 1733 : 1932); }
@@ -393,12 +387,12 @@ bool CStrategyMenu::CanBrowse() const { return !IsViewOnly() && IsTeamLeader(); 
 void CStrategyMenu::OnEnter() {
     EnterCommon();
     const int from = m_pFactory->m_previousMenu;
-    if (from == kNewsMenu) {
+    if (from == kStrategyNewsMenu) {
         CMenu::OnEnter();
         return;
     }
     CMenu::OnEnter();
-    m_nItemCount = kGroups;
+    m_nItemCount = StrategyRules::kGroups;
     m_nTouchList = 0;
     m_bCountDown = m_pHost->HasMultiplayer() && m_pHost->GetNetworkMode() != 0;
     if (m_bCountDown)
@@ -410,18 +404,18 @@ void CStrategyMenu::OnEnter() {
     if (from != kTuningMenu && from != kTacticsMenu) {
         const int setUp = SetUpFormation();
         if (int32_t* item = StrategyItem()) {
-            f = SavedFormation(item[kWordChosenFormation], setUp);
-            if (!IsFormation(item[kWordChosenFormation]))
-                item[kWordChosenFormation] = f;
-            item[kWordEntryFormation] = f;
+            f = StrategyRules::SavedFormation(item[StrategyRules::kWordChosenFormation], setUp);
+            if (!StrategyRules::IsFormation(item[StrategyRules::kWordChosenFormation]))
+                item[StrategyRules::kWordChosenFormation] = f;
+            item[StrategyRules::kWordEntryFormation] = f;
         } else {
-            f = IsFormation(setUp) ? setUp : 0;
+            f = StrategyRules::IsFormation(setUp) ? setUp : 0;
             edit.last = edit.current = f;
         }
         edit.cycling = false;
     }
-    m_nGroup = f / kSubs;
-    m_nSub = f % kSubs;
+    m_nGroup = f / StrategyRules::kSubs;
+    m_nSub = f % StrategyRules::kSubs;
     m_nFocus = m_nGroup;
     if (m_pPreview)
         m_pPreview->SelectFormation(f);
@@ -439,7 +433,7 @@ void CStrategyMenu::OnExit() {}
 
 void CStrategyMenu::ApplyBrowsed(int f, bool) {
     if (int32_t* item = StrategyItem())
-        item[kWordChosenFormation] = f;
+        item[StrategyRules::kWordChosenFormation] = f;
     else
         m_pFactory->m_strategy.current = f;
     CTeam* team = SideTeam();
@@ -460,7 +454,7 @@ void CStrategyMenu::OpenSubList() {
     m_nLevel = 1;
     m_nAnim = 0;
     m_nAnimStart = kListY + kRowStep * m_nGroup;
-    m_nItemCount = kSubs;
+    m_nItemCount = StrategyRules::kSubs;
     m_nFocus = m_nSub;
     m_nTouchList = 1;
     m_bShowBack = m_bShowNext = false;
@@ -471,7 +465,7 @@ void CStrategyMenu::CloseSubList() {
     m_nLevel = 0;
     m_nAnim = kAnimFrames;
     m_nAnimStart = kListY + kRowStep * m_nGroup;
-    m_nItemCount = kGroups;
+    m_nItemCount = StrategyRules::kGroups;
     m_nFocus = m_nGroup;
     m_nTouchList = 0;
     m_bShowBack = true;
@@ -483,17 +477,17 @@ void CStrategyMenu::MoveTo(bool down) {
         return;
     if (m_nFocus < 0)
         m_nFocus = down ? -1 : 0;
-    m_nFocus = TrueMod(m_nFocus + (down ? 1 : -1), m_nItemCount);
+    m_nFocus = StrategyRules::TrueMod(m_nFocus + (down ? 1 : -1), m_nItemCount);
     if (!CanBrowse())
         return;
     if (m_nLevel == 1) {
-        m_nSub = m_nFocus % kSubs;
+        m_nSub = m_nFocus % StrategyRules::kSubs;
     } else if (m_nFocus == m_nGroup) {
         if (m_nAnim <= 0)
             OpenSubList();
         return;
     } else {
-        m_nGroup = m_nFocus % kGroups;
+        m_nGroup = m_nFocus % StrategyRules::kGroups;
     }
     ApplyBrowsed(Formation(), down);
 }
@@ -560,12 +554,12 @@ void CStrategyMenu::Update() {
         return;
     }
     if (y - m_nDragY > 20 || m_nDragY - y > 20) {
-        const int last = m_nLevel == 0 ? kGroups - 1 : kSubs - 1;
+        const int last = m_nLevel == 0 ? StrategyRules::kGroups - 1 : StrategyRules::kSubs - 1;
         int focus = m_nFocus + (y > m_nDragY ? 1 : -1);
         focus = focus < 0 ? 0 : focus > last ? last : focus;
         if (focus != m_nFocus) {
             m_nFocus = focus;
-            m_pFactory->PlaySFX(kSfxMove);
+            m_pFactory->PlaySFX(kStrategySfxMove);
             if (m_nLevel == 0)
                 m_nGroup = focus;
             else
@@ -593,12 +587,13 @@ void CStrategyMenu::GoBack() {
     int f = 0;
     if (int32_t* item = StrategyItem()) {
         const CTeam* team = SideTeam();
-        f = RestoreFormation(item[kWordEntryFormation], item[kWordChosenFormation],
-                             team ? team->GetTeamInfo().formation : 0);
-        item[kWordChosenFormation] = item[kWordEntryFormation] = f;
+        f = StrategyRules::RestoreFormation(item[StrategyRules::kWordEntryFormation],
+                                            item[StrategyRules::kWordChosenFormation],
+                                            team ? team->GetTeamInfo().formation : 0);
+        item[StrategyRules::kWordChosenFormation] = item[StrategyRules::kWordEntryFormation] = f;
     } else {
         if (edit.last == -1) {
-            f = IsFormation(edit.current) ? edit.current : SetUpFormation();
+            f = StrategyRules::IsFormation(edit.current) ? edit.current : SetUpFormation();
         } else {
             f = edit.last;
             edit.current = f;
@@ -608,8 +603,8 @@ void CStrategyMenu::GoBack() {
     SetSetUpFormation(f);
     if (CTeam* team = SideTeam())
         team->LoadFormationInfo(f);
-    m_nGroup = f / kSubs;
-    m_nSub = f % kSubs;
+    m_nGroup = f / StrategyRules::kSubs;
+    m_nSub = f % StrategyRules::kSubs;
     WriteOffsets(m_entryOffsets);
     WriteOffsetWords(m_entryOffsets);
     edit.cycling = false;
@@ -625,13 +620,14 @@ void CStrategyMenu::DrawGroups(CGraphics* g) {
     ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
     CDevice* device = Device();
     char label[24];
-    for (int row = 0; row < kGroups; ++row) {
+    for (int row = 0; row < StrategyRules::kGroups; ++row) {
         const int y = kListY + kRowStep * row;
         const bool lit = row == m_nGroup;
-        FrameOrBox(g, sprite, lit ? kRowLitFrame : kRowFrame, SX(kListX), SY(y), SX(kRowW), SY(kRowH),
+        FrameOrBox(g, sprite, lit ? kStrategyRowLitFrame : kStrategyRowFrame, SX(kListX), SY(y), SX(kRowW), SY(kRowH),
                    lit ? 0xFFD8A020u : 0xC0203A78u);
-        GroupLabel(device ? device->GetFormationTable().GetFormationName(row * kSubs) : nullptr, label,
-                   sizeof(label));
+        StrategyRules::GroupLabel(device ? device->GetFormationTable().GetFormationName(row * StrategyRules::kSubs)
+                                         : nullptr,
+                                  label, sizeof(label));
         if (CFont* f = m_pFonts[2]) {
             f->SetFontColor(lit ? 4 : 5);
             f->DrawString(g, label, SX(kListX + kRowW / 2), SY(y + kRowH / 2), CGraphics::kHCenter | CGraphics::kVCenter);
@@ -644,8 +640,10 @@ void CStrategyMenu::DrawSubBox(CGraphics* g, int height) {
     CDevice* device = Device();
     char label[24];
     // The chosen group at the top of the list, the box under it.
-    FrameOrBox(g, sprite, kRowLitFrame, SX(kListX), SY(kListY), SX(kRowW), SY(kRowH), 0xFFD8A020u);
-    GroupLabel(device ? device->GetFormationTable().GetFormationName(m_nGroup * kSubs) : nullptr, label, sizeof(label));
+    FrameOrBox(g, sprite, kStrategyRowLitFrame, SX(kListX), SY(kListY), SX(kRowW), SY(kRowH), 0xFFD8A020u);
+    StrategyRules::GroupLabel(device ? device->GetFormationTable().GetFormationName(m_nGroup * StrategyRules::kSubs)
+                                     : nullptr,
+                              label, sizeof(label));
     if (CFont* f = m_pFonts[2]) {
         f->SetFontColor(4);
         f->DrawString(g, label, SX(kListX + kRowW / 2), SY(kListY + kRowH / 2), CGraphics::kHCenter | CGraphics::kVCenter);
@@ -660,7 +658,7 @@ void CStrategyMenu::DrawSubBox(CGraphics* g, int height) {
     if (height < kBoxH)
         return;
     ASprite* frame = m_pFactory->GetMenuSprite(MENU_SPRITE_BG);
-    for (int i = 0; i < kSubs; ++i) {
+    for (int i = 0; i < StrategyRules::kSubs; ++i) {
         const int y = kBoxY + 12 + kSubStep * i;
         const bool chosen = i == m_nSub;
         if (chosen) {
@@ -669,8 +667,9 @@ void CStrategyMenu::DrawSubBox(CGraphics* g, int height) {
             FrameOrBox(g, frame, kArrowLeftFrame, SX(kListX + 36), SY(y + kRowH / 2), 0, 0, 0);
             FrameOrBox(g, frame, kArrowRightFrame, SX(kListX + kRowW - 36), SY(y + kRowH / 2), 0, 0, 0);
         }
-        SubLabel(device ? device->GetFormationTable().GetFormationName(m_nGroup * kSubs + i) : nullptr, label,
-                 sizeof(label));
+        StrategyRules::SubLabel(
+            device ? device->GetFormationTable().GetFormationName(m_nGroup * StrategyRules::kSubs + i) : nullptr, label,
+            sizeof(label));
         if (CFont* f = m_pFonts[2]) {
             f->SetFontColor(chosen ? 4 : 0);
             f->DrawString(g, label, SX(kListX + kRowW / 2), SY(y + kRowH / 2), CGraphics::kHCenter | CGraphics::kVCenter);
@@ -681,7 +680,7 @@ void CStrategyMenu::DrawSubBox(CGraphics* g, int height) {
     static constexpr int kButtonText[2] = {2341, 238};
     static constexpr int kButtonX[2] = {kCancelX, kOkX};
     for (int b = 0; b < 2; ++b) {
-        FrameOrBox(g, buttons, kButtonFrame, SX(kButtonX[b]), SY(kButtonsY), SX(75), SY(34), 0xFF2A4C8Cu);
+        FrameOrBox(g, buttons, kStrategyButtonFrame, SX(kButtonX[b]), SY(kButtonsY), SX(75), SY(34), 0xFF2A4C8Cu);
         if (CFont* f = m_pFonts[2]) {
             f->SetFontColor(0);
             f->DrawString(g, kButtonText[b], SX(kButtonX[b]) + 80, SY(kButtonsY) + 32 - dy,
@@ -696,7 +695,7 @@ void CStrategyMenu::DrawAnimated(CGraphics* g) {
         // The chosen group's row slides up to the top of the list.
         ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
         const int y = m_nAnimStart - c * (m_nAnimStart - kListY) / 8;
-        FrameOrBox(g, sprite, kRowLitFrame, SX(kListX), SY(y), SX(kRowW), SY(kRowH), 0xFFD8A020u);
+        FrameOrBox(g, sprite, kStrategyRowLitFrame, SX(kListX), SY(y), SX(kRowW), SY(kRowH), 0xFFD8A020u);
         return;
     }
     DrawSubBox(g, (c - 8) * kBoxH / 8);
@@ -735,25 +734,31 @@ void CStrategyMenu::Describe(std::string& out) const {
 
 CStrategyTacticsMenu::CStrategyTacticsMenu(CMenuFactory* factory) : CStrategyPage(factory) { m_bShowNext = true; }
 
-int CStrategyTacticsMenu::GetItemText(int i) const { return i >= 0 && i < kRows ? Row(i).title : -1; }
-int CStrategyTacticsMenu::GetItemValueCount(int i) const { return i >= 0 && i < kRows ? Row(i).count : -1; }
-int CStrategyTacticsMenu::GetItemValue(int i) const { return i >= 0 && i < kRows ? m_values[i] : -1; }
-int CStrategyTacticsMenu::GetItemValueText(int i) const { return i >= 0 && i < kRows ? ValueText(i, m_values[i]) : -1; }
+int CStrategyTacticsMenu::GetItemText(int i) const {
+    return i >= 0 && i < StrategyRules::kRows ? StrategyRules::Row(i).title : -1;
+}
+int CStrategyTacticsMenu::GetItemValueCount(int i) const {
+    return i >= 0 && i < StrategyRules::kRows ? StrategyRules::Row(i).count : -1;
+}
+int CStrategyTacticsMenu::GetItemValue(int i) const { return i >= 0 && i < StrategyRules::kRows ? m_values[i] : -1; }
+int CStrategyTacticsMenu::GetItemValueText(int i) const {
+    return i >= 0 && i < StrategyRules::kRows ? StrategyRules::ValueText(i, m_values[i]) : -1;
+}
 
 void CStrategyTacticsMenu::SetItemValue(int i, int v) {
-    if (i < 0 || i >= kRows)
+    if (i < 0 || i >= StrategyRules::kRows)
         return;
-    m_values[i] = WrapValue(Row(i).count, v);
+    m_values[i] = StrategyRules::WrapValue(StrategyRules::Row(i).count, v);
 }
 
 void CStrategyTacticsMenu::OnEnter() {
     EnterCommon();
-    if (m_pFactory->m_previousMenu == kNewsMenu) {
+    if (m_pFactory->m_previousMenu == kStrategyNewsMenu) {
         CMenu::OnEnter();
         return;
     }
     CMenu::OnEnter();
-    m_nItemCount = kRows;
+    m_nItemCount = StrategyRules::kRows;
     m_nTouchList = 0;
     m_nFocus = 0;
     m_bCountDown = m_pHost->HasMultiplayer() && m_pHost->GetNetworkMode() != 0;
@@ -763,12 +768,14 @@ void CStrategyTacticsMenu::OnEnter() {
         m_pPreview->SetControlTeam(SideTeam());
     m_bShowNext = !IsViewOnly() && IsTeamLeader();
     CTeam* team = SideTeam();
-    if (const int32_t* item = StrategyItem(); item && team && item[kWordOfRow[0]] >= 0)
-        for (int r = 0; r < kRows; ++r)
-            team->SetTeamTactic(kTacticOfRow[r], TrueMod(item[kWordOfRow[r]], Row(r).count));
+    if (const int32_t* item = StrategyItem(); item && team && item[StrategyRules::kWordOfRow[0]] >= 0)
+        for (int r = 0; r < StrategyRules::kRows; ++r)
+            team->SetTeamTactic(
+                StrategyRules::kTacticOfRow[r],
+                StrategyRules::TrueMod(item[StrategyRules::kWordOfRow[r]], StrategyRules::Row(r).count));
     LoadPlayerTable();
-    for (int r = 0; r < kRows; ++r) {
-        const int t = team ? team->GetTeamTactic(kTacticOfRow[r]) : 0;
+    for (int r = 0; r < StrategyRules::kRows; ++r) {
+        const int t = team ? team->GetTeamTactic(StrategyRules::kTacticOfRow[r]) : 0;
         SetItemValue(r, t);
         m_entryTactics[r] = t;
     }
@@ -778,7 +785,7 @@ void CStrategyTacticsMenu::OnEnter() {
 void CStrategyTacticsMenu::OnExit() {}
 
 void CStrategyTacticsMenu::Step(int delta) {
-    if (!IsTeamLeader() || IsViewOnly() || m_nFocus < 0 || m_nFocus >= kRows)
+    if (!IsTeamLeader() || IsViewOnly() || m_nFocus < 0 || m_nFocus >= StrategyRules::kRows)
         return;
     SetItemValue(m_nFocus, GetItemValue(m_nFocus) + delta);
     UpdateOption();
@@ -789,11 +796,11 @@ void CStrategyTacticsMenu::UpdateOption() {
         return;
     CTeam* team = SideTeam();
     int32_t* item = StrategyItem();
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < StrategyRules::kRows; ++r) {
         if (team)
-            team->SetTeamTactic(kTacticOfRow[r], m_values[r]);
+            team->SetTeamTactic(StrategyRules::kTacticOfRow[r], m_values[r]);
         if (item)
-            item[kWordOfRow[r]] = m_values[r];
+            item[StrategyRules::kWordOfRow[r]] = m_values[r];
     }
 }
 
@@ -801,35 +808,36 @@ void CStrategyTacticsMenu::BackToDefault() {
     CMenuFactory::SStrategyEdit& edit = m_pFactory->m_strategy;
     CTeam* team = SideTeam();
     if (int32_t* item = StrategyItem()) {
-        const int f = RestoreFormation(item[kWordEntryFormation], item[kWordChosenFormation],
-                                       team ? team->GetTeamInfo().formation : 0);
-        item[kWordChosenFormation] = f;
+        const int f = StrategyRules::RestoreFormation(item[StrategyRules::kWordEntryFormation],
+                                                      item[StrategyRules::kWordChosenFormation],
+                                                      team ? team->GetTeamInfo().formation : 0);
+        item[StrategyRules::kWordChosenFormation] = f;
         SetSetUpFormation(f);
-        for (int r = 0; r < kRows; ++r)
-            item[kWordOfRow[r]] = m_entryTactics[r];
+        for (int r = 0; r < StrategyRules::kRows; ++r)
+            item[StrategyRules::kWordOfRow[r]] = m_entryTactics[r];
     } else {
         const int f = edit.last != -1 ? edit.last : edit.current;
-        if (IsFormation(f)) {
+        if (StrategyRules::IsFormation(f)) {
             SetSetUpFormation(f);
             edit.current = f;
         }
     }
     if (team) {
         team->LoadFormationInfo(SetUpFormation());
-        for (int r = 0; r < kRows; ++r)
-            team->SetTeamTactic(kTacticOfRow[r], m_entryTactics[r]);
+        for (int r = 0; r < StrategyRules::kRows; ++r)
+            team->SetTeamTactic(StrategyRules::kTacticOfRow[r], m_entryTactics[r]);
     }
 }
 
 void CStrategyTacticsMenu::OnItemMoveUp() {
     if (m_nItemCount > 0)
-        m_nFocus = TrueMod(m_nFocus - 1, m_nItemCount);
+        m_nFocus = StrategyRules::TrueMod(m_nFocus - 1, m_nItemCount);
 }
 
 void CStrategyTacticsMenu::OnItemMoveDown() {
     if (m_nItemCount > 0) {
-        m_nFocus = TrueMod(m_nFocus + 1, m_nItemCount);
-        m_pFactory->PlaySFX(kSfxMove);
+        m_nFocus = StrategyRules::TrueMod(m_nFocus + 1, m_nItemCount);
+        m_pFactory->PlaySFX(kStrategySfxMove);
     }
 }
 
@@ -872,12 +880,12 @@ void CStrategyTacticsMenu::DrawItems(CGraphics* g) {
     ASprite* frame = m_pFactory->GetMenuSprite(MENU_SPRITE_BG);
     const bool arrows = IsTeamLeader() && !IsViewOnly();
     const int dy = m_pHost->GetLanguageIndex() >= 6 ? 5 : 0;
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < StrategyRules::kRows; ++i) {
         const int y = kOptionY + kOptionStep * i;
         const bool focused = i == m_nFocus;
         if (focused)
-            FrameOrBox(g, sprite, kRowLitFrame, SX(kListX), SY(y + (kOptionH - kRowH) / 2), SX(kRowW), SY(kRowH),
-                       0xFFD8A020u);
+            FrameOrBox(g, sprite, kStrategyRowLitFrame, SX(kListX), SY(y + (kOptionH - kRowH) / 2), SX(kRowW),
+                       SY(kRowH), 0xFFD8A020u);
         else
             FrameOrBox(g, sprite, kOptionRowFrame, SX(kListX), SY(y), SX(kRowW), SY(kOptionH), 0xC0203A78u);
         if (arrows) {
@@ -904,7 +912,7 @@ void CStrategyTacticsMenu::DrawItems(CGraphics* g) {
 void CStrategyTacticsMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
     out += "values=";
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < StrategyRules::kRows; ++r) {
         out += r ? "," : "";
         out += std::to_string(m_values[r]);
     }
@@ -915,7 +923,7 @@ void CStrategyTacticsMenu::Describe(std::string& out) const {
 
 void CStrategyTuningMenu::OnEnter() {
     EnterCommon();
-    if (m_pFactory->m_previousMenu == kNewsMenu) {
+    if (m_pFactory->m_previousMenu == kStrategyNewsMenu) {
         CMenu::OnEnter();
         return;
     }
@@ -932,17 +940,19 @@ void CStrategyTuningMenu::OnEnter() {
     m_bShowBack = true;
     m_bShowNext = !IsViewOnly() && IsTeamLeader();
     if (int32_t* item = StrategyItem()) {
-        if (item[kWordEntryFormation] != item[kWordChosenFormation]) {
-            for (int w = 0; w < 2 * kOutfield; ++w)
-                item[kWordOffsets + w] = 0;
+        if (item[StrategyRules::kWordEntryFormation] != item[StrategyRules::kWordChosenFormation]) {
+            for (int w = 0; w < 2 * StrategyRules::kOutfield; ++w)
+                item[StrategyRules::kWordOffsets + w] = 0;
         }
         // The saved offsets are outside bytes: each is brought back onto the pitch.
         auto word = [item](int w) {
-            const int32_t v = item[kWordOffsets + w];
-            return static_cast<int16_t>(v < -kColumns ? -kColumns : v > kColumns ? kColumns : v);
+            const int32_t v = item[StrategyRules::kWordOffsets + w];
+            return static_cast<int16_t>(v < -StrategyRules::kColumns  ? -StrategyRules::kColumns
+                                        : v > StrategyRules::kColumns ? StrategyRules::kColumns
+                                                                      : v);
         };
         Offsets saved = {};
-        for (int s = 0; s < kOutfield; ++s) {
+        for (int s = 0; s < StrategyRules::kOutfield; ++s) {
             saved[s][0] = word(2 * s);
             saved[s][1] = word(2 * s + 1);
         }
@@ -964,10 +974,10 @@ void CStrategyTuningMenu::OnExit() {}
 
 bool CStrategyTuningMenu::SlotCell(int slot, int& column, int& row) const {
     const CTeam* team = SideTeam();
-    if (!team || slot < 0 || slot >= kOutfield)
+    if (!team || slot < 0 || slot >= StrategyRules::kOutfield)
         return false;
     const STeamSlotFormation& f = team->SlotFormation(slot);
-    CellOf(f.record[0], f.record[1], f.strategyOffset[0], f.strategyOffset[1], column, row);
+    StrategyRules::CellOf(f.record[0], f.record[1], f.strategyOffset[0], f.strategyOffset[1], column, row);
     return true;
 }
 
@@ -976,9 +986,9 @@ void CStrategyTuningMenu::TouchHeld(int x, int y) {
     m_nTouchY = y;
     if (m_nDragged >= 0)
         return;
-    for (int slot = 1; slot < kOutfield; ++slot) {
+    for (int slot = 1; slot < StrategyRules::kOutfield; ++slot) {
         int column = 0, row = 0;
-        if (SlotCell(slot, column, row) && MarkerHit(column, row, x, y)) {
+        if (SlotCell(slot, column, row) && StrategyRules::MarkerHit(column, row, x, y)) {
             m_nDragged = slot;
             m_nPressX = x;
             m_nPressY = y;
@@ -993,10 +1003,10 @@ void CStrategyTuningMenu::TouchReleased(int x, int y) {
     CTeam* team = SideTeam();
     if (team) {
         int column = 0, row = 0;
-        DropCell(x, y, column, row);
+        StrategyRules::DropCell(x, y, column, row);
         STeamSlotFormation& f = team->SlotFormation(m_nDragged);
-        f.strategyOffset[0] = column - kColumnCentre - f.record[0];
-        f.strategyOffset[1] = row - kRowCentre - f.record[1];
+        f.strategyOffset[0] = column - StrategyRules::kColumnCentre - f.record[0];
+        f.strategyOffset[1] = row - StrategyRules::kRowCentre - f.record[1];
     }
     m_nDragged = -1;
 }
@@ -1044,12 +1054,13 @@ void CStrategyTuningMenu::GoBack() {
     CMenuFactory::SStrategyEdit& edit = m_pFactory->m_strategy;
     if (int32_t* item = StrategyItem()) {
         const CTeam* team = SideTeam();
-        item[kWordChosenFormation] = RestoreFormation(item[kWordEntryFormation], item[kWordChosenFormation],
-                                                      team ? team->GetTeamInfo().formation : 0);
-        SetSetUpFormation(item[kWordChosenFormation]);
+        item[StrategyRules::kWordChosenFormation] = StrategyRules::RestoreFormation(
+            item[StrategyRules::kWordEntryFormation], item[StrategyRules::kWordChosenFormation],
+            team ? team->GetTeamInfo().formation : 0);
+        SetSetUpFormation(item[StrategyRules::kWordChosenFormation]);
     } else {
         const int f = edit.last != -1 ? edit.last : edit.current;
-        if (IsFormation(f)) {
+        if (StrategyRules::IsFormation(f)) {
             SetSetUpFormation(f);
             edit.current = f;
         }
@@ -1071,13 +1082,14 @@ void CStrategyTuningMenu::DrawBG(CGraphics* g) {
 
 void CStrategyTuningMenu::DrawItems(CGraphics* g) {
     ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
-    FrameOrBox(g, sprite, kPitchFrame, SX(kPitchX), SY(kPitchY), SX(kPitchW), SY(kPitchH), 0xFF2E8A3Cu);
+    FrameOrBox(g, sprite, kPitchFrame, SX(StrategyRules::kPitchX), SY(StrategyRules::kPitchY),
+               SX(StrategyRules::kPitchW), SY(StrategyRules::kPitchH), 0xFF2E8A3Cu);
     const CTeam* team = SideTeam();
     if (!team || !m_pPreview)
         return;
     CFont* font = m_pFonts[2];
-    int points[kOutfield][2] = {};
-    for (int slot = 1; slot < kOutfield; ++slot) {
+    int points[StrategyRules::kOutfield][2] = {};
+    for (int slot = 1; slot < StrategyRules::kOutfield; ++slot) {
         int& x = points[slot][0];
         int& y = points[slot][1];
         if (slot == m_nDragged) {
@@ -1086,7 +1098,7 @@ void CStrategyTuningMenu::DrawItems(CGraphics* g) {
         } else {
             int column = 0, row = 0;
             SlotCell(slot, column, row);
-            MarkerPoint(column, row, x, y);
+            StrategyRules::MarkerPoint(column, row, x, y);
         }
         const int line = team->SlotFormation(slot).line;
         m_pPreview->PaintPlayer(g, x, y, line < 0 || line > 3 ? 2 : line, false, true);
@@ -1100,12 +1112,13 @@ void CStrategyTuningMenu::DrawItems(CGraphics* g) {
     layout.order[1] = MarkNumbers::kAbove;
     layout.order[2] = MarkNumbers::kRight;
     layout.order[3] = MarkNumbers::kLeft;
-    layout.markHalf = kMarkHalf;
-    layout.inside = {SX(kPitchX) + kTuningLineInset, SY(kPitchY) + kTuningLineInset, SX(kPitchW) - 2 * kTuningLineInset,
-                     SY(kPitchH) - 2 * kTuningLineInset};
-    char numbers[kOutfield][12];
+    layout.markHalf = kStrategyMarkHalf;
+    layout.inside = {SX(StrategyRules::kPitchX) + kTuningLineInset, SY(StrategyRules::kPitchY) + kTuningLineInset,
+                     SX(StrategyRules::kPitchW) - 2 * kTuningLineInset,
+                     SY(StrategyRules::kPitchH) - 2 * kTuningLineInset};
+    char numbers[StrategyRules::kOutfield][12];
     const char* texts[MarkNumbers::kMaxMarks] = {};
-    for (int slot = 1; slot < kOutfield; ++slot) {
+    for (int slot = 1; slot < StrategyRules::kOutfield; ++slot) {
         const int member = m_pFactory->m_nSquadOrder[slot];
         std::snprintf(numbers[slot], sizeof(numbers[slot]), "%d",
                       member >= 0 && member < kSquad && m_players[member].shirtNumber ? m_players[member].shirtNumber
@@ -1122,14 +1135,14 @@ void CStrategyTuningMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
     out += "offsets=";
     const CTeam* team = SideTeam();
-    for (int s = 0; s < kOutfield; ++s) {
+    for (int s = 0; s < StrategyRules::kOutfield; ++s) {
         const int x = team ? team->SlotFormation(s).strategyOffset[0] : 0;
         const int y = team ? team->SlotFormation(s).strategyOffset[1] : 0;
         out += s ? ";" : "";
         out += std::to_string(x) + "," + std::to_string(y);
     }
     out += "\ncells=";
-    for (int s = 1; s < kOutfield; ++s) {
+    for (int s = 1; s < StrategyRules::kOutfield; ++s) {
         int column = 0, row = 0;
         SlotCell(s, column, row);
         out += s > 1 ? ";" : "";

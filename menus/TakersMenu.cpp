@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int kNewsMenu = 110;
-constexpr int kPauseMenu = 1;
-constexpr int kPauseWordRunning = 1;
-constexpr int kPauseWordPaused = 2;
+constexpr int kTakersNewsMenu = 110;
+constexpr int kTakersPauseMenu = 1;
+constexpr int kTakersPauseWordRunning = 1;
+constexpr int kTakersPauseWordPaused = 2;
 constexpr int kPlacementTakerStep = 3;
 
 bool IsSetPieceState(int state) { return state >= 6 && state <= 9; }
@@ -58,7 +58,7 @@ void CSelectKickPlayerMenu::OnEnter() {
         if (taker && taker->GetTeam() == m_pTeam && taker->GetSlot() >= 0 && taker->GetSlot() <= LastRow())
             m_nCursor = m_nEntryRow = taker->GetSlot();
     }
-    if (m_pFactory->m_previousMenu == kNewsMenu)
+    if (m_pFactory->m_previousMenu == kTakersNewsMenu)
         return;
     LoadFormation();
     m_nItemCount = 2;
@@ -150,15 +150,15 @@ void CSelectKickPlayerMenu::GoNext() {
                 ai->Services().camera->PopCameraMode();
             tm->SetPlacementState(kPlacementTakerStep);
         }
-        m_pFactory->ChangeMenu(kPauseMenu, 0);
+        m_pFactory->ChangeMenu(kTakersPauseMenu, 0);
         return;
     }
     IMatchPlayingState* match = m_pHost->GetMatchPlayingState();
-    if (match && match->GetPauseWord() == kPauseWordPaused) {
+    if (match && match->GetPauseWord() == kTakersPauseWordPaused) {
         m_pFactory->StopMusic();
         if (CSoundManager* sound = m_pHost->GetSoundManager())
             sound->Resume(0);
-        match->SetPauseWord(kPauseWordRunning);
+        match->SetPauseWord(kTakersPauseWordRunning);
         match->ClearPauseRequest();
         if (ai)
             ai->SetPaused(0, 0);
@@ -174,7 +174,7 @@ void CSelectKickPlayerMenu::GoNext() {
 
 void CSelectKickPlayerMenu::GoBack() {
     m_nCursor = m_nEntryRow;
-    m_pFactory->ChangeMenu(kPauseMenu, 0);
+    m_pFactory->ChangeMenu(kTakersPauseMenu, 0);
 }
 
 void CSelectKickPlayerMenu::UpdateTouchpad() {

@@ -23,6 +23,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFlags.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,17 +91,13 @@ int NoticeText(int mode, bool refused, bool sameTeam) {
 
 namespace {
 
-constexpr int kNewsMenu = 110;
+constexpr int kChoiceNewsMenu = 110;
 constexpr int kCue = 373;
 constexpr int kZQLeagueType = 17;
 // LEAGUE_GAMES_NUM: games of the first and second row of league types 6-16.
 constexpr int kLeagueGames[22] = {38, 46, 38, 42, 38, 42, 38, 38, 34, 34, 30, 0, 38, 0, 38, 0, 33, 0, 34, 0, 38, 0};
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
-
-CTournament* Tour() { return CTournament::GetTournament(); }
+CTournament* ChoiceTour() { return CTournament::GetTournament(); }
 
 } // namespace
 
@@ -121,7 +118,7 @@ int CCupTeamSelectionMenu::Load() {
 CMenuFactory::STeamInfoRecord& CCupTeamSelectionMenu::GetCurTeamValue() { return m_pFactory->m_teamInfo[2]; }
 
 int CCupTeamSelectionMenu::CurType() const {
-    const CTournament* t = Tour();
+    const CTournament* t = ChoiceTour();
     return t ? t->GetCurTourType() : -1;
 }
 
@@ -149,7 +146,7 @@ void CCupTeamSelectionMenu::UpdateTeamValueByArea(CMenuFactory::STeamInfoRecord&
         value.team = team == 0xFFFF ? -1 : team;
         return;
     }
-    const CTournament* t = Tour();
+    const CTournament* t = ChoiceTour();
     const int unlocked = t ? t->IsNewTeamUnlock() : 0;
     const int count = TeamChoice::AreaTeamCount(value.area, unlocked);
     if (count <= 0) {
@@ -186,13 +183,13 @@ void CCupTeamSelectionMenu::Cue() {
 }
 
 void CCupTeamSelectionMenu::OnEnter() {
-    if (m_pFactory->m_previousMenu == kNewsMenu)
+    if (m_pFactory->m_previousMenu == kChoiceNewsMenu)
         return;
     CMenu::OnEnter();
     const int mode = m_pFactory->m_nMode;
     const int from = m_pFactory->m_previousMenu;
     const int type = CurType();
-    CTournament* t = Tour();
+    CTournament* t = ChoiceTour();
     m_bMessage = m_bRefused = m_bSameTeam = false;
     m_nFocus = 0;
     m_nTouchList = 0;
@@ -390,7 +387,7 @@ void CCupTeamSelectionMenu::OnItemPageDown() { StepPage(1); }
 void CCupTeamSelectionMenu::StepIndex(int step) {
     Cue();
     CMenuFactory::STeamInfoRecord& rec = GetCurTeamValue();
-    const CTournament* t = Tour();
+    const CTournament* t = ChoiceTour();
     const int count = TeamChoice::AreaTeamCount(rec.area, t ? t->IsNewTeamUnlock() : 0);
     if (count > 0)
         rec.index = (rec.index + count + step) % count;
@@ -473,7 +470,7 @@ void CCupTeamSelectionMenu::GoNext() {
     // An empty cell or no side: nothing is confirmed.
     if (team < 0 && !m_bMessage)
         return;
-    CTournament* t = Tour();
+    CTournament* t = ChoiceTour();
     CMenuFactory::SEditorChoice& editor = m_pFactory->m_editor;
     switch (mode) {
     case 6: {
@@ -705,8 +702,8 @@ void CCupTeamSelectionMenu::GoBack() {
         break;
     case 10: {
         const int from = m_pFactory->m_previousMenu;
-        if (from == 43 || from == kNewsMenu) {
-            if (CTournament* t = Tour())
+        if (from == 43 || from == kChoiceNewsMenu) {
+            if (CTournament* t = ChoiceTour())
                 t->ExitTournament();
             m_pFactory->m_nMode = -1;
             Leave(43);

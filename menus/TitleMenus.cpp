@@ -19,6 +19,7 @@
 #include "menus/EndRules.h"
 #include "menus/MenuHost.h"
 #include "menus/WebLinks.h"
+#include "menus/MenuUnits.h"
 
 #include <algorithm>
 #include <string>
@@ -27,17 +28,12 @@ bool isHelp = false;
 
 namespace {
 
-constexpr int kStateSplash = 5;
-constexpr int kLanguageChinese = 6;
+constexpr int kTitleStateSplash = 5;
+constexpr int kTitleLanguageChinese = 6;
 // The language menu's Chinese name: its glyphs' ink a little taller than the Latin names' capitals, as
 // glyphs set beside Latin letters are, and lowered to their middle.
 constexpr float kChineseNameScale = 1.2f;
 constexpr int kChineseNameDrop = 6;
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
-
 
 void OpenLink(WebLinks::ELink link, int language) {
     const std::string url = WebLinks::Build(link, language);
@@ -62,8 +58,8 @@ void CLanguageMenu::OnEnter() {
     m_nItemCount = 7;
     m_nTouchList = 0;
     // The Chinese name comes from the Chinese table in the glyph font's 16-bit codes.
-    m_pHost->SetLanguageIndex(kLanguageChinese);
-    StringInGame::Load(kLanguageChinese);
+    m_pHost->SetLanguageIndex(kTitleLanguageChinese);
+    StringInGame::Load(kTitleLanguageChinese);
     const auto* wide = reinterpret_cast<const int16_t*>(StringInGame::GetText(247));
     int n = 0;
     for (; wide && wide[n] && n < 19; ++n)
@@ -122,7 +118,7 @@ void CLanguageMenu::GoNext() {
             appDebugLog("Menus", "the chosen language could not be saved: it is asked again at the next start");
     }
     StringInGame::Load(language);
-    if (language == kLanguageChinese) {
+    if (language == kTitleLanguageChinese) {
         for (int i = 0; i < 3; ++i)
             if (CFont* font = m_pHost->GetFont(i))
                 font->UpdateStringSize(StringInGame::GetText(0), true);
@@ -137,7 +133,7 @@ void CLanguageMenu::GoNext() {
     }
     if (CSoundManager* sound = m_pHost->GetSoundManager())
         sound->SetVolume(66);
-    m_pHost->SetGameState(kStateSplash);
+    m_pHost->SetGameState(kTitleStateSplash);
 }
 
 void CLanguageMenu::DrawItem(CGraphics* g, int item, int x0, int y0, bool focused) {
@@ -154,7 +150,7 @@ void CLanguageMenu::DrawItem(CGraphics* g, int item, int x0, int y0, bool focuse
     const int anchor = right ? (4 | 2) : (8 | 2);
     if (CFont* font = m_pFonts[4]) {
         font->SetFontColor(0);
-        if (item == kLanguageChinese) {
+        if (item == kTitleLanguageChinese) {
             font->SetCSFontSize();
             // The glyph sheet's large style is drawn smaller than the names' Latin font: scaled about its
             // anchor, the name stands as tall as the others beside it, and as they do on its row's middle
@@ -274,7 +270,7 @@ void CControlMenu::DrawBG(CGraphics* g) {
 void CControlMenu::DrawItems(CGraphics* g) {
     g->SetClip(SX(20), SY(50), SX(440), SY(235));
     const int lang = m_pHost->GetLanguageIndex();
-    const bool wide = lang == kLanguageChinese || lang == 16;
+    const bool wide = lang == kTitleLanguageChinese || lang == 16;
     const int first = std::max(0, (-m_nOffset - 235) / 60);
     for (int r = first; r <= std::min(first + 4, kRows - 1); ++r) {
         const int* row = kControlRows[r];

@@ -14,22 +14,18 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MenuUnits.h"
 
 namespace {
 
-constexpr int kMenuTitle = 0;
+constexpr int kTrainingMenuTitle = 0;
 constexpr int kMenuTeamChoice = 16;
 constexpr int kMenuLadderHub = 36;
 constexpr int kModeTraining = 6;
-constexpr int kStateMatch = 3;
+constexpr int kTrainingStateMatch = 3;
 // The answers' button (plain, pressed) of slot 11.
-constexpr int kButtonFrame = 8;
+constexpr int kTrainingButtonFrame = 8;
 constexpr int kButtonPressedFrame = 9;
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int ViewW() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
-int ViewH() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_HEIGHT) / SCALE_LEVEL_Y); }
 
 } // namespace
 
@@ -63,7 +59,7 @@ void CTrainingMenu::OnExit() {
 bool CTrainingMenu::StartFocusedMode() {
     if (m_nFocus == 3) {
         m_pHost->SetNextMatchType(0);
-        m_pFactory->ChangeMenu(kMenuTitle, 0);
+        m_pFactory->ChangeMenu(kTrainingMenuTitle, 0);
         return false;
     }
     if (m_nFocus < 0 || m_nFocus > 2)
@@ -81,7 +77,7 @@ bool CTrainingMenu::StartFocusedMode() {
         if (CDevice* device = ai->GetDevice())
             device->GetNewMatchInfo().careerStatus = 0;
     }
-    m_pHost->SetGameState(kStateMatch);
+    m_pHost->SetGameState(kTrainingStateMatch);
     return true;
 }
 
@@ -152,22 +148,22 @@ void CSubmitConfirmMenu::DrawBG(CGraphics* g) {
         const char* text = StringInGame::GetText(1430);
         font->SetFontColor(0);
         font->InitPage(text, SX(400));
-        font->DrawPage(g, text, ViewW() / 2 + 10, ViewH() / 2 - 100, 1 | 16, 4);
+        font->DrawPage(g, text, MenuWidth() / 2 + 10, MenuHeight() / 2 - 100, 1 | 16, 4);
     }
 }
 
 void CSubmitConfirmMenu::DrawItems(CGraphics* g) {
     static const int kAnswers[2] = {206, 207};
     ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
-    const int W = ViewW();
+    const int W = MenuWidth();
     for (int i = 0; i < 2; ++i) {
         const bool lit = i == m_nFocus || i == m_nTouchedItem;
-        const int w = bg ? bg->GetFrameWidth(kButtonFrame) : SX(80);
-        const int h = bg ? bg->GetFrameHeight(kButtonFrame) : SY(30);
+        const int w = bg ? bg->GetFrameWidth(kTrainingButtonFrame) : SX(80);
+        const int h = bg ? bg->GetFrameHeight(kTrainingButtonFrame) : SY(30);
         const int y = SY(160 + 45 * i) - h / 2;
         g->m_color = 0xFFFFFFFFu;
         if (bg)
-            bg->PaintFrame(g, lit ? kButtonPressedFrame : kButtonFrame, W / 2 - w / 2, y, 0, 0, 0);
+            bg->PaintFrame(g, lit ? kButtonPressedFrame : kTrainingButtonFrame, W / 2 - w / 2, y, 0, 0, 0);
         if (CFont* font = m_pFonts[4]) {
             font->SetFontColor(0);
             font->DrawString(g, kAnswers[i], W / 2, y + h / 2, 1 | 2);

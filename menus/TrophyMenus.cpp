@@ -20,6 +20,7 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/StandingsRules.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 
@@ -44,33 +45,31 @@ int Wrap(int i, int count) { return count > 0 ? ((i % count) + count) % count : 
 
 namespace {
 
-constexpr int kMenuGameModes = 11;
-constexpr int kMenuNews = 110;
-constexpr int kMenuMasterHub = 81;
-constexpr int kMenuLegendHub = 95;
+constexpr int kTrophyMenuGameModes = 11;
+constexpr int kTrophyMenuNews = 110;
+constexpr int kTrophyMenuMasterHub = 81;
+constexpr int kTrophyMenuLegendHub = 95;
 constexpr int kRows = 5;
 // Frames: the page tab (plain, current) and the panel's end caps of the interface sprite; the won
 // and not-won marks of slot 11; the rows' arrow of slot 10; the OK button of slot 11.
-constexpr int kTabFrame = 14;
+constexpr int kTrophyTabFrame = 14;
 constexpr int kTabCurrentFrame = 15;
 constexpr int kPanelTopFrame = 40;
 constexpr int kPanelBottomFrame = 41;
 constexpr int kNotWonFrame = 18;
 constexpr int kWonFrame = 19;
 constexpr int kRowArrowFrame = 6;
-constexpr int kOkFrame = 8;
-constexpr int kOkPressedFrame = 9;
+constexpr int kTrophyOkFrame = 8;
+constexpr int kTrophyOkPressedFrame = 9;
 // The no-trophy page's picture in the "Trophies" sprite.
 constexpr int kTrophyPictureFrame = 1;
 
-float VS() { return SCALE_LEVEL_BG_Y; }
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+float TrophyVS() { return SCALE_LEVEL_BG_Y; }
 
-void Log(const char* line) { appDebugLog("Menus", line); }
+void TrophyLog(const char* line) { appDebugLog("Menus", line); }
 
 // A layout point of the cabinet, or the default (design units) when the layout leaves it unset.
-void Point(const CMenuFactory* f, int n, int dx, int dy, int& x, int& y) {
+void TrophyPoint(const CMenuFactory* f, int n, int dx, int dy, int& x, int& y) {
     f->GetReferencePoint(CTrophiesMenu::kId, n, x, y);
     if (x == 0 && y == 0) {
         x = SX(dx);
@@ -78,20 +77,20 @@ void Point(const CMenuFactory* f, int n, int dx, int dy, int& x, int& y) {
     }
 }
 
-void PaintAt(ASprite* sprite, CGraphics* g, int frame, int x, int y) {
+void TrophyPaintAt(ASprite* sprite, CGraphics* g, int frame, int x, int y) {
     if (sprite)
         sprite->PaintFrame(g, frame, x, y, 0, 0, 0);
 }
 
-void Text(CFont* font, CGraphics* g, const char* text, int colour, int x, int y, int anchor) {
+void TrophyText(CFont* font, CGraphics* g, const char* text, int colour, int x, int y, int anchor) {
     if (!font || !text)
         return;
     font->SetFontColor(colour);
     font->DrawString(g, text, x, y, anchor);
 }
 
-void Text(CFont* font, CGraphics* g, int textId, int colour, int x, int y, int anchor) {
-    Text(font, g, StringInGame::GetText(textId), colour, x, y, anchor);
+void TrophyText(CFont* font, CGraphics* g, int textId, int colour, int x, int y, int anchor) {
+    TrophyText(font, g, StringInGame::GetText(textId), colour, x, y, anchor);
 }
 
 // The vertical place and the size of a competition's cup in the cabinet's light.
@@ -114,7 +113,7 @@ float CupScale(int cup) {
 }
 
 // A turn of 4096 steps in degrees.
-float Degrees(int steps) { return static_cast<float>(steps) * 360.0f / 4096.0f; }
+float TrophyDegrees(int steps) { return static_cast<float>(steps) * 360.0f / 4096.0f; }
 
 } // namespace
 
@@ -132,7 +131,7 @@ void CTrophiesMenu::ShowList() {
 }
 
 void CTrophiesMenu::OnEnter() {
-    if (m_pFactory->m_previousMenu != kMenuNews) {
+    if (m_pFactory->m_previousMenu != kTrophyMenuNews) {
         CMenu::OnEnter();
         m_nItemCount = Trophies::kPages;
         m_nPressedCommand = kCommandNone;
@@ -165,7 +164,8 @@ void CTrophiesMenu::LoadCup(int model) {
     auto mesh = std::make_unique<CM3DXMesh>();
     if (mesh->Load(name, m_pDevice, static_cast<CM3DTextureManager*>(nullptr), false) != kM3DOk) {
         if (!s_loggedMesh)
-            Log((std::string("the trophy model ") + name + " cannot be loaded: the cabinet shows no cup").c_str());
+            TrophyLog(
+                (std::string("the trophy model ") + name + " cannot be loaded: the cabinet shows no cup").c_str());
         s_loggedMesh = true;
         return;
     }
@@ -182,7 +182,8 @@ void CTrophiesMenu::LoadCup(int model) {
     auto texture = std::make_unique<CM3DTexture2>(name, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, MIPMAP_GENERATE, false);
     if (texture->IsMissing()) {
         if (!s_loggedTexture)
-            Log((std::string("the trophy texture ") + name + " cannot be loaded: the cup is drawn plain").c_str());
+            TrophyLog(
+                (std::string("the trophy texture ") + name + " cannot be loaded: the cup is drawn plain").c_str());
         s_loggedTexture = true;
         return;
     }
@@ -242,7 +243,10 @@ void CTrophiesMenu::GoNext() {
 void CTrophiesMenu::GoBack() {
     const CTournament* t = CTournament::GetTournament();
     const int type = t && t->IsInTournament() ? t->GetCurTourType() : -1;
-    m_pFactory->ChangeMenu(type == 18 ? kMenuMasterHub : type == 19 ? kMenuLegendHub : kMenuGameModes, 0);
+    m_pFactory->ChangeMenu(type == 18   ? kTrophyMenuMasterHub
+                           : type == 19 ? kTrophyMenuLegendHub
+                                        : kTrophyMenuGameModes,
+                           0);
 }
 
 void CTrophiesMenu::Update() {
@@ -282,16 +286,16 @@ void CTrophiesMenu::DrawTitle(CGraphics* g) {
 void CTrophiesMenu::DrawItems(CGraphics* g) {
     g->ResetClip();
     int px = 0, py = 0;
-    Point(m_pFactory, 0, 12, 70, px, py);
+    TrophyPoint(m_pFactory, 0, 12, 70, px, py);
     ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
     for (int i = 0; i < Trophies::kPages; ++i) {
         const int x = static_cast<int>(px - 5 * SCALE_LEVEL_BG_X);
-        const int y = static_cast<int>(py + 45 * i * VS());
+        const int y = static_cast<int>(py + 45 * i * TrophyVS());
         g->m_color = 0xFFFFFFFFu;
-        PaintAt(ui, g, i == m_page ? kTabCurrentFrame : kTabFrame, x, y);
+        TrophyPaintAt(ui, g, i == m_page ? kTabCurrentFrame : kTrophyTabFrame, x, y);
         // The tab's picture reaches 11 pixels above its point: the label sits on its middle.
-        const int tabW = ui ? ui->GetFrameWidth(kTabFrame) : SX(192);
-        Text(m_pFonts[4], g, Trophies::kPageName[i], 0, x + tabW / 2, y + 24, 1 | 2);
+        const int tabW = ui ? ui->GetFrameWidth(kTrophyTabFrame) : SX(192);
+        TrophyText(m_pFonts[4], g, Trophies::kPageName[i], 0, x + tabW / 2, y + 24, 1 | 2);
     }
     if (m_nTouchList == kViewDetail)
         DrawCupDetail(g);
@@ -301,20 +305,20 @@ void CTrophiesMenu::DrawItems(CGraphics* g) {
 
 void CTrophiesMenu::DrawCupList(CGraphics* g) {
     int px = 0, py = 0;
-    Point(m_pFactory, 1, 210, 40, px, py);
+    TrophyPoint(m_pFactory, 1, 210, 40, px, py);
     g->m_color = kMenuScreenColour;
     g->FillRect(px, py, SX(262), SY(246));
     g->m_color = kMenuLineColour;
     g->DrawRect(px, py, SX(262), SY(246));
     int ex = 0, ey = 0;
-    Point(m_pFactory, 7, 458, 44, ex, ey);
+    TrophyPoint(m_pFactory, 7, 458, 44, ex, ey);
     ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
     g->m_color = 0xFFFFFFFFu;
-    PaintAt(ui, g, kPanelTopFrame, ex, ey);
-    PaintAt(ui, g, kPanelBottomFrame, ex, ey + SY(220));
+    TrophyPaintAt(ui, g, kPanelTopFrame, ex, ey);
+    TrophyPaintAt(ui, g, kPanelBottomFrame, ex, ey + SY(220));
     int rx = 0, ry = 0;
-    Point(m_pFactory, 2, 212, 48, rx, ry);
-    const int step = static_cast<int>(40 * VS());
+    TrophyPoint(m_pFactory, 2, 212, 48, rx, ry);
+    const int step = static_cast<int>(40 * TrophyVS());
     const int count = Trophies::kCupCount[m_page];
     ASprite* marks = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
     ASprite* arrows = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
@@ -324,27 +328,28 @@ void CTrophiesMenu::DrawCupList(CGraphics* g) {
         g->DrawLine(x + SX(8), y + SY(26), x + SX(250), y + SY(26));
         const int cup = Trophies::kCupIndex[m_page][Trophies::Wrap(m_firstRow + i, count)];
         g->m_color = 0xFFFFFFFFu;
-        PaintAt(marks, g, m_hasTrophy[cup] ? kWonFrame : kNotWonFrame, x + SX(11), y + 2);
-        Text(m_pFonts[1], g, StandingsRules::CompetitionName(cup), 0, x + SX(41), y + SY(9), 4 | 2);
-        PaintAt(arrows, g, kRowArrowFrame, x + SX(235), y + 2);
+        TrophyPaintAt(marks, g, m_hasTrophy[cup] ? kWonFrame : kNotWonFrame, x + SX(11), y + 2);
+        TrophyText(m_pFonts[1], g, StandingsRules::CompetitionName(cup), 0, x + SX(41), y + SY(9), 4 | 2);
+        TrophyPaintAt(arrows, g, kRowArrowFrame, x + SX(235), y + 2);
     }
 }
 
 void CTrophiesMenu::DrawCupDetail(CGraphics* g) {
     int px = 0, py = 0;
-    Point(m_pFactory, 1, 210, 40, px, py);
-    const float vs = VS();
+    TrophyPoint(m_pFactory, 1, 210, 40, px, py);
+    const float vs = TrophyVS();
     g->m_color = kMenuScreenColour;
     g->FillRect(px, py, SX(262), SY(246));
     g->m_color = kMenuLineColour;
     g->DrawRect(px, py, SX(262), SY(246));
     g->DrawLine(px + SX(8), py + SY(26), SX(460), py + SY(26));
     g->m_color = 0xFFFFFFFFu;
-    PaintAt(m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02), g, kRowArrowFrame, px + SX(235), py + static_cast<int>(2 * vs));
-    Text(m_pFonts[1], g, StandingsRules::CompetitionName(m_currentCup), 5, px + SX(41), py + SY(9), 4 | 2);
+    TrophyPaintAt(m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02), g, kRowArrowFrame, px + SX(235),
+                  py + static_cast<int>(2 * vs));
+    TrophyText(m_pFonts[1], g, StandingsRules::CompetitionName(m_currentCup), 5, px + SX(41), py + SY(9), 4 | 2);
     ASprite* marks = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
     if (!m_hasCurrentTrophy) {
-        PaintAt(marks, g, kNotWonFrame, px + SX(11), py + static_cast<int>(2 * vs));
+        TrophyPaintAt(marks, g, kNotWonFrame, px + SX(11), py + static_cast<int>(2 * vs));
         if (CFont* font = m_pFonts[1]) {
             const char* text = StringInGame::GetText(236);
             font->SetFontColor(0);
@@ -354,7 +359,7 @@ void CTrophiesMenu::DrawCupDetail(CGraphics* g) {
         }
         return;
     }
-    PaintAt(marks, g, kWonFrame, px + SX(11), py + static_cast<int>(2 * vs));
+    TrophyPaintAt(marks, g, kWonFrame, px + SX(11), py + static_cast<int>(2 * vs));
     const CTournament* t = CTournament::GetTournament();
     if (!t)
         return;
@@ -363,15 +368,15 @@ void CTrophiesMenu::DrawCupDetail(CGraphics* g) {
     if (info.TeamId() >= static_cast<unsigned>(kTeamCount) || info.MatchLength() > 3 || info.Difficulty() > 4)
         return;
     int wx = 0, wy = 0;
-    Point(m_pFactory, 3, 330, 120, wx, wy);
+    TrophyPoint(m_pFactory, 3, 330, 120, wx, wy);
     const int line = static_cast<int>(20 * vs);
     const int team = static_cast<int>(info.TeamId());
     m_pFactory->DrawFlag(g, team, wx - SX(4), wy - SY(40));
-    Text(m_pFonts[1], g, CDataBase::GetTeamName(team), 0, wx, wy + SY(20), 4 | 2);
-    Text(m_pFonts[1], g, 99, 5, wx, wy + SY(20) + line, 4 | 2);
-    Text(m_pFonts[1], g, 22 + info.MatchLength(), 0, wx, wy + SY(20) + 2 * line, 4 | 2);
-    Text(m_pFonts[1], g, 100, 5, wx, wy + SY(20) + 3 * line, 4 | 2);
-    Text(m_pFonts[1], g, 26 + info.Difficulty(), 0, wx, wy + SY(20) + 4 * line, 4 | 2);
+    TrophyText(m_pFonts[1], g, CDataBase::GetTeamName(team), 0, wx, wy + SY(20), 4 | 2);
+    TrophyText(m_pFonts[1], g, 99, 5, wx, wy + SY(20) + line, 4 | 2);
+    TrophyText(m_pFonts[1], g, 22 + info.MatchLength(), 0, wx, wy + SY(20) + 2 * line, 4 | 2);
+    TrophyText(m_pFonts[1], g, 100, 5, wx, wy + SY(20) + 3 * line, 4 | 2);
+    TrophyText(m_pFonts[1], g, 26 + info.Difficulty(), 0, wx, wy + SY(20) + 4 * line, 4 | 2);
 }
 
 void CTrophiesMenu::Draw3D() {
@@ -416,8 +421,8 @@ void CTrophiesMenu::RenderCup() {
         const float s = CupScale(m_currentCup);
         g_pGL->glTranslatef(-0.32f, CupHeight(m_currentCup), -4.0f);
         g_pGL->glScalef(s, s, 1.5f);
-        g_pGL->glRotatef(Degrees(30), 0, 0, 1);
-        g_pGL->glRotatef(Degrees(m_cupAngle), 0, 1, 0);
+        g_pGL->glRotatef(TrophyDegrees(30), 0, 0, 1);
+        g_pGL->glRotatef(TrophyDegrees(m_cupAngle), 0, 1, 0);
         if (m_cupTexture)
             g_pGL->glColor4f(1, 1, 1, 1);
         else
@@ -457,10 +462,10 @@ void CTrophyNoneMenu::OnExit() { m_pFactory->ReleaseMenuSprite(MENU_SPRITE_TROPH
 
 void CTrophyNoneMenu::GoNext() {
     if (m_nFocus == 0)
-        m_pFactory->ChangeMenu(kMenuGameModes, 0);
+        m_pFactory->ChangeMenu(kTrophyMenuGameModes, 0);
 }
 
-void CTrophyNoneMenu::GoBack() { m_pFactory->ChangeMenu(kMenuGameModes, 0); }
+void CTrophyNoneMenu::GoBack() { m_pFactory->ChangeMenu(kTrophyMenuGameModes, 0); }
 
 void CTrophyNoneMenu::DrawItems(CGraphics* g) {
     const int W = GL_VIEWPORT_WIDTH;
@@ -473,19 +478,19 @@ void CTrophyNoneMenu::DrawItems(CGraphics* g) {
     if (trophies)
         trophies->PaintFrame(g, kTrophyPictureFrame, W / 2 - trophies->GetFrameWidth(kTrophyPictureFrame) / 2, SY(64), 0,
                              0, 0);
-    Text(m_pFonts[4], g, 2138, 5, W / 2, SY(150), 1 | 2);
+    TrophyText(m_pFonts[4], g, 2138, 5, W / 2, SY(150), 1 | 2);
     // The points label carries the points of the achievement named above it, as the notice does.
-    Text(m_pFonts[4], g, 2136, 5, W / 2 + SX(12), SY(170), 8 | 2);
+    TrophyText(m_pFonts[4], g, 2136, 5, W / 2 + SX(12), SY(170), 8 | 2);
     if (CFont* font = m_pFonts[4])
         font->DrawNumber(g, CMyAchievement::kPoints[0][0], W / 2 + SX(18), SY(170), 2);
-    Text(m_pFonts[1], g, 2168, 0, W / 2, SY(190), 1 | 2);
-    Text(m_pFonts[1], g, 2137, 0, W / 2, SY(210), 1 | 2);
+    TrophyText(m_pFonts[1], g, 2168, 0, W / 2, SY(190), 1 | 2);
+    TrophyText(m_pFonts[1], g, 2137, 0, W / 2, SY(210), 1 | 2);
     ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
     const bool lit = m_nFocus == 0 || m_nTouchedItem == 0;
-    const int bw = bg ? bg->GetFrameWidth(kOkFrame) : SX(80);
+    const int bw = bg ? bg->GetFrameWidth(kTrophyOkFrame) : SX(80);
     const int bx = (W - bw) / 2, by = SY(249);
-    PaintAt(bg, g, lit ? kOkPressedFrame : kOkFrame, bx, by);
-    Text(m_pFonts[2], g, 238, 0, bx + bw / 2, by + (bg ? bg->GetFrameHeight(kOkFrame) / 2 : SY(10)), 1 | 2);
+    TrophyPaintAt(bg, g, lit ? kTrophyOkPressedFrame : kTrophyOkFrame, bx, by);
+    TrophyText(m_pFonts[2], g, 238, 0, bx + bw / 2, by + (bg ? bg->GetFrameHeight(kTrophyOkFrame) / 2 : SY(10)), 1 | 2);
 }
 
 void RegisterTrophyMenus() {

@@ -13,22 +13,19 @@
 #include "menus/ReplayMenus.h"
 #include "online/OnlineManager.h"
 #include "present/ReplaySave.h"
+#include "menus/MenuUnits.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr int kMenuList = 106;
+constexpr int kUploadReplayMenuList = 106;
 constexpr int kSfxForm = 373;
-constexpr unsigned kPanelColour = 0xff533d85u;
+constexpr unsigned kUploadReplayPanelColour = 0xff533d85u;
 // Default texts of rows 2 and 3 in the wide-glyph languages, where the text table's may not fit.
 constexpr const char* kWideDefaults[2] = {"Eleven", "Eleven Replay Video"};
 constexpr int kDefaultText[CUploadReplayMenu::kRows] = {-1, -1, 74, 2249};
-
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
-int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
 
 COnlineStageYoutube* Stage() { return COnlineManager::GetYoutubeStage(); }
 
@@ -143,7 +140,8 @@ void CUploadReplayMenu::Update() {
         if (StepFailed()) {
             m_nState = kResult;
         } else if (m_nState == kSendingInfo) {
-            const CSelectReplayMenu* list = dynamic_cast<const CSelectReplayMenu*>(m_pFactory->GetMenu(kMenuList));
+            const CSelectReplayMenu* list =
+                dynamic_cast<const CSelectReplayMenu*>(m_pFactory->GetMenu(kUploadReplayMenuList));
             const uint8_t* replay = list ? list->UploadReplay() : nullptr;
             m_nState = kSendingData;
             stage->AddVideoData(replay, replay ? static_cast<int>(CReplaySave::kSlotBytes) : 0);
@@ -218,7 +216,7 @@ void CUploadReplayMenu::GoNext() {
             m_bShowBack = true;
             return;
         }
-        m_pFactory->ChangeMenu(kMenuList, 0);
+        m_pFactory->ChangeMenu(kUploadReplayMenuList, 0);
     }
 }
 
@@ -228,7 +226,7 @@ void CUploadReplayMenu::GoBack() {
         return;
     }
     if (m_bShowBack)
-        m_pFactory->ChangeMenu(kMenuList, 0);
+        m_pFactory->ChangeMenu(kUploadReplayMenuList, 0);
 }
 
 void CUploadReplayMenu::ReferencePoint(int point, int& x, int& y) const {
@@ -245,7 +243,7 @@ void CUploadReplayMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     int x = 0, y = 0;
     ReferencePoint(0, x, y);
-    g->m_color = kPanelColour;
+    g->m_color = kUploadReplayPanelColour;
     g->FillRect(x, y, SX(395), SY(245));
 }
 

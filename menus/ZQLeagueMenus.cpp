@@ -22,8 +22,6 @@
 
 #include <cstdio>
 
-using namespace ZQLeagueDraw;
-
 namespace {
 
 constexpr int kItemText[5] = {107, 1414, 2007, 1422, 1415};
@@ -48,7 +46,7 @@ void CZQRuleMenu::OnEnter() {
     m_bShowBack = true;
     CFont* font = m_pFonts[2];
     const char* text = StringInGame::GetText(kRulesText);
-    m_textLines = font && text ? font->InitPage(text, SX(312)) : 0;
+    m_textLines = font && text ? font->InitPage(text, ZQLeagueDraw::SX(312)) : 0;
 }
 
 void CZQRuleMenu::UpdateTouchpad() {
@@ -77,7 +75,8 @@ void CZQRuleMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     if (!g)
         return;
-    CMenuFactory::DrawPanel(g, SX(70), SY(60), SX(339), SY(214));
+    CMenuFactory::DrawPanel(g, ZQLeagueDraw::SX(70), ZQLeagueDraw::SY(60), ZQLeagueDraw::SX(339),
+                            ZQLeagueDraw::SY(214));
     g->m_color = 0xFFFFFFFFu;
 }
 
@@ -87,12 +86,12 @@ void CZQRuleMenu::DrawItems(CGraphics* g) {
     if (!g || !font || !text)
         return;
     const float vs = SCALE_LEVEL_BG_Y;
-    g->SetClip(SX(75), SY(73), SX(332), SY(189));
+    g->SetClip(ZQLeagueDraw::SX(75), ZQLeagueDraw::SY(73), ZQLeagueDraw::SX(332), ZQLeagueDraw::SY(189));
     font->SetFontColor(0);
-    font->InitPage(text, SX(302));
-    font->DrawPage(g, text, SX(85), static_cast<int>(static_cast<float>(m_textScroll + 70) * vs), 20, 10);
-    font->DrawPage(g, text, SX(85), static_cast<int>(static_cast<float>(16 * m_textLines + m_textScroll + 198) * vs),
-                   20, 10);
+    font->InitPage(text, ZQLeagueDraw::SX(302));
+    font->DrawPage(g, text, ZQLeagueDraw::SX(85), static_cast<int>(static_cast<float>(m_textScroll + 70) * vs), 20, 10);
+    font->DrawPage(g, text, ZQLeagueDraw::SX(85),
+                   static_cast<int>(static_cast<float>(16 * m_textLines + m_textScroll + 198) * vs), 20, 10);
     g->ResetClip();
 }
 
@@ -216,7 +215,7 @@ void CZQLeagueMainMenu::DrawBG(CGraphics* g) {
     if (!g)
         return;
     int px = 0, py = 0;
-    Point(m_pFactory, 36, 0, 209, 40, px, py);
+    ZQLeagueDraw::Point(m_pFactory, 36, 0, 209, 40, px, py);
     CMenuFactory::DrawHubPanels(g, px, py, 0x80000000u);
 }
 
@@ -230,18 +229,18 @@ void CZQLeagueMainMenu::DrawItems(CGraphics* g) {
     const float vs = SCALE_LEVEL_BG_Y;
     // The user's club.
     int tx = 0, ty = 0;
-    Point(m_pFactory, 36, 1, 100, 90, tx, ty);
+    ZQLeagueDraw::Point(m_pFactory, 36, 1, 100, 90, tx, ty);
     if (league) {
         const int team = league->GetMyTeamId();
         g->m_color = 0xFFFFFFFFu;
-        m_pFactory->DrawBigFlag(g, team, tx - SX(20), ty - SY(40), 20);
+        m_pFactory->DrawBigFlag(g, team, tx - ZQLeagueDraw::SX(20), ty - ZQLeagueDraw::SY(40), 20);
         // The name centred under the flag, inside the left panel.
-        m_pFactory->DrawScrollingName(g, CDataBase::GetTeamName(team), tx - SX(80), ty, SX(170), SY(30), 3, 0xFFFFFFFFu,
-                                      1, false, 0);
+        m_pFactory->DrawScrollingName(g, CDataBase::GetTeamName(team), tx - ZQLeagueDraw::SX(80), ty,
+                                      ZQLeagueDraw::SX(170), ZQLeagueDraw::SY(30), 3, 0xFFFFFFFFu, 1, false, 0);
     }
     // The items.
     int ix = 0, iy = 0;
-    Point(m_pFactory, 36, 2, 20, 120, ix, iy);
+    ZQLeagueDraw::Point(m_pFactory, 36, 2, 20, 120, ix, iy);
     const int row = static_cast<int>(27 * vs);
     ASprite* buttons = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
     for (int i = 0; i < m_nItemCount && i < 5; ++i) {
@@ -251,25 +250,26 @@ void CZQLeagueMainMenu::DrawItems(CGraphics* g) {
             buttons->PaintFrame(g, lit ? 3 : 4, ix, iy + row * i, 0, 0, 0);
         if (f2) {
             f2->SetFontColor(lit ? 0 : 5);
-            f2->DrawString(g, kItemText[i], SX(108), static_cast<int>(static_cast<float>(iy) + 5 * vs) + 5 + row * i +
-                                                         (lang == 16 ? 5 : 0),
-                           1);
+            f2->DrawString(g, kItemText[i], ZQLeagueDraw::SX(108),
+                           static_cast<int>(static_cast<float>(iy) + 5 * vs) + 5 + row * i + (lang == 16 ? 5 : 0), 1);
         }
     }
     if (f2) {
         f2->SetFontColor(5);
-        f2->DrawString(g, 107, SX(219), SY(50), 4);
+        f2->DrawString(g, 107, ZQLeagueDraw::SX(219), ZQLeagueDraw::SY(50), 4);
     }
     if (f1) {
         f1->SetFontColor(5);
         // The round at the right of the panel's head, clear of the title bar's ball.
-        DrawLabelNumber(g, f1, 1460, Round() + 1, SX(459), StringInGame::IsWideLanguage(lang) ? SY(48) : SY(50), 8);
+        ZQLeagueDraw::DrawLabelNumber(g, f1, 1460, Round() + 1, ZQLeagueDraw::SX(459),
+                                      StringInGame::IsWideLanguage(lang) ? ZQLeagueDraw::SY(48) : ZQLeagueDraw::SY(50),
+                                      8);
     }
     DrawNextMatch(g);
     if (f1 && league) {
         f1->SetFontColor(0);
-        DrawLabelNumber(g, f1, kPendingText, league->GetScore(), SX(435),
-                        SY(130) - (StringInGame::IsWideLanguage(lang) ? 8 : 0), 40);
+        ZQLeagueDraw::DrawLabelNumber(g, f1, ZQLeagueDraw::kPendingText, league->GetScore(), ZQLeagueDraw::SX(435),
+                                      ZQLeagueDraw::SY(130) - (StringInGame::IsWideLanguage(lang) ? 8 : 0), 40);
     }
     DrawInfoZone(g);
 }
@@ -290,16 +290,16 @@ void CZQLeagueMainMenu::DrawNextMatch(CGraphics* g) {
             break;
         }
     f->SetFontColor(0);
-    f->DrawString(g, CDataBase::GetTeamAbbrName(fixture.home), SX(280), SY(85), 20);
-    f->DrawString(g, "-", SX(340), SY(85), 20);
-    f->DrawString(g, CDataBase::GetTeamAbbrName(fixture.away), SX(395), SY(85), 24);
+    f->DrawString(g, CDataBase::GetTeamAbbrName(fixture.home), ZQLeagueDraw::SX(280), ZQLeagueDraw::SY(85), 20);
+    f->DrawString(g, "-", ZQLeagueDraw::SX(340), ZQLeagueDraw::SY(85), 20);
+    f->DrawString(g, CDataBase::GetTeamAbbrName(fixture.away), ZQLeagueDraw::SX(395), ZQLeagueDraw::SY(85), 24);
     g->m_color = 0xFFFFFFFFu;
-    m_pFactory->DrawFlag(g, fixture.home, SX(220), SY(70));
-    m_pFactory->DrawFlag(g, fixture.away, SX(410), SY(70));
+    m_pFactory->DrawFlag(g, fixture.home, ZQLeagueDraw::SX(220), ZQLeagueDraw::SY(70));
+    m_pFactory->DrawFlag(g, fixture.away, ZQLeagueDraw::SX(410), ZQLeagueDraw::SY(70));
 }
 
 void CZQLeagueMainMenu::DrawInfoZone(CGraphics* g) {
-    g->SetClip(SX(201), SY(147), SX(274), SY(126));
+    g->SetClip(ZQLeagueDraw::SX(201), ZQLeagueDraw::SY(147), ZQLeagueDraw::SX(274), ZQLeagueDraw::SY(126));
     DrawNextMatchInfo(g);
     g->ResetClip();
 }
@@ -311,11 +311,11 @@ void CZQLeagueMainMenu::DrawNextMatchInfo(CGraphics* g) {
     const int o = m_resultsScroll;
     if (f2) {
         f2->SetFontColor(5);
-        f2->DrawString(g, 2066, SX(326), static_cast<int>(static_cast<float>(o) * vs), 1);
+        f2->DrawString(g, 2066, ZQLeagueDraw::SX(326), static_cast<int>(static_cast<float>(o) * vs), 1);
     }
     const int pitch = static_cast<int>(32 * vs);
     const int n = static_cast<int>(m_cycle.size());
-    const int zoneTop = SY(147) - pitch, zoneBottom = SY(147 + 126);
+    const int zoneTop = ZQLeagueDraw::SY(147) - pitch, zoneBottom = ZQLeagueDraw::SY(147 + 126);
     for (int k = 1; k <= n && f1; ++k) {
         const int y = k * pitch + static_cast<int>(static_cast<float>(o) * vs);
         if (y < zoneTop)
@@ -325,16 +325,16 @@ void CZQLeagueMainMenu::DrawNextMatchInfo(CGraphics* g) {
         const MatchResult& m = m_cycle[static_cast<size_t>(k - 1)];
         const int ty = y + static_cast<int>(10 * vs);
         f1->SetFontColor(0);
-        f1->DrawString(g, CDataBase::GetTeamAbbrName(m.home), SX(275), ty, 20);
-        f1->DrawString(g, "-", SX(340), ty, 20);
-        f1->DrawString(g, CDataBase::GetTeamAbbrName(m.away), SX(400), ty, 24);
+        f1->DrawString(g, CDataBase::GetTeamAbbrName(m.home), ZQLeagueDraw::SX(275), ty, 20);
+        f1->DrawString(g, "-", ZQLeagueDraw::SX(340), ty, 20);
+        f1->DrawString(g, CDataBase::GetTeamAbbrName(m.away), ZQLeagueDraw::SX(400), ty, 24);
         if (m.homeGoals >= 0 && m.awayGoals >= 0) {
-            f1->DrawNumber(g, ResultGoals::Goals(m, 0), SX(330), ty, 24);
-            f1->DrawNumber(g, ResultGoals::Goals(m, 1), SX(355), ty, 20);
+            f1->DrawNumber(g, ResultGoals::Goals(m, 0), ZQLeagueDraw::SX(330), ty, 24);
+            f1->DrawNumber(g, ResultGoals::Goals(m, 1), ZQLeagueDraw::SX(355), ty, 20);
         }
         g->m_color = 0xFFFFFFFFu;
-        m_pFactory->DrawFlag(g, m.home, SX(220), y + 1);
-        m_pFactory->DrawFlag(g, m.away, SX(410), y + 1);
+        m_pFactory->DrawFlag(g, m.home, ZQLeagueDraw::SX(220), y + 1);
+        m_pFactory->DrawFlag(g, m.away, ZQLeagueDraw::SX(410), y + 1);
     }
     if (ZQLeague::ResultsRestart(o, n))
         m_resultsScroll = ZQLeague::kResultsStart;
@@ -405,21 +405,21 @@ void CZQLeagueCalendarMenu::DrawItems(CGraphics* g) {
         return;
     const float vs = SCALE_LEVEL_BG_Y;
     const int lang = m_pHost->GetLanguageIndex();
-    CMenuFactory::DrawPanel(g, SX(9), SY(40), SX(462), SY(246));
-    g->m_color = kLeagueLine;
-    g->DrawRect(SX(9), SY(40), SX(462), SY(246));
-    g->DrawLine(SX(9), SY(66), SX(471), SY(66));
+    CMenuFactory::DrawPanel(g, ZQLeagueDraw::SX(9), ZQLeagueDraw::SY(40), ZQLeagueDraw::SX(462), ZQLeagueDraw::SY(246));
+    g->m_color = ZQLeagueDraw::kLeagueLine;
+    g->DrawRect(ZQLeagueDraw::SX(9), ZQLeagueDraw::SY(40), ZQLeagueDraw::SX(462), ZQLeagueDraw::SY(246));
+    g->DrawLine(ZQLeagueDraw::SX(9), ZQLeagueDraw::SY(66), ZQLeagueDraw::SX(471), ZQLeagueDraw::SY(66));
     g->m_color = 0xFFFFFFFFu;
-    m_pFactory->DrawTitleBand(g, SX(240), SY(43));
+    m_pFactory->DrawTitleBand(g, ZQLeagueDraw::SX(240), ZQLeagueDraw::SY(43));
     ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
     if (CFont* f2 = m_pFonts[2]) {
         f2->SetFontColor(0);
-        f2->DrawString(g, 1505, SX(240), SY(61) - (lang == 16 ? 5 : 0), 3);
+        f2->DrawString(g, 1505, ZQLeagueDraw::SX(240), ZQLeagueDraw::SY(61) - (lang == 16 ? 5 : 0), 3);
     }
     CFont* f = m_pFonts[1];
     const int rows = static_cast<int>(m_rows.size());
     const int s = m_listScroll;
-    g->SetClip(SX(55), SY(92), SX(397), SY(173));
+    g->SetClip(ZQLeagueDraw::SX(55), ZQLeagueDraw::SY(92), ZQLeagueDraw::SX(397), ZQLeagueDraw::SY(173));
     for (int i = 0; i < rows && f; ++i) {
         const int t = 35 * (i + 1);
         const int y = static_cast<int>(static_cast<float>(s + t + 25) * vs);
@@ -429,32 +429,32 @@ void CZQLeagueCalendarMenu::DrawItems(CGraphics* g) {
             break;
         const MatchResult& m = m_rows[static_cast<size_t>(i)];
         f->SetFontColor(0);
-        DrawLabelNumber(g, f, 1460, m_firstRound + i + 1, SX(70), y, 20);
-        f->DrawString(g, CDataBase::GetTeamAbbrName(m.home), SX(220), y, 20);
-        f->DrawString(g, "-", SX(290), y, 20);
-        f->DrawString(g, CDataBase::GetTeamAbbrName(m.away), SX(330), y, 20);
+        ZQLeagueDraw::DrawLabelNumber(g, f, 1460, m_firstRound + i + 1, ZQLeagueDraw::SX(70), y, 20);
+        f->DrawString(g, CDataBase::GetTeamAbbrName(m.home), ZQLeagueDraw::SX(220), y, 20);
+        f->DrawString(g, "-", ZQLeagueDraw::SX(290), y, 20);
+        f->DrawString(g, CDataBase::GetTeamAbbrName(m.away), ZQLeagueDraw::SX(330), y, 20);
         if (m.homeGoals >= 0 && m.awayGoals >= 0) {
-            f->DrawNumber(g, ResultGoals::Goals(m, 0), SX(285), y, 24);
-            f->DrawNumber(g, ResultGoals::Goals(m, 1), SX(300), y, 20);
+            f->DrawNumber(g, ResultGoals::Goals(m, 0), ZQLeagueDraw::SX(285), y, 24);
+            f->DrawNumber(g, ResultGoals::Goals(m, 1), ZQLeagueDraw::SX(300), y, 20);
         }
         g->m_color = 0xFFFFFFFFu;
         const int fy = 5 + static_cast<int>(static_cast<float>(s + t + 15) * vs);
-        m_pFactory->DrawFlag(g, m.home, SX(165), fy);
-        m_pFactory->DrawFlag(g, m.away, SX(370), fy);
-        g->m_color = kLeagueLine;
+        m_pFactory->DrawFlag(g, m.home, ZQLeagueDraw::SX(165), fy);
+        m_pFactory->DrawFlag(g, m.away, ZQLeagueDraw::SX(370), fy);
+        g->m_color = ZQLeagueDraw::kLeagueLine;
         const int ly = static_cast<int>(static_cast<float>(t + s + 49) * vs);
-        g->DrawLine(SX(60), ly, SX(420), ly);
+        g->DrawLine(ZQLeagueDraw::SX(60), ly, ZQLeagueDraw::SX(420), ly);
     }
     // The scroll bar, with its thumb only when the rows do not fit.
-    g->m_color = kLeagueLine;
+    g->m_color = ZQLeagueDraw::kLeagueLine;
     g->DrawLine(931, 201, 931, 571);
     g->m_color = 0xFFFFFFFFu;
     if (ui) {
-        ui->PaintFrame(g, 40, SX(422), SY(89), 0, 0, 0);
-        ui->PaintFrame(g, 41, SX(422), static_cast<int>(238 * vs) + 10, 0, 0, 0);
+        ui->PaintFrame(g, 40, ZQLeagueDraw::SX(422), ZQLeagueDraw::SY(89), 0, 0, 0);
+        ui->PaintFrame(g, 41, ZQLeagueDraw::SX(422), static_cast<int>(238 * vs) + 10, 0, 0, 0);
         const int u = ZQLeague::CalendarThumb(s, rows);
         if (u >= 0)
-            ui->PaintFrame(g, 42, SX(428), static_cast<int>(static_cast<float>(u + 110) * vs), 0, 0, 0);
+            ui->PaintFrame(g, 42, ZQLeagueDraw::SX(428), static_cast<int>(static_cast<float>(u + 110) * vs), 0, 0, 0);
     }
     g->ResetClip();
 }

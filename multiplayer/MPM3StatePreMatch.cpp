@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace PreMatchWire;
-
 namespace {
 
 constexpr int kStateIdleLimitMs = 10000;
@@ -28,10 +26,10 @@ void Refuse(CMultiPlayerManager3* manager, const char* what) {
 }
 
 // Whether a reader's answer lets the state use the message; a malformed one is noted.
-bool Accept(CMultiPlayerManager3* manager, EResult result, const char* what) {
-    if (result == kMalformed)
+bool Accept(CMultiPlayerManager3* manager, PreMatchWire::EResult result, const char* what) {
+    if (result == PreMatchWire::kMalformed)
         Refuse(manager, what);
-    return result == kRead;
+    return result == PreMatchWire::kRead;
 }
 
 // On the host: the side the joining device leads (its choices count only for that side), or -1 with
@@ -76,12 +74,13 @@ void CMPM3State_SelectSide::UpdateMPMState() {
             m_bPlayerConfirmed[1] = 0;
             m_iPlayerDBVersion[1] = -1;
         }
-        const SSideHost message{
+        const PreMatchWire::SSideHost message{
             {m_bPlayerConfirmed[0], m_bPlayerConfirmed[1]}, {m_iPlayerDBVersion[0], m_iPlayerDBVersion[1]}, -1};
-        SendData(m_buffer, static_cast<uint16_t>(WriteSideHost(m_buffer, m_pManager->m_PlayerInfo, message, false)));
+        SendData(m_buffer, static_cast<uint16_t>(
+                               PreMatchWire::WriteSideHost(m_buffer, m_pManager->m_PlayerInfo, message, false)));
     } else {
-        const SSideGuest message{m_iTeamID, m_iConfirmed, m_iDBVersion};
-        SendData(m_buffer, static_cast<uint16_t>(WriteSideGuest(m_buffer, message)));
+        const PreMatchWire::SSideGuest message{m_iTeamID, m_iConfirmed, m_iDBVersion};
+        SendData(m_buffer, static_cast<uint16_t>(PreMatchWire::WriteSideGuest(m_buffer, message)));
     }
     const int other = GetOtherPlayerDBVersion();
     if (other != -1 && other != m_iDBVersion && !m_bMismatchShown) {
@@ -97,8 +96,8 @@ void CMPM3State_SelectSide::OnReceivedData(int aid, const void* data, int len) {
     if (!m_pManager)
         return;
     if (IsParent()) {
-        SSideGuest message{};
-        if (aid != 1 || !Accept(m_pManager, ReadSideGuest(data, len, message), "side choice"))
+        PreMatchWire::SSideGuest message{};
+        if (aid != 1 || !Accept(m_pManager, PreMatchWire::ReadSideGuest(data, len, message), "side choice"))
             return;
         PlayerInfo& record = m_pManager->m_PlayerInfo[1];
         if (!record.m_bValid)
@@ -109,8 +108,8 @@ void CMPM3State_SelectSide::OnReceivedData(int aid, const void* data, int len) {
         return;
     }
     PlayerInfo table[2];
-    SSideHost message{};
-    if (aid != 0 || !Accept(m_pManager, ReadSideHost(data, len, Relay(), table, message), "side table"))
+    PreMatchWire::SSideHost message{};
+    if (aid != 0 || !Accept(m_pManager, PreMatchWire::ReadSideHost(data, len, Relay(), table, message), "side table"))
         return;
     memcpy(m_pManager->m_PlayerInfo, table, sizeof table);
     m_bPlayerConfirmed[0] = message.confirmed[0];
@@ -211,9 +210,9 @@ void CMPM3State_SelectTeam::UpdateMPMState() {
         NewMatchInfo& setUp = m_pManager->GetMatchSetUp();
         setUp.teamId[0] = m_iTeamIDInDBs[0];
         setUp.teamId[1] = m_iTeamIDInDBs[1];
-        const SClubHost message{
+        const PreMatchWire::SClubHost message{
             {m_iTeamIDInDBs[0], m_iTeamIDInDBs[1]}, {m_iFPS[0], m_iFPS[1]}, {m_bTeamConfirmed[0], m_bTeamConfirmed[1]}};
-        SendData(m_buffer, static_cast<uint16_t>(WriteClubHost(m_buffer, message)));
+        SendData(m_buffer, static_cast<uint16_t>(PreMatchWire::WriteClubHost(m_buffer, message)));
         if (HadAllLeaderConfirmed())
             m_pManager->EnterMPState(MPM3_SELECT_STADIUM, m_iTeamIDInDBs[0], m_iTeamIDInDBs[1],
                                      std::min(m_iFPS[0], m_iFPS[1])); // ends this state
@@ -221,8 +220,9 @@ void CMPM3State_SelectTeam::UpdateMPMState() {
     }
     if (IsTeamLeader()) {
         const PlayerInfo* mine = GetMyPlayerInfo();
-        const SClubGuest message{m_iTeamIDInDB, m_iConfirmed, GetMP_FPS()};
-        SendData(m_buffer, static_cast<uint16_t>(WriteClubGuest(m_buffer, message, mine ? mine->m_szName : "")));
+        const PreMatchWire::SClubGuest message{m_iTeamIDInDB, m_iConfirmed, GetMP_FPS()};
+        SendData(m_buffer,
+                 static_cast<uint16_t>(PreMatchWire::WriteClubGuest(m_buffer, message, mine ? mine->m_szName : "")));
     } else {
         SendKeepAlive();
     }
@@ -232,8 +232,8 @@ void CMPM3State_SelectTeam::OnReceivedData(int aid, const void* data, int len) {
     if (!m_pManager)
         return;
     if (IsParent()) {
-        SClubGuest message{};
-        if (aid != 1 || !Accept(m_pManager, ReadClubGuest(data, len, message), "club choice"))
+        PreMatchWire::SClubGuest message{};
+        if (aid != 1 || !Accept(m_pManager, PreMatchWire::ReadClubGuest(data, len, message), "club choice"))
             return;
         // Only the leader of the other side chooses for it.
         const int side = SideLedByGuest(m_pManager, GetTeamID(), "club choice from a device that leads no side");
@@ -245,19 +245,19 @@ void CMPM3State_SelectTeam::OnReceivedData(int aid, const void* data, int len) {
         ApplyFrameRate();
         return;
     }
-    SClubHost message{};
-    if (aid != 0 || !Accept(m_pManager, ReadClubHost(data, len, message), "clubs"))
+    PreMatchWire::SClubHost message{};
+    if (aid != 0 || !Accept(m_pManager, PreMatchWire::ReadClubHost(data, len, message), "clubs"))
         return;
     if (Relay()) {
         // The relay adds the player table and this device's aid, read only when they came.
         PlayerInfo table[2];
         int relayAid = 0;
-        const EResult part = ReadClubRelayPart(data, len, table, relayAid);
-        if (part == kMalformed) {
+        const PreMatchWire::EResult part = PreMatchWire::ReadClubRelayPart(data, len, table, relayAid);
+        if (part == PreMatchWire::kMalformed) {
             Refuse(m_pManager, "relay's player table");
             return;
         }
-        if (part == kRead) {
+        if (part == PreMatchWire::kRead) {
             memcpy(m_pManager->m_PlayerInfo, table, sizeof table);
             m_iAID = relayAid + 1;
             m_pManager->m_iAID = m_iAID;
@@ -274,8 +274,8 @@ void CMPM3State_SelectTeam::OnReceivedData(int aid, const void* data, int len) {
 }
 
 void CMPM3State_SelectTeam::SetTeamIDInDB(int club) {
-    ELEVEN_ASSERT(club >= 0 && club <= kClubMax, "a club of the database");
-    if (club < 0 || club > kClubMax)
+    ELEVEN_ASSERT(club >= 0 && club <= PreMatchWire::kClubMax, "a club of the database");
+    if (club < 0 || club > PreMatchWire::kClubMax)
         return;
     if (ParentControlsBothSides()) {
         m_iTeamIDInDBs[m_bTeamConfirmed[0] ? 1 : 0] = static_cast<int16_t>(club);
@@ -326,15 +326,15 @@ CMPM3State_SelectStadium::CMPM3State_SelectStadium(CMultiPlayerManager3* manager
     m_message.id = id;
     m_message.stadium = 13;
     m_message.fixed8 = 1;
-    const int wind = Math::Random(kDrawMin, kDrawMax);
-    const int temperature = Math::Random(kDrawMin, kDrawMax);
+    const int wind = Math::Random(PreMatchWire::kDrawMin, PreMatchWire::kDrawMax);
+    const int temperature = Math::Random(PreMatchWire::kDrawMin, PreMatchWire::kDrawMax);
     m_message.windTemp = wind | (temperature << 8);
     if (!m_pManager)
         return;
     SMPPreMatch& extra = m_pManager->PreMatch();
     if (!IsParent() && fps != 0) {
-        if (club0 >= 0 && club0 <= kClubMax && club1 >= 0 && club1 <= kClubMax && fps >= kFrameRateMin &&
-            fps <= kFrameRateMax) {
+        if (club0 >= 0 && club0 <= PreMatchWire::kClubMax && club1 >= 0 && club1 <= PreMatchWire::kClubMax &&
+            fps >= PreMatchWire::kFrameRateMin && fps <= PreMatchWire::kFrameRateMax) {
             m_pManager->GetMatchSetUp().teamId[0] = static_cast<int16_t>(club0);
             m_pManager->GetMatchSetUp().teamId[1] = static_cast<int16_t>(club1);
             m_pManager->SetMenuFrameRate(fps);
@@ -367,9 +367,9 @@ void CMPM3State_SelectStadium::UpdateMPMState() {
 }
 
 void CMPM3State_SelectStadium::OnReceivedData(int aid, const void* data, int len) {
-    SStadium message{};
+    PreMatchWire::SStadium message{};
     if (aid < 0 || aid > 1 || aid == GetAIDForAI() ||
-        !Accept(m_pManager, ReadStadium(data, len, m_message.id, message), "stadium"))
+        !Accept(m_pManager, PreMatchWire::ReadStadium(data, len, m_message.id, message), "stadium"))
         return;
     if (InParentRole()) {
         if (HadPlayerInOpTeam())
@@ -396,8 +396,8 @@ void CMPM3State_SelectStadium::OnReceivedData(int aid, const void* data, int len
         extra.home[1] = message.home[1];
         extra.wind = LowByte(message.windTemp);
         extra.temperature = HighByte(message.windTemp);
-        m_pManager->GetMatchSetUp().stadium =
-            static_cast<int16_t>(message.stadium == kRandomStadium ? message.drawnStadium : message.stadium);
+        m_pManager->GetMatchSetUp().stadium = static_cast<int16_t>(
+            message.stadium == PreMatchWire::kRandomStadium ? message.drawnStadium : message.stadium);
     }
 }
 
@@ -413,14 +413,17 @@ void CMPM3State_SelectStadium::SetConfirmed() {
 }
 
 void CMPM3State_SelectStadium::ChooseStadium(int stadium, int drawn) {
-    ELEVEN_ASSERT(stadium >= 0 && stadium <= kStadiumMax && drawn >= 0 && drawn <= kStadiumMax, "a stadium 0-16");
-    if (stadium < 0 || stadium > kStadiumMax || drawn < 0 || drawn > kStadiumMax)
+    ELEVEN_ASSERT(stadium >= 0 && stadium <= PreMatchWire::kStadiumMax && drawn >= 0 &&
+                      drawn <= PreMatchWire::kStadiumMax,
+                  "a stadium 0-16");
+    if (stadium < 0 || stadium > PreMatchWire::kStadiumMax || drawn < 0 || drawn > PreMatchWire::kStadiumMax)
         return;
     m_message.stadium = stadium;
-    m_message.drawnStadium = stadium == kRandomStadium ? drawn : 0;
+    m_message.drawnStadium = stadium == PreMatchWire::kRandomStadium ? drawn : 0;
     m_message.choiceMade = 1;
     if (m_pManager) {
-        m_pManager->GetMatchSetUp().stadium = static_cast<int16_t>(stadium == kRandomStadium ? drawn : stadium);
+        m_pManager->GetMatchSetUp().stadium =
+            static_cast<int16_t>(stadium == PreMatchWire::kRandomStadium ? drawn : stadium);
         m_pManager->PreMatch().wind = LowByte(m_message.windTemp);
         m_pManager->PreMatch().temperature = HighByte(m_message.windTemp);
     }
@@ -429,7 +432,7 @@ void CMPM3State_SelectStadium::ChooseStadium(int stadium, int drawn) {
 }
 
 CMPM3State_MatchSetting::CMPM3State_MatchSetting(CMultiPlayerManager3* manager, int aid)
-    : CMPM3State_SelectStadium(manager, aid, 0, 0, 0, kSettingsId) {
+    : CMPM3State_SelectStadium(manager, aid, 0, 0, 0, PreMatchWire::kSettingsId) {
     m_bSelfConfirms = false;
     m_bTakesChildConfirmation = false;
 }
@@ -522,11 +525,12 @@ void CMPM3State_SelectStrip::SetConfirmed() {
 
 void CMPM3State_SelectStrip::UpdateMPMState() {
     if (IsParent()) {
-        const SKitHost message{{m_iStripTypes[0], m_iStripTypes[1]}, {m_bTeamConfirmed[0], m_bTeamConfirmed[1]}};
-        SendData(m_buffer, static_cast<uint16_t>(WriteKitHost(m_buffer, message)));
+        const PreMatchWire::SKitHost message{{m_iStripTypes[0], m_iStripTypes[1]},
+                                             {m_bTeamConfirmed[0], m_bTeamConfirmed[1]}};
+        SendData(m_buffer, static_cast<uint16_t>(PreMatchWire::WriteKitHost(m_buffer, message)));
     } else if (IsTeamLeader()) {
-        const SKitGuest message{m_iStripType, m_iConfirmed};
-        SendData(m_buffer, static_cast<uint16_t>(WriteKitGuest(m_buffer, message)));
+        const PreMatchWire::SKitGuest message{m_iStripType, m_iConfirmed};
+        SendData(m_buffer, static_cast<uint16_t>(PreMatchWire::WriteKitGuest(m_buffer, message)));
     }
 }
 
@@ -534,8 +538,8 @@ void CMPM3State_SelectStrip::OnReceivedData(int aid, const void* data, int len) 
     if (!m_pManager)
         return;
     if (IsParent()) {
-        SKitGuest message{};
-        if (aid != 1 || !Accept(m_pManager, ReadKitGuest(data, len, message), "kit choice"))
+        PreMatchWire::SKitGuest message{};
+        if (aid != 1 || !Accept(m_pManager, PreMatchWire::ReadKitGuest(data, len, message), "kit choice"))
             return;
         const int side = SideLedByGuest(m_pManager, GetTeamID(), "kit choice from a device that leads no side");
         if (side < 0)
@@ -548,8 +552,8 @@ void CMPM3State_SelectStrip::OnReceivedData(int aid, const void* data, int len) 
     }
     if (aid != 0)
         return;
-    SKitHost message{};
-    if (Accept(m_pManager, ReadKitHost(data, len, message), "kits")) {
+    PreMatchWire::SKitHost message{};
+    if (Accept(m_pManager, PreMatchWire::ReadKitHost(data, len, message), "kits")) {
         for (int side = 0; side < 2; ++side) {
             m_iStripTypes[side] = static_cast<int16_t>(message.kit[side]);
             m_bTeamConfirmed[side] = message.confirmed[side];
@@ -575,29 +579,29 @@ CMPM3State_SubMain::CMPM3State_SubMain(CMultiPlayerManager3* manager, int aid, i
     }
     Init();
     const int16_t draws[4] = {static_cast<int16_t>(Math::Random(0, 1)), static_cast<int16_t>(Math::Random(0, 2)),
-                              static_cast<int16_t>(Math::Random(kDrawMin, kDrawMax)),
-                              static_cast<int16_t>(Math::Random(kDrawMin, kDrawMax))};
+                              static_cast<int16_t>(Math::Random(PreMatchWire::kDrawMin, PreMatchWire::kDrawMax)),
+                              static_cast<int16_t>(Math::Random(PreMatchWire::kDrawMin, PreMatchWire::kDrawMax))};
     int16_t referee[5] = {};
     if (m_pManager)
         m_pManager->DrawRefereeAppearance(referee);
-    for (STeamSheet* sheet : {&m_ownSheet, &m_parentSheets[0], &m_parentSheets[1]}) {
-        memcpy(&sheet->word[kRandomDayNight], draws, sizeof draws);
-        memcpy(&sheet->word[kReferee], referee, sizeof referee);
+    for (PreMatchWire::STeamSheet* sheet : {&m_ownSheet, &m_parentSheets[0], &m_parentSheets[1]}) {
+        memcpy(&sheet->word[PreMatchWire::kRandomDayNight], draws, sizeof draws);
+        memcpy(&sheet->word[PreMatchWire::kReferee], referee, sizeof referee);
     }
 }
 
-STeamSheet& CMPM3State_SubMain::SheetOf(int side) {
+PreMatchWire::STeamSheet& CMPM3State_SubMain::SheetOf(int side) {
     if (IsParent() && side >= 0 && side <= 1)
         return m_parentSheets[side];
     return m_ownSheet;
 }
 
-void CMPM3State_SubMain::FillSheet(int side, STeamSheet& sheet) const {
+void CMPM3State_SubMain::FillSheet(int side, PreMatchWire::STeamSheet& sheet) const {
     if (m_pManager)
         FillTeamSheet(*m_pManager, MatchRunning(m_pManager), side, sheet, false);
 }
 
-void FillTeamSheet(CMultiPlayerManager3& manager, const CTeamManager* teams, int side, STeamSheet& sheet,
+void FillTeamSheet(CMultiPlayerManager3& manager, const CTeamManager* teams, int side, PreMatchWire::STeamSheet& sheet,
                    bool current) {
     if (side < 0 || side > 1)
         return;
@@ -616,14 +620,14 @@ void FillTeamSheet(CMultiPlayerManager3& manager, const CTeamManager* teams, int
         const NewMatchInfo::SquadEntry& second = setUp.squad[side][2 * k - 1];
         const int a = member(2 * k - 2, first);
         const int b = member(2 * k - 1, second);
-        sheet.word[kSquadIds + k - 1] = static_cast<int16_t>((a << 8) | b);
-        sheet.word[kSquadStatus + k - 1] =
+        sheet.word[PreMatchWire::kSquadIds + k - 1] = static_cast<int16_t>((a << 8) | b);
+        sheet.word[PreMatchWire::kSquadStatus + k - 1] =
             static_cast<int16_t>(((first.condition & 0xFF) << 8) | (second.condition & 0xFF));
     }
-    sheet.word[kFormation] = setUp.formation[side];
-    sheet.word[kMentality] = static_cast<int16_t>(extra.mentality[side]);
+    sheet.word[PreMatchWire::kFormation] = setUp.formation[side];
+    sheet.word[PreMatchWire::kMentality] = static_cast<int16_t>(extra.mentality[side]);
     for (int slot = 0; slot < 11; ++slot)
-        sheet.word[kRoles + slot] =
+        sheet.word[PreMatchWire::kRoles + slot] =
             static_cast<int16_t>(((extra.roles[side][slot][0] & 0xFF) << 8) | (extra.roles[side][slot][1] & 0xFF));
 }
 
@@ -648,11 +652,11 @@ void CMPM3State_SubMain::SetReady() {
         const int side = GetTeamID();
         for (int s = 0; s < 2; ++s)
             if (s == side || !HadPlayerInOpTeam())
-                m_parentSheets[s].word[kReady] = 1;
+                m_parentSheets[s].word[PreMatchWire::kReady] = 1;
     } else if (IsTeamLeader()) {
         const int other = GetTeamID() == 0 ? 1 : 0;
-        if (m_parentSheets[other].word[kReady])
-            m_ownSheet.word[kReady] = 1;
+        if (m_parentSheets[other].word[PreMatchWire::kReady])
+            m_ownSheet.word[PreMatchWire::kReady] = 1;
     }
 }
 
@@ -663,27 +667,30 @@ void CMPM3State_SubMain::FillSettingsWords() {
     const SMPPreMatch& extra = m_pManager->PreMatch();
     // The joining device's draws decide a random weather or time of day when it plays the other side.
     const int other = GetOpTeamID();
-    const STeamSheet& drawn = HadPlayerInOpTeam() ? m_parentSheets[other] : m_parentSheets[GetTeamID() == 1 ? 1 : 0];
+    const PreMatchWire::STeamSheet& drawn =
+        HadPlayerInOpTeam() ? m_parentSheets[other] : m_parentSheets[GetTeamID() == 1 ? 1 : 0];
     int16_t* w = m_parentSheets[0].word;
-    w[kDifficulty] = static_cast<int16_t>(std::clamp(setUp.difficulty, 0, 5));
+    w[PreMatchWire::kDifficulty] = static_cast<int16_t>(std::clamp(setUp.difficulty, 0, 5));
     int weather = std::clamp(setUp.weather, 0, 3);
     if (weather == 3)
-        weather = drawn.word[kRandomWeather];
-    w[kWeather] = static_cast<int16_t>(setUp.stadium == kStadiumWithoutWeather ? 0 : weather);
+        weather = drawn.word[PreMatchWire::kRandomWeather];
+    w[PreMatchWire::kWeather] = static_cast<int16_t>(setUp.stadium == kStadiumWithoutWeather ? 0 : weather);
     const int dayNight = std::clamp(setUp.dayNight, 0, 2);
-    w[kDayNight] = static_cast<int16_t>(dayNight == 2 ? drawn.word[kRandomDayNight] : dayNight);
-    w[kExtraTime] = static_cast<int16_t>(extra.extraTime & 3);
-    w[kShootOut] = static_cast<int16_t>(extra.shootOut ? 1 : 0);
-    w[kStadium] = static_cast<int16_t>(std::clamp<int>(setUp.stadium, 0, kStadiumMax));
-    w[kOptions] = static_cast<int16_t>(extra.optionFlags & 3);
-    w[kSettingsValue] = static_cast<int16_t>(extra.settingsValue - 3);
-    w[kPlayerSwitch] = static_cast<int16_t>(extra.playerSwitch & 0xFF);
+    w[PreMatchWire::kDayNight] =
+        static_cast<int16_t>(dayNight == 2 ? drawn.word[PreMatchWire::kRandomDayNight] : dayNight);
+    w[PreMatchWire::kExtraTime] = static_cast<int16_t>(extra.extraTime & 3);
+    w[PreMatchWire::kShootOut] = static_cast<int16_t>(extra.shootOut ? 1 : 0);
+    w[PreMatchWire::kStadium] = static_cast<int16_t>(std::clamp<int>(setUp.stadium, 0, PreMatchWire::kStadiumMax));
+    w[PreMatchWire::kOptions] = static_cast<int16_t>(extra.optionFlags & 3);
+    w[PreMatchWire::kSettingsValue] = static_cast<int16_t>(extra.settingsValue - 3);
+    w[PreMatchWire::kPlayerSwitch] = static_cast<int16_t>(extra.playerSwitch & 0xFF);
 }
 
 int CMPM3State_SubMain::SettingsWord() const {
     const int16_t* w = m_parentSheets[0].word;
     const int appearance = m_pManager ? m_pManager->PreMatch().appearance : 0;
-    return PackSettings({w[kDayNight], w[kWeather], w[kExtraTime], w[kShootOut], appearance});
+    return PreMatchWire::PackSettings({w[PreMatchWire::kDayNight], w[PreMatchWire::kWeather],
+                                       w[PreMatchWire::kExtraTime], w[PreMatchWire::kShootOut], appearance});
 }
 
 void CMPM3State_SubMain::UpdateMPMState() {
@@ -693,14 +700,17 @@ void CMPM3State_SubMain::UpdateMPMState() {
         FillSettingsWords();
         SendData(m_buffer, static_cast<uint16_t>(WriteSheetsHost(m_buffer, m_parentSheets, m_iParentTaker)));
         const int side = GetTeamID();
-        const bool ready = HadPlayerInOpTeam() ? m_parentSheets[0].word[kReady] && m_parentSheets[1].word[kReady]
-                                               : side >= 0 && side <= 1 && m_parentSheets[side].word[kReady];
+        const bool ready =
+            HadPlayerInOpTeam()
+                ? m_parentSheets[0].word[PreMatchWire::kReady] && m_parentSheets[1].word[PreMatchWire::kReady]
+                : side >= 0 && side <= 1 && m_parentSheets[side].word[PreMatchWire::kReady];
         m_iReadyUpdates = ready ? m_iReadyUpdates + 1 : 0;
         // A joining device that leads no side gets the sheets only from these messages.
         const bool heard =
             HadPlayerInOpTeam() || m_pManager->GetValidPlayerCount() < 2 || m_iReadyUpdates > kReadyRepeats;
         if (ready && heard && m_pManager->InMenus())
-            m_pManager->EnterMPState(MPM3_LOADING, SettingsWord(), m_parentSheets[0].word[kStadium]); // ends this state
+            m_pManager->EnterMPState(MPM3_LOADING, SettingsWord(),
+                                     m_parentSheets[0].word[PreMatchWire::kStadium]); // ends this state
         return;
     }
     if (IsTeamLeader()) {
@@ -714,9 +724,9 @@ void CMPM3State_SubMain::OnReceivedData(int aid, const void* data, int len) {
     if (!m_pManager)
         return;
     if (IsParent()) {
-        STeamSheet sheet{};
+        PreMatchWire::STeamSheet sheet{};
         int taker = 0;
-        if (aid != 1 || !Accept(m_pManager, ReadSheetsGuest(data, len, sheet, taker), "team sheet"))
+        if (aid != 1 || !Accept(m_pManager, PreMatchWire::ReadSheetsGuest(data, len, sheet, taker), "team sheet"))
             return;
         const int side = SideLedByGuest(m_pManager, GetTeamID(), "team sheet from a device that leads no side");
         if (side < 0)
@@ -727,14 +737,14 @@ void CMPM3State_SubMain::OnReceivedData(int aid, const void* data, int len) {
         ApplyTaker(taker);
         return;
     }
-    STeamSheet sheets[2];
+    PreMatchWire::STeamSheet sheets[2];
     int taker = 0;
-    if (aid != 0 || !Accept(m_pManager, ReadSheetsHost(data, len, sheets, taker), "team sheets"))
+    if (aid != 0 || !Accept(m_pManager, PreMatchWire::ReadSheetsHost(data, len, sheets, taker), "team sheets"))
         return;
     if (IsTeamLeader()) {
         const int own = GetTeamID();
         const int other = own == 0 ? 1 : 0;
-        if (m_parentSheets[other].word[kReady])
+        if (m_parentSheets[other].word[PreMatchWire::kReady])
             return;
         m_parentSheets[0] = sheets[0];
         m_parentSheets[1] = sheets[1];
@@ -751,31 +761,31 @@ void CMPM3State_SubMain::OnReceivedData(int aid, const void* data, int len) {
         ApplySettings(sheets[0]);
 }
 
-void CMPM3State_SubMain::UpdateSubInfo(int side, const STeamSheet& sheet) {
+void CMPM3State_SubMain::UpdateSubInfo(int side, const PreMatchWire::STeamSheet& sheet) {
     if (!m_pManager || side < 0 || side > 1)
         return;
     NewMatchInfo& setUp = m_pManager->GetMatchSetUp();
     SMPPreMatch& extra = m_pManager->PreMatch();
-    setUp.formation[side] = sheet.word[kFormation];
-    extra.mentality[side] = sheet.word[kMentality];
+    setUp.formation[side] = sheet.word[PreMatchWire::kFormation];
+    extra.mentality[side] = sheet.word[PreMatchWire::kMentality];
     for (int slot = 0; slot < 11; ++slot) {
-        extra.roles[side][slot][0] = static_cast<int8_t>(HighByte(sheet.word[kRoles + slot]));
-        extra.roles[side][slot][1] = static_cast<int8_t>(LowByte(sheet.word[kRoles + slot]));
+        extra.roles[side][slot][0] = static_cast<int8_t>(HighByte(sheet.word[PreMatchWire::kRoles + slot]));
+        extra.roles[side][slot][1] = static_cast<int8_t>(LowByte(sheet.word[PreMatchWire::kRoles + slot]));
     }
     if (CTeamManager* teams = MatchRunning(m_pManager)) {
         // A paused match: the other device's wanted line-up, carried out at the next restart on both.
         WantLineUp(teams->GetTeam(side), sheet);
     } else {
         for (int k = 1; k <= 15; ++k) {
-            const int ids = sheet.word[kSquadIds + k - 1];
-            const int status = sheet.word[kSquadStatus + k - 1];
+            const int ids = sheet.word[PreMatchWire::kSquadIds + k - 1];
+            const int status = sheet.word[PreMatchWire::kSquadStatus + k - 1];
             setUp.squad[side][2 * k - 2] = {static_cast<int8_t>(HighByte(status)), static_cast<int8_t>(HighByte(ids))};
             setUp.squad[side][2 * k - 1] = {static_cast<int8_t>(LowByte(status)), static_cast<int8_t>(LowByte(ids))};
         }
     }
     if (IsParent() && m_pManager->InMenus()) {
         int16_t referee[5];
-        memcpy(referee, &sheet.word[kReferee], sizeof referee);
+        memcpy(referee, &sheet.word[PreMatchWire::kReferee], sizeof referee);
         m_pManager->ApplyRefereeAppearance(referee);
     }
 }
@@ -786,16 +796,18 @@ CTeamManager* CMPM3State_SubMain::MatchRunning(CMultiPlayerManager3* manager) {
     return teams && teams->GetMatchState() != MS_NONE ? teams : nullptr;
 }
 
-void CMPM3State_SubMain::WantLineUp(CTeam& team, const STeamSheet& sheet) { WantSheetLineUp(m_pManager, team, sheet); }
+void CMPM3State_SubMain::WantLineUp(CTeam& team, const PreMatchWire::STeamSheet& sheet) {
+    WantSheetLineUp(m_pManager, team, sheet);
+}
 
 // A sheet naming a member the side does not have at one of its places changes nothing; one naming
 // a member twice is undone entry by entry when the change is checked.
-bool WantSheetLineUp(CMultiPlayerManager3* manager, CTeam& team, const STeamSheet& sheet) {
+bool WantSheetLineUp(CMultiPlayerManager3* manager, CTeam& team, const PreMatchWire::STeamSheet& sheet) {
     static_assert(CTeam::kSquad <= 2 * 15, "the sheet carries 30 places");
     const int count = std::clamp(team.GetPlayerCount(), 0, CTeam::kSquad);
     int wanted[CTeam::kSquad] = {};
     for (int k = 0; k < count; ++k) {
-        const int word = sheet.word[kSquadIds + k / 2];
+        const int word = sheet.word[PreMatchWire::kSquadIds + k / 2];
         wanted[k] = k % 2 == 0 ? HighByte(word) : LowByte(word);
         if (wanted[k] >= count) {
             Refuse(manager, "line-up naming a member beyond the squad");
@@ -826,21 +838,21 @@ void CMPM3State_SubMain::ApplyTaker(int taker) {
 }
 
 // The host's settings, always from the sheet of side 0 (the only one that carries them).
-void CMPM3State_SubMain::ApplySettings(const STeamSheet& sideZero) {
+void CMPM3State_SubMain::ApplySettings(const PreMatchWire::STeamSheet& sideZero) {
     NewMatchInfo& setUp = m_pManager->GetMatchSetUp();
     SMPPreMatch& extra = m_pManager->PreMatch();
     const int16_t* w = sideZero.word;
-    setUp.stadium = w[kStadium];
-    setUp.weather = setUp.stadium == kStadiumWithoutWeather ? 0 : w[kWeather];
+    setUp.stadium = w[PreMatchWire::kStadium];
+    setUp.weather = setUp.stadium == kStadiumWithoutWeather ? 0 : w[PreMatchWire::kWeather];
     if (setUp.weather == 3)
-        setUp.weather = w[kRandomWeather];
-    setUp.dayNight = w[kDayNight] == 2 ? w[kRandomDayNight] : w[kDayNight];
-    setUp.difficulty = w[kDifficulty];
-    extra.extraTime = w[kExtraTime];
-    extra.playerSwitch = LowByte(w[kPlayerSwitch]);
-    extra.settingsValue = w[kSettingsValue] + 3;
-    extra.shootOut = w[kShootOut] != 0 ? 1 : 0;
-    extra.optionFlags = w[kOptions] & 3;
+        setUp.weather = w[PreMatchWire::kRandomWeather];
+    setUp.dayNight = w[PreMatchWire::kDayNight] == 2 ? w[PreMatchWire::kRandomDayNight] : w[PreMatchWire::kDayNight];
+    setUp.difficulty = w[PreMatchWire::kDifficulty];
+    extra.extraTime = w[PreMatchWire::kExtraTime];
+    extra.playerSwitch = LowByte(w[PreMatchWire::kPlayerSwitch]);
+    extra.settingsValue = w[PreMatchWire::kSettingsValue] + 3;
+    extra.shootOut = w[PreMatchWire::kShootOut] != 0 ? 1 : 0;
+    extra.optionFlags = w[PreMatchWire::kOptions] & 3;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -855,18 +867,18 @@ CMPM3State_Loading::CMPM3State_Loading(CMultiPlayerManager3* manager, int aid, i
     // Both devices load the match here, in whole frames that can each take seconds on a slow device:
     // the other device may hear nothing during such a frame. The usual limit is back at the walk-out.
     m_pManager->m_iDisconnectTimeout = CMultiPlayerManager3::kLoadingIdleLimitMs;
-    const SSettings s = UnpackSettings(settings);
+    const PreMatchWire::SSettings s = PreMatchWire::UnpackSettings(settings);
     NewMatchInfo& setUp = m_pManager->GetMatchSetUp();
     SMPPreMatch& extra = m_pManager->PreMatch();
     setUp.dayNight = s.dayNight;
     setUp.weather = s.weather;
     extra.extraTime = s.extraTime;
     extra.shootOut = s.shootOut;
-    if (s.appearance <= kAppearanceMax)
+    if (s.appearance <= PreMatchWire::kAppearanceMax)
         extra.appearance = s.appearance;
     else
         Refuse(m_pManager, "stadium appearance out of range");
-    if (stadium >= 0 && stadium <= kStadiumMax)
+    if (stadium >= 0 && stadium <= PreMatchWire::kStadiumMax)
         setUp.stadium = static_cast<int16_t>(stadium);
     else
         Refuse(m_pManager, "stadium out of range");
@@ -896,8 +908,8 @@ bool CMPM3State_Loading::HadAllPlayerConfirmed() const {
 void CMPM3State_Loading::UpdateMPMState() {
     if (!m_pManager)
         return;
-    const int size =
-        IsParent() ? WriteLoadingHost(m_buffer, m_bPlayerConfirmed) : WriteLoadingGuest(m_buffer, m_iConfirmed);
+    const int size = IsParent() ? PreMatchWire::WriteLoadingHost(m_buffer, m_bPlayerConfirmed)
+                                : PreMatchWire::WriteLoadingGuest(m_buffer, m_iConfirmed);
     SendData(m_buffer, static_cast<uint16_t>(size));
     // Only the host moves on: a joining device that went ahead by itself would be taken back to
     // loading by the host's repeated change.
@@ -910,12 +922,13 @@ void CMPM3State_Loading::OnReceivedData(int aid, const void* data, int len) {
         return;
     if (IsParent()) {
         int confirmed = 0;
-        if (aid == 1 && Accept(m_pManager, ReadLoadingGuest(data, len, confirmed), "loading confirmation"))
+        if (aid == 1 &&
+            Accept(m_pManager, PreMatchWire::ReadLoadingGuest(data, len, confirmed), "loading confirmation"))
             m_bPlayerConfirmed[1] = static_cast<uint8_t>(confirmed);
         return;
     }
     uint8_t confirmed[2];
-    if (aid == 0 && Accept(m_pManager, ReadLoadingHost(data, len, confirmed), "loading confirmations")) {
+    if (aid == 0 && Accept(m_pManager, PreMatchWire::ReadLoadingHost(data, len, confirmed), "loading confirmations")) {
         m_bPlayerConfirmed[0] = confirmed[0];
         // The host's copy of ours may lag behind; our own stands.
         m_bPlayerConfirmed[1] = static_cast<uint8_t>(confirmed[1] | (m_iConfirmed ? 1 : 0));

@@ -119,7 +119,7 @@ namespace {
 
 using ByteOrder::PutShortLE;
 
-constexpr int kTakerStep = 3; // the set piece's step from which the taker holds the ball
+constexpr int kStoppagesTakerStep = 3; // the set piece's step from which the taker holds the ball
 constexpr int kMaxGoals = KickOffWire::kMaxGoalCount;
 
 uint8_t ReadSlot(int value, bool& outOfRange) {
@@ -132,7 +132,7 @@ uint8_t ReadSlot(int value, bool& outOfRange) {
 // While the taker places the ball the live ball is sent, not the last captured one.
 void PutLiveBall(CMultiPlayerManager3* manager, const CTeamManager* tm, _ReplayInfo_Remote& scene) {
     const CFootBall* ball = manager->m_pAIManager ? manager->m_pAIManager->GetBall() : nullptr;
-    if (!ball || !tm || tm->Status().placementState != kTakerStep)
+    if (!ball || !tm || tm->Status().placementState != kStoppagesTakerStep)
         return;
     const M3DXVector3& p = ball->GetPosition();
     scene.ball.x = static_cast<int16_t>(p.x >> 4);

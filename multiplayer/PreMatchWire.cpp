@@ -34,7 +34,7 @@ int32_t S32(const uint8_t* in, int offset) {
 }
 
 bool In(int v, int low, int high) { return v >= low && v <= high; }
-bool Flag(int v) { return v == 0 || v == 1; }
+bool PreMatchWireFlag(int v) { return v == 0 || v == 1; }
 bool Side(int v) { return v >= -1 && v <= 1; }
 
 // The message's bytes when its id is `id`: kNotMine for another id, kMalformed below `size`.
@@ -48,7 +48,7 @@ EResult Open(const void* data, int len, int id, int size, const uint8_t*& in) {
 }
 
 bool SoundRecord(const PlayerInfo& r) {
-    if (!Flag(r.m_bValid) || !Side(r.m_iTeam) || !(r.m_iNumber <= 10 || r.m_iNumber == 255))
+    if (!PreMatchWireFlag(r.m_bValid) || !Side(r.m_iTeam) || !(r.m_iNumber <= 10 || r.m_iNumber == 255))
         return false;
     if (!r.m_bValid)
         return memchr(r.m_szName, 0, sizeof r.m_szName) != nullptr;
@@ -191,10 +191,11 @@ EResult ReadSideHost(const void* data, int len, bool relay, PlayerInfo table[2],
         return r;
     PlayerInfo records[2];
     memcpy(records, in + kTableOffset, sizeof records);
-    if (!SoundRecord(records[0]) || !SoundRecord(records[1]) || !Flag(in[520]) || !Flag(in[521]))
+    if (!SoundRecord(records[0]) || !SoundRecord(records[1]) || !PreMatchWireFlag(in[520]) ||
+        !PreMatchWireFlag(in[521]))
         return kMalformed;
     m.relayAid = relay ? S32(in, 532) : -1;
-    if (relay && !Flag(m.relayAid))
+    if (relay && !PreMatchWireFlag(m.relayAid))
         return kMalformed;
     memcpy(table, records, sizeof records);
     m.confirmed[0] = in[520];
@@ -212,7 +213,7 @@ EResult ReadSideGuest(const void* data, int len, SSideGuest& m) {
     m.side = S16(in, 2);
     m.confirmed = U16(in, 4);
     m.dbVersion = S32(in, 8);
-    return Side(m.side) && Flag(m.confirmed) ? kRead : kMalformed;
+    return Side(m.side) && PreMatchWireFlag(m.confirmed) ? kRead : kMalformed;
 }
 
 EResult ReadClubHost(const void* data, int len, SClubHost& m) {
@@ -224,7 +225,8 @@ EResult ReadClubHost(const void* data, int len, SClubHost& m) {
         m.club[i] = U16(in, 2 + 2 * i);
         m.frameRate[i] = U16(in, 6 + 2 * i);
         m.confirmed[i] = in[10 + i];
-        if (!In(m.club[i], 0, kClubMax) || !In(m.frameRate[i], kFrameRateMin, kFrameRateMax) || !Flag(m.confirmed[i]))
+        if (!In(m.club[i], 0, kClubMax) || !In(m.frameRate[i], kFrameRateMin, kFrameRateMax) ||
+            !PreMatchWireFlag(m.confirmed[i]))
             return kMalformed;
     }
     return kRead;
@@ -239,7 +241,8 @@ EResult ReadClubGuest(const void* data, int len, SClubGuest& m) {
     m.confirmed = U16(in, 4);
     m.frameRate = U16(in, 6);
     const bool nameEnds = memchr(in + kNameOffset, 0, kClubGuestSize - kNameOffset) != nullptr;
-    return In(m.club, 0, kClubMax) && Flag(m.confirmed) && In(m.frameRate, kFrameRateMin, kFrameRateMax) && nameEnds
+    return In(m.club, 0, kClubMax) && PreMatchWireFlag(m.confirmed) && In(m.frameRate, kFrameRateMin, kFrameRateMax) &&
+                   nameEnds
                ? kRead
                : kMalformed;
 }
@@ -258,7 +261,7 @@ EResult ReadClubRelayPart(const void* data, int len, PlayerInfo table[2], int& r
     PlayerInfo records[2];
     memcpy(records, in + 12, sizeof records);
     const int32_t aid = S32(in, 530);
-    if (!SoundRecord(records[0]) || !SoundRecord(records[1]) || !Flag(aid))
+    if (!SoundRecord(records[0]) || !SoundRecord(records[1]) || !PreMatchWireFlag(aid))
         return kMalformed;
     memcpy(table, records, sizeof records);
     relayAid = aid;
@@ -283,8 +286,8 @@ EResult ReadStadium(const void* data, int len, int id, SStadium& m) {
     m.home[1] = U16(in, 56);
     const bool ok = In(m.stadium, 0, kStadiumMax) && In(m.drawnStadium, 0, kStadiumMax) &&
                     In(m.windTemp & 0xFF, kDrawMin, kDrawMax) && In(m.windTemp >> 8, kDrawMin, kDrawMax) &&
-                    Flag(m.choiceMade) && Flag(m.childConfirmed) && In(m.appearance, 0, kAppearanceMax) &&
-                    Flag(m.home[0]) && Flag(m.home[1]);
+                    PreMatchWireFlag(m.choiceMade) && PreMatchWireFlag(m.childConfirmed) &&
+                    In(m.appearance, 0, kAppearanceMax) && PreMatchWireFlag(m.home[0]) && PreMatchWireFlag(m.home[1]);
     return ok ? kRead : kMalformed;
 }
 
@@ -296,7 +299,7 @@ EResult ReadKitHost(const void* data, int len, SKitHost& m) {
     for (int i = 0; i < 2; ++i) {
         m.kit[i] = U16(in, 2 + 2 * i);
         m.confirmed[i] = in[6 + i];
-        if (!Flag(m.kit[i]) || !Flag(m.confirmed[i]))
+        if (!PreMatchWireFlag(m.kit[i]) || !PreMatchWireFlag(m.confirmed[i]))
             return kMalformed;
     }
     return kRead;
@@ -309,12 +312,12 @@ EResult ReadKitGuest(const void* data, int len, SKitGuest& m) {
         return r;
     m.kit = U16(in, 2);
     m.confirmed = U16(in, 4);
-    return Flag(m.kit) && Flag(m.confirmed) ? kRead : kMalformed;
+    return PreMatchWireFlag(m.kit) && PreMatchWireFlag(m.confirmed) ? kRead : kMalformed;
 }
 
 bool IsSoundSheet(const STeamSheet& s) {
     const int16_t* w = s.word;
-    if (!Flag(w[kReady]))
+    if (!PreMatchWireFlag(w[kReady]))
         return false;
     for (int k = 0; k < 15; ++k) {
         const int ids = static_cast<uint16_t>(w[kSquadIds + k]);
@@ -331,9 +334,10 @@ bool IsSoundSheet(const STeamSheet& s) {
     for (int i = 0; i < 5; ++i)
         referee = referee && In(w[kReferee + i], 0, 255);
     return In(w[kFormation], 0, 23) && In(w[kMentality], 0, 4) && In(w[kDifficulty], 0, 5) && In(w[kWeather], 0, 3) &&
-           In(w[kDayNight], 0, 2) && In(w[kExtraTime], 0, 3) && Flag(w[kShootOut]) && In(w[kStadium], 0, kStadiumMax) &&
-           In(w[kOptions], 0, 3) && In(w[kPlayerSwitch], 0, 255) && Flag(w[kRandomDayNight]) &&
-           In(w[kRandomWeather], 0, 2) && In(w[kChangesMade], 0, 31) && spare && referee;
+           In(w[kDayNight], 0, 2) && In(w[kExtraTime], 0, 3) && PreMatchWireFlag(w[kShootOut]) &&
+           In(w[kStadium], 0, kStadiumMax) && In(w[kOptions], 0, 3) && In(w[kPlayerSwitch], 0, 255) &&
+           PreMatchWireFlag(w[kRandomDayNight]) && In(w[kRandomWeather], 0, 2) && In(w[kChangesMade], 0, 31) && spare &&
+           referee;
 }
 
 bool IsSoundTaker(int taker) { return (taker & 0xFF) == 0 && In(taker >> 8, 0, kTakerMax); }
@@ -375,7 +379,7 @@ EResult ReadLoadingHost(const void* data, int len, uint8_t confirmed[2]) {
     const EResult r = Open(data, len, kLoadingId, kLoadingSize, in);
     if (r != kRead)
         return r;
-    if (!Flag(in[2]) || !Flag(in[3]))
+    if (!PreMatchWireFlag(in[2]) || !PreMatchWireFlag(in[3]))
         return kMalformed;
     confirmed[0] = in[2];
     confirmed[1] = in[3];
@@ -388,7 +392,7 @@ EResult ReadLoadingGuest(const void* data, int len, int& confirmed) {
     if (r != kRead)
         return r;
     confirmed = U16(in, 2);
-    return Flag(confirmed) ? kRead : kMalformed;
+    return PreMatchWireFlag(confirmed) ? kRead : kMalformed;
 }
 
 int PackSettings(const SSettings& s) {

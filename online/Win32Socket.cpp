@@ -41,7 +41,7 @@ constexpr int kLookupSlots = 8;
 constexpr unsigned kFailureKeptMs = 30000;
 std::unique_ptr<Lookup> s_lookups[kLookupSlots];
 
-unsigned Now() { return static_cast<unsigned>(XP_API_GET_TIME()); }
+unsigned Win32SocketNow() { return static_cast<unsigned>(XP_API_GET_TIME()); }
 
 bool EndsWithInvalid(const std::string& name) {
     std::string lower;
@@ -78,7 +78,7 @@ void AddToCache(const std::string& name, uint32_t address) {
 void PollLookups() {
     for (auto& lookup : s_lookups) {
         if (!lookup || lookup->failed) {
-            if (lookup && Now() - lookup->finishedAt > kFailureKeptMs)
+            if (lookup && Win32SocketNow() - lookup->finishedAt > kFailureKeptMs)
                 lookup.reset();
             continue;
         }
@@ -106,7 +106,7 @@ void PollLookups() {
             lookup.reset();
         } else {
             lookup->failed = true;
-            lookup->finishedAt = Now();
+            lookup->finishedAt = Win32SocketNow();
         }
     }
 }

@@ -72,3 +72,6 @@ const char* const* Names(size_t* count) {
 }
 
 } // namespace VideoLibraries
+
+#undef ELEVEN_STRINGIFY
+#undef ELEVEN_STRINGIFY2

@@ -35,7 +35,7 @@ constexpr int kShadowLight[4][2] = {{160, -160}, {160, 160}, {-160, 160}, {-160,
 constexpr int kDrawMargin = 0x4000;
 constexpr int kShadowMargin = 0x8000;
 
-void Log(const char* what, const char* name) {
+void CoachAnimLog(const char* what, const char* name) {
     char line[160];
     std::snprintf(line, sizeof line, "coach %s %.80s", what, name);
     appDebugLog("SCENE", line);
@@ -156,7 +156,7 @@ void CCoachAnimManager::Initialize(CM3DTextureManager* textures, int stadium, in
             auto mesh = std::make_unique<CM3DXSkinMesh>();
             const char* name = kMeshName[m_nLook[t]][level];
             if (mesh->Load(name, m_pDevice, textures, 0) != kM3DOk || !mesh->GetRoot()) {
-                Log("model missing:", name);
+                CoachAnimLog("model missing:", name);
                 continue;
             }
             m_pAnimController->m_nNextSlot = slot;
@@ -171,7 +171,7 @@ void CCoachAnimManager::Initialize(CM3DTextureManager* textures, int stadium, in
         base = KitLayer();
         if (CoachDraw::BaseTextureName(m_nLook[t], m_nTextureVariant[t], name, sizeof name) &&
             KitCompose::LoadLayer(name, base) && !(IsPowerOfTwo(base.width) && IsPowerOfTwo(base.height))) {
-            Log("texture refused (not a power of two):", name);
+            CoachAnimLog("texture refused (not a power of two):", name);
             base = KitLayer();
         }
         for (int e = 0; e < 3; ++e) {
@@ -205,7 +205,7 @@ const AnimationSetInfo* CCoachAnimManager::GetAnimationSet(int a) {
                     m_pAnimController->MapAnimationSetToFrame(set, m_pMesh[slot]->GetRoot(), slot);
             m_AnimSet[a] = {set, set->GetPeriod(), set->GetPeriod() / 1024};
         } else {
-            Log("clip missing, the idle clip stands in:", path);
+            CoachAnimLog("clip missing, the idle clip stands in:", path);
         }
     }
     if (m_AnimSet[a].set)

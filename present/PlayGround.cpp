@@ -35,7 +35,7 @@ int TuningVar(int index, int fallback) { return VarsManager::isInited() ? VarsMa
 // Render-state slot the scene keeps at 0 while it draws.
 constexpr auto kSceneState15 = static_cast<M3DRENDERSTATETYPE>(15);
 
-void Log(const char* text) { appDebugLog("PlayGround", text); }
+void PlayGroundLog(const char* text) { appDebugLog("PlayGround", text); }
 
 } // namespace
 
@@ -57,7 +57,7 @@ bool CPlayGround::LoadMesh(CM3DXMesh& mesh, const char* path, CM3DTexture2* text
         return true;
     char line[200];
     std::snprintf(line, sizeof line, "stadium file %.96s is missing or damaged; the scene is drawn without it", path);
-    Log(line);
+    PlayGroundLog(line);
     return false;
 }
 
@@ -75,7 +75,7 @@ std::unique_ptr<float[]> CPlayGround::LoadLightmapUVs(const char* meshPath, cons
         char line[200];
         std::snprintf(line, sizeof line, "lightmap companion %s is missing or does not match its part; the part is drawn unlit",
                       path);
-        Log(line);
+        PlayGroundLog(line);
         return nullptr;
     }
     return std::unique_ptr<float[]>(companion.GetUVBuffer());

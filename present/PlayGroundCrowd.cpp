@@ -24,7 +24,7 @@ constexpr int kVarHighOffY = 54, kVarAudience = 458;
 
 int CrowdVar(int index, int fallback) { return VarsManager::isInited() ? VarsManager::m_Vars[index].value : fallback; }
 
-void Log(const char* text) { appDebugLog("PlayGround", text); }
+void PlayGroundCrowdLog(const char* text) { appDebugLog("PlayGround", text); }
 
 // The seed of the crowd's own random source: the same stadium splits its crowd the same way.
 uint32_t CrowdSeed(int stadium) { return 0x5EA7u + static_cast<uint32_t>(stadium) * 7919u; }
@@ -63,7 +63,7 @@ void CPlayGround::BuildAudienceTriGroups() {
             char line[160];
             std::snprintf(line, sizeof line, "crowd %c has %d triangles in vertex format %d; that crowd is left out",
                           "JKLMN"[slot], mesh.m_nFaceCount, mesh.m_nVertexFormat);
-            Log(line);
+            PlayGroundCrowdLog(line);
             continue;
         }
         uint16_t* groups[CrowdRules::kGroups];
@@ -92,7 +92,8 @@ void CPlayGround::BuildAudienceTextures(const int* homeKit, const int* awayKit) 
     auto picture = std::make_unique<CIndexedImage>(stream, "Audience_Palette.gtx");
     if (picture->IsMissing() || picture->m_paletteCount < 1 ||
         !CrowdRules::IsSquarePowerOfTwo(picture->m_width, picture->m_height)) {
-        Log("crowd picture Audience_Palette.gtx is missing or not a square power of two; the crowd is left out");
+        PlayGroundCrowdLog(
+            "crowd picture Audience_Palette.gtx is missing or not a square power of two; the crowd is left out");
         return;
     }
     if (!m_bMultipleColours) {

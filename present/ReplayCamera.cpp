@@ -11,7 +11,7 @@
 
 namespace {
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int ReplayCameraClamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // The held-key masks of the free orbit.
 constexpr unsigned kKeyCloser = 4, kKeyFurther = 256, kKeyLeft = 2, kKeyRight = 8, kKeyUp = 128, kKeyDown = 512;
@@ -114,10 +114,10 @@ void CZQCamera::ReplayFreeOrbit() {
         e += 512;
     else if (keys & kKeyDown)
         e -= 512;
-    d = Clamp(d, 1000, 8000);
-    e = Clamp(e, 200, 12000);
-    m_lookAt.x = Clamp(m_lookAt.x, -8448, 8448);
-    m_lookAt.z = Clamp(m_lookAt.z, -5376, 5376);
+    d = ReplayCameraClamp(d, 1000, 8000);
+    e = ReplayCameraClamp(e, 200, 12000);
+    m_lookAt.x = ReplayCameraClamp(m_lookAt.x, -8448, 8448);
+    m_lookAt.z = ReplayCameraClamp(m_lookAt.z, -5376, 5376);
     Orbit1(d, e, a);
 }
 
@@ -154,7 +154,8 @@ void CZQCamera::UpdateReplayCamera() {
         m_eye = s.offset ? M3DXVector3(m_lookAt.x + v[0], m_lookAt.y + v[1], m_lookAt.z + v[2]) : M3DXVector3(v[0], v[1], v[2]);
     } else if (shot >= 9 && shot <= 15) {
         const int* v = kFarEye[shot - 9][B.x < 0 ? 0 : 1];
-        m_lookAt = shot == 9 ? M3DXVector3(B.x < 0 ? -8464 : 8464, 160, 0) : M3DXVector3(Clamp(B.x, -8464, 8464), B.y, B.z);
+        m_lookAt = shot == 9 ? M3DXVector3(B.x < 0 ? -8464 : 8464, 160, 0)
+                             : M3DXVector3(ReplayCameraClamp(B.x, -8464, 8464), B.y, B.z);
         m_eye = M3DXVector3(v[0], v[1], v[2]);
     } else {
         switch (shot) {
@@ -302,6 +303,6 @@ void CZQCamera::UpdateReplayCamera() {
             break;
         }
     }
-    m_eye.x = Clamp(m_eye.x, -9472, 9472);
-    m_eye.z = Clamp(m_eye.z, -6400, 6400);
+    m_eye.x = ReplayCameraClamp(m_eye.x, -9472, 9472);
+    m_eye.z = ReplayCameraClamp(m_eye.z, -6400, 6400);
 }

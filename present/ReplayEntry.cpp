@@ -15,7 +15,7 @@ using HighlightBytes::Get32;
 using HighlightBytes::Put16;
 
 // Offsets of the set-up's fields inside a head (the set-up's fixed form starts the head).
-constexpr int kWeather = 4, kKind = 16, kStadium = 40, kHome = 50, kAway = 52, kChallenge = 744;
+constexpr int kWeather = 4, kKind = 16, kReplayEntryStadium = 40, kHome = 50, kAway = 52, kChallenge = 744;
 constexpr int kTeamIdMax = 405, kStadiumMax = 16, kWeatherMax = 2, kChallengeMax = 21, kNoChallenge = 255;
 constexpr int kClockMinute = 12000, kClockSecond = 200;
 
@@ -46,7 +46,7 @@ ReplayEntry Read(const uint8_t* head, const char** reason) {
     CopyName(head + HL::kScorer, e.scorer);
     CopyName(head + HL::kAssistant, e.assistant);
     const int weather = Get32(head + kWeather);
-    const int stadium = Get16(head + kStadium);
+    const int stadium = Get16(head + kReplayEntryStadium);
     const char* bad = nullptr;
     if (e.homeTeam < 0 || e.homeTeam > kTeamIdMax || e.awayTeam < 0 || e.awayTeam > kTeamIdMax)
         bad = "team id";

@@ -14,7 +14,7 @@
 
 namespace {
 
-void Log(const std::string& text) { appDebugLog("ReplaySave", text.c_str()); }
+void ReplaySaveLog(const std::string& text) { appDebugLog("ReplaySave", text.c_str()); }
 
 std::string DataPath(const char* name) { return CRawFile::MapPath(CRawFile::FolderRulePath(name)); }
 
@@ -119,10 +119,10 @@ bool CReplaySave::IsFileExist(const char* name) {
 
 bool CReplaySave::SaveStartUpCheck() {
     if (!IsFileExist(kUploadName) && !CreateEmpty(DataPath(kUploadName)))
-        Log(std::string("cannot create ") + kUploadName + Occupied(DataPath(kUploadName)));
+        ReplaySaveLog(std::string("cannot create ") + kUploadName + Occupied(DataPath(kUploadName)));
     if (!IsFileExist(m_fileName.c_str())) {
         if (!CreateEmpty(FilePath())) {
-            Log("cannot create " + m_fileName + Occupied(FilePath()) + "; replays cannot be saved");
+            ReplaySaveLog("cannot create " + m_fileName + Occupied(FilePath()) + "; replays cannot be saved");
             return false;
         }
         return true;
@@ -134,7 +134,7 @@ bool CReplaySave::SaveStartUpCheck() {
         size = file.Ok() ? file.Size() : -1;
     }
     if (size < 4) {
-        Log(m_fileName + " has no readable head; it is started again empty");
+        ReplaySaveLog(m_fileName + " has no readable head; it is started again empty");
         WriteMap(0);
         return false;
     }
@@ -148,7 +148,7 @@ bool CReplaySave::SaveStartUpCheck() {
         }
     if (kept == map)
         return true;
-    Log(m_fileName + " ends inside saved replay slot(s) " + cut + "; they are forgotten");
+    ReplaySaveLog(m_fileName + " ends inside saved replay slot(s) " + cut + "; they are forgotten");
     WriteMap(kept);
     return false;
 }
@@ -179,7 +179,7 @@ bool CReplaySave::SetReplayLevel(int slot, unsigned char level) {
     CFd file(FilePath(), O_WRONLY);
     if (file.Ok() && file.Write(4 + slot, &level, 1) && file.Sync())
         return true;
-    Log("the rating of saved replay " + std::to_string(slot) + " could not be written");
+    ReplaySaveLog("the rating of saved replay " + std::to_string(slot) + " could not be written");
     return false;
 }
 
@@ -192,13 +192,13 @@ bool CReplaySave::WriteMap(uint32_t map) {
 
 int CReplaySave::SaveReplay(int slot, const void* data, unsigned len) {
     if (!ValidSlot(slot) || !data || len > static_cast<unsigned>(kSlotBytes)) {
-        Log("a replay for slot " + std::to_string(slot) + " of " + std::to_string(len) + " bytes is refused");
+        ReplaySaveLog("a replay for slot " + std::to_string(slot) + " of " + std::to_string(len) + " bytes is refused");
         return -1;
     }
     uint32_t map = GetSaveMap();
     const uint32_t bit = 1u << slot;
     if ((map & bit) && !WriteMap(map &= ~bit)) {
-        Log("saved replay " + std::to_string(slot) + " could not be replaced; it is kept");
+        ReplaySaveLog("saved replay " + std::to_string(slot) + " could not be replaced; it is kept");
         return -1;
     }
     bool written = false;
@@ -214,7 +214,7 @@ int CReplaySave::SaveReplay(int slot, const void* data, unsigned len) {
         written = written && file.Write(SlotOffset(slot), data, len) && file.Sync();
     }
     if (!written || !WriteMap(map | bit)) {
-        Log("the replay could not be saved (the data folder is full or cannot be written)");
+        ReplaySaveLog("the replay could not be saved (the data folder is full or cannot be written)");
         return -1;
     }
     return slot;
@@ -225,7 +225,7 @@ int CReplaySave::SaveReplay(const void* data, unsigned len) {
     for (int slot = 0; slot < kSlots; ++slot)
         if (!(map >> slot & 1u))
             return SaveReplay(slot, data, len);
-    Log("all saved-replay slots are used");
+    ReplaySaveLog("all saved-replay slots are used");
     return -1;
 }
 
@@ -234,7 +234,7 @@ int CReplaySave::GetReplay(int slot, void* buffer, unsigned len) const {
         return 0;
     CFd file(FilePath(), O_RDONLY);
     if (!file.Ok() || !file.Read(SlotOffset(slot), buffer, len)) {
-        Log("saved replay " + std::to_string(slot) + " could not be read whole");
+        ReplaySaveLog("saved replay " + std::to_string(slot) + " could not be read whole");
         return 0;
     }
     return 1;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kOne = 65536;
+constexpr int kSceneLightsOne = 65536;
 
 int Fx(float v) { return static_cast<int>(v * 65536.0f); }
 
@@ -98,21 +98,21 @@ void stdLightCode(const GLTvec3D& eyeToTarget) {
             const float a = degrees * 3.1415927f / 180.0f;
             const GLTvec3D d{Fx(std::cos(a)), 0, Fx(std::sin(a))};
             computeRightAndUp(d, first, side);
-            result = Rotate(d, ay * kOne, side);
+            result = Rotate(d, ay * kSceneLightsOne, side);
         } else {
             GLTvec3D v = eyeToTarget;
             if (i == 0)
                 v.y -= SceneVar(VAR_LIGHTS_L1_ELEVATION, 0) * 4096 / 100;
             const int64_t sq = static_cast<int64_t>(GLTMul(v.x, v.x)) + GLTMul(v.y, v.y) + GLTMul(v.z, v.z);
             const int length = sq > 0x7FFFFFFF ? GLTSqrt(0x7FFFFFFF) : GLTSqrt(static_cast<int>(sq));
-            if (length != 0 && length != kOne)
-                v = {static_cast<int>(static_cast<int64_t>(v.x) * kOne / length),
-                     static_cast<int>(static_cast<int64_t>(v.y) * kOne / length),
-                     static_cast<int>(static_cast<int64_t>(v.z) * kOne / length)};
+            if (length != 0 && length != kSceneLightsOne)
+                v = {static_cast<int>(static_cast<int64_t>(v.x) * kSceneLightsOne / length),
+                     static_cast<int>(static_cast<int64_t>(v.y) * kSceneLightsOne / length),
+                     static_cast<int>(static_cast<int64_t>(v.z) * kSceneLightsOne / length)};
             computeRightAndUp(v, first, side);
-            const GLTvec3D turned = Rotate(v, ax * kOne, first);
+            const GLTvec3D turned = Rotate(v, ax * kSceneLightsOne, first);
             computeRightAndUp(turned, first, side);
-            result = Rotate(turned, -ay * kOne, side);
+            result = Rotate(turned, -ay * kSceneLightsOne, side);
         }
         g_pGL->glMatrixMode(GL_MODELVIEW);
         g_pGL->glPushMatrix();
@@ -153,7 +153,7 @@ namespace {
 
 GLTvec3D EyeToTarget(const CZQCamera* camera) {
     if (!camera)
-        return {0, 0, -kOne};
+        return {0, 0, -kSceneLightsOne};
     const M3DXVector3 eye = camera->GetEyePos(), target = camera->GetLookAtPos();
     return {target.x - eye.x, target.y - eye.y, target.z - eye.z};
 }
@@ -206,7 +206,7 @@ void CAnimationManager::EndLightsForPlayers() {
         g_pGL->glDisable(GL_LIGHTING);
         break;
     }
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneLightsOne, kSceneLightsOne, kSceneLightsOne, kSceneLightsOne);
 }
 
 void CAnimationManager::BeginLightsForOthers(signed char&) {

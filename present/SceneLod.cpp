@@ -12,7 +12,7 @@ namespace {
 
 int64_t FxMul(int a, int b) { return static_cast<int64_t>(a) * b / 65536; }
 
-int Length(int x, int y, int z) {
+int SceneLodLength(int x, int y, int z) {
     const M3DXVector3 v(x, y, z);
     return v.Length();
 }
@@ -66,11 +66,11 @@ LodResult SceneLod::Sort(const LodFrame& f, LodBody bodies[kPlayers], PlayerSort
         if (!b.visible) {
             list[k].distance = kUnseen;
         } else if (f.replay) {
-            list[k].distance = Length(f.look.x - b.pos.x, -b.pos.y, f.look.z - b.pos.z);
+            list[k].distance = SceneLodLength(f.look.x - b.pos.x, -b.pos.y, f.look.z - b.pos.z);
         } else if (f.matchState == kKickOffState || ((f.cameraMode == 0 || f.cameraMode == 1) && f.matchState == kPlayState)) {
-            list[k].distance = Length(b.pos.x - f.ball.x, b.pos.y - f.ball.y, b.pos.z - f.ball.z);
+            list[k].distance = SceneLodLength(b.pos.x - f.ball.x, b.pos.y - f.ball.y, b.pos.z - f.ball.z);
         } else {
-            list[k].distance = Length(f.eye.x - b.pos.x, -b.pos.y, f.eye.z - b.pos.z);
+            list[k].distance = SceneLodLength(f.eye.x - b.pos.x, -b.pos.y, f.eye.z - b.pos.z);
         }
     }
     std::qsort(list, kPlayers, sizeof(PlayerSortItem), compare);

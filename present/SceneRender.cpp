@@ -36,11 +36,11 @@
 
 namespace {
 
-constexpr int kOne = 65536;
+constexpr int kSceneRenderOne = 65536;
 constexpr int kVarBlendFrames = VAR_ANIMS_BLENDING_NB_FRAMES;
 // The pitch's corners in display units (goal lines at x = +-8448, touchlines at z = +-5376).
 constexpr int kCorner[4][2] = {{8448, 5376}, {8448, -5376}, {-8448, 5376}, {-8448, -5376}};
-constexpr int kShadowLight[4][2] = {{160, -160}, {160, 160}, {-160, 160}, {-160, -160}};
+constexpr int kSceneRenderShadowLight[4][2] = {{160, -160}, {160, 160}, {-160, 160}, {-160, -160}};
 // The officials at a kick-off: referee beside the centre circle, assistants on the touchlines, the
 // fourth official between the benches.
 constexpr int kOfficialPlace[4][3] = {{-600, 0, 900}, {-4224, 0, -5500}, {4224, 0, 5500}, {0, 0, -6100}};
@@ -53,7 +53,7 @@ bool IsSpecialTeam(int index) { return index == 12 || index == 169 || index == 1
 constexpr int kBodyRestTurn = 32768;
 
 // The turn (in turns, for the device) a footballer or official facing `facing` is drawn with.
-float BodyTurn(int facing) { return static_cast<float>(kOne + kBodyRestTurn - facing) / kOne; }
+float BodyTurn(int facing) { return static_cast<float>(kSceneRenderOne + kBodyRestTurn - facing) / kSceneRenderOne; }
 
 void SetAnimTime(CM3DXAnimationSet* set, int time) {
     if (set)
@@ -247,7 +247,7 @@ void CAnimationManager::RenderScene(bool replay) {
     g_pGL->glBindTexture(GL_TEXTURE_2D, m_pPlayerShadowImage ? m_pPlayerShadowImage->GetTexture() : 0);
     g_pGL->glEnable(GL_BLEND);
     g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
     M3DXMatrix scratch;
     const int mode = CameraMode();
     DrawFootBallShadow(scratch, mode == 4 || mode == 5 ? 2340 : 2600);
@@ -269,7 +269,7 @@ void CAnimationManager::RenderScene(bool replay) {
 
     g_pGL->glDisable(GL_BLEND);
     m_pDevice->SetRenderState(M3DRS_ZENABLE, 1);
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
     g_pGL->glShadeModel(GL_SMOOTH);
     g_pGL->glLightModelx(GL_LIGHT_MODEL_TWO_SIDE, 0);
     signed char lighting = 1;
@@ -318,7 +318,7 @@ void CAnimationManager::RenderScene(bool replay) {
     g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
     m_pDevice->SetRenderState(M3DRS_ZENABLE, 1);
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
     RenderNets(!replay);
     // Substitutes come with the pitch-side code.
     RenderCornerFlag();
@@ -344,7 +344,7 @@ void CAnimationManager::RenderNets(bool update) {
     for (auto& net : m_pNets)
         if (net)
             net->Draw(m_pDevice, m_pNetTexture.get(), m_nNetStadium);
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
     g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
@@ -384,7 +384,7 @@ void CAnimationManager::RenderCameraman() {
     const NewMatchInfo* info = SetUp();
     if (SceneVar(455, 1) == 0 || !PitchSideRules::HasStaff(info ? info->stadium : 0))
         return;
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
     for (int i = 0; i < PitchSideRules::kCameramen; ++i) {
         const int k = m_nCameramanIdx[i];
         const PitchSideRules::Place p = PitchSideRules::Cameraman(i, k);
@@ -499,7 +499,7 @@ void CAnimationManager::RenderFlashLight() {
     auto draw = [this](int n) { return m_flashDraws.Next(0, n); };
     g_pGL->glEnable(GL_BLEND);
     g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
     g_pGL->glEnable(GL_TEXTURE_2D);
     g_pGL->glBindTexture(GL_TEXTURE_2D, m_pFlashTexture ? static_cast<GLuint>(m_pFlashTexture->GetGLTexture()) : 0);
     const int count = state == SceneLod::kEntranceState ? kFlashes : 100;
@@ -570,7 +570,7 @@ void CAnimationManager::RenderCornerFlag() {
         ++m_nPitchSideDrawn;
     }
     g_nCurrentLODLevel = 2;
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
     g_pGL->glEnable(GL_TEXTURE_2D);
     g_pGL->glEnable(GL_BLEND);
 }
@@ -655,7 +655,7 @@ void CAnimationManager::RenderAllSlideTrace() {
         if (kept.trace.visible)
             draw(kept.trace, kept.age);
     }
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
     g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     g_pGL->glEnable(GL_TEXTURE_2D);
 }
@@ -697,7 +697,7 @@ void CAnimationManager::RenderFreeKickCircle() {
     g_pGL->glColor4x(0xF000, 0xD000, 0xA000, m_FreeKickCircle.Alpha());
     g_pGL->glVertexPointer(3, GL_FLOAT, 0, kArc.data());
     g_pGL->glDrawArrays(GL_LINES, 0, 2 * n);
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
     g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     g_pGL->glEnable(GL_TEXTURE_2D);
     m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
@@ -890,13 +890,13 @@ void CAnimationManager::RenderCoaches(bool shadows) {
     // The coach a stoppage cut-scene features is drawn in full detail.
     const CCoach* featured = MatchState() == MS_REPOSITION ? CPlacementReposition::GetPVCoach() : nullptr;
     m_nCoachesDrawn = m_pCoachAnim->Render(m_pGLCamera, core && core->IsOneCoachFlag(), featured, scale);
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
 }
 
 void CAnimationManager::DrawReferee(SceneOfficial& o) {
     if (o.enabled != 2 || !g_pGL || !m_pDevice)
         return;
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
     o.savedFacingFlag = 0;
     const AnimationSetInfo* info = GetRefereeAnimationSetInfo(o.action);
     SetAnimTime(info->set, o.animTime);
@@ -984,7 +984,7 @@ void CAnimationManager::AppendShadowQuads(CM3DXSkinMesh* mesh, CM3DXAnimationSet
         for (int l = 0; l < lights; ++l) {
             if (m_nBatchTick >= kShadowQuads)
                 return;
-            const int dx = kShadowLight[l][0] - rx, dz = kShadowLight[l][1] - rz;
+            const int dx = kSceneRenderShadowLight[l][0] - rx, dz = kSceneRenderShadowLight[l][1] - rz;
             const int a = CVectorHelper::DegreeFromCoordinate(dz, dx);
             const float d2 = static_cast<float>(dx) * dx + static_cast<float>(dz) * dz;
             M3DXMatrix m;
@@ -1057,7 +1057,7 @@ void CAnimationManager::DrawBatchPlayerShadow() {
     m_pDevice->SetGLPointer(m_pShadowBatch->m_nFormat, m_pShadowBatch->m_pVertices.get());
     g_pGL->glDrawElements(static_cast<GLenum>(m_pShadowBatch->m_nMode), m_pShadowBatch->m_nIndexCount,
                           GL_UNSIGNED_SHORT, m_pShadowBatch->m_pIndices.get());
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
 }
 
 void CAnimationManager::DrawFootBallShadow(M3DXMatrix& m, unsigned int size) {
@@ -1073,9 +1073,9 @@ void CAnimationManager::DrawFootBallShadow(M3DXMatrix& m, unsigned int size) {
     const float alpha = GetShadowsAlphaCoef() * (d.y < 5 ? 0.75f : 0.5f);
     m_pDevice->PushAndMultWorldMatrix(&m);
     m_pDevice->SetTexture(0, m_pBallShadowTexture);
-    g_pGL->glColor4x(kOne, kOne, kOne, static_cast<GLfixed>(alpha * 65536.0f));
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, static_cast<GLfixed>(alpha * 65536.0f));
     m_pDevice->DrawDisplayList(m_pBallShadowQuad, 0);
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
     m_pDevice->PopMatrix(1);
 }
 
@@ -1118,7 +1118,7 @@ void CAnimationManager::DrawFootball(signed char, M3DXMatrix& m) {
     m_pDevice->PopMatrix(4);
     g_pGL->glDisable(GL_LIGHTING);
     g_nCurrentLODLevel = 1;
-    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glColor4x(kSceneRenderOne, kSceneRenderOne, kSceneRenderOne, kSceneRenderOne);
 }
 
 void CAnimationManager::DrawFootBallDest() {

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kFreeKickState = 7;
+constexpr int kSceneReplayFreeKickState = 7;
 
 int16_t Narrow(int v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
@@ -330,7 +330,7 @@ void CAnimationManager::EndReplay() {
 
 void CAnimationManager::ForwardReplayCursor() {
     CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
-    if (!tm || tm->GetMatchState() != kFreeKickState) {
+    if (!tm || tm->GetMatchState() != kSceneReplayFreeKickState) {
         m_Ring.Forward();
         return;
     }

@@ -32,7 +32,7 @@ M3DXVector3 TurnYRadians(const M3DXVector3& v, double r) {
     return {static_cast<int>(v.x * c + v.z * s), v.y, static_cast<int>(v.z * c - v.x * s)};
 }
 
-M3DXVector3 Sub(const M3DXVector3& a, const M3DXVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+M3DXVector3 ScriptedShotsSub(const M3DXVector3& a, const M3DXVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 M3DXVector3 Add(const M3DXVector3& a, const M3DXVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 // a - d * k / div, each component in 64 bits.
@@ -90,7 +90,7 @@ void CZQCamera::LoadEntranceCameraPos(CStream& layout, int stadium) {
 // Turned in floating point and rounded: the 4.12 table's cosine of a small turn is 4095, which would draw
 // the eye in toward the focus a little every frame.
 void CZQCamera::TurnEyeAboutFocus(int angle) {
-    const M3DXVector3 v = Sub(m_eye, m_focus);
+    const M3DXVector3 v = ScriptedShotsSub(m_eye, m_focus);
     const double r = angle * 6.283185307179586 / 65536.0, c = std::cos(r), s = std::sin(r);
     m_eye = M3DXVector3(m_focus.x + static_cast<int>(std::lround(v.x * c + v.z * s)), m_eye.y,
                         m_focus.z + static_cast<int>(std::lround(v.z * c - v.x * s)));
@@ -109,7 +109,7 @@ bool CZQCamera::FeaturedCloseUp() {
 }
 
 void CZQCamera::LookAlongTurnedLine(int angle) {
-    M3DXVector3 d = TurnY(Sub(m_eye, m_focus), angle);
+    M3DXVector3 d = TurnY(ScriptedShotsSub(m_eye, m_focus), angle);
     d.Normalize();
     m_lookAt = Back(m_eye, d, TuneVar(VAR_CAM_CAMERA_VIEWDISTANCE) + 4096, 4096);
 }
@@ -218,9 +218,9 @@ void CZQCamera::UpdateEntranceCamera() {
         case 1:
             switch (m_walkOutB) {
             case 0: {
-                M3DXVector3 n = TurnY(Sub(m_focus, m_eye), 100);
+                M3DXVector3 n = TurnY(ScriptedShotsSub(m_focus, m_eye), 100);
                 n.Normalize();
-                m_eye = Sub(m_focus, n);
+                m_eye = ScriptedShotsSub(m_focus, n);
                 break;
             }
             case 1:
@@ -259,7 +259,7 @@ void CZQCamera::UpdateEntranceCamera() {
         }
     }
     // The look-at lies far along the turned line of sight: its length is not divided back.
-    M3DXVector3 d = TurnY(Sub(m_eye, m_focus), m_shotStep);
+    M3DXVector3 d = TurnY(ScriptedShotsSub(m_eye, m_focus), m_shotStep);
     d.Normalize();
     m_lookAt = Back(m_eye, d, TuneVar(VAR_CAM_CAMERA_VIEWDISTANCE) + 4096, 1);
 }
@@ -433,7 +433,7 @@ void CZQCamera::SetCeleberateMode(int step) {
     CameraFigure p;
     if (step >= 0 && step <= 9 && Figure(CAMFIG_SCORER, p)) {
         m_lookAt = M3DXVector3(p.pos.x, 40, p.pos.z);
-        const M3DXVector3 toAnchor = Sub(m_anchor, m_lookAt);
+        const M3DXVector3 toAnchor = ScriptedShotsSub(m_anchor, m_lookAt);
         if (step <= 4) // between the scorer and the fixed camera
             m_eye = M3DXVector3(m_lookAt.x + toAnchor.x / 10, m_lookAt.y + toAnchor.y / 10, m_lookAt.z + toAnchor.z / 10);
         else // beyond the scorer, away from it
@@ -449,7 +449,7 @@ void CZQCamera::UpdateCeleberateMode(int step) {
     switch (step) {
     case 0: case 1: case 3: {
         m_lookAt = M3DXVector3(p.pos.x, 200, p.pos.z);
-        M3DXVector3 v = Sub(m_anchor, m_lookAt);
+        M3DXVector3 v = ScriptedShotsSub(m_anchor, m_lookAt);
         v = M3DXVector3(v.x / 20, v.y / 20 - 150, v.z / 20);
         m_eye = Add(m_lookAt, TurnY(v, m_celebrateRot));
         m_celebrateRot -= 200;
@@ -472,7 +472,7 @@ void CZQCamera::UpdateCeleberateMode(int step) {
         TurnEyeAboutFocus(25);
         break;
     case 15:
-        m_eye = Sub(m_eye, M3DXVector3(4, 4, 4));
+        m_eye = ScriptedShotsSub(m_eye, M3DXVector3(4, 4, 4));
         break;
     case 16:
         m_eye = Add(m_eye, M3DXVector3(4, 4, 4));

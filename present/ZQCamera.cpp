@@ -18,15 +18,15 @@
 namespace {
 
 // A tuning variable's value; its default while the registry is not created (tools, tests).
-int TuneVar(int id) { return VarsManager::isInited() ? VarsManager::m_Vars[id].value : kVarTable[id].def; }
+int ZQCameraTuneVar(int id) { return VarsManager::isInited() ? VarsManager::m_Vars[id].value : kVarTable[id].def; }
 
 // The settings-set functions load nothing for a style above 9 in mode 1: style 10 stands for 0.
 int SetsStyle(int style) { return style >= 0 && style <= 9 ? style : 0; }
 
-int Sin(int a) { return FX_SinIdx(a & 0xFFFF); }
-int Cos(int a) { return FX_CosIdx(a & 0xFFFF); }
+int ZQCameraSin(int a) { return FX_SinIdx(a & 0xFFFF); }
+int ZQCameraCos(int a) { return FX_CosIdx(a & 0xFFFF); }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int ZQCameraClamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // The play styles' orbits: distance, elevation, azimuth (style 8's azimuth depends on the side).
 struct PlayOrbit {
@@ -178,16 +178,18 @@ void CZQCamera::Orbit1(int d, int e, int a) {
     m_orbitDistance = d;
     m_orbitElevation = e;
     m_orbitAzimuth = a;
-    const int h = d * Cos(e) / 4096;
-    m_eye = M3DXVector3(m_lookAt.x + h * Sin(a) / 4096, m_lookAt.y + d * Sin(e) / 4096, m_lookAt.z + h * Cos(a) / 4096);
+    const int h = d * ZQCameraCos(e) / 4096;
+    m_eye = M3DXVector3(m_lookAt.x + h * ZQCameraSin(a) / 4096, m_lookAt.y + d * ZQCameraSin(e) / 4096,
+                        m_lookAt.z + h * ZQCameraCos(a) / 4096);
 }
 
 void CZQCamera::Orbit2(int d, int e, int a) {
     m_orbitDistance = d;
     m_orbitElevation = e;
     m_orbitAzimuth = a;
-    const int h = d * Cos(e) / 4096;
-    m_eye = M3DXVector3(m_lookAt.x + h * Cos(a) / 4096, m_lookAt.y + d * Sin(e) / 4096, m_lookAt.z + h * Sin(a) / 4096);
+    const int h = d * ZQCameraCos(e) / 4096;
+    m_eye = M3DXVector3(m_lookAt.x + h * ZQCameraCos(a) / 4096, m_lookAt.y + d * ZQCameraSin(e) / 4096,
+                        m_lookAt.z + h * ZQCameraSin(a) / 4096);
 }
 
 void CZQCamera::DecayShift() {
@@ -335,9 +337,9 @@ void CZQCamera::GetPlayCameraParameters(int& distance, int& elevation, int& azim
     azimuth = 0;
     if (style == kSideView)
         azimuth = m_pMatch && m_pMatch->GetAttackDirection(UserSide()) ? -16384 : 16384;
-    distance += TuneVar(VAR_CAM_CAMERA_VIEWDISTANCE);
-    elevation += TuneVar(VAR_CAM_CAMERA_VIEWANGLEY);
-    azimuth += TuneVar(VAR_CAM_CAMERA_VIEWANGLEXZ);
+    distance += ZQCameraTuneVar(VAR_CAM_CAMERA_VIEWDISTANCE);
+    elevation += ZQCameraTuneVar(VAR_CAM_CAMERA_VIEWANGLEY);
+    azimuth += ZQCameraTuneVar(VAR_CAM_CAMERA_VIEWANGLEXZ);
 }
 
 // ---- set pieces ----
@@ -520,7 +522,7 @@ void CZQCamera::PlayFocus() {
     if (!m_pMatch || !m_pMatch->GetBall(b))
         return;
     const int bx = b.pos.x / 16, bz = b.pos.z / 16;
-    if (!(TuneVar(VAR_CAM_LPASS_LOOK_TOWARD) && IsLongPassInProgress())) {
+    if (!(ZQCameraTuneVar(VAR_CAM_LPASS_LOOK_TOWARD) && IsLongPassInProgress())) {
         m_longPassMs = 0;
         if (!m_focusHold && InBox(bx, bz))
             m_focus = M3DXVector3(bx, 0, bz);
@@ -576,18 +578,18 @@ void CZQCamera::CalibrateFocusPos() {
     default:
         break;
     }
-    m_focus.x = Clamp(m_focus.x, -X, X);
-    m_focus.z = Clamp(m_focus.z, -Zn, Zp);
+    m_focus.x = ZQCameraClamp(m_focus.x, -X, X);
+    m_focus.z = ZQCameraClamp(m_focus.z, -Zn, Zp);
 }
 
 void CZQCamera::GetLookAtPosByFocusPos() {
     const int mode = m_mode;
     if (mode == 8 || mode == 9)
         return;
-    const bool smooth = TuneVar(VAR_CAM_SMOOTH) != 0;
+    const bool smooth = ZQCameraTuneVar(VAR_CAM_SMOOTH) != 0;
     M3DXVector3 v{m_focus.x - m_focusCursor.x, m_focus.y - m_focusCursor.y, m_focus.z - m_focusCursor.z};
     int len = v.Length();
-    if (!TuneVar(VAR_SPEEDS_DRIBBLE_FIX) || (m_pMatch && m_pMatch->IsInReplay())) {
+    if (!ZQCameraTuneVar(VAR_SPEEDS_DRIBBLE_FIX) || (m_pMatch && m_pMatch->IsInReplay())) {
         if (!smooth || IsLongPassInProgress()) {
             m_focusCursor = m_focus;
             m_focusStep = 0;
@@ -660,7 +662,7 @@ void CZQCamera::AddXDisplaceToLookAtPos() {
     if (mode == 1 || mode == 11) {
         const int s = m_playStyle;
         const int lim = (s == 1 || s == 3 || s == 4 || s == 7) ? 8200 : 7800;
-        m_lookAt.x = Clamp(m_lookAt.x, -lim, lim);
+        m_lookAt.x = ZQCameraClamp(m_lookAt.x, -lim, lim);
     }
 }
 
@@ -745,9 +747,9 @@ void CZQCamera::KickOffZoom() {
         m_orbitDistance = d;
         if (style == kTouchLineView)
             m_eye = M3DXVector3(0, 800 + t * 1296 / 40, 1385 + t * 3157 / 40);
-        m_orbitDistance += TuneVar(VAR_CAM_CAMERA_VIEWDISTANCE);
-        m_orbitElevation += TuneVar(VAR_CAM_CAMERA_VIEWANGLEY);
-        m_orbitAzimuth += TuneVar(VAR_CAM_CAMERA_VIEWANGLEXZ);
+        m_orbitDistance += ZQCameraTuneVar(VAR_CAM_CAMERA_VIEWDISTANCE);
+        m_orbitElevation += ZQCameraTuneVar(VAR_CAM_CAMERA_VIEWANGLEY);
+        m_orbitAzimuth += ZQCameraTuneVar(VAR_CAM_CAMERA_VIEWANGLEXZ);
     }
     if (style != kTouchLineView)
         Orbit1(m_orbitDistance, m_orbitElevation, m_orbitAzimuth);
@@ -761,9 +763,9 @@ void CZQCamera::KickOffZoom() {
 }
 
 void CZQCamera::CutAwayView(int mode) {
-    const int VD = TuneVar(VAR_CAM_CAMERA_VIEWDISTANCE);
-    const int VE = TuneVar(VAR_CAM_CAMERA_VIEWANGLEY);
-    const int VA = TuneVar(VAR_CAM_CAMERA_VIEWANGLEXZ);
+    const int VD = ZQCameraTuneVar(VAR_CAM_CAMERA_VIEWDISTANCE);
+    const int VE = ZQCameraTuneVar(VAR_CAM_CAMERA_VIEWANGLEY);
+    const int VA = ZQCameraTuneVar(VAR_CAM_CAMERA_VIEWANGLEXZ);
     const int spin = 8192 + 16384 * m_shotVariant;
     CameraFigure f, g;
     CameraBall b;
@@ -1000,10 +1002,10 @@ void CZQCamera::RepositionView() {
         }
         if (r.heightKind != kFigure && r.heightKind != kFigureLast) {
             // The offset turns with the figure: about the vertical by minus its facing.
-            const int ox = TuneVar(VAR_CAM_CAM_FOCUS_X_OFFSET) + r.ox;
-            const int oy = TuneVar(VAR_CAM_CAM_FOCUS_Y_OFFSET);
-            const int oz = TuneVar(VAR_CAM_CAM_FOCUS_Z_OFFSET) + r.oz;
-            const int c = Cos(-f.facing), s = Sin(-f.facing);
+            const int ox = ZQCameraTuneVar(VAR_CAM_CAM_FOCUS_X_OFFSET) + r.ox;
+            const int oy = ZQCameraTuneVar(VAR_CAM_CAM_FOCUS_Y_OFFSET);
+            const int oz = ZQCameraTuneVar(VAR_CAM_CAM_FOCUS_Z_OFFSET) + r.oz;
+            const int c = ZQCameraCos(-f.facing), s = ZQCameraSin(-f.facing);
             m_lookAt.x += (ox * c + oz * s) / 4096;
             m_lookAt.y += oy;
             m_lookAt.z += (oz * c - ox * s) / 4096;
@@ -1019,6 +1021,6 @@ void CZQCamera::RepositionView() {
         a %= 65535;
         m_fovDelta = r.fovDelta;
     }
-    Orbit2(d + TuneVar(VAR_CAM_CAMERA_VIEWDISTANCE), e + TuneVar(VAR_CAM_CAMERA_VIEWANGLEY),
-           a + TuneVar(VAR_CAM_CAMERA_VIEWANGLEXZ));
+    Orbit2(d + ZQCameraTuneVar(VAR_CAM_CAMERA_VIEWDISTANCE), e + ZQCameraTuneVar(VAR_CAM_CAMERA_VIEWANGLEY),
+           a + ZQCameraTuneVar(VAR_CAM_CAMERA_VIEWANGLEXZ));
 }

@@ -14,7 +14,7 @@ namespace {
 // A landscape point on the free screen area, clear of every other control.
 constexpr int kFreeX = 300, kFreeY = 150;
 
-struct Button {
+struct ControlButton {
     int control;
     unsigned held;                   // the controls that hold it
     unsigned swipes[2];              // the controls that swipe it, first first
@@ -22,7 +22,7 @@ struct Button {
 };
 
 constexpr int S = CDesktopControls::kSwipe;
-constexpr Button kButtons[] = {
+constexpr ControlButton kButtons[] = {
     {TOUCH_A, kControlA | kControlASwipeForward | kControlASwipeAcross,
      {kControlASwipeForward, kControlASwipeAcross}, {S, 0}, {0, -S}},
     {TOUCH_B, kControlB | kControlBSwipeBack | kControlBSwipeAcross,
@@ -78,7 +78,7 @@ void CDesktopControls::Apply(CGame* game, unsigned held) {
         menus->SetKeySteps(MenuSteps(pressed));
     if (game->GetCurrenGameState() != CGameState::GameStateMatchPlaying) {
         Release(screen, TOUCH_PAD);
-        for (const Button& button : kButtons)
+        for (const ControlButton& button : kButtons)
             Release(screen, button.control);
         return;
     }
@@ -106,7 +106,7 @@ void CDesktopControls::Apply(CGame* game, unsigned held) {
         Release(screen, TOUCH_PAD);
     }
 
-    for (const Button& button : kButtons) {
+    for (const ControlButton& button : kButtons) {
         const int c = button.control;
         if (!(held & button.held)) {
             Release(screen, c);

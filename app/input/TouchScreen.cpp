@@ -45,7 +45,7 @@ constexpr int kAITypeTraining = 5;
 constexpr int kPanelLeft = 98, kPanelRight = 396, kPanelTop = 27, kPanelBottom = 190;
 
 bool InMatch(CGame* game) { return game && game->GetCurrenGameState() == CGameState::GameStateMatchPlaying; }
-CTeamManager* TeamManagerOf(CGame* game) {
+CTeamManager* TouchScreenTeamManagerOf(CGame* game) {
     CAIManager* ai = game ? game->GetAIManager() : nullptr;
     return ai ? ai->GetTeamManager() : nullptr;
 }
@@ -478,7 +478,7 @@ void CTouchScreen::UpdateButtonB() {
         b.state = s;
         if (FramesSincePress(TOUCH_B) <= kStillFrames && s == 1)
             return;
-        CTeamManager* teams = TeamManagerOf(m_pGame);
+        CTeamManager* teams = TouchScreenTeamManagerOf(m_pGame);
         bool corner = teams && teams->GetMatchState() == kMatchStateCorner;
         switch (s) {
         case 1:
@@ -589,7 +589,7 @@ void CTouchScreen::UpdateFreeArea() {
     }
 
     m_bFreeHeld = true;
-    if (CTeamManager* teams = TeamManagerOf(m_pGame)) {
+    if (CTeamManager* teams = TouchScreenTeamManagerOf(m_pGame)) {
         CPlayer* player = teams->GetBallOwner() ? teams->GetBallOwner() : teams->GetBallReceiver();
         if (player && player->GetTeamID() != CMenu::GetTeamIDInCurrentState())
             OperateKey(KEY_FREE_OPPONENT_BALL, true);
@@ -630,7 +630,7 @@ void CTouchScreen::UpdateFastRun() {
 void CTouchScreen::UpdateThrowIn() {
     long long c = SquaredChange();
     m_lastSquaredChange = c;
-    CTeamManager* teams = TeamManagerOf(m_pGame);
+    CTeamManager* teams = TouchScreenTeamManagerOf(m_pGame);
     if (teams && !teams->IsSubstitutionWaiting() && !teams->IsSetPieceFlagSet())
         OperateKey(KEY_B_TAP, c >= kThrowInChange);
     int towardRight = g_screenAngle == 180 ? KEY_LEFT : KEY_RIGHT;

@@ -81,7 +81,7 @@ constexpr int kSfxCustomMove = 373, kSfxCustomSave = 374;
 // The three crowd cheers, 69-71.
 constexpr int kSfxFeaturedCheer = 69;
 
-int S(float design, float factor) { return static_cast<int>(design * factor); }
+int HudS(float design, float factor) { return static_cast<int>(design * factor); }
 
 bool Has(const ASprite* sprite, int frame) { return sprite && frame >= 0 && frame < sprite->GetFrameCount(); }
 
@@ -90,7 +90,7 @@ void Paint(ASprite* sprite, CGraphics* g, int frame, int x, int y, int flags = 0
         sprite->PaintFrame(g, frame, x, y, flags, 0, 0);
 }
 
-void Log(const char* text) { appDebugLog("MatchHud", text); }
+void HudLog(const char* text) { appDebugLog("MatchHud", text); }
 
 // The pad centre of the layout (design units, y from the bottom) into the touch screen, which keeps
 // it in the portrait order (y from the bottom first).
@@ -148,7 +148,7 @@ bool CGSMatchPlaying::InitCustomUI() {
     if (refused > 0) {
         char line[96];
         std::snprintf(line, sizeof line, "%d saved control position(s) off the screen take their defaults", refused);
-        Log(line);
+        HudLog(line);
     }
     if (menus) {
         const int anim = m_pCamera && m_pCamera->GetCameraPlayMode() != 0 ? 26 : 29;
@@ -227,8 +227,8 @@ void CGSMatchPlaying::RenderCustomUIMenu(CGraphics* g) {
         if (font) {
             const int16_t* r = m_hud.m_aCustomMenuButtonRect[k];
             font->SetFontColor(0);
-            font->DrawString(g, StringInGame::GetText(kLabels[k]), S(r[0] + r[2] / 2.0f, kSx),
-                             S(r[1] + r[3] / 2.0f, kSy), 3);
+            font->DrawString(g, StringInGame::GetText(kLabels[k]), HudS(r[0] + r[2] / 2.0f, kSx),
+                             HudS(r[1] + r[3] / 2.0f, kSy), 3);
         }
     }
 }
@@ -286,7 +286,7 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
             m_bClockShown = true;
             ASprite* pause = menus->GetMenuSprite(MENU_SPRITE_PAUSE);
             g->m_color = 0xFFFFFFFFu;
-            const int x0 = S(33, kSx), y0 = S(9, kSy);
+            const int x0 = HudS(33, kSx), y0 = HudS(9, kSy);
             Paint(pause, g, kFramePanel, x0, y0);
             // The flags in their cells.
             for (int side = 0; side < 2; ++side)
@@ -300,7 +300,7 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
                 for (int side = 0; side < 2; ++side)
                     for (int m = 0; m < CTeam::kSquad; ++m)
                         count[side] += tm->GetTeam(side).IsSentOff(m) ? 1 : 0;
-                const int step = S(5, kSx);
+                const int step = HudS(5, kSx);
                 const int left = static_cast<int>(static_cast<float>(x0) + 55 * kSx) - 5;
                 const int y = static_cast<int>(static_cast<float>(y0) + 15 * kSy) - 5;
                 for (int k = 0; k < count[0] && k < CTeam::kSquad; ++k)
@@ -320,7 +320,7 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
                 font->SetFontColor(0);
                 const int lang = m_pGame->GetLanguageIndex();
                 const bool glyph = lang == 6 || lang == 16;
-                int y = static_cast<int>(static_cast<float>(y0) + 2 * kSy) + (glyph ? S(2, kSy) : 0);
+                int y = static_cast<int>(static_cast<float>(y0) + 2 * kSy) + (glyph ? HudS(2, kSy) : 0);
                 y -= lang == 16 ? 1 : lang == 15 ? 4 : lang == 6 ? 2 : 0;
                 y += 2;
                 const float fx0 = static_cast<float>(x0);
@@ -332,7 +332,7 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
                 font->DrawStringEN(g, ":", static_cast<int>(fx0 + 25 * kSx - 4),
                                    static_cast<int>(static_cast<float>(y0) + 2 * kSy) - (glyph ? 2 : 0) + 2, 1, false,
                                    false);
-                const int sx = glyph ? S(2, kSx) : 0;
+                const int sx = glyph ? HudS(2, kSx) : 0;
                 std::snprintf(figures, sizeof figures, "%02d", seconds % 100);
                 font->DrawStringEN(g, figures, static_cast<int>(fx0 + 28 * kSx - 5) + sx, y, 4, false, false);
                 // Abbreviations and the score between them.
@@ -453,7 +453,7 @@ void CGSMatchPlaying::RenderIntro(CGraphics* g, CTeamManager* tm) {
     const NewMatchInfo* info = m_pAIManager->GetDevice() ? &m_pAIManager->GetDevice()->GetNewMatchInfo() : nullptr;
     const int W = 1024, H = 600;
     // The stadium caption: a plate across the top with the ground's name.
-    const int capW = PanelWidth(pause, kFrameCaption, 800), capY = S(8, kSy);
+    const int capW = PanelWidth(pause, kFrameCaption, 800), capY = HudS(8, kSy);
     Panel(g, pause, kFrameCaption, W / 2 - capW / 2, capY, capW, 64);
     const int stadium = MatchIntro::CaptionStadium(info ? info->stadium : -1);
     // The ground's name, and under it the place it stands in ("city, country"; the glyph languages
@@ -868,7 +868,7 @@ void CGSMatchPlaying::RenderExtraTimeHint(CGraphics* g, CTeamManager* tm) {
     if (rate <= 0)
         return;
     const int w = pause->GetFrameWidth(kFrameBoard), h = pause->GetFrameHeight(kFrameBoard);
-    const int x = S(34, kSx), y0 = S(2, kSy);
+    const int x = HudS(34, kSx), y0 = HudS(2, kSy);
     const int offset = MatchHud::ExtraTimeBoardOffset(MatchHud::ExtraTimeTicks(st.period, st.clock, rate), h);
     const int minutes = MatchHud::AddedMinutes(st.stoppageBase);
     g->SetClip(x, y0, w, h);
@@ -1028,10 +1028,10 @@ void CGSMatchPlaying::RenderPeriodEnd(CGraphics* g, CTeamManager* tm) {
     const TeamShareStatus& st = tm->Status();
     g->m_color = 0xFFFFFFFFu;
     const int boardX = (1024 - 512 - pause->GetFrameWidth(182)) / 2;
-    const int B = S(270, kSy);
+    const int B = HudS(270, kSy);
     Paint(pause, g, 182, boardX, B);
     font->SetFontColor(0);
-    const int centre = S(240, kSx);
+    const int centre = HudS(240, kSx);
     const int title = st.period == 1 || st.period == 3 ? 1546 : 1547;
     if (st.stepTimer >= 1 && !m_pGame->m_bPenaltyShootOut) {
         CFootBall* ball = m_pAIManager->GetBall();
@@ -1057,7 +1057,7 @@ void CGSMatchPlaying::RenderPeriodEnd(CGraphics* g, CTeamManager* tm) {
         Paint(pause, g, 187, centre - pause->GetFrameWidth(187) / 2, T);
         font->DrawString(g, StringInGame::GetText(title), centre, T + 6, 0x11);
         constexpr int kTextMinuteSuffix = 1940, kTextOwnGoalTag = 1942;
-        const int L = S(12, kSy);
+        const int L = HudS(12, kSy);
         const int W = static_cast<int>(165 * kSx);
         CTextLine minutes, name;
         font->SetFontColor(1);
@@ -1075,23 +1075,23 @@ void CGSMatchPlaying::RenderPeriodEnd(CGraphics* g, CTeamManager* tm) {
                 font->UpdateStringSizeEN(minutes, false);
                 const int textW = font->GetStringWidth();
                 const int y = B - L - h198 - i * P;
-                const int gap = S(5, kSx);
+                const int gap = HudS(5, kSx);
                 if (side == 0) {
-                    const int N = S(46, kSx) + S(18, kSx);
+                    const int N = HudS(46, kSx) + HudS(18, kSx);
                     font->DrawStringEN(g, name, N, y, 0x14, false);
                     const int boxX = N + nameW + gap;
                     int& offset = m_anScorerScrollHome[i];
                     offset = MatchHud::ScorerMarquee(offset, textW, W - nameW - gap, false);
-                    g->SetClip(boxX, y - S(10, kSy), W - nameW - gap, S(20, kSy));
+                    g->SetClip(boxX, y - HudS(10, kSy), W - nameW - gap, HudS(20, kSy));
                     font->DrawStringEN(g, minutes, boxX - offset, y, 0x14, false);
                     g->ResetClip();
                 } else {
-                    const int A = static_cast<int>(static_cast<float>(S(240, kSx) + S(216, kSx)) - 45 * kSx);
+                    const int A = static_cast<int>(static_cast<float>(HudS(240, kSx) + HudS(216, kSx)) - 45 * kSx);
                     font->DrawStringEN(g, name, A, y, 0x18, false);
                     const int boxEnd = A - nameW - gap;
                     int& offset = m_anScorerScrollAway[i];
                     offset = MatchHud::ScorerMarquee(offset, textW, W - nameW - gap, true);
-                    g->SetClip(boxEnd - (W - nameW - gap), y - S(10, kSy), W - nameW - gap, S(20, kSy));
+                    g->SetClip(boxEnd - (W - nameW - gap), y - HudS(10, kSy), W - nameW - gap, HudS(20, kSy));
                     font->DrawStringEN(g, minutes, boxEnd - offset, y, 0x18, false);
                     g->ResetClip();
                 }
@@ -1103,17 +1103,17 @@ void CGSMatchPlaying::RenderPeriodEnd(CGraphics* g, CTeamManager* tm) {
     CFont* big = m_pGame->GetFont(4);
     // The score in the abbreviations' light font: the heavy score font's figures are dark.
     CFont* score = m_pGame->GetFont(4);
-    const int textY = B + S(6, kSy);
+    const int textY = B + HudS(6, kSy);
     if (m_nTeamFlagIndex[0] >= 0)
-        menus->DrawFlagInBox(g, m_nTeamFlagIndex[0], S(75, kSx), B + 6, 42, 28);
+        menus->DrawFlagInBox(g, m_nTeamFlagIndex[0], HudS(75, kSx), B + 6, 42, 28);
     if (m_nTeamFlagIndex[1] >= 0)
-        menus->DrawFlagInBox(g, m_nTeamFlagIndex[1], 1024 - S(75, kSx) - 42, B + 6, 42, 28);
+        menus->DrawFlagInBox(g, m_nTeamFlagIndex[1], 1024 - HudS(75, kSx) - 42, B + 6, 42, 28);
     if (big) {
         big->SetFontColor(0);
         if (const char* home = CDataBase::GetTeamAbbrName(tm->GetTeam(0).m_teamId))
-            big->DrawStringEN(g, home, S(46, kSx) + static_cast<int>(90 * kSx), textY, 0, false, false);
+            big->DrawStringEN(g, home, HudS(46, kSx) + static_cast<int>(90 * kSx), textY, 0, false, false);
         if (const char* away = CDataBase::GetTeamAbbrName(tm->GetTeam(1).m_teamId))
-            big->DrawStringEN(g, away, S(46, kSx) + static_cast<int>(387 * kSx - 90 * kSx), textY, 8, false, false);
+            big->DrawStringEN(g, away, HudS(46, kSx) + static_cast<int>(387 * kSx - 90 * kSx), textY, 8, false, false);
     }
     if (score) {
         CTextLine text;
@@ -1133,10 +1133,10 @@ void CGSMatchPlaying::RenderPenaltyScore(CGraphics* g, int result, int x, int y)
 
 void CGSMatchPlaying::RenderShootOutBoard(CGraphics* g, CTeamManager* tm, bool shifted) {
     g->m_color = 0xFFFFFFFFu;
-    Paint(m_pReplaySprite, g, 169, S(shifted ? 226 : 306, kSx), S(9, kSy));
+    Paint(m_pReplaySprite, g, 169, HudS(shifted ? 226 : 306, kSx), HudS(9, kSy));
     CFont* font = m_pGame->GetFont(1);
-    const int x = S(45, kSx) + static_cast<int>((shifted ? 190 : 270) * kSx);
-    const int homeY = S(13, kSy), awayY = S(13, kSy) + S(26, kSy) / 2;
+    const int x = HudS(45, kSx) + static_cast<int>((shifted ? 190 : 270) * kSx);
+    const int homeY = HudS(13, kSy), awayY = HudS(13, kSy) + HudS(26, kSy) / 2;
     if (font) {
         font->SetFontColor(0);
         if (const char* home = CDataBase::GetTeamAbbrName(tm->GetTeam(0).m_teamId))
@@ -1146,11 +1146,11 @@ void CGSMatchPlaying::RenderShootOutBoard(CGraphics* g, CTeamManager* tm, bool s
     }
     const TeamShareStatus& st = tm->Status();
     for (int pair = 0; pair < 5; ++pair) {
-        const int column = MatchHud::ShootOutColumnX(pair, shifted) + S(10, kSx);
+        const int column = MatchHud::ShootOutColumnX(pair, shifted) + HudS(10, kSx);
         if (MatchHud::ShootOutMarkShown(pair, st.shootoutKicks, true))
-            RenderPenaltyScore(g, st.shootoutResults[pair * 2], column, homeY + S(9, kSy));
+            RenderPenaltyScore(g, st.shootoutResults[pair * 2], column, homeY + HudS(9, kSy));
         if (MatchHud::ShootOutMarkShown(pair, st.shootoutKicks, false))
-            RenderPenaltyScore(g, st.shootoutResults[pair * 2 + 1], column, awayY + S(10, kSy));
+            RenderPenaltyScore(g, st.shootoutResults[pair * 2 + 1], column, awayY + HudS(10, kSy));
     }
 }
 
@@ -1297,10 +1297,10 @@ void CGSMatchPlaying::RenderPowerGauge(CGraphics* g) {
     int edge = 0, x = 0, y = 0;
     if (m_nGaugeValue == 0 || !GetArrowAnimInfo(side, slot, edge, x, y))
         return;
-    const int gx = x - S(40, kSx) / 2, gy = static_cast<int>(static_cast<float>(y) - 20 * kSy);
-    g->SetClip(gx, gy, S(40, kSx), S(10, kSy));
+    const int gx = x - HudS(40, kSx) / 2, gy = static_cast<int>(static_cast<float>(y) - 20 * kSy);
+    g->SetClip(gx, gy, HudS(40, kSx), HudS(10, kSy));
     Paint(pause, g, 99, gx, gy);
-    g->SetClip(gx, gy, static_cast<int>(static_cast<float>(m_nGaugeValue) * 40 * kSx / 90), S(10, kSy));
+    g->SetClip(gx, gy, static_cast<int>(static_cast<float>(m_nGaugeValue) * 40 * kSx / 90), HudS(10, kSy));
     Paint(pause, g, 54, gx, gy);
     g->ResetClip();
 }
@@ -1350,8 +1350,8 @@ void CGSMatchPlaying::RenderPlayerName(CGraphics* g, CPlayer* p) {
     Paint(pause, g, kFramePlateLamps, static_cast<int>(x - 3 * kSx), static_cast<int>(y - 4 * kSy + 5));
     // The side's mentality: its lamp lit.
     const int m = team.GetTeamMentality() >= 0 && team.GetTeamMentality() <= 4 ? team.GetTeamMentality() : 2;
-    g->SetClip(static_cast<int>(x + static_cast<float>(m) * 20 * kSx), static_cast<int>(y - 10 * kSy), S(18, kSx),
-               S(20, kSy));
+    g->SetClip(static_cast<int>(x + static_cast<float>(m) * 20 * kSx), static_cast<int>(y - 10 * kSy), HudS(18, kSx),
+               HudS(20, kSy));
     Paint(pause, g, kFramePlateLampLit, static_cast<int>(x - 7 * kSx), static_cast<int>(y - 4 * kSy + 5));
     g->ResetClip();
     Paint(pause, g, kFramePlateFront, px + 1, py);
@@ -1374,7 +1374,7 @@ void CGSMatchPlaying::RenderPlayerName(CGraphics* g, CPlayer* p) {
         if (w < 120) {
             font->DrawStringEN(g, name, n + 40, py + 3, 0x11, false, false);
         } else {
-            g->SetClip(n - 20, S(7, kSy), 120, S(13, kSy));
+            g->SetClip(n - 20, HudS(7, kSy), 120, HudS(13, kSy));
             font->DrawStringEN(g, name, n + offset, py + 3, 0x14, false, false);
             g->ResetClip();
         }
@@ -1395,7 +1395,7 @@ void CGSMatchPlaying::RenderPlayerInfo(CGraphics* g, CPlayer* p) {
     Paint(m_pReplaySprite, g, kFrameTakerPlate, 54, 9);
     if (CFont* font = m_pGame->GetFont(1)) {
         font->SetFontColor(0);
-        font->DrawStringEN(g, p->m_pDataBase->name, S(160, kSx),
+        font->DrawStringEN(g, p->m_pDataBase->name, HudS(160, kSx),
                            600 + static_cast<int>(-305 * kSy) - 3 + (m_pGame->GetLanguageIndex() == 6 ? 2 : 0), 1,
                            false, false);
     }

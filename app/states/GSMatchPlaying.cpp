@@ -58,7 +58,7 @@ IMatchSceneLoader* CGSMatchPlaying::s_pSceneLoader = nullptr;
 
 namespace {
 
-void Log(const char* text) { appDebugLog("MatchPlaying", text); }
+void PlayingLog(const char* text) { appDebugLog("MatchPlaying", text); }
 
 // {wind min, wind max, temperature min, temperature max} by weather: fine, rain, snow.
 constexpr signed char kWindTemp[3][4] = {{1, 4, 10, 30}, {1, 4, 5, 20}, {1, 4, -10, 0}};
@@ -257,19 +257,19 @@ int CGSMatchPlaying::SanitiseSetUp(NewMatchInfo& info, const char* source) {
     char line[128];
     if (info.weather < 0 || info.weather > 2) {
         std::snprintf(line, sizeof line, "%s: weather %d outside 0-2; fine weather", source, info.weather);
-        Log(line);
+        PlayingLog(line);
         info.weather = 0;
         ++changed;
     }
     if (info.stadium < 0 || info.stadium > kMaxStadium) {
         std::snprintf(line, sizeof line, "%s: stadium %d outside 0-16; stadium 0", source, info.stadium);
-        Log(line);
+        PlayingLog(line);
         info.stadium = 0;
         ++changed;
     }
     if (info.challenge != NewMatchInfo::kNoChallenge && info.challenge >= kChallengeCount) {
         std::snprintf(line, sizeof line, "%s: challenge %d outside 0-21; cancelled", source, info.challenge);
-        Log(line);
+        PlayingLog(line);
         info.challenge = NewMatchInfo::kNoChallenge;
         ++changed;
     }
@@ -607,7 +607,7 @@ bool CGSMatchPlaying::InitiaOthers() {
                 menus->SetCurrentAnimation(MENU_SPRITE_PAUSE, pair[0], pair[1], true);
             else if (!s_loggedDropped) {
                 s_loggedDropped = true;
-                Log("the pause sprite has 13 animation players; the match screen plays those above itself");
+                PlayingLog("the pause sprite has 13 animation players; the match screen plays those above itself");
             }
         }
         menus->SetCurrentAnimation(MENU_SPRITE_PAUSE, 10, 9, true);
@@ -768,7 +768,7 @@ int CGSMatchPlaying::LoadingProgress() const {
 void CGSMatchPlaying::RunReloadStep() {
     char line[48];
     std::snprintf(line, sizeof line, "interruption reload step %d", intSteps);
-    Log(line);
+    PlayingLog(line);
     switch (intSteps) {
     case -1:
         m_nMeshLoadStep = 0;

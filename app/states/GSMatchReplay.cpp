@@ -31,20 +31,20 @@ using MatchHud::kSx;
 using MatchHud::kSy;
 
 constexpr int kSfxPlay = 374, kSfxExit = 372, kSfxFocus = 373;
-constexpr int kFramePanel = 0, kFramePanelPlaying = 1, kFrameBar = 2, kFrameBarEdge = 3, kFrameLabel = 32;
+constexpr int kReplayFramePanel = 0, kFramePanelPlaying = 1, kFrameBar = 2, kFrameBarEdge = 3, kFrameLabel = 32;
 constexpr int kModuleHandle = 15;
 constexpr int kFrameNext = 165, kFrameNextPressed = 187, kFrameExit = 166, kFrameExitPressed = 188;
 constexpr int kTextAutomaticReplay = 1928;
 constexpr int kHighlightState = 14;
-constexpr int kMenuReplayList = 106, kModeReplayListFromMatch = 54, kPhasePausedByMenu = 2;
+constexpr int kReplayMenuReplayList = 106, kModeReplayListFromMatch = 54, kPhasePausedByMenu = 2;
 constexpr int kFrameSaveButton = 5, kTextReplayLabel = 1503;
 // The save button's place in the top-left corner; its label follows it after a gap.
 constexpr int kSaveX = 10, kSaveY = 8, kSaveLabelGap = 8, kSaveLabelY = 18;
 constexpr int kReplayFocusBall = 11; // the replay focus's slot when it follows the ball
 
-int S(float design, float factor) { return static_cast<int>(design * factor); }
+int ReplayS(float design, float factor) { return static_cast<int>(design * factor); }
 
-void Paint(ASprite* sprite, CGraphics* g, int frame, int x, int y) {
+void ReplayPaint(ASprite* sprite, CGraphics* g, int frame, int x, int y) {
     if (sprite && frame >= 0 && frame < sprite->GetFrameCount())
         sprite->PaintFrame(g, frame, x, y, 0, 0, 0);
 }
@@ -121,7 +121,7 @@ void CGSMatchPlaying::UpdateReplay() {
             sound->PlaySFX(kSfxPlay, 0, 0);
         if (CMenuFactory* menus = m_pGame->GetMenuFactory()) {
             menus->m_nMode = kModeReplayListFromMatch;
-            menus->ChangeMenu(kMenuReplayList, 0, 0, 10);
+            menus->ChangeMenu(kReplayMenuReplayList, 0, 0, 10);
             m_phase = kPhasePausedByMenu;
         }
         return;
@@ -292,16 +292,16 @@ void CGSMatchPlaying::RenderReplayInterface(CGraphics* g) {
     const CAnimationManager* scene = ReplayScene();
     const float sx = SCALE_LEVEL_BG_X, sy = SCALE_LEVEL_BG_Y;
     if (m_nReplayViewMode != ReplayBar::kHidden && scene) {
-        Paint(sprite, g, m_nReplayViewMode == ReplayBar::kPlaying ? kFramePanelPlaying : kFramePanel, S(10, sx),
-              S(320, sy) - S(70, sy));
-        const int barY = S(320, sy) - S(45, sy);
-        Paint(sprite, g, kFrameBar, S(250, sx), barY);
-        Paint(sprite, g, kFrameBarEdge, S(250, sx) - 1, barY);
+        ReplayPaint(sprite, g, m_nReplayViewMode == ReplayBar::kPlaying ? kFramePanelPlaying : kReplayFramePanel,
+                    ReplayS(10, sx), ReplayS(320, sy) - ReplayS(70, sy));
+        const int barY = ReplayS(320, sy) - ReplayS(45, sy);
+        ReplayPaint(sprite, g, kFrameBar, ReplayS(250, sx), barY);
+        ReplayPaint(sprite, g, kFrameBarEdge, ReplayS(250, sx) - 1, barY);
         const int handle = ReplayBar::DrawnHandleX(scene->Ring().PlayCursor(), scene->Ring().Count(), sx);
-        const int bandY = S(320, sy) - S(40, sy) - 1;
+        const int bandY = ReplayS(320, sy) - ReplayS(40, sy) - 1;
         // What is not played yet, under a translucent white band.
         g->m_color = 0xA0FFFFFFu;
-        g->FillRect(handle + S(18, sx) - 25, bandY, S(270, sx) + 399 - handle, 20);
+        g->FillRect(handle + ReplayS(18, sx) - 25, bandY, ReplayS(270, sx) + 399 - handle, 20);
         g->m_color = 0xFFFFFFFFu;
         if (sprite && kModuleHandle < sprite->GetModuleCount())
             sprite->PaintModule(g, kModuleHandle, handle - 6, bandY, 0);
@@ -313,25 +313,29 @@ void CGSMatchPlaying::RenderReplayInterface(CGraphics* g) {
             slot >= 0 && slot < kReplayFocusBall && m_pAIManager ? m_pAIManager->GetPlayer(side, slot) : nullptr;
         if (CFont* font = focus ? m_pGame->GetFont(1) : nullptr) {
             font->SetFontColor(0);
-            font->DrawStringEN(g, focus->GetSurname(), S(140, sx), S(320, sy) - S(61, sy) - 7, 0, false, false);
+            font->DrawStringEN(g, focus->GetSurname(), ReplayS(140, sx), ReplayS(320, sy) - ReplayS(61, sy) - 7, 0,
+                               false, false);
         }
     } else if (MatchState() == kHighlightState) {
-        Paint(sprite, g, m_nReplayCursor >= 0 ? kFrameNextPressed : kFrameNext, S(375, sx), S(280, sy));
-        Paint(sprite, g, m_bHighlightsAllowed ? kFrameExitPressed : kFrameExit, S(425, sx), S(280, sy));
+        ReplayPaint(sprite, g, m_nReplayCursor >= 0 ? kFrameNextPressed : kFrameNext, ReplayS(375, sx),
+                    ReplayS(280, sy));
+        ReplayPaint(sprite, g, m_bHighlightsAllowed ? kFrameExitPressed : kFrameExit, ReplayS(425, sx),
+                    ReplayS(280, sy));
     }
     if (m_pAIManager && m_pAIManager->IsInReplay()) {
         // The save button, and its label, while a replay of this match can be kept.
         if (CanSaveShownReplay()) {
-            Paint(sprite, g, kFrameSaveButton, kSaveX, kSaveY);
+            ReplayPaint(sprite, g, kFrameSaveButton, kSaveX, kSaveY);
             const int button = sprite && kFrameSaveButton < sprite->GetFrameCount() ? sprite->GetFrameWidth(kFrameSaveButton) : 0;
             if (CFont* font = m_pGame->GetFont(4)) {
                 font->SetFontColor(0);
                 font->DrawString(g, StringInGame::GetText(kTextReplayLabel), kSaveX + button + kSaveLabelGap, kSaveLabelY, 0);
             }
         }
-        Paint(sprite, g, kFrameLabel, S(360, sx), S(10, sy));
+        ReplayPaint(sprite, g, kFrameLabel, ReplayS(360, sx), ReplayS(10, sy));
         if (m_nReplayViewMode == ReplayBar::kHidden)
             if (CFont* font = m_pGame->GetFont(3))
-                font->DrawString(g, StringInGame::GetText(kTextAutomaticReplay), S(240, sx), S(315, sy), 33);
+                font->DrawString(g, StringInGame::GetText(kTextAutomaticReplay), ReplayS(240, sx), ReplayS(315, sy),
+                                 33);
     }
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-void Log(const char* text) { appDebugLog("MatchPlaying", text); }
+void SnapshotLog(const char* text) { appDebugLog("MatchPlaying", text); }
 
 // The restart of a continued match: a throw-in on the touch line.
 constexpr int kContinueThrowInZ = 86016;
@@ -34,7 +34,7 @@ bool CGSMatchPlaying::SaveMatch() {
     const CFootBall* ball = m_pAIManager ? m_pAIManager->GetBall() : nullptr;
     CTournament* t = m_pGame->GetTournament();
     if (m_phase == PhaseLoading || !tm || !info || !ball || !t) {
-        Log("the match is not running yet; nothing is kept to continue");
+        SnapshotLog("the match is not running yet; nothing is kept to continue");
         return false;
     }
     const M3DXVector3& at = ball->GetPosition();
@@ -49,7 +49,7 @@ bool CGSMatchPlaying::SaveMatch() {
     uint8_t brief[MatchSnapshot::kBriefSize];
     MatchSnapshot::BriefOf(record.data(), brief);
     if (!t->SuspendMatch(record.data(), MatchSnapshot::kSize, brief, sizeof brief)) {
-        Log("the match could not be written to the save; it cannot be continued");
+        SnapshotLog("the match could not be written to the save; it cannot be continued");
         return false;
     }
     return true;
@@ -71,7 +71,7 @@ bool CGSMatchPlaying::LoadMatch() {
     if (problem) {
         char line[160];
         std::snprintf(line, sizeof line, "the suspended match is not continued (%s); a new match starts", problem);
-        Log(line);
+        SnapshotLog(line);
         m_pGame->m_bResumeMatch = false;
         if (t)
             t->WriteMatchContinueFlag(false);
@@ -83,7 +83,7 @@ bool CGSMatchPlaying::LoadMatch() {
         if (record.officialsKept == MatchSnapshot::OfficialsKept::Yes)
             scene->KeepRefereeAppearance(record.officials);
         else if (record.officialsKept == MatchSnapshot::OfficialsKept::Damaged)
-            Log("the suspended match's officials are out of range; they are drawn anew");
+            SnapshotLog("the suspended match's officials are out of range; they are drawn anew");
     }
     for (int i = 0; i < 3; ++i)
         m_savedBall[i] = record.ball[i];

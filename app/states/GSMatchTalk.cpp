@@ -36,7 +36,7 @@ constexpr int kRatingAnimPlayer = 10;
 constexpr int kFrameRatioPlate = 170;
 constexpr int kFrameSlower = 226, kFrameSlowerHeld = 227;
 constexpr int kFrameFaster = 228, kFrameFasterHeld = 229;
-constexpr int kFrameBoard = 5;
+constexpr int kTalkFrameBoard = 5;
 constexpr int kFrameArriving = 93, kFrameDeparting = 94;
 constexpr int kTipAnimPlayer = 8;
 constexpr int kStateFoulKick = 11; // a caption's card state
@@ -187,12 +187,12 @@ void CGSMatchPlaying::DrawGoalRating(CGraphics* g) {
     CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
     if (!rating || !tm)
         return;
-    const int S = static_cast<int>(10 * rating->GetTotalScore());
+    const int TalkS = static_cast<int>(10 * rating->GetTotalScore());
     const int placement = tm->Status().placementState;
     const bool qualifies = tm->GetMatchState() == MS_GOAL && (placement == 0 || placement == 12) &&
                            CameraMode() == kGoalCelebrationCamera;
     // There is no presentation switch among the options: the panel always slides in and counts up.
-    const MatchOverlay::RatingFrame f = MatchOverlay::StepRatingShow(m_ratingShow, S, qualifies, true, kSx);
+    const MatchOverlay::RatingFrame f = MatchOverlay::StepRatingShow(m_ratingShow, TalkS, qualifies, true, kSx);
     if (!f.shown || !m_pReplaySprite)
         return;
     m_nShownRating = f.score;
@@ -208,7 +208,7 @@ void CGSMatchPlaying::DrawGoalRating(CGraphics* g) {
     if (HasFrame(s, kFrameRatingBar))
         s->PaintFrame(g, kFrameRatingBar, x, y, 0, 0, 0);
     g->m_color = 0xFFFFFFFFu;
-    if (f.score != S)
+    if (f.score != TalkS)
         s->PaintAndUpdateCurrentAnimation(g, kRatingAnimPlayer, x + 153, y - 3, 0, 0, 0);
     if (f.offset != 0)
         return;
@@ -300,8 +300,8 @@ void CGSMatchPlaying::RenderSubstitutionInfo(CGraphics* g) {
     const MatchOverlay::BoardRows rows = MatchOverlay::SubBoardRows(t, kSx, kSy);
     const int x0 = Scaled(90 * kSx), w = Scaled(288 * kSx), h = rows.rowHeight;
     g->m_color = 0xFFFFFFFFu;
-    if (HasFrame(pause, kFrameBoard))
-        pause->PaintFrame(g, kFrameBoard, x0, rows.top, 0, 0, 0);
+    if (HasFrame(pause, kTalkFrameBoard))
+        pause->PaintFrame(g, kTalkFrameBoard, x0, rows.top, 0, 0, 0);
     g->m_color = 0x7F000000u;
     g->FillRoundRect(x0, rows.arriving, w, h);
     g->m_color = MatchOverlay::SubBoardFade(t, 0x7F000000u, 127);

@@ -43,12 +43,12 @@ constexpr int kLessonTitle = 2123;
 constexpr int kPanelWidth = 613;
 constexpr int kFrameBadge = 207, kFrameBadgeIntro = 217;
 constexpr int kFrameStepOpen = 208, kFrameStepDone = 213, kFramePrevious = 209;
-constexpr int kFrameNext = 210, kFrameNextLit = 211, kFrameFolded = 212, kFrameFold = 214;
+constexpr int kTrainingFrameNext = 210, kFrameNextLit = 211, kFrameFolded = 212, kFrameFold = 214;
 constexpr int kTextSkip = 207, kTextStart = 206;
 // The question box's answer button and its lit face (menu_2011\MenuBG_01).
 constexpr int kFrameAnswer = 8, kFrameAnswerLit = 9;
 
-int S(float v) { return static_cast<int>(v); }
+int TrainingS(float v) { return static_cast<int>(v); }
 
 } // namespace
 
@@ -294,7 +294,7 @@ void CGSMatchPlaying::RenderTrainingInterface(CGraphics* g) {
     ++m_nTrainingBlink;
     if (m_bTrainingPanelHidden) {
         if (HasFrame(pause, kFrameFolded))
-            pause->PaintFrame(g, kFrameFolded, S(54 * bx), S(9 * by), 0, 0, 0);
+            pause->PaintFrame(g, kFrameFolded, TrainingS(54 * bx), TrainingS(9 * by), 0, 0, 0);
         g->EnableBatch(true);
         return;
     }
@@ -302,37 +302,39 @@ void CGSMatchPlaying::RenderTrainingInterface(CGraphics* g) {
     const bool stepDone = s >= 0 && s < TrainingPanel::kSteps && m_bTrainingTaskDone[s];
     const int L = (ScaledViewportWidth() - kPanelWidth) / 2;
     g->m_color = 0x80000000u;
-    g->FillRect(S(L + 24 * bx - 35), S(50 + 23 * by - 1), S(281 * bx - 1), S(82 + 135 * by));
+    g->FillRect(TrainingS(L + 24 * bx - 35), TrainingS(50 + 23 * by - 1), TrainingS(281 * bx - 1),
+                TrainingS(82 + 135 * by));
     g->m_color = 0xFFFFFFFFu;
     // The fold button at the box's top-right corner (not on the welcome page, which cannot be folded).
     if (s != 2 && HasFrame(pause, kFrameFold))
-        pause->PaintFrame(g, kFrameFold, S(L + 24 * bx - 35 + 281 * bx - 25), S(50 + 23 * by + 24), 0, 0, 0);
+        pause->PaintFrame(g, kFrameFold, TrainingS(L + 24 * bx - 35 + 281 * bx - 25), TrainingS(50 + 23 * by + 24), 0,
+                          0, 0);
     const int badge = s == 2 ? kFrameBadgeIntro : kFrameBadge;
     if (HasFrame(pause, badge))
-        pause->PaintFrame(g, badge, S(100 * bx), 50, 0, 0, 0);
+        pause->PaintFrame(g, badge, TrainingS(100 * bx), 50, 0, 0, 0);
     CFont* title = m_pGame->GetFont(2);
     CFont* body = m_pGame->GetFont(1);
     const int centre = ScaledViewportWidth() / 2;
     int titleWidth = 0;
     if (title) {
         title->SetFontColor(0);
-        title->DrawString(g, kLessonTitle, centre, S(50 + 6 * by), 17);
+        title->DrawString(g, kLessonTitle, centre, TrainingS(50 + 6 * by), 17);
         title->SetFontColor(5);
         const char* name = StringInGame::GetText(TrainingPanel::TitleText(s));
         title->UpdateStringSize(name ? name : "", false);
         titleWidth = title->GetStringWidth();
-        title->DrawString(g, TrainingPanel::TitleText(s), centre, S(50 + 33 * by), 17);
+        title->DrawString(g, TrainingPanel::TitleText(s), centre, TrainingS(50 + 33 * by), 17);
     }
     if (body) {
         body->SetFontColor(0);
         const char* text = m_nTrainingTextShown >= 0 ? StringInGame::GetText(m_nTrainingTextShown) : "";
-        body->InitPage(text ? text : "", S(kPanelWidth - 55 * bx));
-        body->DrawPage(g, text ? text : "", S(L + 30 * bx), S(50 + 55 * by), 0, 0);
+        body->InitPage(text ? text : "", TrainingS(kPanelWidth - 55 * bx));
+        body->DrawPage(g, text ? text : "", TrainingS(L + 30 * bx), TrainingS(50 + 55 * by), 0, 0);
     }
     if (s == 2) {
         if (title) {
             const int y = m_pGame->GetLanguageIndex() < 6 ? 330 : 320;
-            const int xs[2] = {S(160 * bx), S(326 * bx)};
+            const int xs[2] = {TrainingS(160 * bx), TrainingS(326 * bx)};
             // The two answers on the question box's buttons, the picked one lit, as the game's yes/no
             // questions draw them (the keys pick; a tap answers either at once).
             if (ASprite* buttons = menus->GetMenuSprite(MENU_SPRITE_BG_01)) {
@@ -352,20 +354,21 @@ void CGSMatchPlaying::RenderTrainingInterface(CGraphics* g) {
     } else if (s != 3 && s != 11) {
         const int marker = stepDone ? kFrameStepDone : kFrameStepOpen;
         if (HasFrame(pause, marker))
-            pause->PaintFrame(g, marker, centre - titleWidth / 2 - S(20 * bx), S(54 + 25 * by), 0, 0, 0);
+            pause->PaintFrame(g, marker, centre - titleWidth / 2 - TrainingS(20 * bx), TrainingS(54 + 25 * by), 0, 0,
+                              0);
         if (s != 4 && s != 12 && HasFrame(pause, kFramePrevious))
-            pause->PaintFrame(g, kFramePrevious, S(L + 55 * bx), S(50 + 132 * by), 0, 0, 0);
-        const int next = (m_nTrainingBlink / 8) & 1 ? kFrameNextLit : kFrameNext;
+            pause->PaintFrame(g, kFramePrevious, TrainingS(L + 55 * bx), TrainingS(50 + 132 * by), 0, 0, 0);
+        const int next = (m_nTrainingBlink / 8) & 1 ? kFrameNextLit : kTrainingFrameNext;
         if (stepDone && HasFrame(pause, next))
-            pause->PaintFrame(g, next, S(L + kPanelWidth - 80 * bx), S(50 + 132 * by), 0, 0, 0);
+            pause->PaintFrame(g, next, TrainingS(L + kPanelWidth - 80 * bx), TrainingS(50 + 132 * by), 0, 0, 0);
     }
     if (title) {
         title->SetFontColor(0);
         char counter[8];
         if (TrainingPanel::StepCounter(s, m_pGame->m_specialMatchKind, counter))
-            title->DrawString(g, TrainingPanel::kCounterText, L + 306, S(50 + 123 * by), 17);
+            title->DrawString(g, TrainingPanel::kCounterText, L + 306, TrainingS(50 + 123 * by), 17);
         else if (counter[0])
-            title->DrawString(g, counter, L + 306, S(50 + 139 * by), 17);
+            title->DrawString(g, counter, L + 306, TrainingS(50 + 139 * by), 17);
     }
     g->m_color = 0xFFFFFFFFu;
     g->EnableBatch(true);

@@ -11,12 +11,13 @@
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
+#undef STB_VORBIS_HEADER_ONLY
 
 namespace qel {
 
 namespace {
 
-const char kOutsideStream[] = "Decoder seek failed : position is outside stream";
+const char kDecodersOutsideStream[] = "Decoder seek failed : position is outside stream";
 
 ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
     const int count = size > INT_MAX ? INT_MAX : static_cast<int>(size);
@@ -179,7 +180,7 @@ bool DecoderRawCursor::HasData() {
 int DecoderRawCursor::Seek(unsigned frame) {
     const long long byte = static_cast<long long>(frame) * m_params.numChannels * (m_params.bitsPerSample / 8);
     if (frame > static_cast<unsigned>(m_params.numSamples < 0 ? 0 : m_params.numSamples) || byte > INT_MAX) {
-        QelLog(kQelWarning, "%s", kOutsideStream);
+        QelLog(kQelWarning, "%s", kDecodersOutsideStream);
         return -1;
     }
     if (m_stream)
@@ -299,7 +300,7 @@ int DecoderStbVorbisCursor::Seek(unsigned frame) {
     if (frame != 0) {
         QelCheckFailed("DecoderStbVorbisCursor::Seek", __LINE__, "Vorbis decoder can only seek to 0");
         if (frame > static_cast<unsigned>(m_params.numSamples))
-            QelLog(kQelWarning, "%s", kOutsideStream);
+            QelLog(kQelWarning, "%s", kDecodersOutsideStream);
         return -1;
     }
     if (!m_vorbis || !stb_vorbis_seek_start(m_vorbis))

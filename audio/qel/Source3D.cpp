@@ -8,7 +8,7 @@ namespace qel {
 
 namespace {
 
-constexpr double kUnity = 16384.0;
+constexpr double kSource3DUnity = 16384.0;
 constexpr int kLargestGain = 65535;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -28,8 +28,8 @@ float FiniteOr(float value, float fallback) { return std::isfinite(value) ? valu
 // not finite (an overflowed distance times a rolloff of 0) counts as unity.
 int ToGain(double factor) {
     if (!std::isfinite(factor))
-        return static_cast<int>(kUnity);
-    const double fixed = factor * kUnity;
+        return static_cast<int>(kSource3DUnity);
+    const double fixed = factor * kSource3DUnity;
     if (fixed <= 0)
         return 0;
     return fixed >= kLargestGain ? kLargestGain : static_cast<int>(fixed);
@@ -126,23 +126,23 @@ int Qel3DDirectionalGain(const S3DSource& source, const S3DScene& scene) {
     const double outerGain = FiniteOr(source.outerConeGain, defaults.outerConeGain);
     const Vec direction = Read(source.direction);
     if (inner >= 360 || !Finite(direction))
-        return static_cast<int>(kUnity);
+        return static_cast<int>(kSource3DUnity);
     const Vec v = Place(source, scene).toListener;
     const double lengths = Dot(v, v) * Dot(direction, direction);
     // No direction, or the listener on the source itself: no cone to be outside of.
     if (!(lengths > 0) || !std::isfinite(lengths))
-        return static_cast<int>(kUnity);
+        return static_cast<int>(kSource3DUnity);
     const double along = Dot(v, direction);
     double angle = std::acos(std::fmin(1.0, std::sqrt(along * along / lengths))) * 180.0 / kPi;
     if (along < 0)
         angle = 180.0 - angle;
     const double halfInner = inner * 0.5, halfOuter = outer * 0.5;
     if (angle <= halfInner)
-        return static_cast<int>(kUnity);
+        return static_cast<int>(kSource3DUnity);
     if (angle >= halfOuter)
         return ToGain(outerGain);
     if (halfOuter - halfInner <= 0)
-        return static_cast<int>(kUnity);
+        return static_cast<int>(kSource3DUnity);
     return ToGain(((halfOuter - angle) + outerGain * (angle - halfInner)) / (halfOuter - halfInner));
 }
 
@@ -163,26 +163,26 @@ void Qel3DStereoPanning(const S3DSource& source, const S3DScene& scene, int* lef
     const double r = std::sqrt((a + 1) * 0.5);
     const double l = std::sqrt(std::fmax(0.0, 1 - r * r));
     if (left)
-        *left = static_cast<int>(l * kUnity);
+        *left = static_cast<int>(l * kSource3DUnity);
     if (right)
-        *right = static_cast<int>(r * kUnity);
+        *right = static_cast<int>(r * kSource3DUnity);
 }
 
 int Qel3DDopplerPitch(const S3DSource& source, const S3DScene& scene) {
     if (!(scene.dopplerFactor > 0))
-        return static_cast<int>(kUnity);
+        return static_cast<int>(kSource3DUnity);
     const Placement p = Place(source, scene);
     const double c = Length(p.toListener) * scene.alteredSpeedOfSound;
     const double vL = source.relativeToListener ? 0.0 : std::fmin(Dot(p.toListener, p.listenerVelocity), c);
     const double vS = Dot(p.toListener, p.velocity);
     if (!(c - vS > 0) || !std::isfinite(c - vS) || !std::isfinite(vL))
-        return static_cast<int>(kUnity);
+        return static_cast<int>(kSource3DUnity);
     const double f = (c - vL) / (c - vS);
     if (f > 2.9)
         return 47513;
     if (!(f >= 0.001))
         return 16;
-    return static_cast<int>(f * kUnity);
+    return static_cast<int>(f * kSource3DUnity);
 }
 
 } // namespace qel

@@ -11,8 +11,8 @@ namespace qel {
 
 namespace {
 
-uint32_t Le16(const unsigned char* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const unsigned char* p) { return Le16(p) | Le16(p + 2) << 16; }
+uint32_t ZipReaderLe16(const unsigned char* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
+uint32_t ZipReaderLe32(const unsigned char* p) { return ZipReaderLe16(p) | ZipReaderLe16(p + 2) << 16; }
 
 void Fold(std::string& s) {
     for (char& c : s)
@@ -59,20 +59,20 @@ bool CZipReader::scanLocalHeader() {
     if (at >= m_fileSize || m_file->Seek(static_cast<int>(at), kQelSeekStart) != 0)
         return false;
     const int got = m_file->Read(header, 1, 30);
-    const uint32_t signature = Le32(header);
+    const uint32_t signature = ZipReaderLe32(header);
     if (signature != kZipSignature && signature != kOtherSignature)
         return false;
     if (got < 30)
         return Stop("member header at %lld cut short", at);
 
     SZipFileEntry entry;
-    entry.flags = static_cast<uint16_t>(Le16(header + 6));
-    entry.method = static_cast<int16_t>(Le16(header + 8));
-    entry.crc32 = Le32(header + 14);
-    entry.compressedSize = Le32(header + 18);
-    entry.uncompressedSize = Le32(header + 22);
-    const int nameLength = static_cast<int16_t>(Le16(header + 26));
-    const long long extra = Le16(header + 28);
+    entry.flags = static_cast<uint16_t>(ZipReaderLe16(header + 6));
+    entry.method = static_cast<int16_t>(ZipReaderLe16(header + 8));
+    entry.crc32 = ZipReaderLe32(header + 14);
+    entry.compressedSize = ZipReaderLe32(header + 18);
+    entry.uncompressedSize = ZipReaderLe32(header + 22);
+    const int nameLength = static_cast<int16_t>(ZipReaderLe16(header + 26));
+    const long long extra = ZipReaderLe16(header + 28);
     if (nameLength < 0 || nameLength >= kNameBuffer)
         return Stop("member at %lld has a name length outside 0 to 1023", at);
     char name[kNameBuffer];
@@ -88,9 +88,9 @@ bool CZipReader::scanLocalHeader() {
         if (data + 12 > m_fileSize || m_file->Seek(static_cast<int>(data), kQelSeekStart) != 0 ||
             m_file->Read(descriptor, 1, 12) != 12)
             return Stop("member descriptor at %lld cut short", at);
-        entry.crc32 = Le32(descriptor);
-        entry.compressedSize = Le32(descriptor + 4);
-        entry.uncompressedSize = Le32(descriptor + 8);
+        entry.crc32 = ZipReaderLe32(descriptor);
+        entry.compressedSize = ZipReaderLe32(descriptor + 4);
+        entry.uncompressedSize = ZipReaderLe32(descriptor + 8);
         data += 12;
     }
     if (data > m_fileSize)

@@ -32,15 +32,15 @@ inline uint16_t BlendFields(uint16_t d, uint16_t s, int alpha) {
     return static_cast<uint16_t>((r & 0xF800) | (g & 0x07E0) | (b & 0x001F));
 }
 
-inline int Clamp(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+inline int BlitClamp(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 
 // Raises each channel toward full intensity by t / 16 (t0 red, t1 green, t2 blue).
 inline uint16_t Lighten(uint16_t c, uint32_t blend) {
     int r6 = ((c >> 11) & 31) * 2, g6 = (c >> 5) & 63, b6 = (c & 31) * 2;
     int t0 = blend & 0xFF, t1 = (blend >> 8) & 0xFF, t2 = (blend >> 16) & 0xFF;
-    r6 = Clamp(r6 + ((t0 * (63 - r6)) >> 4), 63);
-    g6 = Clamp(g6 + ((t1 * (63 - g6)) >> 4), 63);
-    b6 = Clamp(b6 + ((t2 * (63 - b6)) >> 4), 63);
+    r6 = BlitClamp(r6 + ((t0 * (63 - r6)) >> 4), 63);
+    g6 = BlitClamp(g6 + ((t1 * (63 - g6)) >> 4), 63);
+    b6 = BlitClamp(b6 + ((t2 * (63 - b6)) >> 4), 63);
     return static_cast<uint16_t>((r6 / 2) << 11 | g6 << 5 | (b6 / 2));
 }
 
@@ -175,9 +175,9 @@ void BlitD16S16A(uint8_t* dst, const uint8_t* src, const BlitParam* p) {
         int a = c & 15;
         if (a == 0)
             return;
-        int sr = Clamp((t0 * 2 * ((c >> 12) & 15)) >> 4, 31);
-        int sg = Clamp((t1 * 4 * ((c >> 8) & 15)) >> 4, 63);
-        int sb = Clamp((t2 * 2 * ((c >> 4) & 15)) >> 4, 31);
+        int sr = BlitClamp((t0 * 2 * ((c >> 12) & 15)) >> 4, 31);
+        int sg = BlitClamp((t1 * 4 * ((c >> 8) & 15)) >> 4, 63);
+        int sb = BlitClamp((t2 * 2 * ((c >> 4) & 15)) >> 4, 31);
         uint16_t old = Load16(d);
         int dr = (old >> 11) & 31, dg = (old >> 5) & 63, db = old & 31;
         dr += a * (sr - dr) / 15;

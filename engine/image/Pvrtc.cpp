@@ -7,12 +7,10 @@
 #include <algorithm>
 #include <vector>
 
-using namespace PvrtcWords;
-
 namespace {
 
 // The modulation weight of every pixel of the padded picture, kPunchThrough marking alpha 0.
-std::vector<uint8_t> ModulationMap(const Grid& g, const std::vector<uint32_t>& modulation,
+std::vector<uint8_t> ModulationMap(const PvrtcWords::Grid& g, const std::vector<uint32_t>& modulation,
                                    const std::vector<uint32_t>& colourWords) {
     std::vector<uint8_t> map(static_cast<size_t>(g.paddedW) * g.paddedH);
     const int bw = g.blockW;
@@ -27,7 +25,7 @@ std::vector<uint8_t> ModulationMap(const Grid& g, const std::vector<uint32_t>& m
                 for (int px = 0; px < bw; ++px) {
                     if (!g.twoBit) {
                         int v = (bits >> (2 * (py * 4 + px))) & 3;
-                        row[px] = mode ? kPunchWeights[v] : kStandardWeights[v];
+                        row[px] = mode ? PvrtcWords::kPunchWeights[v] : PvrtcWords::kStandardWeights[v];
                     } else if (!mode) {
                         row[px] = (bits >> (py * 8 + px)) & 1 ? 8 : 0;
                     } else if (((px + py) & 1) == 0) {
@@ -38,7 +36,7 @@ std::vector<uint8_t> ModulationMap(const Grid& g, const std::vector<uint32_t>& m
                             v = (bits >> 21) & 1 ? 3 : 0;
                         else
                             v = (bits >> (8 * py + 2 * (px >> 1))) & 3;
-                        row[px] = kPunchWeights[v];
+                        row[px] = PvrtcWords::kPunchWeights[v];
                     }
                 }
             }
@@ -88,34 +86,34 @@ size_t PvrtcLevelSize(int width, int height, bool twoBit) {
 }
 
 bool PVRTCDecompress(const void* compressed, size_t size, int do2bitMode, int width, int height, uint8_t* rgbaOut) {
-    if (!compressed || !rgbaOut || !IsPowerOfTwo(width) || !IsPowerOfTwo(height))
+    if (!compressed || !rgbaOut || !PvrtcWords::IsPowerOfTwo(width) || !PvrtcWords::IsPowerOfTwo(height))
         return false;
-    Grid g(width, height, do2bitMode != 0);
+    PvrtcWords::Grid g(width, height, do2bitMode != 0);
     if (size < g.Bytes())
         return false;
     const uint8_t* data = static_cast<const uint8_t*>(compressed);
     size_t count = static_cast<size_t>(g.wordsX) * g.wordsY;
     std::vector<uint32_t> modulation(count), colourWords(count);
-    std::vector<Colours> colours(count);
+    std::vector<PvrtcWords::Colours> colours(count);
     for (int wy = 0; wy < g.wordsY; ++wy) {
         for (int wx = 0; wx < g.wordsX; ++wx) {
             const uint8_t* word = data + g.WordIndex(wx, wy) * 8;
             size_t w = static_cast<size_t>(wy) * g.wordsX + wx;
-            modulation[w] = ReadU32(word);
-            colourWords[w] = ReadU32(word + 4);
-            colours[w] = Unpack(colourWords[w]);
+            modulation[w] = PvrtcWords::ReadU32(word);
+            colourWords[w] = PvrtcWords::ReadU32(word + 4);
+            colours[w] = PvrtcWords::Unpack(colourWords[w]);
         }
     }
     std::vector<uint8_t> map = ModulationMap(g, modulation, colourWords);
-    ForEachPixel(g, colours, width, height, [&](int x, int y, Lanes a, Lanes b) {
+    PvrtcWords::ForEachPixel(g, colours, width, height, [&](int x, int y, PvrtcWords::Lanes a, PvrtcWords::Lanes b) {
         int m = map[static_cast<size_t>(y) * g.paddedW + x];
-        Lanes w = static_cast<Lanes>(m & 15);
-        Lanes c = ShiftLanes(a * (8 - w) + b * w, 3);
+        PvrtcWords::Lanes w = static_cast<PvrtcWords::Lanes>(m & 15);
+        PvrtcWords::Lanes c = PvrtcWords::ShiftLanes(a * (8 - w) + b * w, 3);
         uint8_t* out = rgbaOut + (static_cast<size_t>(y) * width + x) * 4;
-        out[0] = static_cast<uint8_t>(Lane(c, 0));
-        out[1] = static_cast<uint8_t>(Lane(c, 1));
-        out[2] = static_cast<uint8_t>(Lane(c, 2));
-        out[3] = m & kPunchThrough ? 0 : static_cast<uint8_t>(Lane(c, 3));
+        out[0] = static_cast<uint8_t>(PvrtcWords::Lane(c, 0));
+        out[1] = static_cast<uint8_t>(PvrtcWords::Lane(c, 1));
+        out[2] = static_cast<uint8_t>(PvrtcWords::Lane(c, 2));
+        out[3] = m & PvrtcWords::kPunchThrough ? 0 : static_cast<uint8_t>(PvrtcWords::Lane(c, 3));
     });
     return true;
 }

@@ -11,8 +11,6 @@
 #include <cstring>
 #include <vector>
 
-using namespace PvrtcWords;
-
 namespace {
 
 constexpr int kRefinements = 3;
@@ -210,8 +208,8 @@ private:
     // Every pixel's weight in eighths: the one of its word's set nearest the pixel.
     void ChooseWeights() {
         const int candidates = m_grid.twoBit ? 2 : 4;
-        const uint8_t twoBitWeights[2] = {kStandardWeights[0], kStandardWeights[3]};
-        const uint8_t* weightSet = m_grid.twoBit ? twoBitWeights : kStandardWeights;
+        const uint8_t twoBitWeights[2] = {PvrtcWords::kStandardWeights[0], PvrtcWords::kStandardWeights[3]};
+        const uint8_t* weightSet = m_grid.twoBit ? twoBitWeights : PvrtcWords::kStandardWeights;
         uint8_t* chosen = m_weight.data();
         for (int y = 0; y < m_grid.paddedH; ++y) {
             for (int x = 0; x < m_grid.paddedW; ++x) {
@@ -295,40 +293,44 @@ private:
     void Write(uint8_t* out) {
         const int bw = m_grid.blockW;
         std::vector<uint32_t> colourWords(m_count);
-        std::vector<Colours> colours(m_count);
+        std::vector<PvrtcWords::Colours> colours(m_count);
         for (size_t w = 0; w < m_count; ++w) {
             colourWords[w] = PackColours(A(w), B(w));
-            colours[w] = Unpack(colourWords[w]);
+            colours[w] = PvrtcWords::Unpack(colourWords[w]);
         }
         std::vector<uint8_t> best[2] = {std::vector<uint8_t>(m_weight.size()), std::vector<uint8_t>(m_weight.size())};
         std::vector<long long> error[2] = {std::vector<long long>(m_count), std::vector<long long>(m_count)};
         const int modes = m_grid.twoBit ? 1 : 2;
-        ForEachPixel(m_grid, colours, m_grid.paddedW, m_grid.paddedH, [&](int x, int y, Lanes laneA, Lanes laneB) {
-            const int a[4] = {Lane(laneA, 0), Lane(laneA, 1), Lane(laneA, 2), Lane(laneA, 3)};
-            const int b[4] = {Lane(laneB, 0), Lane(laneB, 1), Lane(laneB, 2), Lane(laneB, 3)};
-            const uint8_t* p = Pixel(x, y);
-            size_t w = static_cast<size_t>(y / 4) * m_grid.wordsX + x / bw;
-            for (int mode = 0; mode < modes; ++mode) {
-                long long bestError = LLONG_MAX;
-                int bestValue = 0;
-                for (int v = 0; v < 4; ++v) {
-                    if (m_grid.twoBit && v != 0 && v != 3)
-                        continue;
-                    int weight = mode ? kPunchWeights[v] : kStandardWeights[v];
-                    long long e = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        int c = k == 3 && (weight & kPunchThrough) ? 0 : Blend(a[k], b[k], weight & 15);
-                        e += static_cast<long long>(c - p[k]) * (c - p[k]);
+        PvrtcWords::ForEachPixel(
+            m_grid, colours, m_grid.paddedW, m_grid.paddedH,
+            [&](int x, int y, PvrtcWords::Lanes laneA, PvrtcWords::Lanes laneB) {
+                const int a[4] = {PvrtcWords::Lane(laneA, 0), PvrtcWords::Lane(laneA, 1), PvrtcWords::Lane(laneA, 2),
+                                  PvrtcWords::Lane(laneA, 3)};
+                const int b[4] = {PvrtcWords::Lane(laneB, 0), PvrtcWords::Lane(laneB, 1), PvrtcWords::Lane(laneB, 2),
+                                  PvrtcWords::Lane(laneB, 3)};
+                const uint8_t* p = Pixel(x, y);
+                size_t w = static_cast<size_t>(y / 4) * m_grid.wordsX + x / bw;
+                for (int mode = 0; mode < modes; ++mode) {
+                    long long bestError = LLONG_MAX;
+                    int bestValue = 0;
+                    for (int v = 0; v < 4; ++v) {
+                        if (m_grid.twoBit && v != 0 && v != 3)
+                            continue;
+                        int weight = mode ? PvrtcWords::kPunchWeights[v] : PvrtcWords::kStandardWeights[v];
+                        long long e = 0;
+                        for (int k = 0; k < 4; ++k) {
+                            int c = k == 3 && (weight & PvrtcWords::kPunchThrough) ? 0 : Blend(a[k], b[k], weight & 15);
+                            e += static_cast<long long>(c - p[k]) * (c - p[k]);
+                        }
+                        if (e < bestError) {
+                            bestError = e;
+                            bestValue = v;
+                        }
                     }
-                    if (e < bestError) {
-                        bestError = e;
-                        bestValue = v;
-                    }
+                    best[mode][static_cast<size_t>(y) * m_grid.paddedW + x] = static_cast<uint8_t>(bestValue);
+                    error[mode][w] += bestError;
                 }
-                best[mode][static_cast<size_t>(y) * m_grid.paddedW + x] = static_cast<uint8_t>(bestValue);
-                error[mode][w] += bestError;
-            }
-        });
+            });
         for (size_t w = 0; w < m_count; ++w) {
             int wx = static_cast<int>(w % m_grid.wordsX), wy = static_cast<int>(w / m_grid.wordsX);
             int mode = modes == 2 && error[1][w] < error[0][w] ? 1 : 0;
@@ -343,12 +345,12 @@ private:
                 }
             }
             uint8_t* word = out + m_grid.WordIndex(wx, wy) * 8;
-            WriteU32(word, bits);
-            WriteU32(word + 4, colourWords[w] | static_cast<uint32_t>(mode));
+            PvrtcWords::WriteU32(word, bits);
+            PvrtcWords::WriteU32(word + 4, colourWords[w] | static_cast<uint32_t>(mode));
         }
     }
 
-    Grid m_grid;
+    PvrtcWords::Grid m_grid;
     size_t m_count;
     std::vector<float> m_ends;     // per word: colour A then colour B, R G B A in 0..255
     std::vector<uint8_t> m_weight; // per padded pixel: modulation weight in eighths
@@ -361,7 +363,7 @@ private:
 } // namespace
 
 bool PvrtcCompress(const uint8_t* rgba, int width, int height, bool twoBit, uint8_t* out) {
-    if (!rgba || !out || !IsPowerOfTwo(width) || !IsPowerOfTwo(height))
+    if (!rgba || !out || !PvrtcWords::IsPowerOfTwo(width) || !PvrtcWords::IsPowerOfTwo(height))
         return false;
     Encoder(rgba, width, height, twoBit).Encode(out);
     return true;

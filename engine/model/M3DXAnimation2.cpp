@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kImplicitStep = 3072;
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int M3DXAnimation2Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // Times and frame numbers come from files: sums and products are taken wide and held within int.
 int ToInt(int64_t v) { return static_cast<int>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); }
@@ -85,7 +85,8 @@ void CM3DXKeyFrameInterpolatorSet_Matrix::AddKey(const M3DXMatrix& m, int time) 
 void CM3DXKeyFrameInterpolatorSet_Matrix::SetTime(int t) {
     if (m_keys.empty())
         return;
-    CopyToTargets(m_keys[static_cast<size_t>(Clamp(ToInt((static_cast<int64_t>(t) + m_nStep / 2) >> 10), 0, GetKeyCount() - 1))]);
+    CopyToTargets(m_keys[static_cast<size_t>(
+        M3DXAnimation2Clamp(ToInt((static_cast<int64_t>(t) + m_nStep / 2) >> 10), 0, GetKeyCount() - 1))]);
 }
 
 bool CM3DXKeyFrameInterpolatorSet_Matrix::GetPositionKey(int i, M3DXVector3f* out) const {
@@ -120,7 +121,7 @@ void CM3DXKeyFrameInterpolatorSet_QuatAndPos::SetTime(int t) {
     if (t < 0)
         t = 0;
     const int i = t / kImplicitStep, fraction = t % kImplicitStep;
-    M3DXVector4f q = m_quaternions[static_cast<size_t>(Clamp(i, 0, GetKeyCount() - 1))];
+    M3DXVector4f q = m_quaternions[static_cast<size_t>(M3DXAnimation2Clamp(i, 0, GetKeyCount() - 1))];
     if (i + 1 < GetKeyCount())
         q.SlerpFast(&m_quaternions[static_cast<size_t>(i)], &m_quaternions[static_cast<size_t>(i) + 1], fraction / 3);
     M3DXMatrix m;
@@ -128,7 +129,7 @@ void CM3DXKeyFrameInterpolatorSet_QuatAndPos::SetTime(int t) {
     M3DXVector3f p = {0, 0, 0};
     if (!m_positions.empty()) {
         const int n = GetPositionKeyCount();
-        p = m_positions[static_cast<size_t>(Clamp(i, 0, n - 1))];
+        p = m_positions[static_cast<size_t>(M3DXAnimation2Clamp(i, 0, n - 1))];
         if (i + 1 < n) {
             const float b = fraction / static_cast<float>(kImplicitStep);
             const M3DXVector3f& a = m_positions[static_cast<size_t>(i)];
@@ -173,7 +174,7 @@ void CM3DXKeyFrameInterpolatorSet_Pos::SetTime(int t) {
     if (t < 0)
         t = 0;
     const int step = m_nStep > 0 ? m_nStep : 1;
-    const int i = Clamp(t / step, 0, GetKeyCount() - 1);
+    const int i = M3DXAnimation2Clamp(t / step, 0, GetKeyCount() - 1);
     M3DXVector3f p = m_keys[static_cast<size_t>(i)];
     if (i + 1 < GetKeyCount()) {
         const float b = static_cast<float>(t % step) / step;
@@ -194,7 +195,7 @@ bool CM3DXKeyFrameInterpolatorSet_Pos::GetPositionKey(int i, M3DXVector3f* out) 
 }
 
 CM3DXAnimationSet2::CM3DXAnimationSet2(const char*, int descriptorCapacity)
-    : m_nDescCapacity(static_cast<uint16_t>(Clamp(descriptorCapacity, 0, 0xFFFF))) {
+    : m_nDescCapacity(static_cast<uint16_t>(M3DXAnimation2Clamp(descriptorCapacity, 0, 0xFFFF))) {
     m_descs.reserve(m_nDescCapacity);
 }
 
@@ -295,8 +296,8 @@ int CM3DXAnimationSet2::GetSubAnimStartEndTranslateVector(int sub, M3DXVector3* 
     const int n = root->GetPositionKeyCount();
     M3DXVector3f a = {0, 0, 0}, b = {0, 0, 0};
     if (n >= 2) {
-        root->GetPositionKey(Clamp(d.firstFrame, 0, n - 1), &a);
-        root->GetPositionKey(Clamp(d.firstFrame + d.frameCount - 1, 0, n - 1), &b);
+        root->GetPositionKey(M3DXAnimation2Clamp(d.firstFrame, 0, n - 1), &a);
+        root->GetPositionKey(M3DXAnimation2Clamp(d.firstFrame + d.frameCount - 1, 0, n - 1), &b);
     } else {
         root->GetPositionKey(0, &a);
         b = a;

@@ -19,9 +19,9 @@ void SpriteLayout::AddFrameModule(int index, int x, int y, int flip, bool isFram
 
 namespace {
 
-class Reader {
+class SpriteFileReader {
 public:
-    Reader(const uint8_t* data, int length, int offset) : m_data(data), m_length(length), m_pos(offset) {}
+    SpriteFileReader(const uint8_t* data, int length, int offset) : m_data(data), m_length(length), m_pos(offset) {}
     bool Has(long long count) const { return m_pos >= 0 && count >= 0 && m_pos + count <= m_length; }
     int U8() { return m_data[m_pos++]; }
     int S8() { return static_cast<int8_t>(m_data[m_pos++]); }
@@ -61,7 +61,7 @@ bool SpriteFile::Parse(const uint8_t* data, int length, int offset, SpriteLayout
     out = SpriteLayout();
     if (!data || length < 0)
         length = 0;
-    Reader in(data, length, offset);
+    SpriteFileReader in(data, length, offset);
     if (length == 0) {
         char text[256];
         snprintf(text, sizeof text, "%s: the file is missing or empty; the sprite has nothing to draw",

@@ -13,7 +13,7 @@
 namespace KickRules {
 
 namespace {
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int KickRulesClamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 int Max(int a, int b) { return a > b ? a : b; }
 } // namespace
 
@@ -21,9 +21,9 @@ ShotKind ShotKindOf(int b, int power, bool active) {
     if (b == 102 || b == 233 || b == 132 || b == 133)
         return {FBS_LOBSHOOT, power};
     if (b == 91 || b == 92)
-        return {FBS_SHOOT, Clamp(power / 3, 10, 20)};
+        return {FBS_SHOOT, KickRulesClamp(power / 3, 10, 20)};
     if (b >= 129 && b <= 131)
-        return {FBS_SHOOT, Clamp(power / 2, 15, 40)};
+        return {FBS_SHOOT, KickRulesClamp(power / 2, 15, 40)};
     if (b >= 93 && b <= 98)
         return {FBS_SHOOT, power};
     return {FBS_SHOOT, active ? power : Max(power, 28)};
@@ -71,7 +71,7 @@ int ApproachHeight(int b, int h, int y, bool shot) {
 int LongPassPower(int kind, int word) {
     if (kind == 8 || (kind == 2 && word == 0))
         return 100;
-    return Clamp(word, 0, 100);
+    return KickRulesClamp(word, 0, 100);
 }
 
 int GaugePower(int result) { return result > 100 ? 50 : (result < 0 ? 0 : result); }

@@ -33,11 +33,13 @@ bool IsLoftedBall(int bs) {
     return IsLongBall(bs) || bs == FBS_LONGTHROUGHPASS || bs == 9 || bs == FBS_REFLECT || bs == FBS_REFLECT_OVERHEAD;
 }
 
-M3DXVector3 Flat(const M3DXVector3& v) { return {v.x, 0, v.z}; }
+M3DXVector3 CmdGetBallFlat(const M3DXVector3& v) { return {v.x, 0, v.z}; }
 
-int GroundDistance(const M3DXVector3& a, const M3DXVector3& b) { return CVectorHelper::Distance(a.x - b.x, a.z - b.z); }
+int CmdGetBallGroundDistance(const M3DXVector3& a, const M3DXVector3& b) {
+    return CVectorHelper::Distance(a.x - b.x, a.z - b.z);
+}
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int CmdGetBallAbs(int v) { return v < 0 ? -v : v; }
 
 // num/den of v, each component truncated toward zero.
 M3DXVector3 Part(const M3DXVector3& v, int num, int den) {
@@ -163,7 +165,7 @@ bool CPlayerCmd_GetBall::PersonOwnsTheBall() const {
 void CPlayerCmd_GetBall::PersonTakesTheBall() {
     CPlayer& p = *m_pPlayer;
     const M3DXVector3& b = m_pBall->GetPosition();
-    const int away = GroundDistance(b, p.m_vPos);
+    const int away = CmdGetBallGroundDistance(b, p.m_vPos);
     if (away > CPlayerCmd_InputHandle::kLostBall) {
         p.LoseBall();
         End();
@@ -181,7 +183,7 @@ void CPlayerCmd_GetBall::PersonTakesTheBall() {
     M3DXVector3 to = b;
     if (m_pBall->IsBallMoving())
         m_pBall->GetFutureFramePos(kMeetAhead, &to);
-    to = Flat(to);
+    to = CmdGetBallFlat(to);
     m_iStep = kToOwnBall;
     m_vGoDest = to;
     if (id == PS_RUN_TO && st && !st->IsComplete())
@@ -194,7 +196,7 @@ bool CPlayerCmd_GetBall::HeldOrOut() { return (m_pBall && m_pBall->GetCapture())
 
 int CPlayerCmd_GetBall::GroundStyleOf(const M3DXVector3& pt, int n) const {
     const CPlayer& p = *m_pPlayer;
-    const int turn = Abs(CVectorHelper::DirDiff(p.m_nDir & 15, p.m_nDirToBall & 15));
+    const int turn = CmdGetBallAbs(CVectorHelper::DirDiff(p.m_nDir & 15, p.m_nDirToBall & 15));
     const RG::Speeds s(p.GetWalkSpeed(), p.GetRunSpeed(), p.GetFastSpeed());
     return RG::GroundStyle((pt - p.m_vPos).Length(), turn, n, s);
 }
@@ -256,7 +258,7 @@ bool CPlayerCmd_GetBall::GetDescentPoint(int h, M3DXVector3* out) {
     const int to = ball->GetCurFrame() > 1 ? ball->GetCurFrame() : 1;
     if (k < 0 || k < to)
         return false;
-    *out = Flat(ball->m_vFrames[k]);
+    *out = CmdGetBallFlat(ball->m_vFrames[k]);
     return true;
 }
 
@@ -281,7 +283,7 @@ void CPlayerCmd_GetBall::GetBallTrack(_BallTrack* t) {
     }
     const CFootBall& ball = *m_pBall;
     const int bs = ball.GetBallState();
-    const M3DXVector3 B = Flat(ball.GetPosition());
+    const M3DXVector3 B = CmdGetBallFlat(ball.GetPosition());
     switch (bs) {
     case FBS_PASS:
     case FBS_THROUGHPASS:
@@ -296,7 +298,7 @@ void CPlayerCmd_GetBall::GetBallTrack(_BallTrack* t) {
         if (!m_bGaugeKick && !CheckOpGetBallPlayerIsClose()) {
             M3DXVector3 T{0, 0, 0};
             ball.GetBallTargetPosition(&T, nullptr);
-            const int L = GroundDistance(B, T);
+            const int L = CmdGetBallGroundDistance(B, T);
             int best = 1280000;
             // Only the heights he can control the ball at: he waits where it comes down to him (or at
             // its landing), never under a flight that passes at head height.
@@ -304,8 +306,8 @@ void CPlayerCmd_GetBall::GetBallTrack(_BallTrack* t) {
                 M3DXVector3 q;
                 if (!GetDescentPoint(i * kDescentStep, &q))
                     continue;
-                const int dp = GroundDistance(q, p.m_vPos);
-                const int db = GroundDistance(q, B);
+                const int dp = CmdGetBallGroundDistance(q, p.m_vPos);
+                const int db = CmdGetBallGroundDistance(q, B);
                 if ((db > L && dp > 7679) || dp >= best)
                     continue;
                 start = q;
@@ -339,16 +341,16 @@ void CPlayerCmd_GetBall::GetBallTrack(_BallTrack* t) {
     }
     M3DXVector3 end{0, 0, 0};
     ball.GetBallCurrentDest(&end, nullptr);
-    t->m_vEnd = Flat(end);
+    t->m_vEnd = CmdGetBallFlat(end);
     t->m_vStart.y = 0;
-    const M3DXVector3 P = Flat(p.m_vPos);
+    const M3DXVector3 P = CmdGetBallFlat(p.m_vPos);
     if (SamePoint(t->m_vStart, t->m_vEnd)) {
         // No line to project on: the player meets the ball where it stops.
         t->m_vShadow = t->m_vStart;
         t->m_iSide = 0;
         return;
     }
-    t->m_vShadow = Flat(CVectorHelper::CalculateShadowPoint(&t->m_vStart, &t->m_vEnd, &P));
+    t->m_vShadow = CmdGetBallFlat(CVectorHelper::CalculateShadowPoint(&t->m_vStart, &t->m_vEnd, &P));
     t->m_iSide = CVectorHelper::CalculateShadowPointSideInfo(t->m_vStart, t->m_vEnd, P);
 }
 
@@ -359,7 +361,7 @@ void CPlayerCmd_GetBall::CaliberateGoDestination() {
 void CPlayerCmd_GetBall::FindBallTrack0Dest(int* style, int* n) {
     const CPlayer& p = *m_pPlayer;
     const _BallTrack& t = m_BallTrack;
-    const M3DXVector3 P = Flat(p.m_vPos);
+    const M3DXVector3 P = CmdGetBallFlat(p.m_vPos);
     const int cur = m_pBall ? m_pBall->GetCurFrame() : 0;
     const int bs = m_pBall ? m_pBall->GetBallState() : FBS_REST;
 
@@ -373,7 +375,7 @@ void CPlayerCmd_GetBall::FindBallTrack0Dest(int* style, int* n) {
     if (bs == FBS_THROUGHPASS || bs == FBS_LONGTHROUGHPASS) {
         M3DXVector3 T{0, 0, 0};
         m_pBall->GetBallTargetPosition(&T, nullptr);
-        T = Flat(T);
+        T = CmdGetBallFlat(T);
         budget = SampleOf(T) - cur;
         s = GetPerfectShortPassDes(T, budget, &pt);
     } else {
@@ -391,7 +393,7 @@ void CPlayerCmd_GetBall::FindBallTrack0Dest(int* style, int* n) {
                 const int angle = RG::RunLineAngle(CVectorHelper::DegreeFromCoordinate(q.x - P.x, q.z - P.z),
                                                    trackAngle);
                 if (GroundStyleOf(q, budget) != RG::kUnreachable || angle != 0) {
-                    pt = Flat(q);
+                    pt = CmdGetBallFlat(q);
                     s = RG::kRun;
                     found = true;
                     break;
@@ -410,7 +412,7 @@ void CPlayerCmd_GetBall::FindBallTrack0Dest(int* style, int* n) {
     *style = s;
     *n = budget;
     m_iRunStyle = s;
-    m_vGoDest = Flat(pt);
+    m_vGoDest = CmdGetBallFlat(pt);
     CaliberateGoDestination();
 }
 
@@ -419,12 +421,12 @@ int CPlayerCmd_GetBall::GetPerfectShortPassDes(M3DXVector3 target, int n, M3DXVe
     const RG::Speeds sp(p.GetWalkSpeed(), p.GetRunSpeed(), p.GetFastSpeed());
     int b = n - 6;
     if (n <= 0) {
-        target = m_pBall ? Flat(m_pBall->GetPosition()) : target;
+        target = m_pBall ? CmdGetBallFlat(m_pBall->GetPosition()) : target;
         b = -6;
     }
     const int d = (target - p.m_vPos).Length();
     const int toTarget = CVectorHelper::DirFromCoordinate(target.x - p.m_vPos.x, target.z - p.m_vPos.z);
-    const int turn = Abs(CVectorHelper::DirDiff(toTarget, p.m_nDir & 15));
+    const int turn = CmdGetBallAbs(CVectorHelper::DirDiff(toTarget, p.m_nDir & 15));
     if (!m_pBall || m_pBall->GetCurFrame() < 3) {
         *out = target;
         return RG::kWalk;
@@ -436,7 +438,7 @@ int CPlayerCmd_GetBall::GetPerfectShortPassDes(M3DXVector3 target, int n, M3DXVe
         const int k2 = (*out - p.m_vPos).Length() / sp.fast + turn / 2;
         if (k2 >= k)
             m_pBall->GetFutureFramePos(k2, out);
-        *out = Flat(*out);
+        *out = CmdGetBallFlat(*out);
         return RG::kFast;
     }
     *out = target;
@@ -472,7 +474,7 @@ void CPlayerCmd_GetBall::FindBallTrack1Dest(int* style, int* n) {
     if (budget < 0) {
         if (m_pBall)
             m_pBall->GetFutureFramePos(5, &pt);
-        pt = Flat(pt);
+        pt = CmdGetBallFlat(pt);
         budget = 5;
     }
     int s = LoftedStyleOf(pt, budget);
@@ -497,7 +499,7 @@ void CPlayerCmd_GetBall::FindBallTrack1Dest(int* style, int* n) {
     *style = s;
     *n = budget;
     m_iRunStyle = s;
-    m_vGoDest = Flat(pt);
+    m_vGoDest = CmdGetBallFlat(pt);
     CaliberateGoDestination();
 }
 
@@ -511,7 +513,7 @@ int CPlayerCmd_GetBall::GetPerfectLongtPassDes(M3DXVector3* pt) {
     for (int i = SampleOf(*pt); i < last; ++i) {
         M3DXVector3 q;
         m_pBall->GetFutureFramePos(i - cur, &q);
-        *pt = Flat(q);
+        *pt = CmdGetBallFlat(q);
         if ((*pt - p.m_vPos).Length() / sp.fast < i - cur)
             return i - cur;
     }
@@ -556,7 +558,7 @@ void CPlayerCmd_GetBall::DoRunAction_LongPass(int style, int n) {
             const int toPoint = CVectorHelper::DirFromCoordinate(m_vGoDest.x - p.m_vPos.x, m_vGoDest.z - p.m_vPos.z);
             const M3DXVector3 v = m_pBall ? m_pBall->m_vSpeed : M3DXVector3(0, 0, 0);
             const int ballDir = CVectorHelper::DirFromCoordinate(v.x, v.z);
-            frames -= Abs(CVectorHelper::DirDiff(toPoint, ballDir)) > 3 ? 12 : 2;
+            frames -= CmdGetBallAbs(CVectorHelper::DirDiff(toPoint, ballDir)) > 3 ? 12 : 2;
         }
         M3DXVector3 dest = m_vGoDest;
         const int dx = dest.x - p.m_vPos.x, dz = dest.z - p.m_vPos.z;
@@ -578,7 +580,7 @@ void CPlayerCmd_GetBall::DoRunAction_Other() {
 
 void CPlayerCmd_GetBall::TraceBall() {
     m_iStep = kTraceBall;
-    StartRun(0, 1, 1, m_pBall ? Flat(m_pBall->GetPosition()) : m_pPlayer->m_vPos);
+    StartRun(0, 1, 1, m_pBall ? CmdGetBallFlat(m_pBall->GetPosition()) : m_pPlayer->m_vPos);
 }
 
 void CPlayerCmd_GetBall::StartTurn(bool runOn180) {
@@ -616,13 +618,13 @@ bool CPlayerCmd_GetBall::CheckWhetherCanTurnToBall(int turn) {
     if (!m_pBall)
         return false;
     const int f = ReceiveLinks::TurnFrames(*m_pPlayer, turn);
-    const M3DXVector3 a = Flat(m_pBall->GetPosition());
+    const M3DXVector3 a = CmdGetBallFlat(m_pBall->GetPosition());
     M3DXVector3 b;
     m_pBall->GetFutureFramePos(f + 5, &b);
-    b = Flat(b);
+    b = CmdGetBallFlat(b);
     if (SamePoint(a, b))
         return false;
-    return CVectorHelper::CalculateShadowPointSideInfo(a, b, Flat(m_pPlayer->m_vPos)) == 1;
+    return CVectorHelper::CalculateShadowPointSideInfo(a, b, CmdGetBallFlat(m_pPlayer->m_vPos)) == 1;
 }
 
 void CPlayerCmd_GetBall::TurnToBall_AfterRun() {
@@ -635,7 +637,7 @@ void CPlayerCmd_GetBall::TurnToBall_AfterRun() {
         RunOnBallLine();
         return;
     }
-    const int turn = Abs(CVectorHelper::DirDiff(c, toBall));
+    const int turn = CmdGetBallAbs(CVectorHelper::DirDiff(c, toBall));
     if (CheckWhetherCanTurnToBall(turn)) {
         StartTurn(true);
         return;
@@ -657,12 +659,12 @@ void CPlayerCmd_GetBall::RunOnBallLine() {
 void CPlayerCmd_GetBall::UpdateOnBallLine() {
     CPlayer& p = *m_pPlayer;
     _BallTrack& t = m_BallTrack;
-    const M3DXVector3 P = Flat(p.m_vPos);
+    const M3DXVector3 P = CmdGetBallFlat(p.m_vPos);
     if (SamePoint(t.m_vStart, t.m_vEnd)) {
         t.m_vShadow = t.m_vStart;
         t.m_iSide = 0;
     } else {
-        t.m_vShadow = Flat(CVectorHelper::CalculateShadowPoint(&t.m_vStart, &t.m_vEnd, &P));
+        t.m_vShadow = CmdGetBallFlat(CVectorHelper::CalculateShadowPoint(&t.m_vStart, &t.m_vEnd, &P));
         t.m_iSide = CVectorHelper::CalculateShadowPointSideInfo(t.m_vStart, t.m_vEnd, P);
     }
     if (t.m_iSide == -1 || !m_pBall || m_pBall->GetBallState() == FBS_REST) {
@@ -682,13 +684,13 @@ void CPlayerCmd_GetBall::UpdateOnBallLine() {
         return;
     }
     // Step out to meet the ball when an opponent would get there first.
-    const M3DXVector3 K = Flat(m_pBall->GetFrame(0));
-    const M3DXVector3 B = Flat(m_pBall->GetPosition());
+    const M3DXVector3 K = CmdGetBallFlat(m_pBall->GetFrame(0));
+    const M3DXVector3 B = CmdGetBallFlat(m_pBall->GetPosition());
     int q = 0, w = 0;
     if (!SamePoint(K, P))
         q = CVectorHelper::CalculateShadowPointSideInfo(K, P, B);
     if (!SamePoint(K, B))
-        w = (P - Flat(CVectorHelper::CalculateShadowPoint(&K, &B, &P))).Length();
+        w = (P - CmdGetBallFlat(CVectorHelper::CalculateShadowPoint(&K, &B, &P))).Length();
     const CPlayer* op = OpReceiver();
     const bool opComing = op && op->GetSpeed() > op->GetWalkSpeed() && op->m_nDistToBall < p.m_nDistToBall + 2400;
     if ((P - t.m_vStart).Length() > 9600 && ((t.m_vEnd - t.m_vStart).Length() >> 8) > 128 && !(w < 1000 && q == 0) &&
@@ -762,7 +764,7 @@ void CPlayerCmd_GetBall::Reanalyse() {
 
     CPlayer* op = OpReceiver();
     if (op && (op->GetStateId() == PS_TRAP || op->GetStateId() == PS_TURN_ON_WITH_BALL)) {
-        m_vGoDest = Flat(op->m_vPos);
+        m_vGoDest = CmdGetBallFlat(op->m_vPos);
         if (p.GetStateId() == PS_RUN_TO)
             ReceiveLinks::RedirectRun(p, m_vGoDest);
         return;
@@ -780,7 +782,7 @@ void CPlayerCmd_GetBall::Reanalyse() {
                     m_vGoDest = opCmd->GetGoDest();
                 } else {
                     m_pBall->GetFutureFramePos(o - m_pBall->GetCurFrame() - 1, &m_vGoDest);
-                    m_vGoDest = Flat(m_vGoDest);
+                    m_vGoDest = CmdGetBallFlat(m_vGoDest);
                 }
             }
         }

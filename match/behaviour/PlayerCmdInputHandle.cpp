@@ -17,10 +17,12 @@
 
 namespace {
 
-int Abs(int v) { return v < 0 ? -v : v; }
-int TuningValue(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
+int CmdInputHandleAbs(int v) { return v < 0 ? -v : v; }
+int CmdInputHandleTuningValue(int i) {
+    return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def;
+}
 
-constexpr int kGoalX = 135168;
+constexpr int kCmdInputHandleGoalX = 135168;
 // Goal-side of the ball within this angle (45 degrees) runs at the ball.
 constexpr int kGoalSide = 8192;
 // A pad more than this angle (22.5 degrees) off the facing turns the carrier.
@@ -50,7 +52,7 @@ int CPlayerCmd_InputHandle::GetDirection() const {
     const CInput* input = p.GetInput();
     if (!input)
         return -1;
-    if (input->GetHoldTime() < TuningValue(kHoldDirDelayVar) && HoldsBall())
+    if (input->GetHoldTime() < CmdInputHandleTuningValue(kHoldDirDelayVar) && HoldsBall())
         return -1;
     return input->GetHoldDirection();
 }
@@ -95,7 +97,7 @@ void CPlayerCmd_InputHandle::UpdateCommand() {
         const auto* turn = static_cast<const CPlayerState_TurnOnWithBall*>(state);
         const int end = turn->GetDirection() & 15;
         if (b >= 43 && b <= 46 && end != CVectorHelper::DirFromDegree(m_iPadDegree) &&
-            Abs(CVectorHelper::DirDiff(end, m_iPadDir)) <= 2) {
+            CmdInputHandleAbs(CVectorHelper::DirDiff(end, m_iPadDir)) <= 2) {
             state->SetComplete(true);
             p.SetState(PS_WAIT, nullptr);
             return;
@@ -218,17 +220,17 @@ void CPlayerCmd_InputHandle::Update_NoBall() {
     const bool mateHolds = owner && owner->GetTeam() == p.GetTeam();
     if (facingBall && m_iPadDir != -1 && !mateHolds && m_pBall) {
         const M3DXVector3& b = m_pBall->GetPosition();
-        const int goalX = p.AttackDirection() ? -kGoalX : kGoalX;
+        const int goalX = p.AttackDirection() ? -kCmdInputHandleGoalX : kCmdInputHandleGoalX;
         const int toGoal = CVectorHelper::DegreeFromCoordinate(goalX - b.x, -b.z);
         const int toMe = CVectorHelper::DegreeFromCoordinate(p.m_vPos.x - b.x, p.m_vPos.z - b.z);
-        const int g = Abs(CVectorHelper::DegreeDiff(toGoal, toMe));
+        const int g = CmdInputHandleAbs(CVectorHelper::DegreeDiff(toGoal, toMe));
         const int d = CVectorHelper::DirDiff(p.m_nDir & 15, m_iPadDir);
-        if (g < kGoalSide && Abs(d) > 2 && !m_pInput->IsKeyHold(CInput::kKeySprint)) {
+        if (g < kGoalSide && CmdInputHandleAbs(d) > 2 && !m_pInput->IsKeyHold(CInput::kKeySprint)) {
             if (p.GetCurrentState() && p.GetCurrentState()->IsComplete())
                 RunToBall(1);
             return;
         }
-        if (Abs(d) > 1)
+        if (CmdInputHandleAbs(d) > 1)
             StartTurnOn(m_iPadDir, m_iPadDegree, 0);
         else
             DoRunOn();
@@ -275,7 +277,7 @@ void CPlayerCmd_InputHandle::TurnToBall() {
         StartTurnOn(p.GetBestDirTurnToBall(), -1, 1);
         return;
     }
-    const int limit = TuningValue(kReleaseDelayVar) * 50;
+    const int limit = CmdInputHandleTuningValue(kReleaseDelayVar) * 50;
     const int sid = p.GetStateId();
     if (sid == PS_RUN_ON || sid == PS_RUN_TO) {
         m_iStopTimer += p.GetTickTimeOffset(false);

@@ -20,13 +20,13 @@
 
 namespace {
 
-int Abs(int v) { return v < 0 ? -v : v; }
-int TuningValue(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
+int CmdPressAbs(int v) { return v < 0 ? -v : v; }
+int CmdPressTuningValue(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
 int Len(const M3DXVector3& v) { return v.Length(); }
-M3DXVector3 Ground(const M3DXVector3& a, const M3DXVector3& b) { return M3DXVector3(a.x - b.x, 0, a.z - b.z); }
+M3DXVector3 CmdPressGround(const M3DXVector3& a, const M3DXVector3& b) { return M3DXVector3(a.x - b.x, 0, a.z - b.z); }
 bool IsZero(const M3DXVector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
-constexpr int kGoalX = 135168;
+constexpr int kCmdPressGoalX = 135168;
 constexpr float kUnitsPerRadian = 10430.3783491f;
 
 // The direction a carrier is heading for: the end of his turn with the ball while he turns with it.
@@ -57,9 +57,12 @@ bool CPlayerCmd_Press::HumanWithoutB() const {
 
 int CPlayerCmd_Press::getTacklingProbability() const {
     switch (m_pPlayer->GetPlayerTactic(9)) {
-    case 0: return TuningValue(kTackleLessVar);
-    case 1: return TuningValue(kTackleNormalVar);
-    case 2: return TuningValue(kTackleMuchVar);
+    case 0:
+        return CmdPressTuningValue(kTackleLessVar);
+    case 1:
+        return CmdPressTuningValue(kTackleNormalVar);
+    case 2:
+        return CmdPressTuningValue(kTackleMuchVar);
     default: return 0;
     }
 }
@@ -99,7 +102,7 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
     if (!h || !m_pBall)
         return;
     TeamShareStatus* s = p.m_pShareStatus;
-    const int delay = TuningValue(kCpuDirectionDelayVar);
+    const int delay = CmdPressTuningValue(kCpuDirectionDelayVar);
     const float held = s ? s->possessionTicks : 0.0f;
     const CPlayer* owner = p.GetBallOwner();
     if (held < static_cast<float>(delay) && !p.GetInput() && !(owner && p.bInMinPressArea(owner))) {
@@ -121,7 +124,7 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
     const M3DXVector3 B = m_pBall->GetPosition();
     const M3DXVector3 P = p.m_vPos;
     const M3DXVector3 H = h->m_vPos;
-    const M3DXVector3 G(h->AttackDirection() ? kGoalX : -kGoalX, 0, 0);
+    const M3DXVector3 G(h->AttackDirection() ? kCmdPressGoalX : -kCmdPressGoalX, 0, 0);
     const int aGoal = CVectorHelper::DegreeFromCoordinate(G.x - B.x, G.z - B.z);
     const int aMe = CVectorHelper::DegreeFromCoordinate(P.x - H.x, P.z - H.z);
     const int dGB = Len(G - B);
@@ -132,11 +135,11 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
         m_pBall->GetFutureFramePos(30, &F);
     m_iShadowSide = CVectorHelper::CalculateShadowPointSideInfo(H, B, P);
     const int K = CVectorHelper::CalculateShadowPointSideInfo(G, B, P);
-    m_bOnGoalLine = K == 0 && Abs(CVectorHelper::DegreeDiff(aGoal, aMe)) < 4096 ? 1 : 0;
+    m_bOnGoalLine = K == 0 && CmdPressAbs(CVectorHelper::DegreeDiff(aGoal, aMe)) < 4096 ? 1 : 0;
     const int hH = HeadingOf(*h);
-    const bool awayFromGoal = Abs(CVectorHelper::DirDiff(hH, h->AttackDirection() ? 4 : 12)) >= 5;
+    const bool awayFromGoal = CmdPressAbs(CVectorHelper::DirDiff(hH, h->AttackDirection() ? 4 : 12)) >= 5;
     const int distP = p.m_nDistToBall, distH = h->m_nDistToBall;
-    const int toBallDiff = Abs(CVectorHelper::DegreeDiff(h->m_nAngleToBall, p.m_nAngleToBall));
+    const int toBallDiff = CmdPressAbs(CVectorHelper::DegreeDiff(h->m_nAngleToBall, p.m_nAngleToBall));
     const bool inFront = m_iShadowSide == 0 && distH - distP > 1000 &&
                          (toBallDiff < 1700 || (distH - distP > 2000 && toBallDiff < 5000));
     const int r = static_cast<int>((100000LL - distP) * 16384 / 100000);
@@ -155,7 +158,8 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
         const int sp = Len(S - P);
         const int t = p.m_fSpeed != 0.0f ? static_cast<int>(static_cast<float>(sp) / p.m_fSpeed)
                                          : (p.m_nRunSpeed ? sp / p.m_nRunSpeed : 0);
-        int len = t < 4 ? distP * (15 - t) / 15 : 10000 + (dGB < kGoalX ? dGB : kGoalX) * 10000 / kGoalX;
+        int len = t < 4 ? distP * (15 - t) / 15
+                        : 10000 + (dGB < kCmdPressGoalX ? dGB : kCmdPressGoalX) * 10000 / kCmdPressGoalX;
         if (t < 6 && len > distP * 13 / 15)
             len = distP * 13 / 15;
         Q = B + CVectorHelper::Vec3FromCoordinateAndLen(len, u.x, u.z);
@@ -173,11 +177,11 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
             if (p.m_nShoveRole == 0 || m_nChaseTicks > kMaxChaseTicks) {
                 if (IsZero(h->m_vVelocity))
                     L = B + CVectorHelper::Vec3FromDirAndLen(3000, h->m_nDir & 15);
-                M3DXVector3 v = Ground(L, P);
+                M3DXVector3 v = CmdPressGround(L, P);
                 const int n = Len(v);
                 const int a = CVectorHelper::DegreeDiff(aMe, h->m_nAngleToBall & 0xFFFF);
                 const int sign = a > 0 ? 1 : -1;
-                const int turn = (Abs(a) - 16384) * sign / (distP <= 16000 ? 3 : 6);
+                const int turn = (CmdPressAbs(a) - 16384) * sign / (distP <= 16000 ? 3 : 6);
                 M3DXMatrix m;
                 m.DefRotateY(static_cast<float>(turn) / kUnitsPerRadian);
                 M3DXVector3 rv = v;
@@ -186,7 +190,7 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
                 rv.Normalize();
                 Q = P + CVectorHelper::Vec3FromCoordinateAndLen(n, rv.x, rv.z);
             } else {
-                M3DXVector3 v = Ground(H, P);
+                M3DXVector3 v = CmdPressGround(H, P);
                 v.Normalize();
                 Q = P + v;
                 if (CPlayerState_RunTo* run = RunningRunTo(p))
@@ -211,7 +215,7 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
         }
     }
     Q.y = 0;
-    m_vGoDest = Len(Ground(Q, P)) < kKeepCourse ? p.m_vMoveTarget : Q;
+    m_vGoDest = Len(CmdPressGround(Q, P)) < kKeepCourse ? p.m_vMoveTarget : Q;
 }
 
 int CPlayerCmd_Press::DecideSpeed() const {
@@ -220,17 +224,18 @@ int CPlayerCmd_Press::DecideSpeed() const {
         return p.m_nFastSpeed;
     const CPlayerState_RunTo* run = RunningRunTo(p);
     const M3DXVector3 dest = run ? run->GetDestination() : p.m_vMoveTarget;
-    const int len = Len(Ground(dest, p.m_vPos));
+    const int len = Len(CmdPressGround(dest, p.m_vPos));
     if (len < 2 * p.m_nSpeed && p.m_nWalkSpeed < p.m_nSpeed)
         return len / 2;
     if (!m_pBall)
         return p.m_nFastSpeed;
     const M3DXVector3 B = m_pBall->GetPosition();
-    if (m_bOnGoalLine && Len(Ground(m_vGoDest, B)) < 3000)
+    if (m_bOnGoalLine && Len(CmdPressGround(m_vGoDest, B)) < 3000)
         return m_pBall->GetBallState() == FBS_REST ? p.m_nWalkSpeed : (p.m_nWalkSpeed + p.m_nRunSpeed) / 2;
     const CPlayer* h = Target();
     const bool ownHalf = p.GetTeam() && p.GetTeam()->ConvertPos(B.x) > 0;
-    if (h && (ownHalf || (Len(Ground(m_vGoDest, p.m_vPos)) <= 10000 && (m_iShadowSide != -1 || m_bOnGoalLine)))) {
+    if (h &&
+        (ownHalf || (Len(CmdPressGround(m_vGoDest, p.m_vPos)) <= 10000 && (m_iShadowSide != -1 || m_bOnGoalLine)))) {
         const M3DXVector3& hv = h->m_vVelocity;
         const M3DXVector3& pv = p.m_vVelocity;
         const long long dot = static_cast<long long>(hv.x) * pv.x + static_cast<long long>(hv.y) * pv.y +
@@ -326,16 +331,16 @@ void CPlayerCmd_Press::UpdateCommand() {
     M3DXVector3 future = m_pBall->GetPosition();
     m_pBall->GetFutureFramePos(8, &future);
     const int d8 = Len(future - p.m_vPos);
-    const int dd = Abs(CVectorHelper::DirDiff(p.m_nDir & 15, h->m_nDir & 15));
+    const int dd = CmdPressAbs(CVectorHelper::DirDiff(p.m_nDir & 15, h->m_nDir & 15));
     UpdateGoDest(m_bAssistant != 0, false);
 
     if (m_iStep == kStepPressing) {
         const int sid = p.GetStateId();
         if (!p.GetInput() && p.GetMatchDifficulty() > 0 &&
-            (p.IsStateFinished() || sid == PS_RUN_TO || sid == PS_RUN_ON) &&
-            p.m_nShoveRole == 0 && dd <= TuningValue(kTackleMaxDirDiffVar) && d8 > TuningValue(kTackleMinDistVar) &&
-            d8 < TuningValue(kTackleMaxDistVar) && p.m_nDistToBall < dPH && h->GetStateId() != PS_TURN_ON_WITH_BALL &&
-            m_iTackleDraw < getTacklingProbability()) {
+            (p.IsStateFinished() || sid == PS_RUN_TO || sid == PS_RUN_ON) && p.m_nShoveRole == 0 &&
+            dd <= CmdPressTuningValue(kTackleMaxDirDiffVar) && d8 > CmdPressTuningValue(kTackleMinDistVar) &&
+            d8 < CmdPressTuningValue(kTackleMaxDistVar) && p.m_nDistToBall < dPH &&
+            h->GetStateId() != PS_TURN_ON_WITH_BALL && m_iTackleDraw < getTacklingProbability()) {
             SetComplete(true);
             p.SetCommand(PC_SLIDE_TACKLE, nullptr);
             return;
@@ -349,7 +354,7 @@ void CPlayerCmd_Press::UpdateCommand() {
 
         const int hb = h->GetBehavior();
         const bool turning = (hb >= 53 && hb <= 56) || hb == 59 || hb == 60;
-        const int ddT = Abs(CVectorHelper::DirDiff(p.m_nDir & 15, CarrierDirForTackle(*h)));
+        const int ddT = CmdPressAbs(CVectorHelper::DirDiff(p.m_nDir & 15, CarrierDirForTackle(*h)));
         if (p.CanTackle() && (ddT >= 4 || turning) && !CarrierMarked() && p.CheckForTackleAction()) {
             SetComplete(true);
             return;
@@ -365,7 +370,7 @@ void CPlayerCmd_Press::UpdateCommand() {
         }
         run = RunningRunTo(p);
         if (p.IsStateFinished()) {
-            const int g = Len(Ground(m_vGoDest, p.m_vPos));
+            const int g = Len(CmdPressGround(m_vGoDest, p.m_vPos));
             if (g <= 1500) {
                 if (p.GetStateId() != PS_WAIT) {
                     p.SetState(PS_WAIT, nullptr);
@@ -388,7 +393,7 @@ void CPlayerCmd_Press::UpdateCommand() {
             if (b == 2 || b == 3 || s > p.m_nWalkSpeed) {
                 const int toDest = CVectorHelper::DirFromCoordinate(m_vGoDest.x - p.m_vPos.x, m_vGoDest.z - p.m_vPos.z);
                 if (CVectorHelper::DirDiffAbsIn(1, p.m_nDir & 15, p.m_nDirToBall & 15) &&
-                    Abs(CVectorHelper::DirDiff(p.m_nDir & 15, toDest)) == 3)
+                    CmdPressAbs(CVectorHelper::DirDiff(p.m_nDir & 15, toDest)) == 3)
                     run->ModifyDestination(&m_vGoDest, p.m_nWalkSpeed, false, true);
                 else
                     run->ModifyDestination(&m_vGoDest, s, true, true);

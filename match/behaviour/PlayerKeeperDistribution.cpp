@@ -21,8 +21,6 @@
 
 namespace {
 
-using namespace KeeperRules;
-
 constexpr int kVarDmin = 134;
 constexpr int kBandNear = 102400;
 constexpr int kBandFar = 114944;
@@ -278,7 +276,7 @@ void CPlayerState_GK_RunWithBall::KickOutBall() {
             point = M3DXVector3(receiver->m_vPos.x + (p.AttackDirection() ? 11000 : -11000), 0, receiver->m_vPos.z);
         k.iKind = 0;
         k.pTarget = receiver;
-        k.vTarget = LimitKickPoint(p.m_vPos, point);
+        k.vTarget = KeeperRules::LimitKickPoint(p.m_vPos, point);
         p.SetRotation(dir * 4096);
         p.SetSpeed(0);
         p.SetVelocity(M3DXVector3(0, 0, 0));
@@ -295,7 +293,7 @@ void CPlayerState_GK_RunWithBall::KickOutBall() {
             CPlayer* receiver = nullptr;
             p.SelectPassPoint(aim, CPlayer::kPassShort, 100, &point, &receiver);
             const int dist = CVectorHelper::Distance(point.x - p.m_vPos.x, point.z - p.m_vPos.z);
-            k.iKind = ThrowKind(dist, Tuning(kVarDmin));
+            k.iKind = KeeperRules::ThrowKind(dist, Tuning(kVarDmin));
             k.pTarget = receiver;
             k.vTarget = M3DXVector3(point.x, 0, point.z);
         } else {
@@ -305,7 +303,7 @@ void CPlayerState_GK_RunWithBall::KickOutBall() {
         const KeeperDecision d = DoDecisionEX(&p);
         if (d.iKind == 1 && d.pCandidate) {
             const int dist = CVectorHelper::Distance(d.vTarget.x - p.m_vPos.x, d.vTarget.z - p.m_vPos.z);
-            k.iKind = ThrowKind(dist, Tuning(kVarDmin));
+            k.iKind = KeeperRules::ThrowKind(dist, Tuning(kVarDmin));
             k.pTarget = d.pCandidate;
             k.vTarget = d.vTarget;
         } else {
@@ -371,9 +369,9 @@ void CPlayerState_GK_KickOut::Update() {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = p.GetBall();
     const int own = p.AttackDirection() ? -1 : 1;
-    p.m_vPos.z = std::clamp(p.m_vPos.z, -kBoxHalfWidth, kBoxHalfWidth);
-    if (own * p.m_vPos.x < kBoxFront)
-        p.m_vPos.x = own * kBoxFront;
+    p.m_vPos.z = std::clamp(p.m_vPos.z, -KeeperRules::kBoxHalfWidth, KeeperRules::kBoxHalfWidth);
+    if (own * p.m_vPos.x < KeeperRules::kBoxFront)
+        p.m_vPos.x = own * KeeperRules::kBoxFront;
     const int tick = p.GetTickTimeOffset(true);
     const bool holds = p.m_pShareStatus && p.m_pShareStatus->ballOwner == &p;
     if (!m_bReleased && holds && p.IsCanEnterKeyFrame(m_iClock, m_iReleaseFrame * 50, tick)) {

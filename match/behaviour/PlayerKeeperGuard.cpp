@@ -20,9 +20,7 @@
 
 namespace {
 
-using namespace KeeperRules;
-
-constexpr int kVarDmin = 134;
+constexpr int kKeeperGuardVarDmin = 134;
 constexpr int kVarDmax = 135;
 constexpr int kVarGoalOptim = 357;
 constexpr int kVarShootingDelay = 421;
@@ -43,7 +41,7 @@ constexpr int kStatDefend = 5;
 constexpr int kRecordDefend = 1;
 constexpr int kRecordReaction = 6;
 
-int Tuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
+int KeeperGuardTuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
 
 int Period(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus->period : 0; }
 bool PenaltyTime(const CPlayer& p) { return Period(p) == 5 || p.GetMatchState() == MS_PENALTY; }
@@ -52,7 +50,7 @@ bool IsShotOrLob(int s) { return s == FBS_SHOOT || s == FBS_LOBSHOOT; }
 // The sign of x at the keeper's own goal.
 int OwnEnd(const CPlayer& p) { return p.AttackDirection() ? -1 : 1; }
 bool IsDiveBehavior(int b) { return (b >= 155 && b <= 160) || (b >= 180 && b <= 185); }
-int Speed(const CPlayer& p) { return p.GetBallMoveLastTick(); }
+int KeeperGuardSpeed(const CPlayer& p) { return p.GetBallMoveLastTick(); }
 
 // The holder of the ball, else the player who last lost it.
 CPlayer* HolderOrLast(const CPlayer& p) {
@@ -101,7 +99,7 @@ void CPlayerCmd_GK_Wait::UpdateCommand() {
                 SetDest(p, p.GetGKNeedPosition());
             } else {
                 m_iHoldCount = -1;
-                const int chance = HoldChance(p.GetAbility(kStatDefend));
+                const int chance = KeeperRules::HoldChance(p.GetAbility(kStatDefend));
                 const int draw = Math::Random(100);
                 if (p.GetStateId() != PS_GK_GUARD_MOVE) {
                     if (p.IsStateFinished())
@@ -155,7 +153,7 @@ void CPlayerCmd_GK_RushOut::UpdateCommand() {
         default: TowardBall(); break;
         }
     }
-    p.m_vRushTarget.x = std::clamp(p.m_vRushTarget.x, -kGoalLine, kGoalLine);
+    p.m_vRushTarget.x = std::clamp(p.m_vRushTarget.x, -KeeperRules::kGoalLine, KeeperRules::kGoalLine);
 }
 
 void CPlayerCmd_GK_RushOut::CheckTowardType() {
@@ -198,7 +196,7 @@ void CPlayerCmd_GK_RushOut::CheckTowardType() {
     }
     switch (CVectorHelper::CalculateShadowPointSideInfo(m_vStart, m_vBallDest, point)) {
     case 1:
-        m_iTowardType = Speed(p) < p.GetWalkSpeed() && ball->GetPosition().y < 1000 ? kBall : kStopPoint;
+        m_iTowardType = KeeperGuardSpeed(p) < p.GetWalkSpeed() && ball->GetPosition().y < 1000 ? kBall : kStopPoint;
         break;
     case -1: m_iTowardType = kBall; break;
     default:
@@ -276,7 +274,7 @@ void CPlayerCmd_GK_RushOut::TowardBall() {
     CFootBall* ball = p.GetBall();
     const M3DXVector3 at = ball->GetPosition();
     M3DXVector3 aim = at;
-    if (p.m_nDistToBall >= 4608 && Speed(p) >= 200) {
+    if (p.m_nDistToBall >= 4608 && KeeperGuardSpeed(p) >= 200) {
         const int cur = ball->GetCurFrame();
         const int last = ball->GetTargetPointFrame();
         if (last < cur) {
@@ -342,8 +340,8 @@ bool CPlayerState_GK_GuardMove::CheckSetBehavior(int b) {
 void CPlayerState_GK_GuardMove::ComputeCatchType() {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = p.GetBall();
-    if (ball && IsShotOrLob(ball->GetBallState()) && ball->GetCurFrame() * 50 > Tuning(kVarMaxFlyTime)) {
-        m_iCatchType = kCatch;
+    if (ball && IsShotOrLob(ball->GetBallState()) && ball->GetCurFrame() * 50 > KeeperGuardTuning(kVarMaxFlyTime)) {
+        m_iCatchType = KeeperRules::kCatch;
         m_bCatchTypeSet = 1;
         return;
     }
@@ -353,18 +351,19 @@ void CPlayerState_GK_GuardMove::ComputeCatchType() {
     // The rates come from the keeper's record in the database, not from his working values.
     const int defend = p.m_pDataBase ? p.m_pDataBase->ability[kRecordDefend] : p.GetAbility(kStatDefend);
     const int reaction = p.m_pDataBase ? p.m_pDataBase->ability[kRecordReaction] : p.GetAbility(kStatReaction);
-    const int fumble = Rate(Handling(defend, reaction), Tuning(kVarHandlingMin),
-                            Tuning(kVarHandlingMax), Tuning(kVarHandfaultRate));
-    const int parry = Rate(defend, Tuning(kVarDefenseMin), Tuning(kVarDefenseMax), Tuning(kVarReflectRate));
+    const int fumble = KeeperRules::Rate(KeeperRules::Handling(defend, reaction), KeeperGuardTuning(kVarHandlingMin),
+                                         KeeperGuardTuning(kVarHandlingMax), KeeperGuardTuning(kVarHandfaultRate));
+    const int parry = KeeperRules::Rate(defend, KeeperGuardTuning(kVarDefenseMin), KeeperGuardTuning(kVarDefenseMax),
+                                        KeeperGuardTuning(kVarReflectRate));
     const int r1 = Math::Random(0, 100);
     const int r2 = Math::Random(0, 100);
-    m_iCatchType = CatchType(Tuning(kVarForceCatch), fumble, parry, r1, r2);
+    m_iCatchType = KeeperRules::CatchType(KeeperGuardTuning(kVarForceCatch), fumble, parry, r1, r2);
 }
 
 void CPlayerState_GK_GuardMove::Update() {
     CPlayer& p = *m_pPlayer;
     ComputeCatchType();
-    if (Tuning(kVarGoalOptim) == 2)
+    if (KeeperGuardTuning(kVarGoalOptim) == 2)
         return;
     CFootBall* ball = p.GetBall();
     if (!ball)
@@ -421,7 +420,7 @@ void CPlayerState_GK_GuardMove::DistributeAtOnce() {
     if (d.iKind == 1) {
         Orders::SetCommand<PC_SHORT_PASS>(p, kick);
     } else if (d.iKind == 3) {
-        const int dmin = Tuning(kVarDmin) * 2560 + 14999;
+        const int dmin = KeeperGuardTuning(kKeeperGuardVarDmin) * 2560 + 14999;
         if (d.pCandidate && d.pCandidate->m_nDistToBall > dmin)
             Orders::SetCommand<PC_LONG_PASS>(p, kick);
         else
@@ -452,13 +451,13 @@ int CPlayerState_GK_GuardMove::SetupLateralSpeed(int len) const {
     int s = p.GetStepSpeed();
     const bool side1 = p.GetTeamID() == 1;
     if (IsShotOrLob(BallState(p))) {
-        if (!side1 || Tuning(kVarSpeedUpIfShoot))
+        if (!side1 || KeeperGuardTuning(kVarSpeedUpIfShoot))
             s *= 2;
     } else if (len > 8192) {
-        if (!side1 || Tuning(kVarSpeedUpIfFar))
+        if (!side1 || KeeperGuardTuning(kVarSpeedUpIfFar))
             s *= 2;
     }
-    return s * Tuning(kVarLatSpeedCoef) / 100;
+    return s * KeeperGuardTuning(kVarLatSpeedCoef) / 100;
 }
 
 void CPlayerState_GK_GuardMove::GetMoveBehaviorAndSpeed() {
@@ -467,7 +466,7 @@ void CPlayerState_GK_GuardMove::GetMoveBehaviorAndSpeed() {
     if (Period(p) == 5 ? ms != MS_PENALTY : (ms == MS_KICKOFF || ms == MS_CORNER || ms == MS_REPOSITION))
         return;
     const M3DXVector3 bp = p.GetBall()->GetPosition();
-    if (std::abs(bp.x) > kGoalLine || std::abs(bp.z) > 86016) {
+    if (std::abs(bp.x) > KeeperRules::kGoalLine || std::abs(bp.z) > 86016) {
         GetDirection(false);
         p.SetSpeed(0);
         p.SetVelocity(M3DXVector3(0, 0, 0));
@@ -636,7 +635,7 @@ void CPlayerState_GK_GuardMove::CheckSaveBallAction() {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = p.GetBall();
     const M3DXVector3 bp = ball->GetPosition();
-    if (std::abs(bp.x) > kGoalLine || std::abs(bp.z) > 86016 ||
+    if (std::abs(bp.x) > KeeperRules::kGoalLine || std::abs(bp.z) > 86016 ||
         !CVectorHelper::DirDiffAbsIn(6, p.m_nDir & 15, p.m_nDirToBall & 15))
         return;
     const auto penaltyDive = [&]() {
@@ -649,7 +648,7 @@ void CPlayerState_GK_GuardMove::CheckSaveBallAction() {
         penaltyDive();
         return;
     }
-    if (!InBox(bp, OwnEnd(p))) {
+    if (!KeeperRules::InBox(bp, OwnEnd(p))) {
         SaveOutOfBox();
         return;
     }
@@ -661,7 +660,7 @@ void CPlayerState_GK_GuardMove::CheckSaveBallAction() {
         return;
     M3DXVector3 ahead;
     ball->GetFutureFramePos(7, &ahead);
-    if (std::abs(ahead.x) > kBoxFront && std::abs(ahead.z) < kBoxHalfWidth)
+    if (std::abs(ahead.x) > KeeperRules::kBoxFront && std::abs(ahead.z) < KeeperRules::kBoxHalfWidth)
         SaveInBox();
     else
         SaveOutOfBox();
@@ -701,7 +700,7 @@ bool CPlayerState_GK_GuardMove::CheckKickSameTeamBallAction() {
     CPlayer* receiver = nullptr;
     p.SelectPassPoint(dir, CPlayer::kPassLong, 100, &t, &receiver);
     if (!receiver)
-        t = p.m_vPos + CVectorHelper::Vec3FromDirAndLen(Tuning(kVarDmax) * 2560, dir);
+        t = p.m_vPos + CVectorHelper::Vec3FromDirAndLen(KeeperGuardTuning(kVarDmax) * 2560, dir);
     if (p.TestActionAvailable(1, 100, receiver, &t, 0)) {
         SetComplete(true);
         m_bSaveStarted = 1;
@@ -718,7 +717,7 @@ void CPlayerState_GK_GuardMove::SaveInBox() {
         return;
     CPlayer* last = p.m_pShareStatus ? p.m_pShareStatus->lastBallLoser : nullptr;
     if (p.GetOpposingInputCount() >= 1 && last && last->GetTeam() == p.GetOpTeam() && ball->m_bFlyTimeOn &&
-        ball->m_iFlyTime < Tuning(kVarShootingDelay) * 33)
+        ball->m_iFlyTime < KeeperGuardTuning(kVarShootingDelay) * 33)
         return;
     _PlayerGetBallParam g{};
     if (!p.GetGKSaveBallAction(0, &g, 0, m_iCatchType)) {
@@ -736,7 +735,7 @@ void CPlayerState_GK_GuardMove::StartFoundSave(const _PlayerGetBallParam& g) {
     const int b = g.keyFrame.behavior;
     const M3DXVector3 hand = p.GKHandPoint(static_cast<PLAYER_BEHAVIOR>(b), p.m_nFacing);
     const M3DXVector3 at(hand.x + g.vContact.x, 0, hand.z + g.vContact.z);
-    if (std::abs(at.x) < kBoxFront || std::abs(at.z) > kBoxHalfWidth)
+    if (std::abs(at.x) < KeeperRules::kBoxFront || std::abs(at.z) > KeeperRules::kBoxHalfWidth)
         return;
     const M3DXVector3 bp = ball->GetPosition();
     if (p.GetCommandId() != PC_GK_RUSH_OUT) {
@@ -767,14 +766,14 @@ void CPlayerState_GK_GuardMove::StartFoundSave(const _PlayerGetBallParam& g) {
         DoAllFakeSave(true);
         return;
     }
-    const int fromLine = kGoalLine - std::abs(at.x);
+    const int fromLine = KeeperRules::kGoalLine - std::abs(at.x);
     bool start = false;
     if (!dive) {
         const int cur = p.GetBehavior();
         const bool settled = cur == 151 || cur == 152 || cur == 154 || cur == 165 || cur == 166 || cur == 173;
         start = !settled || (fromLine > 0 && fromLine > 600);
     } else {
-        start = FoundDiveMayStart(at, side, b, OwnEnd(p));
+        start = KeeperRules::FoundDiveMayStart(at, side, b, OwnEnd(p));
     }
     if (!start) {
         DoAllFakeSave(true);
@@ -848,7 +847,8 @@ void CPlayerState_GK_GuardMove::DoAllFakeSave(bool allowWard) {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = p.GetBall();
     const M3DXVector3 bp = ball->GetPosition();
-    if (!CVectorHelper::DegreeDiffAbsIn(16384, p.m_nFacing, p.m_nAngleToBall & 0xFFFF) || std::abs(bp.x) >= kGoalLine)
+    if (!CVectorHelper::DegreeDiffAbsIn(16384, p.m_nFacing, p.m_nAngleToBall & 0xFFFF) ||
+        std::abs(bp.x) >= KeeperRules::kGoalLine)
         return;
     const bool held = p.GetBallOwner() != nullptr;
     if (!held && ball->GetBallState() != FBS_CROSS) {
@@ -871,7 +871,7 @@ void CPlayerState_GK_GuardMove::DoAllFakeSave(bool allowWard) {
         const M3DXVector3 hand = p.GKHandPoint(b, p.m_nFacing);
         r.vMove = M3DXVector3(at.x - hand.x, 0, at.z - hand.z);
         r.bMoveByAnimTime = 1;
-        if (std::abs(at.x) < kGoalLine)
+        if (std::abs(at.x) < KeeperRules::kGoalLine)
             StartSave(r);
         return;
     }
@@ -884,13 +884,13 @@ void CPlayerState_GK_GuardMove::DoAllFakeSave(bool allowWard) {
 void CPlayerState_GK_GuardMove::DoFakeSave() {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = p.GetBall();
-    if (m_bSaveStarted || (Speed(p) < 100 && !PenaltyTime(p)))
+    if (m_bSaveStarted || (KeeperGuardSpeed(p) < 100 && !PenaltyTime(p)))
         return;
     int n = 0;
     M3DXVector3 P;
     if (!CrossingAhead(&n, &P, false))
         return;
-    if (std::abs(P.z) > kBoxHalfWidth || std::abs(P.x) < kBoxFront || P.y > 7400)
+    if (std::abs(P.z) > KeeperRules::kBoxHalfWidth || std::abs(P.x) < KeeperRules::kBoxFront || P.y > 7400)
         return;
     if (ball->GetCurFrame() > 20 && (std::abs(P.z) > 10240 || ball->GetBallState() == FBS_LOBSHOOT ||
                                      ball->GetBallState() == FBS_LONGPASS))
@@ -910,11 +910,11 @@ void CPlayerState_GK_GuardMove::DoFakeSave() {
         const _PlayerKeyFrameInfo k = p.GetKeyFrameInfoOf(166);
         M3DXVector3 at;
         ball->GetFutureFramePos(static_cast<int>(p.GetAnimRealFrame(GetPlayerActionFromBehavior(166), k.keyFrame)), &at);
-        return kGoalLine - std::abs(at.x) > 600;
+        return KeeperRules::kGoalLine - std::abs(at.x) > 600;
     };
     int B = -1;
     for (int pass = 0; pass < 2 && B < 0; ++pass) {
-        const bool parryPass = pass == 0 && m_iCatchType == kParry;
+        const bool parryPass = pass == 0 && m_iCatchType == KeeperRules::kParry;
         const auto farRules = [&]() -> int {
             if (D < n * 400 && H >= 1400 && H <= 3199)
                 return n > 2 ? -2 : -1;
@@ -991,10 +991,10 @@ void CPlayerState_GK_GuardMove::DoFakeSave() {
     if (IsDiveBehavior(B)) {
         M3DXVector3 atKey;
         ball->GetFutureFramePos(static_cast<int>(realKey), &atKey);
-        const bool toGoal = IsTestPosMoveToGoal(p.m_vPos, V, OwnEnd(p));
-        if (std::abs(atKey.x) >= kGoalLine)
+        const bool toGoal = KeeperRules::IsTestPosMoveToGoal(p.m_vPos, V, OwnEnd(p));
+        if (std::abs(atKey.x) >= KeeperRules::kGoalLine)
             return;
-        if (kGoalLine - std::abs(atKey.x) < 1500 && (toGoal || B <= 160))
+        if (KeeperRules::kGoalLine - std::abs(atKey.x) < 1500 && (toGoal || B <= 160))
             return;
     }
     p.SetRotation(from);
@@ -1004,7 +1004,7 @@ void CPlayerState_GK_GuardMove::DoFakeSave() {
 void CPlayerState_GK_GuardMove::DoWard() {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = p.GetBall();
-    if (!ball->IsBallMoving() || (Speed(p) < 100 && !PenaltyTime(p)))
+    if (!ball->IsBallMoving() || (KeeperGuardSpeed(p) < 100 && !PenaltyTime(p)))
         return;
     int n = 0;
     M3DXVector3 P;
@@ -1044,7 +1044,7 @@ void CPlayerState_GK_GuardMove::DoWard() {
         }
     }
     r.iFramesToBall = n;
-    if (std::abs(p.m_vPos.x + r.vMove.x) < kGoalLine)
+    if (std::abs(p.m_vPos.x + r.vMove.x) < KeeperRules::kGoalLine)
         StartSave(r);
 }
 
@@ -1059,7 +1059,7 @@ void CPlayerState_GK_GuardMove::DoPenaltyDive(int dir) {
     const int n = ef - ball->GetCurFrame();
     const M3DXVector3 V(E.x - p.m_vPos.x, 0, E.z - p.m_vPos.z);
     const int D = CVectorHelper::Distance(V.x, V.z);
-    m_iCatchType = kCatch;
+    m_iCatchType = KeeperRules::kCatch;
     int B = -1, stepDir = 0;
     const bool near = D < 5500;
     switch (dir) {

@@ -19,8 +19,6 @@
 
 namespace {
 
-using namespace KeeperRules;
-
 constexpr int kVarCatchBallSpeed = 425;
 constexpr int kVarCatchRange = 426;
 constexpr int kVarHandFaultMaxSpeed = 429;
@@ -46,7 +44,7 @@ constexpr int kStreamKeeps3 = 5009;
 constexpr int kStreamCorner = 5043;
 constexpr int kScoreSaves = 6;
 
-int Tuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
+int KeeperSaveTuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
 
 bool IsWard(int b) { return b == 167 || b == 168 || b == 178 || b == 179; }
 bool IsMissingDive(int b) { return b >= 180 && b <= 185; }
@@ -59,11 +57,11 @@ bool MustCatch(int b) { return b == 154 || b == 165 || b == 166; }
 bool CannotCatch(int b, int catchType) {
     if (b == 176 || b == 177 || (b >= 182 && b <= 185))
         return true;
-    return b >= 178 && b <= 181 && catchType != kFumble;
+    return b >= 178 && b <= 181 && catchType != KeeperRules::kFumble;
 }
-int Period(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus->period : 0; }
+int KeeperSavePeriod(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus->period : 0; }
 // The sign of x at the keeper's own goal.
-int OwnEnd(const CPlayer& p) { return p.AttackDirection() ? -1 : 1; }
+int KeeperSaveOwnEnd(const CPlayer& p) { return p.AttackDirection() ? -1 : 1; }
 bool HoldsBall(const CPlayer& p) {
     return p.GetBall()->GetCapture() == &p || (p.m_pShareStatus && p.m_pShareStatus->ballOwner == &p);
 }
@@ -92,7 +90,7 @@ void CPlayerState_GK_Save::Start(void* param) {
     m_KeyFrameInfo = r->KeyFrameInfo;
     m_iFramesToBall = r->iFramesToBall;
     m_bMoveByAnimTime = r->bMoveByAnimTime;
-    m_iCatchType = std::clamp(r->iCatchType, kFumble, kCatch);
+    m_iCatchType = std::clamp(r->iCatchType, KeeperRules::kFumble, KeeperRules::kCatch);
     m_iBehavior = m_KeyFrameInfo.behavior;
     m_bBallTouched = m_bOwnerHit = 0;
     m_iLiftPerFrame = 0;
@@ -177,7 +175,7 @@ void CPlayerState_GK_Save::CalculateHandPosition() { m_vHandPos = m_pPlayer->GKH
 bool CPlayerState_GK_Save::CanTouchBall() const {
     const CPlayer& p = *m_pPlayer;
     const CFootBall* ball = p.GetBall();
-    const int range = Tuning(kVarCatchRange) + (Speed() <= 1399 ? 256 : 0);
+    const int range = KeeperSaveTuning(kVarCatchRange) + (Speed() <= 1399 ? 256 : 0);
     M3DXVector3 d = m_vHandPos - ball->GetPosition();
     if (m_bMoveByAnimTime)
         d.y = 0;
@@ -196,7 +194,7 @@ bool CPlayerState_GK_Save::BodyCollides(const M3DXVector3& a, const M3DXVector3&
     const M3DXVector3 cur = ball->GetPosition();
     const M3DXVector3 prev = ball->m_vPrevPos;
     const M3DXVector3 proj = CVectorHelper::CalculateShadowPoint(&a, &b, &cur);
-    const int r = Tuning(kVarCatchRange);
+    const int r = KeeperSaveTuning(kVarCatchRange);
     const int m = (m_iBehavior == 178 || m_iBehavior == 179) ? 150 : (m_iBehavior == 167 || m_iBehavior == 168) ? 200 : -200;
     for (int i = 1; i <= 3; ++i) {
         const M3DXVector3 t(prev.x + (cur.x - prev.x) * i / 3, prev.y + (cur.y - prev.y) * i / 3,
@@ -299,9 +297,9 @@ void CPlayerState_GK_Save::CheckCollideWithBallOwner() {
 bool CPlayerState_GK_Save::IsOutOfHandNeeded(int speed) const {
     if (CannotCatch(m_iBehavior, m_iCatchType))
         return true;
-    if (speed < Tuning(kVarCatchBallSpeed) || MustCatch(m_iBehavior))
+    if (speed < KeeperSaveTuning(kVarCatchBallSpeed) || MustCatch(m_iBehavior))
         return false;
-    return m_iCatchType != kCatch;
+    return m_iCatchType != KeeperRules::kCatch;
 }
 
 void CPlayerState_GK_Save::Catch() {
@@ -432,15 +430,15 @@ void CPlayerState_GK_Save::ProcessReflectBall(int speed, bool bodyHit) {
     if (IMatchSound* s = p.GetSound())
         ParryCommentary(*s, speed, shooter);
     const M3DXVector3 bp = ball->GetPosition();
-    if (!bodyHit && m_iCatchType == kFumble) {
-        const Rebound f = Fumble(d, speed, Tuning(kVarHandFaultMaxSpeed));
+    if (!bodyHit && m_iCatchType == KeeperRules::kFumble) {
+        const KeeperRules::Rebound f = KeeperRules::Fumble(d, speed, KeeperSaveTuning(kVarHandFaultMaxSpeed));
         const M3DXVector3 t = bp + CVectorHelper::Vec3FromDirAndLen(f.dist, f.dir);
         ball->SetBallOutTo(FBS_REFLECT_OVERHEAD, t.x, t.z, 0, 0, f.peak, 0, -1, -1);
         return;
     }
     const int r = bodyHit ? 0 : Math::Random(-2, 2);
-    Rebound x;
-    if (!ReboundOf(m_iBehavior, d, k, r, speed, &x))
+    KeeperRules::Rebound x;
+    if (!KeeperRules::ReboundOf(m_iBehavior, d, k, r, speed, &x))
         return;
     if (IsWard(m_iBehavior)) {
         M3DXVector3 from = bp;
@@ -448,7 +446,7 @@ void CPlayerState_GK_Save::ProcessReflectBall(int speed, bool bodyHit) {
             from.y = 0;
         if (x.dir == 0 || x.dir == 8)
             from.x = std::clamp(from.x, -133668, 133668);
-        const int force = Tuning(kVarWardReflectForce) * (m_iBehavior <= 168 ? speed / 3 : speed / 10) / 100;
+        const int force = KeeperSaveTuning(kVarWardReflectForce) * (m_iBehavior <= 168 ? speed / 3 : speed / 10) / 100;
         const M3DXVector3 v = CVectorHelper::Vec3FromDirAndLen(force, x.dir);
         ball->SetBallOutTo_Reflect_Hit(&from, &v);
         m_vFrameMove = M3DXVector3(0, 0, 0);
@@ -506,7 +504,8 @@ void CPlayerState_GK_Save::Update() {
             } else if (m_iFrame == key) {
                 m_iLiftPerFrame = std::min(0, -m_vMove.y / std::max(1, m_KeyFrameInfo.endFrame - key));
                 if (IsDive()) {
-                    const int sp = CVectorHelper::Distance(m_vFrameMove.x, m_vFrameMove.z) * Tuning(kVarInertia) / 100;
+                    const int sp =
+                        CVectorHelper::Distance(m_vFrameMove.x, m_vFrameMove.z) * KeeperSaveTuning(kVarInertia) / 100;
                     const int side = (p.m_nFacing + (TurnsLeft(m_iBehavior) ? -16384 : 16384)) & 0xFFFF;
                     const M3DXVector3 v = CVectorHelper::Vec3FromDegreeAndLen(sp, side);
                     p.SetSpeed(sp);
@@ -574,8 +573,8 @@ void CPlayerState_GK_Save::EndOfClip() {
     int next;
     if (holds) {
         next = 164;
-    } else if (InBox(p.GetBall()->GetPosition(), OwnEnd(p)) && !IsBackHigh(b) && !IsMissingDive(b) &&
-               StartSecondSave(183)) {
+    } else if (KeeperRules::InBox(p.GetBall()->GetPosition(), KeeperSaveOwnEnd(p)) && !IsBackHigh(b) &&
+               !IsMissingDive(b) && StartSecondSave(183)) {
         return;
     } else {
         next = 138;
@@ -601,11 +600,11 @@ bool CPlayerState_GK_Save::SecondSaveDue() {
     CPlayer& p = *m_pPlayer;
     const int b = m_iBehavior;
     const bool lowBlock = b == 178 || b == 179;
-    if (!(lowBlock || (b == 173 && !HoldsBall(p))) || Period(p) == 5 || m_iFrame <= (b == 173 ? 9 : 13))
+    if (!(lowBlock || (b == 173 && !HoldsBall(p))) || KeeperSavePeriod(p) == 5 || m_iFrame <= (b == 173 ? 9 : 13))
         return false;
     const CFootBall* ball = p.GetBall();
     const CPlayer* holder = p.GetBallOwner();
-    if ((holder && holder->GetTeam() != p.GetTeam()) || !InBox(ball->GetPosition(), OwnEnd(p)) ||
+    if ((holder && holder->GetTeam() != p.GetTeam()) || !KeeperRules::InBox(ball->GetPosition(), KeeperSaveOwnEnd(p)) ||
         ball->GetFrameCount() < 2)
         return false;
     M3DXVector3 ahead;
@@ -635,7 +634,7 @@ bool CPlayerState_GK_Save::StartSecondSave(int lastMissing) {
     r.KeyFrameInfo = g.keyFrame;
     r.vMove = g.vContact;
     r.vMove.y = 0;
-    r.iCatchType = kFumble;
+    r.iCatchType = KeeperRules::kFumble;
     SetComplete(true);
     Orders::SetState<PS_GK_SAVE>(p, r);
     return true;

@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kMatchStateThrowIn = 4;
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int Abs(int v) { return v < 0 ? -v : v; }
+int MoveCommandsClamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int MoveCommandsAbs(int v) { return v < 0 ? -v : v; }
 
 CPlayerState_RunTo* RunToState(CPlayer& p) { return static_cast<CPlayerState_RunTo*>(p.GetPlayerState(PS_RUN_TO)); }
 
@@ -276,13 +276,13 @@ M3DXVector3 CPlayerCmd_Tackle::GetRuningDestination() const {
     const CPlayer* h = p.GetBallOwner();
     if (!p.CanTackle() || !h)
         return b;
-    const int n = Clamp(p.m_nDistToBall / 1200, 4, 20) + Clamp(h->m_nSpeed / 100, 0, 6) - 4;
+    const int n = MoveCommandsClamp(p.m_nDistToBall / 1200, 4, 20) + MoveCommandsClamp(h->m_nSpeed / 100, 0, 6) - 4;
     const M3DXVector3 q(b.x + n * h->m_vVelocity.x, b.y + n * h->m_vVelocity.y, b.z + n * h->m_vVelocity.z);
     const int hd = h->m_nDir & 15;
     const int toH = CVectorHelper::DirFromCoordinate(h->m_vPos.x - p.m_vPos.x, h->m_vPos.z - p.m_vPos.z);
     const int a = CVectorHelper::DirDiff(toH, hd);
     const int bDiff = CVectorHelper::DirDiff(p.m_nDir & 15, hd);
-    if (Abs(a) > 6 || Abs(bDiff) > 1) {
+    if (MoveCommandsAbs(a) > 6 || MoveCommandsAbs(bDiff) > 1) {
         const int hq = CVectorHelper::Distance(q.x - h->m_vPos.x, q.z - h->m_vPos.z);
         return q + CVectorHelper::Vec3FromDirAndLen(hq >= 1200 ? 1200 : 2400, hd);
     }

@@ -24,7 +24,7 @@ constexpr int kEndTurnRight = 44;
 constexpr int kSideToFrontLeft = 5;
 constexpr int kSideToFrontRight = 6;
 
-M3DXVector3 Along(int len, int dir) { return CVectorHelper::Vec3FromDirAndLen(len, dir & 15); }
+M3DXVector3 DribbleSideAlong(int len, int dir) { return CVectorHelper::Vec3FromDirAndLen(len, dir & 15); }
 
 int FramesOf(IMatchScene* scene, PLAYER_ACTION action) { return scene ? scene->GetActionFrameCount(action) : 0; }
 
@@ -44,12 +44,12 @@ void CPlayerState_DribbleSide::SendBallReflect(int distance, int speed, signed c
     if (!m_pBall)
         return;
     const CPlayer& p = *m_pPlayer;
-    M3DXVector3 to = M3DXVector3(p.m_vPos.x, 0, p.m_vPos.z) + Along(distance, m_iSideDir);
+    M3DXVector3 to = M3DXVector3(p.m_vPos.x, 0, p.m_vPos.z) + DribbleSideAlong(distance, m_iSideDir);
     if (roll) {
         m_pBall->SetBallOutTo(FBS_REFLECT, to.x, to.z, speed, 0, 0, 0, -1, -1);
         return;
     }
-    to = to + Along(m_get.keyFrame.reach, p.m_nDir);
+    to = to + DribbleSideAlong(m_get.keyFrame.reach, p.m_nDir);
     m_pBall->SetBallOutTo(FBS_REFLECT, to.x, to.z, 0, 0, m_iEndFrame - 1, 0, -1, -1);
 }
 
@@ -93,7 +93,7 @@ void CPlayerState_DribbleSide::Start(void* param) {
         const int now = p.m_vVelocity.Length();
         if (len > now)
             len = now;
-        m_vVelocity = Along(len, m_iSideDir);
+        m_vVelocity = DribbleSideAlong(len, m_iSideDir);
     }
     p.m_vVelocity = m_vVelocity;
     p.m_nSpeed = m_vVelocity.Length();
@@ -119,7 +119,7 @@ bool CPlayerState_DribbleSide::Input() {
     if (d < 0 || b == 48 || b == 229)
         return false;
     if (CVectorHelper::DirDiffAbsIn(1, d, m_iSideDir)) {
-        // Along the side: this cycle is the last; it never breaks into a turn.
+        // DribbleSideAlong the side: this cycle is the last; it never breaks into a turn.
         m_iStep = 4;
         return false;
     }
@@ -152,7 +152,7 @@ void CPlayerState_DribbleSide::Touch() {
             SendBallReflect(m_iEndFrame * speed, speed, 0);
         }
         p.m_nSpeed = speed;
-        p.m_vVelocity = Along(speed, m_iSideDir);
+        p.m_vVelocity = DribbleSideAlong(speed, m_iSideDir);
     } else {
         m_iStep = 4;
     }
@@ -169,7 +169,7 @@ bool CPlayerState_DribbleSide::EndOfCycle() {
         M3DXVector3 ball = m_pBall ? m_pBall->GetPosition() : p.m_vPos;
         if (m_pBall)
             m_pBall->GetFutureFramePos(p.GetAnimRealFrame(kSideClip, k.keyFrame), &ball);
-        const M3DXVector3 reachPoint = p.m_vPos + Along(k.reach, p.m_nDir);
+        const M3DXVector3 reachPoint = p.m_vPos + DribbleSideAlong(k.reach, p.m_nDir);
         p.m_vVelocity =
             CVectorHelper::Vec3FromCoordinateAndLen(p.GetWalkSpeed(), ball.x - reachPoint.x, ball.z - reachPoint.z);
         return false;
@@ -199,7 +199,7 @@ void CPlayerState_DribbleSide::Update() {
     const int b = p.GetBehavior();
     if (b == kEndTurnLeft || b == kEndTurnRight) {
         p.m_nSpeed = p.GetWalkSpeed();
-        p.m_vVelocity = Along(p.m_nSpeed, m_iSideDir);
+        p.m_vVelocity = DribbleSideAlong(p.m_nSpeed, m_iSideDir);
     }
     m_iPrevFrame = m_iCurFrame;
     m_iElapsed += p.GetTickTimeOffset(true);

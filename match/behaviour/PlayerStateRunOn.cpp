@@ -16,7 +16,7 @@
 
 namespace {
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int RunOnAbs(int v) { return v < 0 ? -v : v; }
 
 bool TeamHasInput(const CTeam* team) {
     if (team)
@@ -82,7 +82,7 @@ void CPlayerState_RunOn::Start(void* param) {
     }
     target &= 15;
     const int c = CVectorHelper::DirDiff(p.m_nDir & 15, target);
-    if (Abs(c) <= 2) {
+    if (RunOnAbs(c) <= 2) {
         const bool sprint = m_bSprint != 0;
         p.m_nSpeed = sprint ? p.m_nFastSpeed : p.m_nRunSpeed;
         m_bTurning = c != 0 ? 1 : 0;

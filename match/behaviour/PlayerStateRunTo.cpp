@@ -18,11 +18,11 @@
 namespace {
 
 bool IsPassInFlight(int ballState) { return ballState == FBS_PASS || ballState == FBS_THROUGHPASS; }
-bool IsLongBall(int ballState) { return ballState == FBS_LONGPASS || ballState == FBS_CROSS; }
+bool RunToIsLongBall(int ballState) { return ballState == FBS_LONGPASS || ballState == FBS_CROSS; }
 bool IsKickOffState(int ms) { return ms == MS_GOAL || ms == MS_KICKOFF; }
-int Abs(int v) { return v < 0 ? -v : v; }
+int RunToAbs(int v) { return v < 0 ? -v : v; }
 
-constexpr int kMatchStateThrowIn = 4;
+constexpr int kRunToMatchStateThrowIn = 4;
 constexpr int kMatchStateNoPadBreak = 15;
 // Facing within this of the ball counts as facing it (about 40 degrees).
 constexpr int kFacingBall = 7282;
@@ -110,11 +110,11 @@ void CPlayerState_RunTo::ModifyDestination(const M3DXVector3* dest) {
         return;
     CPlayer& p = *m_pPlayer;
     const int ms = p.GetMatchState();
-    if (m_bFaceRun == 0 && ms != kMatchStateThrowIn)
+    if (m_bFaceRun == 0 && ms != kRunToMatchStateThrowIn)
         EnableAutoTurn(1);
     m_iRunKind = 0;
     m_iSpeedClass = kClassSprint;
-    if (p.m_nSpeed != p.m_nFastSpeed && p.GetStateId() == PS_RUN_TO && ms != kMatchStateThrowIn)
+    if (p.m_nSpeed != p.m_nFastSpeed && p.GetStateId() == PS_RUN_TO && ms != kRunToMatchStateThrowIn)
         SetBehaviorForSpeed(p.m_nFastSpeed);
     const int cmd = p.GetCommandId();
     if ((CVectorHelper::DirDiffAbsIn(4, p.m_nDir, DirToDest()) && p.m_nSpeed <= p.m_nWalkSpeed) ||
@@ -146,7 +146,7 @@ void CPlayerState_RunTo::ModifyDestination(const M3DXVector3* dest, int speed, b
             SetBehavior(kStepRight);
         } else if (!faceRun && d >= -6 && d <= -3) {
             SetBehavior(kStepLeft);
-        } else if (Abs(d) <= 2) {
+        } else if (RunToAbs(d) <= 2) {
             if (s >= (p.m_nRunSpeed + p.m_nFastSpeed) / 2)
                 SetBehavior(kSprint);
             else if (s > p.m_nWalkSpeed)
@@ -162,7 +162,7 @@ void CPlayerState_RunTo::ModifyDestination(const M3DXVector3* dest, int speed, b
                 SetBehavior(b == kRun || b == kSprint ? kRun : kStepForward);
         }
     }
-    if (Abs(d) < 4)
+    if (RunToAbs(d) < 4)
         p.m_nSpeed = s;
     m_bSmoothTurn = 1;
 }
@@ -445,7 +445,7 @@ void CPlayerState_RunTo::UpdateDirection() {
         const int from = CVectorHelper::DegreeFromCoordinate(m_vRunDir.x, m_vRunDir.z);
         const int to = CVectorHelper::DegreeFromCoordinate(w.x, w.z);
         const int d = CVectorHelper::DegreeDiff(from, to);
-        if (none || Abs(d) <= kSmoothTurnStep) {
+        if (none || RunToAbs(d) <= kSmoothTurnStep) {
             m_vRunDir = w;
             m_bSmoothTurn = 0;
         } else {
@@ -518,7 +518,7 @@ void CPlayerState_RunTo::DeterminSpeedAndBehavior() {
     };
     if (!m_bFaceRun) {
         const int c = CVectorHelper::DirDiff(p.m_nDir, DirToDest());
-        if (Abs(c) <= 2) {
+        if (RunToAbs(c) <= 2) {
             if (m_iRunKind != 0)
                 kind1();
             else
@@ -589,7 +589,8 @@ bool CPlayerState_RunTo::DeterminRunParam() {
     if (cmd == PC_GET_BALL) {
         if (p.GetControl() == CPlayer::kControlCpu) {
             const int bs = ball ? ball->GetBallState() : FBS_REST;
-            if (IsLongBall(bs) && d <= 16384 && CVectorHelper::DegreeDiffAbsIn(16384, p.m_nFacing, p.m_nAngleToBall)) {
+            if (RunToIsLongBall(bs) && d <= 16384 &&
+                CVectorHelper::DegreeDiffAbsIn(16384, p.m_nFacing, p.m_nAngleToBall)) {
                 m_iRunKind = 0;
                 m_iSpeedClass = kClassNear;
                 m_bFaceRun = 0;

@@ -14,7 +14,7 @@
 
 #include "engine/math/VectorHelper.h"
 
-namespace V = BallStateVars;
+namespace StateVar = BallStateVars;
 
 namespace {
 
@@ -44,7 +44,7 @@ bool HasTeamInput(const CPlayer& p) {
     return false;
 }
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int RunToWithBallAbs(int v) { return v < 0 ? -v : v; }
 
 } // namespace
 
@@ -249,7 +249,7 @@ void CPlayerState_RunToWithBall::Update() {
             p.SetSpecialDribble(0, p.GetSpecialDribbleCooldown());
             SendBallDribble(own, m_bFastRun, 0, p.m_nFacing);
         } else {
-            if (Abs(CVectorHelper::DirDiff(toBall, own)) > 4) {
+            if (RunToWithBallAbs(CVectorHelper::DirDiff(toBall, own)) > 4) {
                 SetComplete(true);
                 p.ClearInputCache(0, 1);
                 p.SetSpecialDribble(0, p.GetSpecialDribbleCooldown());
@@ -330,19 +330,19 @@ void CPlayerState_RunToWithBall::DoRunToBall() {
 }
 
 int CPlayerState_RunToWithBall::NormalTouchPower(const CPlayer& p) {
-    const int d = p.GetAbility(V::kStatDribble);
-    const int infl = V::Get(V::RUN_PUSHB_DRIB_INFL);
+    const int d = p.GetAbility(StateVar::kStatDribble);
+    const int infl = StateVar::Get(StateVar::RUN_PUSHB_DRIB_INFL);
     const int c = d <= 60 ? 780 : 780 - (35 * (infl * (d - 60) / 100)) / 10;
-    return V::Get(V::RUN_BALL) * (p.GetRunSpeed() * c / 700) / 100;
+    return StateVar::Get(StateVar::RUN_BALL) * (p.GetRunSpeed() * c / 700) / 100;
 }
 
 int CPlayerState_RunToWithBall::FastTouchPower(const CPlayer& p) {
-    const int d = p.GetAbility(V::kStatDribble);
-    const int s = p.GetAbility(V::kStatSpeed);
-    const int infl = V::Get(V::RUN_PUSHB_DRIB_INFL);
+    const int d = p.GetAbility(StateVar::kStatDribble);
+    const int s = p.GetAbility(StateVar::kStatSpeed);
+    const int infl = StateVar::Get(StateVar::RUN_PUSHB_DRIB_INFL);
     const int e = d <= 60 ? 60 : (30 - infl * (d - 60) / 100) * 2;
     const int g = s <= 60 ? 30 : 3 * (40 - infl * (s - 60) / 100) / 4;
-    return V::Get(V::RUN_BALL_FAST) * (p.GetFastBallSpeed() + e + g) / 100;
+    return StateVar::Get(StateVar::RUN_BALL_FAST) * (p.GetFastBallSpeed() + e + g) / 100;
 }
 
 void CPlayerState_RunToWithBall::SendBallDribble(int dir, signed char fast, signed char, int degree) {
@@ -356,13 +356,14 @@ void CPlayerState_RunToWithBall::SendBallDribble(int dir, signed char fast, sign
     const int z = b.z + step.z;
     if (fast && IsFastRunAllowed()) {
         int power = FastTouchPower(p);
-        if (V::Get(V::ADJUST_PUSH_V) != 0 && p.m_nSpeed > 0)
+        if (StateVar::Get(StateVar::ADJUST_PUSH_V) != 0 && p.m_nSpeed > 0)
             power = static_cast<int>(static_cast<float>(power) *
                                      (static_cast<float>(p.m_vVelocity.Length()) / static_cast<float>(p.m_nSpeed)));
-        m_pBall->SetBallOutTo(FBS_DRIBBLE, x, z, -1, power, V::Get(V::RUN_FAST_FRIC), 0, -1, -1);
+        m_pBall->SetBallOutTo(FBS_DRIBBLE, x, z, -1, power, StateVar::Get(StateVar::RUN_FAST_FRIC), 0, -1, -1);
         p.SetAfterFastDribbled();
     } else {
-        m_pBall->SetBallOutTo(FBS_DRIBBLE, x, z, -1, NormalTouchPower(p), V::Get(V::RUN_BALL_FRIC), 0, -1, -1);
+        m_pBall->SetBallOutTo(FBS_DRIBBLE, x, z, -1, NormalTouchPower(p), StateVar::Get(StateVar::RUN_BALL_FRIC), 0, -1,
+                              -1);
         p.ClearAfterFastDribbled();
     }
 }

@@ -22,14 +22,14 @@
 namespace {
 
 // The tuning variable "ACTIVE" of the group SHOOT: the ball's physics shot (on) or the legacy model.
-constexpr int kVarShootActive = 147;
+constexpr int kShootVarShootActive = 147;
 // The difficulty setting "Shoot Accuracy(ontarget %)".
 constexpr int kDifficultyShootAccuracy = 414;
 constexpr int kStatPower = 1;
 constexpr int kStatFinishing = 14;
 
-constexpr int kSfxHead = 14;
-constexpr int kSfxShootHigh = 20;
+constexpr int kShootSfxHead = 14;
+constexpr int kShootSfxShootHigh = 20;
 constexpr int kClipAcrobatic = 4753;
 constexpr int kClipDivingHeader = 4792;
 constexpr int kClipNiceCurve = 4909;
@@ -42,7 +42,7 @@ constexpr int kAreaFrontX = 92160;
 constexpr int kAreaBackX = 136192;
 constexpr int kAreaHalfZ = 50432;
 
-bool ShootActive() { return !VarsManager::isInited() || VarsManager::currentValue(kVarShootActive) != 0; }
+bool ShootActive() { return !VarsManager::isInited() || VarsManager::currentValue(kShootVarShootActive) != 0; }
 
 // The ball outside the opponents' penalty area as the crowd and the commentary see it.
 bool BallOutsideArea(const CPlayer& p, const M3DXVector3& ball) {
@@ -185,7 +185,7 @@ void CPlayerState_Shoot::Shoot() {
                 BallOutsideArea(p, ball.GetPosition()) && team && team->IsPlayerInAttackArea(&p);
             const int b = m_iBehavior;
             const bool header = b == 125 || (b >= 93 && b <= 96);
-            sound->PlaySFX(!fromDistance && header ? kSfxHead : kSfxShootHigh);
+            sound->PlaySFX(!fromDistance && header ? kShootSfxHead : kShootSfxShootHigh);
         }
     }
 }

@@ -21,7 +21,7 @@
 namespace {
 
 // Commentary clips of the pass.
-constexpr int kClipCentering = 4771;
+constexpr int kShortPassClipCentering = 4771;
 constexpr int kClipAmbitiousPass = 4754;
 constexpr int kClipBackwardPass = 4755;
 constexpr int kClipSmartPass = 5010;
@@ -31,11 +31,11 @@ constexpr int kClipOneTwoPass1 = 4923;
 constexpr int kClipOneTwoPass2 = 4924;
 // Name clips: 462 + the name's offset + intonation (0 falling, 1 rising, 2 flat).
 constexpr int kNameClipBase = 462;
-constexpr int kFalling = 0;
-constexpr int kRising = 1;
+constexpr int kShortPassFalling = 0;
+constexpr int kShortPassRising = 1;
 constexpr int kFlat = 2;
 
-constexpr int kPenaltyAreaX = 92160;
+constexpr int kShortPassPenaltyAreaX = 92160;
 constexpr int kPenaltyAreaZ = 50432;
 
 // When this pass is itself a foul free kick staged with two takers (play restarted this tick), its
@@ -52,12 +52,12 @@ CPlayer* FreeKickFirstTaker(CPlayer& p, const TeamShareStatus* s) {
     return first != &p && first->GetControl() != CPlayer::kControlOff ? first : nullptr;
 }
 
-int Max(int a, int b) { return a > b ? a : b; }
+int ShortPassMax(int a, int b) { return a > b ? a : b; }
 
 bool IsFastKick(int b) { return b == 88 || b == 221; }
 
 // The name clip of p with an intonation, -1 when his surname has none.
-int NameClip(const IMatchSound& sound, const CPlayer* p, int intonation) {
+int ShortPassNameClip(const IMatchSound& sound, const CPlayer* p, int intonation) {
     if (!p)
         return -1;
     const int offset = sound.FindNameClip(p->GetSurname());
@@ -95,15 +95,15 @@ void CPlayerState_ShortPass::Start(void* param) {
     if (m_pBall)
         m_pBall->GetFutureFramePos(p.GetAnimRealFrame(action, m_key.keyFrame), &ballAt);
     if (b == 91 || b == 92) {
-        approach.y = Max(ballAt.y - 1500, -200);
+        approach.y = ShortPassMax(ballAt.y - 1500, -200);
     } else if (b == 96) {
-        approach.y = Max(ballAt.y - 5000, -200);
+        approach.y = ShortPassMax(ballAt.y - 5000, -200);
         if (m_bFake)
-            approach.y = Max(approach.y, 0);
+            approach.y = ShortPassMax(approach.y, 0);
     } else if (b == 97 || b == 98) {
-        approach.y = Max(ballAt.y - 4600, -200);
+        approach.y = ShortPassMax(ballAt.y - 4600, -200);
         if (m_bFake)
-            approach.y = Max(approach.y, 0);
+            approach.y = ShortPassMax(approach.y, 0);
     } else if ((b == 218 || b == 219) && approach.Length() > kFastStandApproach) {
         approach = CVectorHelper::Vec3FromCoordinateAndLen(kFastStandApproach, approach.x, approach.z);
     }
@@ -282,10 +282,10 @@ void CPlayerState_ShortPass::PlayCommentary(int stateBefore, bool wall, const M3
     if (stateBefore == FBS_CROSS && loser && loser != &p) {
         if (!sound)
             return;
-        const int a = NameClip(*sound, &p, kRising);
-        const int c = NameClip(*sound, loser, kFalling);
+        const int a = ShortPassNameClip(*sound, &p, kShortPassRising);
+        const int c = ShortPassNameClip(*sound, loser, kShortPassFalling);
         if (a >= 0 && c >= 0) {
-            const int line[3] = {a, kClipCentering, c};
+            const int line[3] = {a, kShortPassClipCentering, c};
             sound->PlayConcat(line, 3);
         }
         return;
@@ -296,7 +296,7 @@ void CPlayerState_ShortPass::PlayCommentary(int stateBefore, bool wall, const M3
             return;
         const CTeam* team = p.GetTeam();
         const int ax = team ? team->ConvertPos(kickPoint.x) : kickPoint.x;
-        const bool beyond = ax >= kPenaltyAreaX;
+        const bool beyond = ax >= kShortPassPenaltyAreaX;
         const bool inArea = beyond && kickPoint.z < kPenaltyAreaZ && kickPoint.z > -kPenaltyAreaZ;
         if (inArea) {
             if (m_bOneTwoReturn) {
@@ -313,8 +313,8 @@ void CPlayerState_ShortPass::PlayCommentary(int stateBefore, bool wall, const M3
         if (team && sound && p.GetSlot() >= 0 && team->SlotFormation(p.GetSlot()).line == 2) {
             const int behind = team->ConvertPos(p.m_vPos.x) - team->ConvertPos(m_pReceiver->m_vPos.x);
             if (behind > kBackwardPass) {
-                const int a = NameClip(*sound, &p, kRising);
-                const int c = NameClip(*sound, m_pReceiver, kFalling);
+                const int a = ShortPassNameClip(*sound, &p, kShortPassRising);
+                const int c = ShortPassNameClip(*sound, m_pReceiver, kShortPassFalling);
                 if (a >= 0 && c >= 0) {
                     const int line[3] = {a, kClipBackwardPass, c};
                     sound->PlayConcat(line, 3);
@@ -328,8 +328,8 @@ void CPlayerState_ShortPass::PlayCommentary(int stateBefore, bool wall, const M3
     if (!sound)
         return;
     if (draw == 0 && passer && wallOf) {
-        const int a = NameClip(*sound, passer, kRising);
-        const int c = NameClip(*sound, wallOf, kFlat);
+        const int a = ShortPassNameClip(*sound, passer, kShortPassRising);
+        const int c = ShortPassNameClip(*sound, wallOf, kFlat);
         if (a >= 0 && c >= 0) {
             const int line[4] = {a, kClipOneTwoPass1, c, kClipOneTwoPass2};
             sound->PlayConcat(line, 4);

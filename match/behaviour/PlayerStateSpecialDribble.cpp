@@ -20,8 +20,8 @@ constexpr int kClipSuperbDribbling = 5019;
 // The contact band of a skill touch: from the ground to the knee and a little above.
 constexpr int kTouchHeight = 3840;
 
-M3DXVector3 Along(int len, int dir) { return CVectorHelper::Vec3FromDirAndLen(len, dir & 15); }
-M3DXVector3 Ground(const M3DXVector3& v) { return M3DXVector3(v.x, 0, v.z); }
+M3DXVector3 SpecialDribbleAlong(int len, int dir) { return CVectorHelper::Vec3FromDirAndLen(len, dir & 15); }
+M3DXVector3 SpecialDribbleGround(const M3DXVector3& v) { return M3DXVector3(v.x, 0, v.z); }
 bool IsFlipFlap(int b) { return b == 141 || b == 142; }
 
 } // namespace
@@ -49,23 +49,23 @@ void CPlayerState_SpecialDribble::Start(void* param) {
     p.SetSpecialDribble(p.GetSpecialDribbleCount() + 1, p.GetSpecialDribbleCooldown());
 
     const int dir = p.m_nDir & 15;
-    const M3DXVector3 pos = Ground(p.m_vPos);
+    const M3DXVector3 pos = SpecialDribbleGround(p.m_vPos);
     const auto ballIn = [&](float samples) {
         M3DXVector3 at = m_pBall ? m_pBall->GetPosition() : pos;
         if (m_pBall)
             m_pBall->GetFutureFramePos(samples, &at);
-        return Ground(at);
+        return SpecialDribbleGround(at);
     };
     M3DXVector3 v(0, 0, 0);
     switch (b) {
     case 140:
         p.m_nSpeed = p.GetRunSpeed();
-        p.m_vVelocity = Along(p.m_nSpeed, dir);
+        p.m_vVelocity = SpecialDribbleAlong(p.m_nSpeed, dir);
         KickAhead();
         return;
     case 141:
     case 142: {
-        const M3DXVector3 at = ballIn(3) - Along(300, dir);
+        const M3DXVector3 at = ballIn(3) - SpecialDribbleAlong(300, dir);
         v = M3DXVector3((at.x - pos.x) / 3, 0, (at.z - pos.z) / 3);
         m_bFlipTouch[0] = m_bFlipTouch[1] = 0;
         break;
@@ -76,14 +76,14 @@ void CPlayerState_SpecialDribble::Start(void* param) {
         int m = static_cast<int>(real * 10);
         if (m < 1)
             m = 1;
-        const M3DXVector3 at = ballIn(real) - Along(1500, dir);
+        const M3DXVector3 at = ballIn(real) - SpecialDribbleAlong(1500, dir);
         v = M3DXVector3((at.x - pos.x) * 10 / m, 0, (at.z - pos.z) * 10 / m);
         m_bRouletteTouch[0] = m_bRouletteTouch[1] = m_bRouletteTouch[2] = 0;
         break;
     }
     case 145: v = M3DXVector3(m_vContact.x / 4, 0, m_vContact.z / 4); break;
     default: {
-        const M3DXVector3 at = ballIn(4) - Along(1800, dir);
+        const M3DXVector3 at = ballIn(4) - SpecialDribbleAlong(1800, dir);
         v = M3DXVector3((at.x - pos.x) / 4, 0, (at.z - pos.z) / 4);
         break;
     }
@@ -114,7 +114,7 @@ void CPlayerState_SpecialDribble::KickAhead() {
     CPlayer& p = *m_pPlayer;
     if (!m_pBall)
         return;
-    const M3DXVector3 to = Ground(p.m_vPos) + Along(p.m_nSpeed * 6 + 1200, p.m_nDir);
+    const M3DXVector3 to = SpecialDribbleGround(p.m_vPos) + SpecialDribbleAlong(p.m_nSpeed * 6 + 1200, p.m_nDir);
     m_pBall->SetBallOutTo(FBS_REFLECT, to.x, to.z, 0, 0, 0, 0, BallStateVars::Get(BallStateVars::TURN45_FRIC), -1);
 }
 
@@ -145,21 +145,21 @@ bool CPlayerState_SpecialDribble::Steer(int w) {
 void CPlayerState_SpecialDribble::FlipFlap(int s) {
     CPlayer& p = *m_pPlayer;
     const int dir = p.m_nDir & 15;
-    const M3DXVector3 pos = Ground(p.m_vPos);
+    const M3DXVector3 pos = SpecialDribbleGround(p.m_vPos);
     if (At(150)) {
         if (!m_bFlipTouch[0] && CheckCanTouchBall(0, dir)) {
             m_bFlipTouch[0] = 1;
             p.m_nSpeed = 300;
-            p.m_vVelocity = Along(300, dir + 2 * s) + Along(200, dir);
+            p.m_vVelocity = SpecialDribbleAlong(300, dir + 2 * s) + SpecialDribbleAlong(200, dir);
             const int a = ((dir + s) & 15) * 4096;
-            const M3DXVector3 va = CVectorHelper::Vec3FromDegreeAndLen(300, a) + Along(200, dir);
+            const M3DXVector3 va = CVectorHelper::Vec3FromDegreeAndLen(300, a) + SpecialDribbleAlong(200, dir);
             m_vBallDest = pos + CVectorHelper::Vec3FromDegreeAndLen(1500, a) +
                           M3DXVector3(5 * va.x, 0, 5 * va.z);
             SendBallToDest(m_vBallDest, 4);
         }
     } else if (At(400)) {
         const int u = dir - 2 * s;
-        const M3DXVector3 step = Along(675, u);
+        const M3DXVector3 step = SpecialDribbleAlong(675, u);
         const M3DXVector3 dest = pos + M3DXVector3(10 * step.x, 0, 10 * step.z);
         if (CheckCanTouchBall(1200, dir)) {
             if (!m_bFlipTouch[1]) {
@@ -172,30 +172,30 @@ void CPlayerState_SpecialDribble::FlipFlap(int s) {
             m_bPassOn = 0;
         }
         p.m_nSpeed = p.GetWalkSpeed();
-        p.m_vVelocity = Along(p.m_nSpeed, u);
+        p.m_vVelocity = SpecialDribbleAlong(p.m_nSpeed, u);
     } else if (At(750)) {
         m_bFlipTouch[0] = m_bFlipTouch[1] = 0;
         p.m_nSpeed = p.GetRunSpeed();
-        p.m_vVelocity = Along(p.m_nSpeed, dir - 2 * s) + Along(200, dir);
+        p.m_vVelocity = SpecialDribbleAlong(p.m_nSpeed, dir - 2 * s) + SpecialDribbleAlong(200, dir);
     }
 }
 
 void CPlayerState_SpecialDribble::Roulette() {
     CPlayer& p = *m_pPlayer;
     const int dir = p.m_nDir & 15;
-    const M3DXVector3 pos = Ground(p.m_vPos);
+    const M3DXVector3 pos = SpecialDribbleGround(p.m_vPos);
     const auto times = [](const M3DXVector3& v, int k) { return M3DXVector3(k * v.x, 0, k * v.z); };
     if (At(300)) {
         p.m_nSpeed = 450;
-        p.m_vVelocity = Along(450, dir);
-        const M3DXVector3 dest = pos + times(p.m_vVelocity, 12) - Along(4700, dir);
+        p.m_vVelocity = SpecialDribbleAlong(450, dir);
+        const M3DXVector3 dest = pos + times(p.m_vVelocity, 12) - SpecialDribbleAlong(4700, dir);
         if (!m_bRouletteTouch[0] && CheckCanTouchBall(1800, dir)) {
             m_bRouletteTouch[0] = 1;
             m_vBallDest = dest;
             SendBallToDest(dest, 3);
         }
     } else if (At(500)) {
-        p.m_vVelocity = Along(p.m_nSpeed, dir);
+        p.m_vVelocity = SpecialDribbleAlong(p.m_nSpeed, dir);
         const M3DXVector3 dest = pos + times(p.m_vVelocity, 6);
         if (!m_bRouletteTouch[1] && CheckCanTouchBall(1200, dir - 8)) {
             m_bRouletteTouch[1] = 1;
@@ -217,17 +217,17 @@ void CPlayerState_SpecialDribble::Roulette() {
 void CPlayerState_SpecialDribble::DragBack() {
     CPlayer& p = *m_pPlayer;
     const int dir = p.m_nDir & 15;
-    const M3DXVector3 pos = Ground(p.m_vPos);
+    const M3DXVector3 pos = SpecialDribbleGround(p.m_vPos);
     if (m_iCurFrame == 2) {
-        m_vBallDest = pos + Along(2200, dir + 8);
+        m_vBallDest = pos + SpecialDribbleAlong(2200, dir + 8);
         SendBallToDest(m_vBallDest, 3);
         p.m_nSpeed = 240;
-        p.m_vVelocity = Along(240, dir + 8);
+        p.m_vVelocity = SpecialDribbleAlong(240, dir + 8);
     } else if (m_iCurFrame == 8) {
-        m_vBallDest = pos + Along(300, dir);
+        m_vBallDest = pos + SpecialDribbleAlong(300, dir);
         SendBallToDest(m_vBallDest, 1);
         p.m_nSpeed = 300;
-        p.m_vVelocity = Along(300, dir + 8);
+        p.m_vVelocity = SpecialDribbleAlong(300, dir + 8);
     }
 }
 

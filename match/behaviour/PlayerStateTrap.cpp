@@ -22,9 +22,9 @@ namespace TrapRebound {
 
 namespace {
 
-int Var(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
+int TrapTuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
 
-int Scaled(float F, int base) { return static_cast<int>(F * static_cast<float>(base)); }
+int TrapScaled(float F, int base) { return static_cast<int>(F * static_cast<float>(base)); }
 
 } // namespace
 
@@ -32,12 +32,12 @@ float TechniqueFactor(int technique) {
     int t = technique;
     if (t <= 59)
         t = 60;
-    const int tmin = Var(kTechniqueMin);
+    const int tmin = TrapTuning(kTechniqueMin);
     if (t < tmin)
         t = tmin;
     // The table bounds the minimum to 0-99, so the divisor is at least 1.
     const int span = 100 - tmin > 0 ? 100 - tmin : 1;
-    const float influence = static_cast<float>(Var(kTechniqueInfluence));
+    const float influence = static_cast<float>(TrapTuning(kTechniqueInfluence));
     return (100.0f + static_cast<float>(100 - t) / static_cast<float>(span) * influence / 10.0f) / 100.0f;
 }
 
@@ -45,13 +45,23 @@ Kick ForBehavior(int b, float F, int L, int humanDir) {
     Kick k;
     switch (b) {
     case 28:
-    case 235: k = {Scaled(F, 1000), 0, -1, Var(kCtl), Var(kCtlFric)}; break;
+    case 235:
+        k = {TrapScaled(F, 1000), 0, -1, TrapTuning(kCtl), TrapTuning(kCtlFric)};
+        break;
     case 29:
-    case 236: k = {Scaled(F, 2400), 0, -1, Var(kCtl), Var(kCtlFric)}; break;
-    case 30: k = {Scaled(F, 1800), 0, -1, Var(kCtlHigh), Var(kCtlHighFric)}; break;
-    case 31: k = {Scaled(F, 2400), 0, -1, Var(kCtlHighJump), Var(kCtlHighJumpFric)}; break;
+    case 236:
+        k = {TrapScaled(F, 2400), 0, -1, TrapTuning(kCtl), TrapTuning(kCtlFric)};
+        break;
+    case 30:
+        k = {TrapScaled(F, 1800), 0, -1, TrapTuning(kCtlHigh), TrapTuning(kCtlHighFric)};
+        break;
+    case 31:
+        k = {TrapScaled(F, 2400), 0, -1, TrapTuning(kCtlHighJump), TrapTuning(kCtlHighJumpFric)};
+        break;
     case 214:
-    case 215: k = {Scaled(F, 1000), 0, -1, Var(kCtlFar), Var(kCtlFarFric)}; break;
+    case 215:
+        k = {TrapScaled(F, 1000), 0, -1, TrapTuning(kCtlFar), TrapTuning(kCtlFarFric)};
+        break;
     case 32:
     case 230: k = {2400, 100, -1, -1, -1}; break;
     case 35:
@@ -125,7 +135,7 @@ bool CarriesOnWalking(int b) {
     return b == 72 || b == 73 || b == 75 || b == 76 || b == 77 || (b >= 204 && b <= 208);
 }
 
-IMatchSound* SoundOf(const CFootBall* ball) {
+IMatchSound* TrapSoundOf(const CFootBall* ball) {
     return ball && ball->m_pAIManager ? ball->m_pAIManager->Services().sound : nullptr;
 }
 
@@ -266,7 +276,7 @@ void CPlayerState_Trap::Touch() {
         const int L = m_pBall ? m_pBall->m_vSpeed.Length() : 0;
         const int bs = m_pBall ? m_pBall->GetBallState() : FBS_REST;
         if ((bs == FBS_PASS || bs == FBS_LONGPASS || bs == FBS_LONGTHROUGHPASS) && (b == 35 || b == 30 || b == 31))
-            if (IMatchSound* sound = SoundOf(m_pBall))
+            if (IMatchSound* sound = TrapSoundOf(m_pBall))
                 sound->PlayStream(kWhatControlStream);
         int humanDir = -1;
         if (b == 206 && p.GetInput()) {

@@ -19,7 +19,7 @@ bool CPlayerState_TurnOn::s_bCanSetRunSpeed = false;
 
 namespace {
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int TurnOnAbs(int v) { return v < 0 ? -v : v; }
 bool IsStandTurn(int b) { return b == 22 || b == 23 || b == 26 || b == 27; }
 bool IsHuman(const CPlayer& p) { return p.GetInput() && p.GetControl() != CPlayer::kControlCpu; }
 bool HoldsNoDirection(const CPlayer& p) { return !p.GetInput()->IsKeyHold(CInput::kKeyAnyDirection); }
@@ -38,7 +38,7 @@ void MoveAlongDir(CPlayer& p, int speed, int dir) {
 int CPlayerState_TurnOn::ChooseBehavior(int v, bool inStart, int targetDir) const {
     const CPlayer& p = *m_pPlayer;
     const int b = p.GetBehavior();
-    if ((b == 11 || b == 12) && Abs(v) > 3)
+    if ((b == 11 || b == 12) && TurnOnAbs(v) > 3)
         v += v > 0 ? 2 : -2;
     const bool fast = p.m_nSpeed > p.m_nRunSpeed;
     if (v >= 1 && v <= 5)
@@ -171,9 +171,9 @@ void CPlayerState_TurnOn::Start(void* param) {
 
     // 4. Quick or animated.
     const int d = CVectorHelper::DirDiff(dir, m_iTargetDir);
-    m_bAnimated = Abs(d) > (p.GetPoolType() == POOL_FORMATION ? 4 : 3) ? 1 : 0;
+    m_bAnimated = TurnOnAbs(d) > (p.GetPoolType() == POOL_FORMATION ? 4 : 3) ? 1 : 0;
     if (IsHuman(p) && HoldsNoDirection(p)) {
-        m_bAnimated = Abs(d) > 1 ? 1 : 0;
+        m_bAnimated = TurnOnAbs(d) > 1 ? 1 : 0;
         s_bCanSetRunSpeed = false;
     }
     if (p.GetMatchState() == MS_PLAY && p.GetTeam() && p.GetTeam()->m_duelState == -1)
@@ -199,7 +199,7 @@ void CPlayerState_TurnOn::Start(void* param) {
         endFacing = b <= 21 ? (b == 19 || b == 21 ? dir + 4 : dir - 4) : dir + 8;
     } else {
         // 6. The quick turn.
-        if (p.m_nSpeed <= p.m_nWalkSpeed && Abs(d) <= 1) {
+        if (p.m_nSpeed <= p.m_nWalkSpeed && TurnOnAbs(d) <= 1) {
             MoveAlongDir(p, 0, dir);
             p.m_nDir = static_cast<int16_t>(m_iTargetDir);
             p.m_nFacing = static_cast<uint16_t>(CVectorHelper::DegreeFromDir(m_iTargetDir));
@@ -221,7 +221,7 @@ void CPlayerState_TurnOn::Start(void* param) {
         else if (b == 3)
             speed = d <= 2 ? p.m_nRunSpeed : (d <= 4 ? p.m_nRunSpeed * 4 / 5 : p.m_nWalkSpeed);
         MoveAlongDir(p, speed, m_iTargetDir);
-        m_iEndFrame = Abs(d);
+        m_iEndFrame = TurnOnAbs(d);
     }
 
     // 7, 8. Rates and clocks.
@@ -234,7 +234,7 @@ void CPlayerState_TurnOn::Start(void* param) {
     } else {
         m_iCurFrame = 0;
         m_iElapsed = 0;
-        m_iTurnPerMs = CVectorHelper::DegreeFromDir(d) / (Abs(d) * 50);
+        m_iTurnPerMs = CVectorHelper::DegreeFromDir(d) / (TurnOnAbs(d) * 50);
     }
 
     // 9, 10.
@@ -244,7 +244,7 @@ void CPlayerState_TurnOn::Start(void* param) {
         MoveAlongDir(p, p.m_nWalkSpeed, m_iTargetDir);
 
     // 11. A human side's turn starts the turn timer.
-    if (p.GetTeam() && p.GetTeam()->GetMyTeamInputCount() > 0 && Abs(d) > 1) {
+    if (p.GetTeam() && p.GetTeam()->GetMyTeamInputCount() > 0 && TurnOnAbs(d) > 1) {
         p.m_fTurnTime = 0;
         p.m_nTurnKind = p.m_fSpeed > static_cast<float>(p.m_nRunSpeed) ? 2 : 1;
     }

@@ -17,15 +17,15 @@
 
 #include <iterator>
 
-namespace V = BallStateVars;
+namespace StateVar = BallStateVars;
 
 namespace {
 
 constexpr int kWhatControl = 5045;
-constexpr int kBallHigh = 2304;
+constexpr int kTurnOnWithBallBallHigh = 2304;
 
-bool In(int b, int lo, int hi) { return b >= lo && b <= hi; }
-bool IsTurn90(int b) { return In(b, 43, 46); }
+bool TurnOnWithBallIn(int b, int lo, int hi) { return b >= lo && b <= hi; }
+bool IsTurn90(int b) { return TurnOnWithBallIn(b, 43, 46); }
 bool IsFollowOn(int b) { return b == 47 || b == 48 || b == 228 || b == 229; }
 
 // component x 10 / trunc(real x 10 + k), the divisor at least 1.
@@ -39,15 +39,15 @@ M3DXVector3 PerFrame(const M3DXVector3& v, float real, int k) {
 } // namespace
 
 int CPlayerState_TurnOnWithBall::DribbleFactor(const CPlayer& p) {
-    const int d = p.GetAbility(V::kStatDribble);
+    const int d = p.GetAbility(StateVar::kStatDribble);
     if (d < 60)
         return 60;
-    return (d - 60) * V::Get(V::TURN_DRIBBLE_INFLUENCE) / 100 + 60;
+    return (d - 60) * StateVar::Get(StateVar::TURN_DRIBBLE_INFLUENCE) / 100 + 60;
 }
 
 // The Trap state's technique factor, shared by the ball-control states.
 float CPlayerState_TurnOnWithBall::TechniqueFactor(const CPlayer& p) {
-    return TrapRebound::TechniqueFactor(p.GetAbility(V::kStatTechnique));
+    return TrapRebound::TechniqueFactor(p.GetAbility(StateVar::kStatTechnique));
 }
 
 int CPlayerState_TurnOnWithBall::TouchDistance(int b, int x, float f) const {
@@ -316,7 +316,7 @@ void CPlayerState_TurnOnWithBall::Touch() {
     const float f = TechniqueFactor(p);
     const int d = TouchDistance(b, x, f);
     const auto reflect = [&](int percentVar, int frictionVar, int last) {
-        SendBallReflect(d, V::Get(percentVar), V::Get(frictionVar), last);
+        SendBallReflect(d, StateVar::Get(percentVar), StateVar::Get(frictionVar), last);
     };
     const auto based = [&](int percentVar, int frictionVar) {
         m_bBallBase = 1;
@@ -324,29 +324,37 @@ void CPlayerState_TurnOnWithBall::Touch() {
         m_bBallBase = 0;
     };
     switch (b) {
-    case 35: reflect(V::HIGH_RUN, V::HIGH_RUN_FRIC, 20); break;
-    case 36: reflect(V::JUMP_RUN, V::JUMP_RUN_FRIC, 20); break;
+    case 35:
+        reflect(StateVar::HIGH_RUN, StateVar::HIGH_RUN_FRIC, 20);
+        break;
+    case 36:
+        reflect(StateVar::JUMP_RUN, StateVar::JUMP_RUN_FRIC, 20);
+        break;
     case 37:
     case 38:
     case 222:
-    case 223: based(V::TURN45_BALL, V::TURN45_FRIC); break;
+    case 223:
+        based(StateVar::TURN45_BALL, StateVar::TURN45_FRIC);
+        break;
     case 39:
     case 40:
     case 224:
     case 225:
-        based(V::TURN45_FAST_BALL, V::TURN45_FAST_FRIC);
+        based(StateVar::TURN45_FAST_BALL, StateVar::TURN45_FAST_FRIC);
         p.SetAfterFastDribbled();
         break;
     case 41:
     case 42:
-    case 77: reflect(V::HEAD_RUN, V::HEAD_RUN_FRIC, 20); break;
+    case 77:
+        reflect(StateVar::HEAD_RUN, StateVar::HEAD_RUN_FRIC, 20);
+        break;
     case 43:
     case 44:
     case 45:
     case 46: {
-        const int s = p.GetAbility(V::kStatSpeed);
+        const int s = p.GetAbility(StateVar::kStatSpeed);
         const int band = s <= 65 ? 0 : (s <= 75 ? 1 : (s <= 85 ? 2 : 3));
-        based(V::TURN90_BALL_INF_65 + band, V::TURN90_FRIC);
+        based(StateVar::TURN90_BALL_INF_65 + band, StateVar::TURN90_FRIC);
         UpdatePlayerChaseBallSpeedAfterKick();
         break;
     }
@@ -358,7 +366,7 @@ void CPlayerState_TurnOnWithBall::Touch() {
     case 227:
     case 52:
     case 226:
-        based(V::TURN90_FAST_BALL, V::TURN90_FAST_FRIC);
+        based(StateVar::TURN90_FAST_BALL, StateVar::TURN90_FAST_FRIC);
         p.m_nSpeed = p.GetRunSpeed();
         UpdatePlayerChaseBallSpeedAfterKick();
         p.SetAfterFastDribbled();
@@ -366,21 +374,37 @@ void CPlayerState_TurnOnWithBall::Touch() {
     case 53:
     case 54: SendBallReflect_ForOverHead(6000, 7200); break;
     case 55:
-    case 56: reflect(V::TURN180_BALL, V::TURN180_FRIC, -1); break;
+    case 56:
+        reflect(StateVar::TURN180_BALL, StateVar::TURN180_FRIC, -1);
+        break;
     case 57:
-    case 58: reflect(V::TURN180_FAST_BALL, V::TURN180_FAST_FRIC, -1); break;
+    case 58:
+        reflect(StateVar::TURN180_FAST_BALL, StateVar::TURN180_FAST_FRIC, -1);
+        break;
     case 59:
-    case 60: reflect(V::TURN180_BALL, V::TURN180_FRIC, -1); break;
+    case 60:
+        reflect(StateVar::TURN180_BALL, StateVar::TURN180_FRIC, -1);
+        break;
     case 61:
-    case 62: reflect(V::CTL90, V::CTL90_FRIC, -1); break;
+    case 62:
+        reflect(StateVar::CTL90, StateVar::CTL90_FRIC, -1);
+        break;
     case 63:
-    case 64: reflect(V::CTL90_LOW, V::CTL90_LOW_FRIC, 20); break;
+    case 64:
+        reflect(StateVar::CTL90_LOW, StateVar::CTL90_LOW_FRIC, 20);
+        break;
     case 65:
-    case 66: reflect(V::CTL180, V::CTL180_FRIC, -1); break;
+    case 66:
+        reflect(StateVar::CTL180, StateVar::CTL180_FRIC, -1);
+        break;
     case 67:
-    case 68: reflect(V::CTL90_HIGH, V::CTL90_HIGH_FRIC, 20); break;
+    case 68:
+        reflect(StateVar::CTL90_HIGH, StateVar::CTL90_HIGH_FRIC, 20);
+        break;
     case 69:
-    case 70: reflect(V::CTL180_HIGH, V::CTL180_HIGH_FRIC, 20); break;
+    case 70:
+        reflect(StateVar::CTL180_HIGH, StateVar::CTL180_HIGH_FRIC, 20);
+        break;
     case 71:
     case 72:
     case 74:
@@ -397,9 +421,13 @@ void CPlayerState_TurnOnWithBall::Touch() {
     case 200:
     case 201:
     case 202:
-    case 203: reflect(V::TURN45_BALL, V::TURN45_FRIC, -1); break;
+    case 203:
+        reflect(StateVar::TURN45_BALL, StateVar::TURN45_FRIC, -1);
+        break;
     case 209:
-    case 210: based(V::TURN135_BALL, V::TURN135_FRIC); break;
+    case 210:
+        based(StateVar::TURN135_BALL, StateVar::TURN135_FRIC);
+        break;
     default: SendBallReflect(d, -1, -1, -1); break;
     }
 }
@@ -541,7 +569,7 @@ void CPlayerState_TurnOnWithBall::Update() {
         } else if (p.CheckForInputAction()) {
             return;
         }
-        if (p.CheckCanCollideBall(0, m_iDir, 0, kBallHigh, 0, -1, -1)) {
+        if (p.CheckCanCollideBall(0, m_iDir, 0, kTurnOnWithBallBallHigh, 0, -1, -1)) {
             p.SetSpecialDribble(0, p.GetSpecialDribbleCooldown());
             SendBallReflect(6000, 100, 100, -1);
         }
@@ -577,7 +605,7 @@ void CPlayerState_TurnOnWithBall::Update() {
                 p.TakeBall(true);
                 const int bs = m_pBall ? m_pBall->GetBallState() : 0;
                 const int b = m_iBehavior;
-                if ((bs == 4 || bs == 5 || bs == 7) && (b == 35 || In(b, 67, 70)))
+                if ((bs == 4 || bs == 5 || bs == 7) && (b == 35 || TurnOnWithBallIn(b, 67, 70)))
                     if (IMatchSound* sound = p.GetSound())
                         sound->PlayStream(kWhatControl);
                 Touch();
@@ -674,7 +702,7 @@ bool CPlayerState_TurnOnWithBall::End() {
     else if (b == 71)
         speed = p.GetWalkSpeed();
     else if (b == 47 || b == 48 || b == 51 || b == 52 || b == 55 || b == 56 || b == 59 || b == 60 || b == 65 ||
-             b == 66 || b == 75 || b == 204 || b == 205 || In(b, 226, 229))
+             b == 66 || b == 75 || b == 204 || b == 205 || TurnOnWithBallIn(b, 226, 229))
         speed = p.GetRunSpeed();
     p.m_nSpeed = speed;
     const int len = speed < p.GetRunSpeed() ? speed : p.GetRunSpeed();

@@ -13,12 +13,12 @@
 
 namespace {
 
-bool IsPassInFlight(int ballState) { return ballState == FBS_PASS || ballState == FBS_THROUGHPASS; }
-bool IsLongBall(int ballState) { return ballState == FBS_LONGPASS || ballState == FBS_CROSS; }
+bool WaitIsPassInFlight(int ballState) { return ballState == FBS_PASS || ballState == FBS_THROUGHPASS; }
+bool WaitIsLongBall(int ballState) { return ballState == FBS_LONGPASS || ballState == FBS_CROSS; }
 // The states that lead to a kick-off (after a goal, and the kick-off itself).
-bool IsKickOffState(int ms) { return ms == MS_GOAL || ms == MS_KICKOFF; }
+bool WaitIsKickOffState(int ms) { return ms == MS_GOAL || ms == MS_KICKOFF; }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int WaitClamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 } // namespace
 
@@ -34,7 +34,7 @@ void CPlayerState_Wait::Start(void* param) {
     p.m_nFacing = static_cast<uint16_t>(CVectorHelper::DegreeFromDir(p.m_nDir & 15));
     SetComplete(true);
     const int ms = p.GetMatchState();
-    p.SetBehavior(IsKickOffState(ms) && p.GetPlacementState() >= 2 && holds ? kSetPieceStand : kStand, 1);
+    p.SetBehavior(WaitIsKickOffState(ms) && p.GetPlacementState() >= 2 && holds ? kSetPieceStand : kStand, 1);
     m_iCoverLen = (m_pAnimManager ? m_pAnimManager->GetActionFrameCount(kCoverAction) : 0) - 2;
     m_iCoverCount = 0;
 }
@@ -49,7 +49,7 @@ void CPlayerState_Wait::Update() {
     } else if (p.GetControl() == CPlayer::kControlCpu && p.GetCommandId() == PC_GET_BALL &&
                (p.GetDifficultySetting(416) == 0 || p.IsInForbiddenZone(1))) {
         const int prev = p.GetPrevMatchState();
-        const bool afterKickOff = IsKickOffState(prev) && p.GetMatchStateTicks() < 20;
+        const bool afterKickOff = WaitIsKickOffState(prev) && p.GetMatchStateTicks() < 20;
         if (!afterKickOff)
             m_iWantDir = p.GetDribblePoolDirection();
     }
@@ -87,7 +87,7 @@ void CPlayerState_Wait::Update() {
         CheckNeedCover();
         return;
     }
-    p.CheckAndReflectBall(Clamp(p.GetBallMoveLastTick(), 0, 1000), -1);
+    p.CheckAndReflectBall(WaitClamp(p.GetBallMoveLastTick(), 0, 1000), -1);
     CheckNeedCover();
 }
 
@@ -112,7 +112,7 @@ bool CPlayerState_Wait::ReactToLooseBall() {
     const int g = p.GetSlot() == 0 ? 0 : p.m_nDistToBall / (move > 1 ? move : 1);
     const int ownDir = p.m_nDir & 15;
     const M3DXVector3& bv = ball->m_vSpeed;
-    const bool near = g < 5 || !IsPassInFlight(bs);
+    const bool near = g < 5 || !WaitIsPassInFlight(bs);
 
     // A through ball coming from behind along his line: turn to it. The turn resumes nothing (Wait).
     if (bs == FBS_THROUGHPASS && p.GetTeam() && p.GetTeam()->m_possessionState == 1 &&
@@ -128,14 +128,14 @@ bool CPlayerState_Wait::ReactToLooseBall() {
         }
     }
 
-    if (m_iWantDir == -1 || (g > 9 && IsPassInFlight(bs))) {
+    if (m_iWantDir == -1 || (g > 9 && WaitIsPassInFlight(bs))) {
         p.RaiseLongBallTracking();
         _PlayerGetBallParam r{};
         if (p.GetPlayerGetBallAction(0, ownDir, 0, &r) && near) {
             StartTrap(r, true);
             return true;
         }
-        return IsLongBall(bs) && p.DoFakeTrap(ownDir, 0);
+        return WaitIsLongBall(bs) && p.DoFakeTrap(ownDir, 0);
     }
 
     // With a wanted direction: turn first, or take the ball turning with it.
@@ -184,7 +184,7 @@ bool CPlayerState_Wait::ReactToLooseBall() {
         StartTrap(trap, false);
         return true;
     }
-    if (IsLongBall(bs)) {
+    if (WaitIsLongBall(bs)) {
         if (unreachable || !p.HasLongBallTrackRecord())
             p.GetPlayerGetBallAction(1, m_iWantDir, 0, &r);
         if (p.DoFakeTrap(m_iWantDir, 1))
@@ -204,7 +204,7 @@ bool CPlayerState_Wait::ChaseOwnBall() {
         StartTrap(r, true);
         return true;
     }
-    p.m_nSpeed = Clamp(p.m_nDistToBall / 6, p.GetRunLowSpeed(), p.GetRunSpeed());
+    p.m_nSpeed = WaitClamp(p.m_nDistToBall / 6, p.GetRunLowSpeed(), p.GetRunSpeed());
     const M3DXVector3& b = ball->GetPosition();
     p.m_vVelocity = CVectorHelper::Vec3FromCoordinateAndLen(p.m_nSpeed, b.x - p.m_vPos.x, b.z - p.m_vPos.z);
     if (p.GetBehavior() != kRun)

@@ -31,15 +31,15 @@ constexpr int kClipUntouchable = 5042;
 constexpr int kClipElude = 4795;
 constexpr int kClipToughOnBall = 5041;
 // Name clips: 462 + the name's offset + intonation (0 falling, 1 rising, 2 flat).
-constexpr int kNameClipBase = 462;
-constexpr int kFalling = 0;
-constexpr int kRising = 1;
-constexpr int kFlat = 2;
+constexpr int kTackleNameClipBase = 462;
+constexpr int kTackleFalling = 0;
+constexpr int kTackleRising = 1;
+constexpr int kTackleFlat = 2;
 // Nearer the halfway line than this the commentary names the loser of the ball.
 constexpr int kMidfieldX = 40960;
 constexpr int kUntouchableReach = 9999;
 
-int Abs(int v) { return v < 0 ? -v : v; }
+int TackleAbs(int v) { return v < 0 ? -v : v; }
 
 bool IsStandingTackleClip(int b) { return b == 146 || b == 220; }
 
@@ -59,12 +59,12 @@ void Say(CPlayer& p, std::initializer_list<int> line) {
     s->PlayConcat(clips, n);
 }
 
-int NameClip(const CPlayer& speaker, const CPlayer* p, int intonation) {
+int TackleNameClip(const CPlayer& speaker, const CPlayer* p, int intonation) {
     IMatchSound* s = speaker.GetSound();
     if (!s || !p)
         return -1;
     const int offset = s->FindNameClip(p->GetSurname());
-    return offset < 0 ? -1 : kNameClipBase + offset + intonation;
+    return offset < 0 ? -1 : kTackleNameClipBase + offset + intonation;
 }
 
 // The opposing ball owner, or null.
@@ -181,17 +181,17 @@ void CPlayerState_Tackle::PlayWonSounds() {
         return;
     if (p.GetTeamID() == 1 && Math::Random(100) > 80)
         s->PlaySFX(kSfxCrowdNegative);
-    if (Abs(p.m_vPos.x) < kMidfieldX) {
-        Say(p, {NameClip(p, m_pCarrier, kFlat), kClipBallStolen});
+    if (TackleAbs(p.m_vPos.x) < kMidfieldX) {
+        Say(p, {TackleNameClip(p, m_pCarrier, kTackleFlat), kClipBallStolen});
         return;
     }
     const int r = Math::Random(100);
     if (r < 50)
         Say(p, {kClipNiceTackle});
     else if (r < 85)
-        Say(p, {NameClip(p, m_pCarrier, kFalling), kClipLosesBall});
+        Say(p, {TackleNameClip(p, m_pCarrier, kTackleFalling), kClipLosesBall});
     else
-        Say(p, {kClipDefenderTackle1, NameClip(p, &p, kFalling), kClipDefenderTackle2});
+        Say(p, {kClipDefenderTackle1, TackleNameClip(p, &p, kTackleFalling), kClipDefenderTackle2});
 }
 
 void CPlayerState_Tackle::CheckBall() {
@@ -283,7 +283,8 @@ void CPlayerState_Tackle::EndClip() {
             const int toOwner = CVectorHelper::DirFromCoordinate(owner->m_vPos.x - p.m_vPos.x, owner->m_vPos.z - p.m_vPos.z);
             if (ownerDir >= 2 && ownerDir <= 6 && CVectorHelper::DirDiffAbsIn(4, toOwner, owner->m_nDir & 15)) {
                 if (Math::Random(100) > 49)
-                    Say(p, {NameClip(p, owner, kRising), kClipElude, NameClip(p, &p, kFalling)});
+                    Say(p,
+                        {TackleNameClip(p, owner, kTackleRising), kClipElude, TackleNameClip(p, &p, kTackleFalling)});
                 else
                     Say(p, {kClipToughOnBall});
             }
@@ -366,7 +367,7 @@ void CPlayerState_SlideTackle::AimWithoutRecord() {
         const int angle = CVectorHelper::DegreeFromCoordinate(predicted.x - p.m_vPos.x, predicted.z - p.m_vPos.z);
         const int diff = CVectorHelper::DegreeDiff(p.m_nFacing, angle);
         int heading = angle;
-        if (Abs(diff) > kMaxAimTurn)
+        if (TackleAbs(diff) > kMaxAimTurn)
             heading = p.m_nFacing + (diff > 0 ? kMaxAimTurn : -kMaxAimTurn);
         p.SetRotation(heading & 0xFFFF);
         m_iBehavior = kStraight;
@@ -443,8 +444,8 @@ void CPlayerState_SlideTackle::Update() {
             TakeBall(p);
             const M3DXVector3 b = m_pBall ? m_pBall->GetPosition() : p.m_vPos;
             SendBallReflect(kReflectDistance, CVectorHelper::DirFromCoordinate(b.x - p.m_vPos.x, b.z - p.m_vPos.z));
-            if (Abs(p.m_vPos.x) < kMidfieldX)
-                Say(p, {NameClip(p, m_pCarrier, kFlat), kClipBallStolen});
+            if (TackleAbs(p.m_vPos.x) < kMidfieldX)
+                Say(p, {TackleNameClip(p, m_pCarrier, kTackleFlat), kClipBallStolen});
         }
     }
     if (window && !m_bBodyHit && m_pCarrier && !(m_pBall && m_pBall->GetCapture()) &&

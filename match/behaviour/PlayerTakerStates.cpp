@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kGoalLineX = 135168;
+constexpr int kTakerGoalLineX = 135168;
 constexpr int kAheadOfTaker = 92160;
 constexpr int kReceiverRange = 117759;
 constexpr int kAssistShift = 2048;
@@ -38,7 +38,7 @@ constexpr int kCornerLeftTurn = 0x2000;
 constexpr int kTwoTakerTurn = 0x3000;
 constexpr int kThrowTurnStep = 512;
 
-TeamShareStatus* Status(const CPlayer& p) { return p.m_pShareStatus; }
+TeamShareStatus* TakerStatus(const CPlayer& p) { return p.m_pShareStatus; }
 CTeamManager* Owner(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus->owner : nullptr; }
 int MatchStateOf(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus->matchState : 0; }
 int StepOf(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus->placementState : 0; }
@@ -195,7 +195,7 @@ void CPlayerCmd_Placement::KickFromGauge(const CInput& input) {
     case 4:
     case 16:
     case 17: {
-        const int goalX = p.AttackDirection() ? kGoalLineX : -kGoalLineX;
+        const int goalX = p.AttackDirection() ? kTakerGoalLineX : -kTakerGoalLineX;
         const CFootBall* ball = p.GetBall();
         const M3DXVector3 b = ball ? ball->GetPosition() : m_vSpot;
         TakerRules::ShotFacts f;
@@ -293,7 +293,7 @@ void CPlayerCmd_Emotion::OnCommand(void* param) {
     } else if ((e >= 14 && e <= 17) || e == CPlayerState_Emotion::kWalkOffBeaten) {
         m_iMode = 0;
         m_iArg = 206;
-        if (p.m_vPos.x > kGoalLineX || p.m_vPos.x < -kGoalLineX)
+        if (p.m_vPos.x > kTakerGoalLineX || p.m_vPos.x < -kTakerGoalLineX)
             m_vPoint.z = p.m_vPos.z;
         moveTarget();
     } else if (e == 24) {
@@ -370,7 +370,7 @@ bool CSetPieceTakerState::EndedElsewhere() {
 // ---- Placement state ----
 
 bool CPlayerState_Placement::Substituting() const {
-    const TeamShareStatus* s = Status(*m_pPlayer);
+    const TeamShareStatus* s = TakerStatus(*m_pPlayer);
     return s && s->substitutionRequested;
 }
 
@@ -386,7 +386,7 @@ void CPlayerState_Placement::Start(void* param) {
     CTeamManager* tm = Owner(p);
     const int takers = tm ? tm->Roles().freeKickMode : 0;
     if (m_iKind == 0) {
-        const int goalX = attacksPositive ? kGoalLineX : -kGoalLineX;
+        const int goalX = attacksPositive ? kTakerGoalLineX : -kTakerGoalLineX;
         M3DXVector3 v(goalX - m_vSpot.x, 0, -m_vSpot.z);
         v.Normalize();
         m_iAim = CVectorHelper::DegreeFromCoordinate(v.x, v.z);
@@ -405,7 +405,7 @@ void CPlayerState_Placement::Start(void* param) {
         off = off + off;
         // He stands at the corner the ball lies in, on its goal line, whichever way his side attacks.
         const bool positiveLine = m_vSpot.x > 0;
-        const int x = positiveLine ? kGoalLineX : -kGoalLineX;
+        const int x = positiveLine ? kTakerGoalLineX : -kTakerGoalLineX;
         if (m_bCornerSide) {
             m_iAim = positiveLine ? 0x9000 : 0x7000;
             m_vStand = M3DXVector3(x, 0, -86016) - off;
@@ -455,7 +455,7 @@ void CPlayerState_Placement::Update() {
         return;
     const int state = MatchStateOf(p);
     m_pInput = p.GetInput();
-    const TeamShareStatus* st = Status(p);
+    const TeamShareStatus* st = TakerStatus(p);
     const int step = StepOf(p);
     const bool substituting = Substituting();
     if ((m_time.frame <= 6 || substituting) && m_pInput)
@@ -509,7 +509,7 @@ void CPlayerState_Placement::HumanUpdate(CInput& input, bool mayAct) {
 }
 
 void CPlayerState_Placement::ComputerUpdate(bool mayAct) {
-    const TeamShareStatus* st = Status(*m_pPlayer);
+    const TeamShareStatus* st = TakerStatus(*m_pPlayer);
     CTeamManager* tm = Owner(*m_pPlayer);
     if (m_iKind == 0 && tm && tm->Roles().freeKickMode == 1) {
         if (m_time.frame > kSecondTakerFrames && mayAct)
@@ -527,7 +527,7 @@ void CPlayerState_Placement::StartAction() {
     CPlayer& p = *m_pPlayer;
     if (CTeamManager* tm = Owner(p))
         tm->SetPlacementState(5);
-    const TeamShareStatus* st = Status(p);
+    const TeamShareStatus* st = TakerStatus(p);
     const bool firstShootOutKick = st && st->period == 5 && st->shootoutKicks == 0;
     if (m_bCameraPushed && !firstShootOutKick)
         if (IMatchCamera* cam = CameraOf(p))
@@ -667,7 +667,7 @@ CPlayer* CPlayerState_ThrowIn::LocateReceiver() {
 
 void CPlayerState_ThrowIn::Update() {
     CPlayer& p = *m_pPlayer;
-    const TeamShareStatus* st = Status(p);
+    const TeamShareStatus* st = TakerStatus(p);
     if (IsComplete())
         return;
     // Before the throw a thrower whose throw-in ended another way stops waiting and puts the ball down

@@ -27,12 +27,12 @@ constexpr BehaviourClip kClip[CReferee::kBehaviours] = {
     {30, 0}, {31, 0}, {32, 0}, {33, 1}, {33, 0}, {34, 0}, {35, 0},
 };
 
-constexpr int kBenchZ = -155648;
+constexpr int kRefereeBenchZ = -155648;
 
 } // namespace
 
 CReferee::CReferee() {
-    m_vPos = M3DXVector3{0, 0, kBenchZ};
+    m_vPos = M3DXVector3{0, 0, kRefereeBenchZ};
     m_vPrevPos = m_vPos;
 }
 

@@ -129,19 +129,19 @@ void CRefereeCmd_Emotion::OnCommand(const void* param) {
     m_nMode = 2;
     m_bOneShot = true;
     m_nSpeed = 0;
-    constexpr int kGoalLine = 135168;
+    constexpr int kRefereeCommandsGoalLine = 135168;
     switch (m_nSignal) {
     case 0:
     case 1:
         m_nMode = 0;
         m_nSpeed = m_nFast == 1 ? 2 * r.m_nSpeedSlowWalk : r.m_nSpeedSlowWalk;
-        if (r.m_vPos.x > kGoalLine || r.m_vPos.x < -kGoalLine)
+        if (r.m_vPos.x > kRefereeCommandsGoalLine || r.m_vPos.x < -kRefereeCommandsGoalLine)
             m_vSpot.z = r.m_vPos.z;
         break;
     case 2:
         m_nMode = 0;
         m_nSpeed = r.m_nSpeedRun;
-        if (r.m_vPos.x > kGoalLine || r.m_vPos.x < -kGoalLine)
+        if (r.m_vPos.x > kRefereeCommandsGoalLine || r.m_vPos.x < -kRefereeCommandsGoalLine)
             m_vSpot.z = r.m_vPos.z;
         break;
     case 8:

@@ -34,7 +34,7 @@ constexpr int kDefaultTime = 2000;
 constexpr int kStepInteraction = 7; // the placement step while the gesture screen is up
 constexpr int kCoachStand = 15;
 
-const DecisionRow* RowOf(int next) {
+const DecisionRow* DecisionRowOf(int next) {
     for (const DecisionRow& row : kRows)
         if (row.next == next)
             return &row;
@@ -53,7 +53,7 @@ void Signal(CReferee& r, int signal, const M3DXVector3& spot) {
 } // namespace
 
 int CRefereePoolDecision::TimeFor(int next) {
-    const DecisionRow* row = RowOf(next);
+    const DecisionRow* row = DecisionRowOf(next);
     return row ? row->timeMs : kDefaultTime;
 }
 
@@ -62,7 +62,7 @@ void CRefereePoolDecision::OnInitializeAction() {
     if (!m_pManager)
         return;
     const PendingDecision& d = m_pManager->Decision();
-    const DecisionRow* row = RowOf(d.state);
+    const DecisionRow* row = DecisionRowOf(d.state);
     if (!row && d.state != MS_GOAL) {
         char line[96];
         std::snprintf(line, sizeof line, "decision to state %d has no signals of its own; the officials stand", d.state);

@@ -284,8 +284,6 @@ M3DXVector3 OntoEdges(const M3DXVector3& from, M3DXVector3 to) {
 
 } // namespace ChiefZone
 
-using namespace ChiefZone;
-
 namespace {
 
 M3DXVector3 OnCircle(const M3DXVector3& centre, const M3DXVector3& toward, int r) {
@@ -297,7 +295,7 @@ M3DXVector3 OnCircle(const M3DXVector3& centre, const M3DXVector3& toward, int r
 }
 
 // The area's edge on the chief's side: its -z edge line itself counts as inside the area.
-int OutsideArea(int chiefZ) { return chiefZ >= 0 ? kEdgeZ : -kEdgeZ - 1; }
+int OutsideArea(int chiefZ) { return chiefZ >= 0 ? ChiefZone::kEdgeZ : -ChiefZone::kEdgeZ - 1; }
 
 constexpr int kAssistantZ = 88064;
 constexpr int kViewHalf = 8192;
@@ -423,7 +421,7 @@ bool CRefereePoolNormal::SearchOnCircle(int start, int end, int step, M3DXVector
         const int ak = std::abs(k);
         if (ak >= 0x8000 - step || ak >= limit)
             return false;
-        const M3DXVector3 v = CVectorHelper::Vec3FromDegreeAndLen(kBallCircle, (start + k) & 0xFFFF);
+        const M3DXVector3 v = CVectorHelper::Vec3FromDegreeAndLen(ChiefZone::kBallCircle, (start + k) & 0xFFFF);
         const M3DXVector3 c{m_vBall.x + v.x, 0, m_vBall.z + v.z};
         if (std::abs(c.z) > 86016)
             return false;
@@ -445,7 +443,7 @@ bool CRefereePoolNormal::SearchOnEdge(const M3DXVector3& start, bool dir, M3DXVe
         if (!Behind(p) && dir == startBehind)
             return false;
         M3DXVector3 next{0, 0, 0};
-        if (!NextPoint(p, dir, kEdgeStep, next))
+        if (!ChiefZone::NextPoint(p, dir, kEdgeStep, next))
             return false;
         p = next;
     }
@@ -473,10 +471,10 @@ M3DXVector3 CRefereePoolNormal::GetChiefRefereeDestPos() {
         GatherBlockers();
         M3DXVector3 p1{0, 0, 0}, p2{0, 0, 0}, Q{0, 0, 0}, E{0, 0, 0}, Z{0, 0, 0};
         bool haveQ = false, haveE = false;
-        const int n = CircleAndZone(B, kBallCircle, p1, p2);
+        const int n = ChiefZone::CircleAndZone(B, ChiefZone::kBallCircle, p1, p2);
         if (n == 0) {
-            haveQ = SearchOnCircle(0x8000, m_bAttackPlusX ? 0xFFFF : 0, kCircleStep, Q) && Contains(Q);
-            if (RayHit(B, 0, true, Z))
+            haveQ = SearchOnCircle(0x8000, m_bAttackPlusX ? 0xFFFF : 0, kCircleStep, Q) && ChiefZone::Contains(Q);
+            if (ChiefZone::RayHit(B, 0, true, Z))
                 haveE = SearchOnEdge(Z, m_bAttackPlusX, E);
         } else {
             const auto behindX = [this](const M3DXVector3& p) { return m_bAttackPlusX ? p.x <= m_vBall.x : p.x >= m_vBall.x; };
@@ -485,14 +483,14 @@ M3DXVector3 CRefereePoolNormal::GetChiefRefereeDestPos() {
             else if (behindX(p2))
                 Z = p2;
             else
-                RayHit(B, 0, false, Z);
+                ChiefZone::RayHit(B, 0, false, Z);
             int end;
             if (B.x == 0)
                 end = B.z > 0 ? 0x8000 : 0xFFFF;
             else if (B.x < 0)
-                end = B.z < kEdgeZ - 7999 ? 0x8000 : 0xFFFF;
+                end = B.z < ChiefZone::kEdgeZ - 7999 ? 0x8000 : 0xFFFF;
             else
-                end = B.z > -kEdgeZ + 7999 ? 0xFFFF : 0x8000;
+                end = B.z > -ChiefZone::kEdgeZ + 7999 ? 0xFFFF : 0x8000;
             haveQ = SearchOnCircle(CVectorHelper::DegreeFromCoordinate(Z.x - B.x, Z.z - B.z), end, kCircleStep, Q);
             haveE = SearchOnEdge(Z, m_bAttackPlusX, E);
         }
@@ -504,33 +502,34 @@ M3DXVector3 CRefereePoolNormal::GetChiefRefereeDestPos() {
             D = E;
     }
     // Not more than 12 m from the ball.
-    if (CVectorHelper::GroundDist2(D, B) > int64_t{kBallCircle} * kBallCircle) {
-        const M3DXVector3 near = OnCircle(B, D, kBallCircle);
-        if (Contains(near))
+    if (CVectorHelper::GroundDist2(D, B) > int64_t{ChiefZone::kBallCircle} * ChiefZone::kBallCircle) {
+        const M3DXVector3 near = OnCircle(B, D, ChiefZone::kBallCircle);
+        if (ChiefZone::Contains(near))
             D = near;
     }
     if (D.x == R.x && D.z == R.z) {
-        D = OnCircle(B, R, kBallCircle);
+        D = OnCircle(B, R, ChiefZone::kBallCircle);
     } else {
         const M3DXVector3 S = CVectorHelper::CalculateShadowPoint(&R, &D, &B);
         if (CVectorHelper::GroundDist2(S, B) < int64_t{10240} * 10240)
             D = CVectorHelper::CalculateShadowPointSideInfo(R, D, S) == 0 && !(S.x == B.x && S.z == B.z)
-                    ? OnCircle(B, S, kBallCircle)
-                    : OnCircle(B, D, kBallCircle);
+                    ? OnCircle(B, S, ChiefZone::kBallCircle)
+                    : OnCircle(B, D, ChiefZone::kBallCircle);
     }
-    if (InPenaltyArea(D))
+    if (ChiefZone::InPenaltyArea(D))
         D.z = OutsideArea(R.z);
-    D = OntoEdges(R, D);
-    if ((std::abs(D.x) > kR1x || std::abs(R.x) > kR1x) && ((R.z < 0) != (D.z < 0)) && R.z != 0 && D.z != 0)
+    D = ChiefZone::OntoEdges(R, D);
+    if ((std::abs(D.x) > ChiefZone::kR1x || std::abs(R.x) > ChiefZone::kR1x) && ((R.z < 0) != (D.z < 0)) && R.z != 0 &&
+        D.z != 0)
         D.z = R.z;
     // Keeping his side may have put the point back into a penalty area: out onto its edge again.
-    if (InPenaltyArea(D))
+    if (ChiefZone::InPenaltyArea(D))
         D.z = OutsideArea(R.z);
     // A run that would cut across a penalty area goes by the area's corner on his side first.
-    if (RunCrossesPenaltyArea(R, D)) {
+    if (ChiefZone::RunCrossesPenaltyArea(R, D)) {
         const int sx = D.x < 0 ? -1 : 1;
         const int sz = R.z != 0 ? (R.z < 0 ? -1 : 1) : (D.z < 0 ? -1 : 1);
-        D = M3DXVector3{sx * (kR1x - 1), 0, sz * (kEdgeZ + 1)};
+        D = M3DXVector3{sx * (ChiefZone::kR1x - 1), 0, sz * (ChiefZone::kEdgeZ + 1)};
     }
     return M3DXVector3{D.x, 0, D.z};
 }

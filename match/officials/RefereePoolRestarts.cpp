@@ -19,9 +19,9 @@ namespace {
 
 constexpr int kLineZ = 88064;
 constexpr int kFourthZ = -130816;
-constexpr int kGoalLine = 135168;
+constexpr int kRestartsGoalLine = 135168;
 
-void Place(CReferee* r, int x, int z, int heading = -1) {
+void RestartsPlace(CReferee* r, int x, int z, int heading = -1) {
     if (!r)
         return;
     r->SetPosition(M3DXVector3{x, 0, z});
@@ -99,45 +99,45 @@ void CRefereePoolRestart::SetPosition() {
     const bool plusX = st.stateTeam && st.stateTeam->GetAttackDirection();
     if (chief)
         chief->m_bSignalPending = true;
-    Place(fourth, 0, kFourthZ);
+    RestartsPlace(fourth, 0, kFourthZ);
     switch (m_type) {
     case RP_KICKOFF:
-        Place(chief, 0, -25312, 0x8000);
-        Place(a1, -67584, -kLineZ, 0x8000);
-        Place(a2, 67584, kLineZ, 0);
+        RestartsPlace(chief, 0, -25312, 0x8000);
+        RestartsPlace(a1, -67584, -kLineZ, 0x8000);
+        RestartsPlace(a2, 67584, kLineZ, 0);
         for (int t = 0; t < CReferee::kCount; ++t)
             if (CReferee* r = Referee(t))
                 r->m_vDest = r->m_vPos;
         break;
     case RP_GOALKICK:
-        Place(chief, 0, -29920, 0x8000);
-        Place(a1, lo, -kLineZ, 0x8000);
-        Place(a2, hi, kLineZ, 0);
+        RestartsPlace(chief, 0, -29920, 0x8000);
+        RestartsPlace(a1, lo, -kLineZ, 0x8000);
+        RestartsPlace(a2, hi, kLineZ, 0);
         break;
     case RP_CORNER: {
         const int x = ((rx < 0) != (rz < 0) && rx != 0 && rz != 0) ? 95232 : 91136;
         if (plusX) {
-            Place(chief, x, -52480, 0x8000);
-            Place(a1, 0, -kLineZ, 0x8000);
-            Place(a2, rz > 0 ? 127488 : kGoalLine, kLineZ, 0);
+            RestartsPlace(chief, x, -52480, 0x8000);
+            RestartsPlace(a1, 0, -kLineZ, 0x8000);
+            RestartsPlace(a2, rz > 0 ? 127488 : kRestartsGoalLine, kLineZ, 0);
         } else {
-            Place(chief, -x, 52480, 0);
-            Place(a1, rz < 0 ? -127488 : -kGoalLine, -kLineZ, 0x8000);
-            Place(a2, 0, kLineZ, 0);
+            RestartsPlace(chief, -x, 52480, 0);
+            RestartsPlace(a1, rz < 0 ? -127488 : -kRestartsGoalLine, -kLineZ, 0x8000);
+            RestartsPlace(a2, 0, kLineZ, 0);
         }
         break;
     }
     case RP_THROWIN: {
-        Place(chief, rx < 0 ? rx + 24800 : rx - 24800, rz < 0 ? rz + 24800 : rz - 24800);
+        RestartsPlace(chief, rx < 0 ? rx + 24800 : rx - 24800, rz < 0 ? rz + 24800 : rz - 24800);
         Face(chief, rx, rz);
         int x1 = lo;
         if (std::abs(x1 - rx) <= 4000)
             x1 += rx < -131168 ? 4000 : -4000;
-        Place(a1, x1, -kLineZ, 0x8000);
+        RestartsPlace(a1, x1, -kLineZ, 0x8000);
         int x2 = hi;
         if (std::abs(x2 - rx) <= 4000)
             x2 += rx <= 131168 ? 4000 : -4000;
-        Place(a2, x2, kLineZ, 0);
+        RestartsPlace(a2, x2, kLineZ, 0);
         break;
     }
     case RP_FREEKICK: {
@@ -156,21 +156,21 @@ void CRefereePoolRestart::SetPosition() {
             if (std::abs(z - rz) <= 24576)
                 z = std::abs(x) < 92160 ? 0 : -z;
         }
-        Place(chief, x, z);
+        RestartsPlace(chief, x, z);
         Face(chief, rx, rz);
-        Place(a1, B, -kLineZ, 0x8000);
-        Place(a2, A, kLineZ, 0);
+        RestartsPlace(a1, B, -kLineZ, 0x8000);
+        RestartsPlace(a2, A, kLineZ, 0);
         break;
     }
     case RP_PENALTY:
         if (!plusX && st.period != 5) {
-            Place(chief, -97280, 22784, 0);
-            Place(a1, -kGoalLine, -kLineZ, 0x8000);
-            Place(a2, 0, kLineZ, 0);
+            RestartsPlace(chief, -97280, 22784, 0);
+            RestartsPlace(a1, -kRestartsGoalLine, -kLineZ, 0x8000);
+            RestartsPlace(a2, 0, kLineZ, 0);
         } else {
-            Place(chief, 97280, -22784, 0x8000);
-            Place(a1, 0, -kLineZ, 0x8000);
-            Place(a2, kGoalLine, kLineZ, 0);
+            RestartsPlace(chief, 97280, -22784, 0x8000);
+            RestartsPlace(a1, 0, -kLineZ, 0x8000);
+            RestartsPlace(a2, kRestartsGoalLine, kLineZ, 0);
         }
         break;
     default:

@@ -23,13 +23,13 @@ constexpr int kWalkToZ = 43008;
 constexpr int kLineUpZ = -28672;
 constexpr int kFacingAway = 0x8000;
 // The officials' signals of the walk-out: walk to the spot, stand.
-constexpr int kSignalWalk = 0;
+constexpr int kScenesSignalWalk = 0;
 constexpr int kSignalStand = 3;
 
 // Where the chief and the two assistants walk to from the tunnel (x; z is kWalkToZ).
 constexpr int kWalkToX[3] = {0, -kFilesX, kFilesX};
 
-bool InRange(int step, int lo, int hi) { return step >= lo && step <= hi; }
+bool ScenesInRange(int step, int lo, int hi) { return step >= lo && step <= hi; }
 
 } // namespace
 
@@ -40,15 +40,15 @@ bool CRefereePoolEntrance::IsWalkOutStep(int step) {
 }
 
 int CRefereePoolEntrance::GetNextEntranceMode(int step) {
-    if (InRange(step, 6, 10))
+    if (ScenesInRange(step, 6, 10))
         return Math::Random(7) <= 5 ? Math::Random(11, 15) : Math::Random(34, 35);
-    if (InRange(step, 11, 15) || step == 34 || step == 35)
+    if (ScenesInRange(step, 11, 15) || step == 34 || step == 35)
         return 16;
     if (step == 16)
         return Math::Random(17, 27);
-    if (InRange(step, 17, 27))
+    if (ScenesInRange(step, 17, 27))
         return Math::Random(29, 31);
-    if (InRange(step, 29, 31))
+    if (ScenesInRange(step, 29, 31))
         return 28;
     if (step == 28)
         return 33;
@@ -60,17 +60,17 @@ int CRefereePoolEntrance::GetNextEntranceMode(int step) {
 }
 
 int CRefereePoolEntrance::StepFrames(int step) {
-    if (InRange(step, 6, 15) || step == 34 || step == 35)
+    if (ScenesInRange(step, 6, 15) || step == 34 || step == 35)
         return 120;
     if (step == 16)
         return 60;
-    if (InRange(step, 17, 27) || InRange(step, 29, 31))
+    if (ScenesInRange(step, 17, 27) || ScenesInRange(step, 29, 31))
         return 90;
     if (step == 28)
         return 350;
     if (step == 33)
         return 270;
-    if (InRange(step, 36, 40))
+    if (ScenesInRange(step, 36, 40))
         return 760;
     return 0;
 }
@@ -112,7 +112,7 @@ void CRefereePoolEntrance::Skip() {
 }
 
 void CRefereePoolEntrance::SkipByUser() {
-    if (!InRange(m_eEntranceStep, 36, 40))
+    if (!ScenesInRange(m_eEntranceStep, 36, 40))
         m_eEntranceStep = 33;
     Skip();
 }
@@ -129,7 +129,7 @@ void CRefereePoolEntrance::SendWalking(int official) {
     if (!r || official < 0 || official > 2)
         return;
     RefereeEmotionParam p;
-    p.signal = kSignalWalk;
+    p.signal = kScenesSignalWalk;
     p.count = 0;
     p.fast = 0;
     p.spot = M3DXVector3{kWalkToX[official], 0, kWalkToZ};
@@ -165,7 +165,7 @@ void CRefereePoolEntrance::SetPosition() {
         place(REFEREE_FOURTH, 0, kFilesZ, kFacingAway);
         for (int t = 0; t < 3; ++t)
             m_nWalkDelay[t] = Math::Random(kWalkDelayMax);
-    } else if (InRange(step, 17, 27)) {
+    } else if (ScenesInRange(step, 17, 27)) {
         place(REFEREE_MAIN, 0, kTunnelMouthZ, -1);
         place(REFEREE_ASSISTANT_1, -kTunnelMouthX, kTunnelMouthZ, -1);
         place(REFEREE_ASSISTANT_2, kTunnelMouthX, kTunnelMouthZ, -1);
@@ -175,7 +175,7 @@ void CRefereePoolEntrance::SetPosition() {
             fourth->SetPosition(M3DXVector3{0, 0, fourth->m_vPos.z});
             fourth->SwitchToDefaultCommand();
         }
-    } else if (InRange(step, 28, 31)) {
+    } else if (ScenesInRange(step, 28, 31)) {
         place(REFEREE_MAIN, 0, kLineUpZ, 0);
         place(REFEREE_ASSISTANT_1, -kTunnelMouthX, kLineUpZ, 0);
         place(REFEREE_ASSISTANT_2, kTunnelMouthX, kLineUpZ, 0);

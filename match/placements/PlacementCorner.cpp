@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kKeeperX = 135168;
-constexpr int kGoalLine = 135168;
-constexpr int kTouchLine = 86016;
+constexpr int kCornerKeeperX = 135168;
+constexpr int kCornerGoalLine = 135168;
+constexpr int kCornerTouchLine = 86016;
 constexpr int kBlockerPointX = 103936;
 constexpr int kBlockerDistance = 22400;
 constexpr int kTakerOutside = 5120;
@@ -48,8 +48,8 @@ bool StoppagePlacements::Multiplayer(const CTeam& t) {
 }
 
 M3DXVector3 CPlacementCornerKick::ArcSpot(int x, int z) {
-    return M3DXVector3(x > 0 ? kGoalLine - kArcOffset : kArcOffset - kGoalLine, 0,
-                       z > 0 ? kTouchLine - kArcOffset : kArcOffset - kTouchLine);
+    return M3DXVector3(x > 0 ? kCornerGoalLine - kArcOffset : kArcOffset - kCornerGoalLine, 0,
+                       z > 0 ? kCornerTouchLine - kArcOffset : kArcOffset - kCornerTouchLine);
 }
 
 void CPlacementCornerKick::Clean() {
@@ -198,7 +198,7 @@ void CPlacementCornerKick::SetPosition() {
         ResetPlayer(p);
         M3DXVector3 at;
         if (s == 0) {
-            at = M3DXVector3(t.GetAttackDirection() ? -kKeeperX : kKeeperX, 0, 0);
+            at = M3DXVector3(t.GetAttackDirection() ? -kCornerKeeperX : kCornerKeeperX, 0, 0);
         } else if (p == m_pKicker && !m_bKickingTeam) {
             const int X = b.x >= 0 ? kBlockerPointX : -kBlockerPointX;
             const M3DXVector3 v = CVectorHelper::Vec3FromCoordinateAndLen(kBlockerDistance, X - b.x, -b.z);

@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr int kKeeperX = 135168;
-constexpr int kWalkToZ = 43008;
-constexpr int kLineUpZ = -28672;
+constexpr int kEntranceKeeperX = 135168;
+constexpr int kEntranceWalkToZ = 43008;
+constexpr int kEntranceLineUpZ = -28672;
 constexpr int kLineUpFirstX = 5632;
 constexpr int kLineUpGap = 1920;
-constexpr int kFacingAway = 0x8000;
-constexpr int kWalkDelayMax = 10;
+constexpr int kEntranceFacingAway = 0x8000;
+constexpr int kEntranceWalkDelayMax = 10;
 // The files in the tunnel and at its mouth: the files' x and the first row, in 256-unit steps.
 constexpr int kTunnelFileX = 3584;
 constexpr int kTunnelFirstRow = -516;
@@ -42,7 +42,7 @@ constexpr int kStartRounds = 16;
 constexpr int kSfxTunnel = 72;
 constexpr int kSfxSpread = 69;
 
-bool InRange(int step, int lo, int hi) { return step >= lo && step <= hi; }
+bool EntranceInRange(int step, int lo, int hi) { return step >= lo && step <= hi; }
 
 int Jitter() { return Math::Random(-2, 2); }
 
@@ -65,7 +65,7 @@ int CPlacementEntrance::SideSign() const { return m_pTeam && m_pTeam->GetTeamInd
 M3DXVector3 CPlacementEntrance::FormationSpot(int slot) const {
     const CTeam& t = *m_pTeam;
     if (slot == 0)
-        return M3DXVector3(t.GetAttackDirection() ? -kKeeperX : kKeeperX, 0, 0);
+        return M3DXVector3(t.GetAttackDirection() ? -kEntranceKeeperX : kEntranceKeeperX, 0, 0);
     const STeamSlotFormation& f = t.SlotFormation(slot);
     return M3DXVector3(t.GetPlayerInitalPosX(f.record[0], f.record[1], false), 0, t.GridToPos(f.record[1]));
 }
@@ -98,13 +98,13 @@ void CPlacementEntrance::PlaceInFiles(int firstRow, int fileX, bool walk) {
         const int d = Jitter();
         const M3DXVector3 at{s * fileX + 256 * d, 0, (firstRow - kRowGap * i - d) * 256 + kRowOffset};
         p->SetPosition(&at);
-        p->SetRotation(kFacingAway);
+        p->SetRotation(kEntranceFacingAway);
         p->UpdatePosition();
         if (!walk)
             continue;
-        Walk(p, kWalkStraight, M3DXVector3{s * kTunnelFileX + 256 * Jitter(), 0, kWalkToZ});
+        Walk(p, kWalkStraight, M3DXVector3{s * kTunnelFileX + 256 * Jitter(), 0, kEntranceWalkToZ});
         ScenePlacements::StartAtOnce(p);
-        m_nWalkDelay[i] = Math::Random(kWalkDelayMax);
+        m_nWalkDelay[i] = Math::Random(kEntranceWalkDelayMax);
     }
 }
 
@@ -117,7 +117,7 @@ void CPlacementEntrance::LineUp() {
         if (p->GetControl() == CPlayer::kControlOff)
             continue;
         ResetPlayer(p);
-        const M3DXVector3 at{s * (kLineUpFirstX + kLineUpGap * i), 0, kLineUpZ};
+        const M3DXVector3 at{s * (kLineUpFirstX + kLineUpGap * i), 0, kEntranceLineUpZ};
         p->SetPosition(&at);
         p->SetRotation(0);
         p->UpdatePosition();
@@ -172,19 +172,19 @@ void CPlacementEntrance::OnInitializeAction() {
     const int step = m_eEntranceStep;
     IMatchSound* sound = tm->m_pAIManager ? tm->m_pAIManager->Services().sound : nullptr;
     const bool first = m_pTeam->GetTeamIndex() == 0;
-    if (InRange(step, 6, 15) || step == 34 || step == 35) {
+    if (EntranceInRange(step, 6, 15) || step == 34 || step == 35) {
         Park();
     } else if (step == 16) {
         PlaceInFiles(kTunnelFirstRow, kTunnelFileX, false);
         if (sound && first)
             sound->PlaySFX(kSfxTunnel);
-    } else if (InRange(step, 17, 27)) {
+    } else if (EntranceInRange(step, 17, 27)) {
         PlaceInFiles(kMouthFirstRow, kMouthFileX, true);
-    } else if (InRange(step, 28, 31)) {
+    } else if (EntranceInRange(step, 28, 31)) {
         LineUp();
         // The coaches meet before their benches while the sides line up.
         m_pTeam->GetCoach()->SetCommand(20);
-    } else if (step == 33 || InRange(step, 36, 40)) {
+    } else if (step == 33 || EntranceInRange(step, 36, 40)) {
         ToPositions();
         if (step == 33) {
             // Back to the bench for the match.
@@ -204,7 +204,7 @@ void CPlacementEntrance::Update() {
             Clean();
         return;
     }
-    if (!InRange(m_eEntranceStep, 17, 27))
+    if (!EntranceInRange(m_eEntranceStep, 17, 27))
         return;
     const int s = SideSign();
     for (int i = 0; i < CTeam::kPlayers; ++i) {
@@ -214,7 +214,8 @@ void CPlacementEntrance::Update() {
         CPlayer* p = m_pTeam->GetPlayer(i);
         if (p->GetControl() == CPlayer::kControlOff)
             continue;
-        Walk(p, Math::Random(kWalkStraight, kWalkLast), M3DXVector3{s * kTunnelFileX + 256 * Jitter(), 0, kWalkToZ});
+        Walk(p, Math::Random(kWalkStraight, kWalkLast),
+             M3DXVector3{s * kTunnelFileX + 256 * Jitter(), 0, kEntranceWalkToZ});
     }
 }
 

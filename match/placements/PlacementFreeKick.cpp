@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kKeeperX = 135168;
-constexpr int kGoalLine = 135168;
+constexpr int kFreeKickKeeperX = 135168;
+constexpr int kFreeKickGoalLine = 135168;
 constexpr int kAimSteps = 520;
 constexpr int kAimSideSteps = 40;
 constexpr int kSecondTakerBack = 12288;
@@ -28,15 +28,15 @@ constexpr int kDeepIntoHalf = 67584;
 constexpr int kFurtherForward = 16384;
 constexpr int kReferenceLimit = 120064;
 constexpr int kOnsideMargin = 8192;
-constexpr int kShortPassNear = 16384;
-constexpr int kShortPassFar = 92160;
+constexpr int kFreeKickShortPassNear = 16384;
+constexpr int kFreeKickShortPassFar = 92160;
 constexpr int kForwardOfHalf = 25600;
 constexpr int kPassAngleLimit = 21845;
 constexpr int kFallbackScore = 100;
 // A wall player keeps his stance (or, with 11, its mirror) when the draw is below this of 10000.
 constexpr int kStanceDraw = 5001;
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int FreeKickClamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // The holding midfielder of a side: the last slot with role 5 that takes no kick, else the last with role 8.
 int HoldingSlot(const CTeam& t, const CPlayer* a, const CPlayer* b) {
@@ -261,10 +261,11 @@ M3DXVector3 CPlacementFreekick::ReferencePoint(int ownHalf, int near, int far) c
     const TeamShareStatus* st = Status();
     const CTeam* k = st->stateTeam ? st->stateTeam : m_pTeam;
     const int seen = k->ConvertPos(st->argA);
-    if (seen < -kGoalLine)
+    if (seen < -kFreeKickGoalLine)
         return M3DXVector3(0, 0, 0);
     const int forward = seen < 0 ? ownHalf : (seen < 67840 ? near : far);
-    return M3DXVector3(Clamp(st->argA + k->ConvertPos(forward), -kReferenceLimit, kReferenceLimit), 0, st->argB);
+    return M3DXVector3(FreeKickClamp(st->argA + k->ConvertPos(forward), -kReferenceLimit, kReferenceLimit), 0,
+                       st->argB);
 }
 
 void CPlacementFreekick::SetPosition() {
@@ -289,7 +290,7 @@ void CPlacementFreekick::SetPosition() {
                 continue;
         }
         ResetPlayer(p);
-        M3DXVector3 at(t.GetAttackDirection() ? -kKeeperX : kKeeperX, 0, 0);
+        M3DXVector3 at(t.GetAttackDirection() ? -kFreeKickKeeperX : kFreeKickKeeperX, 0, 0);
         if (s != 0 && formation) {
             int x = 0, z = 0, col = 0, row = 0;
             formation->GetMyPosition(p, &x, &z, ref, &col, &row);
@@ -444,7 +445,8 @@ _CPUDecision CPlacementFreekick::DoDecision() {
             continue;
         const int dist = p->m_nDistToBall;
         const int pressure = dribble->GetOpPlayerAroundMe(p, 0);
-        int shortScore = dist > kShortPassNear && dist < kShortPassFar ? dribble->GetShortPassScore(p, pressure) : 0;
+        int shortScore =
+            dist > kFreeKickShortPassNear && dist < kFreeKickShortPassFar ? dribble->GetShortPassScore(p, pressure) : 0;
         int longScore = 0;
         if (dist > dmin && dist < dmax) {
             longScore = dribble->GetLongPassScore(p, pressure);
@@ -505,7 +507,7 @@ void CPlacementFreekick::PlayComputerKick() {
         int z = (setPiece * 4 + 590) * (m_pKicker->m_vPos.z > 0 ? 10240 : -10240) / 1000;
         if (GetDifficult() <= 2 && t.GetMyTeamInputCount() == 0)
             z = Math::Random(-10240, 10240);
-        const M3DXVector3 goal(t.ConvertPos(kGoalLine), 0, z);
+        const M3DXVector3 goal(t.ConvertPos(kFreeKickGoalLine), 0, z);
         const M3DXVector3 target = m_pKicker->CovertShootDirToDest(goal - m_pKicker->m_vPos);
         _Cmd_Param_Shoot c{nullptr, target, d.point.y};
         Orders::SetCommand<PC_SHOOT>(*m_pKicker, c);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kKeeperX = 135168;
+constexpr int kGoalKickKeeperX = 135168;
 constexpr int kSpotSideZ = 22784;
 // ai.bin: the band of distances from the ball, in 256-unit steps, in which the kicking side's players
 // count as the goal kick's likely receivers whom the other side marks.
@@ -89,7 +89,7 @@ void CPlacementGoalKick::SetPosition() {
     if (!m_bKickingTeam) {
         CPlayer* keeper = t.GetPlayer(0);
         if (keeper->GetControl() != CPlayer::kControlOff) {
-            const M3DXVector3 at(t.GetAttackDirection() ? -kKeeperX : kKeeperX, 0, 0);
+            const M3DXVector3 at(t.GetAttackDirection() ? -kGoalKickKeeperX : kGoalKickKeeperX, 0, 0);
             keeper->SetPosition(&at);
             keeper->UpdatePosition();
         }
@@ -112,7 +112,7 @@ void CPlacementGoalKick::SetBetterPosition(CTeam* D) {
     const int64_t nearBand = static_cast<int64_t>(data ? data->Value(kReceiverBandNearOffset) : 0) * 256;
     const int64_t farBand = static_cast<int64_t>(data ? data->Value(kReceiverBandFarOffset) : 0) * 256;
     bool used[CTeam::kPlayers] = {};
-    const M3DXVector3 goal(D->ConvertPos(-kKeeperX), 0, 0);
+    const M3DXVector3 goal(D->ConvertPos(-kGoalKickKeeperX), 0, 0);
     for (int k = 1; k < CTeam::kPlayers; ++k) {
         CPlayer* kp = K->GetPlayer(k);
         if (kp->GetControl() == CPlayer::kControlOff)

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kKeeperX = 135168;
+constexpr int kKickOffKeeperX = 135168;
 constexpr int kTakerBack = 1536;
 constexpr int kPartnerAside = 5120;
 constexpr int kMidfieldBack = 16384;
@@ -88,7 +88,7 @@ void CPlacementKickOffPool::PlacePlayer(CPlayer* p, int step) {
             Orders::SetCommand<PC_EMOTION>(*p, e);
         }
     } else if (slot == 0) {
-        at = M3DXVector3(positive ? -kKeeperX : kKeeperX, 0, 0);
+        at = M3DXVector3(positive ? -kKickOffKeeperX : kKickOffKeeperX, 0, 0);
         p->SetPosition(&at);
         p->UpdatePosition();
         return;

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kKeeperX = 135168;
-constexpr int kGoalLine = 135168;
+constexpr int kPenaltyKeeperX = 135168;
+constexpr int kPenaltyGoalLine = 135168;
 constexpr int kShootOutLineX = 2560;
 // The computer's penalty goes to a point between the posts, never the middle the keeper guards.
 constexpr int kAimHalfWidth = 8000;
@@ -148,7 +148,7 @@ void CPlacementPenaltyPool::SetPosition(bool shootOut) {
         if (p->GetControl() == CPlayer::kControlOff)
             continue;
         ResetPlayer(p);
-        M3DXVector3 at(t.GetAttackDirection() ? -kKeeperX : kKeeperX, 0, 0);
+        M3DXVector3 at(t.GetAttackDirection() ? -kPenaltyKeeperX : kPenaltyKeeperX, 0, 0);
         if (s != 0 && shootOut) {
             const bool first = t.GetTeamIndex() == 0;
             at = M3DXVector3(first ? -kShootOutLineX : kShootOutLineX, 0, (10 * s - 50) * 256);
@@ -178,7 +178,7 @@ void CPlacementPenaltyPool::OnPlacementStateChange() {
     int z = Math::Random(kAimMiddle, kAimHalfWidth);
     if (Math::Random(1) == 0)
         z = -z;
-    const M3DXVector3 aim(m_pTeam->ConvertPos(kGoalLine), 0, z);
+    const M3DXVector3 aim(m_pTeam->ConvertPos(kPenaltyGoalLine), 0, z);
     _Cmd_Param_Shoot c{nullptr, aim, power / 100};
     Orders::SetCommand<PC_SHOOT>(*m_pKicker, c);
 }

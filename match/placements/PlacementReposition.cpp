@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kKeeperX = 135168;
+constexpr int kRepositionKeeperX = 135168;
 constexpr int kWalk = 14;
 constexpr int kFrameMs = 33;
 constexpr int kNoTurn = 0x7FFFFFFF;
@@ -26,7 +26,7 @@ constexpr int kNoTurn = 0x7FFFFFFF;
 enum Actor : int8_t {
     kNobody,
     kLastPossessor,
-    kFouler,
+    kRepositionFouler,
     kOtherGetBall,
     kOffside,
     kVictim,
@@ -49,42 +49,42 @@ struct SScene {
 // Stage gives the featured coach his command instead.
 constexpr SScene kScenes[42] = {
     {kNobody, kKeep, kNoTurn, 0},
-    {kLastPossessor, kTurn, -0x5FFF, 26},  // 1
-    {kFouler, kTurn, -0x5FFF, 23},         // 2
-    {kOtherGetBall, kTurn, -0x5FFF, 23},   // 3
-    {kOtherGetBall, kTurn, -0x5FFF, 30},   // 4
-    {kOtherGetBall, kTurn, -0x9FFF, 32},   // 5
-    {kOtherGetBall, kTurn, -0x5FFF, 23},   // 6
-    {kOtherGetBall, kTurn, -0x5FFF, 23},   // 7
-    {kOffside, kTurn, -0x9FFF, 43},        // 8
-    {kVictim, kFaceReferee, kNoTurn, 45},  // 9
-    {kTaker, kTurn, -0x5FFF, 71},          // 10
-    {kFouler, kTurn, -0x3FFF, 34},         // 11
-    {kFouler, kTurn, -0x3FFF, 68},         // 12
-    {kFouler, kTurn, -0x5FFF, 36},         // 13
-    {kFouler, kTurn, -0x3FFF, 38},         // 14
-    {kFouler, kKeep, kNoTurn, 40},         // 15
-    {kFouler, kTurn, -0x5FFF, 23},         // 16
-    {kFouler, kTurn, -0x5FFF, 23},         // 17
-    {kFouler, kTurn, -0x3FFF, 70},         // 18
-    {kFouler, kTurn, -0x3FFF, 68},         // 19
-    {kFouler, kTurn, -0x9FFF, 27},         // 20
-    {kOtherKeeper, kKeeperAcross, kNoTurn, 72},  // 21
-    {kOtherKeeper, kKeeperAlong, kNoTurn, 29},   // 22
-    {kNobody, kKeep, kNoTurn, 0},                // 23
-    {kOtherKeeper, kKeep, kNoTurn, 73},          // 24
-    {kLastPossessor, kTurn, -0x5FFF, 35},  // 25
-    {kLastPossessor, kTurn, -0x5FFF, 35},  // 26
-    {kLastPossessor, kTurn, -0x9FFF, 31},  // 27
-    {kLastPossessor, kKeep, kNoTurn, 39},  // 28
-    {kLastPossessor, kTurn, -0x9FFF, 31},  // 29
-    {kLastPossessor, kKeep, kNoTurn, 39},  // 30
-    {kLastPossessor, kTurn, -0x9FFF, 31},  // 31
-    {kVictim, kKeep, kNoTurn, 69},         // 32
-    {kFouler, kKeep, kNoTurn, 37},         // 33
-    {kLastPossessor, kKeep, kNoTurn, 69},  // 34
-    {kRestartKeeper, kKeeperAngled, kNoTurn, 25},  // 35
-    {kOtherKeeper, kKeeperAlong, kNoTurn, 44},     // 36
+    {kLastPossessor, kTurn, -0x5FFF, 26},         // 1
+    {kRepositionFouler, kTurn, -0x5FFF, 23},      // 2
+    {kOtherGetBall, kTurn, -0x5FFF, 23},          // 3
+    {kOtherGetBall, kTurn, -0x5FFF, 30},          // 4
+    {kOtherGetBall, kTurn, -0x9FFF, 32},          // 5
+    {kOtherGetBall, kTurn, -0x5FFF, 23},          // 6
+    {kOtherGetBall, kTurn, -0x5FFF, 23},          // 7
+    {kOffside, kTurn, -0x9FFF, 43},               // 8
+    {kVictim, kFaceReferee, kNoTurn, 45},         // 9
+    {kTaker, kTurn, -0x5FFF, 71},                 // 10
+    {kRepositionFouler, kTurn, -0x3FFF, 34},      // 11
+    {kRepositionFouler, kTurn, -0x3FFF, 68},      // 12
+    {kRepositionFouler, kTurn, -0x5FFF, 36},      // 13
+    {kRepositionFouler, kTurn, -0x3FFF, 38},      // 14
+    {kRepositionFouler, kKeep, kNoTurn, 40},      // 15
+    {kRepositionFouler, kTurn, -0x5FFF, 23},      // 16
+    {kRepositionFouler, kTurn, -0x5FFF, 23},      // 17
+    {kRepositionFouler, kTurn, -0x3FFF, 70},      // 18
+    {kRepositionFouler, kTurn, -0x3FFF, 68},      // 19
+    {kRepositionFouler, kTurn, -0x9FFF, 27},      // 20
+    {kOtherKeeper, kKeeperAcross, kNoTurn, 72},   // 21
+    {kOtherKeeper, kKeeperAlong, kNoTurn, 29},    // 22
+    {kNobody, kKeep, kNoTurn, 0},                 // 23
+    {kOtherKeeper, kKeep, kNoTurn, 73},           // 24
+    {kLastPossessor, kTurn, -0x5FFF, 35},         // 25
+    {kLastPossessor, kTurn, -0x5FFF, 35},         // 26
+    {kLastPossessor, kTurn, -0x9FFF, 31},         // 27
+    {kLastPossessor, kKeep, kNoTurn, 39},         // 28
+    {kLastPossessor, kTurn, -0x9FFF, 31},         // 29
+    {kLastPossessor, kKeep, kNoTurn, 39},         // 30
+    {kLastPossessor, kTurn, -0x9FFF, 31},         // 31
+    {kVictim, kKeep, kNoTurn, 69},                // 32
+    {kRepositionFouler, kKeep, kNoTurn, 37},      // 33
+    {kLastPossessor, kKeep, kNoTurn, 69},         // 34
+    {kRestartKeeper, kKeeperAngled, kNoTurn, 25}, // 35
+    {kOtherKeeper, kKeeperAlong, kNoTurn, 44},    // 36
     {kNobody, kKeep, kNoTurn, 0},
     {kNobody, kKeep, kNoTurn, 0},
     {kNobody, kKeep, kNoTurn, 0},
@@ -94,7 +94,7 @@ constexpr SScene kScenes[42] = {
 
 const SScene& SceneOf(int type) { return kScenes[type >= 1 && type <= 41 ? type : 0]; }
 
-bool OnPitch(const CPlayer* p) { return p && p->GetControl() != CPlayer::kControlOff; }
+bool RepositionOnPitch(const CPlayer* p) { return p && p->GetControl() != CPlayer::kControlOff; }
 
 CPVManager g_pv;
 
@@ -142,9 +142,9 @@ void CPlacementReposition::SetPlayerPosition() {
     CFormationPool* formation = t.GetFormationPool();
     for (int s = 0; s < CTeam::kPlayers; ++s) {
         CPlayer* p = t.GetPlayer(s);
-        if (!OnPitch(p))
+        if (!RepositionOnPitch(p))
             continue;
-        M3DXVector3 at(t.GetAttackDirection() ? -kKeeperX : kKeeperX, 0, 0);
+        M3DXVector3 at(t.GetAttackDirection() ? -kRepositionKeeperX : kRepositionKeeperX, 0, 0);
         if (s != 0) {
             if (next == MS_KICKOFF || next == MS_GOALKICK || !formation) {
                 const STeamSlotFormation& f = t.SlotFormation(s);
@@ -179,21 +179,23 @@ CPlayer* CPlacementReposition::ActorOf(int type) const {
     switch (scene.actor) {
     case kNobody: return nullptr;
     case kLastPossessor: break;
-    case kFouler: actor = st->fouler; break;
+    case kRepositionFouler:
+        actor = st->fouler;
+        break;
     case kOtherGetBall: actor = st->getBallChoice[other->GetTeamIndex()]; break;
     case kOffside: actor = st->offsidePlayer; break;
     case kVictim:
         actor = st->fouled;
-        if (!OnPitch(actor))
+        if (!RepositionOnPitch(actor))
             actor = st->getBallChoice[other->GetTeamIndex()];
         break;
     case kTaker: actor = tm->Roles().taker; break;
     case kOtherKeeper: actor = other->GetPlayer(0); break;
     case kRestartKeeper: actor = restart->GetPlayer(0); break;
     }
-    if (!OnPitch(actor))
+    if (!RepositionOnPitch(actor))
         actor = st->lastBallLoser;
-    return OnPitch(actor) ? actor : nullptr;
+    return RepositionOnPitch(actor) ? actor : nullptr;
 }
 
 void CPlacementReposition::Stage() {
@@ -301,7 +303,7 @@ void CPlacementReposition::Update() {
     for (int s = 0; s < CTeam::kPlayers; ++s) {
         CPlayer* p = m_pTeam->GetPlayer(s);
         const CPlayerCommand* c = p->GetCurrentCommand();
-        if (!OnPitch(p) || p == s_pPVPlayer || !c || !c->IsComplete())
+        if (!RepositionOnPitch(p) || p == s_pPVPlayer || !c || !c->IsComplete())
             continue;
         const int id = p->GetCommandId();
         if (id == PC_RUN_TO || id == PC_EMOTION) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kNobody = 65535;
+constexpr int kSubstitutionNobody = 65535;
 // The outgoing and the incoming footballer's emotions by ceremony type.
 constexpr int kOutgoingEmotion[3] = {46, 48, 50};
 constexpr int kIncomingEmotion[3] = {47, 49, 51};
@@ -25,16 +25,16 @@ constexpr int kIncomingEmotion[3] = {47, 49, 51};
 constexpr int kLastTurnTime[3] = {0, 121, 201};
 // Where the fourth official stands beside the point in ceremony type 1.
 constexpr int kFourthX = -8192;
-constexpr int kFourthZ = 7680;
+constexpr int kSubstitutionFourthZ = 7680;
 // Commentary clips of the announcement.
 constexpr int kClipChange = 5014, kClipOnFor = 5015, kClipComesOn = 5016, kClipForHim = 5017, kClipTeamChange = 5018;
-constexpr int kNameClipBase = 462;
+constexpr int kSubstitutionNameClipBase = 462;
 
 } // namespace
 
 int32_t CPlacementSubstitution::s_nTeamId = 0;
-int32_t CPlacementSubstitution::s_nUpPlayerId = kNobody;
-int32_t CPlacementSubstitution::s_nDownPlayerId = kNobody;
+int32_t CPlacementSubstitution::s_nUpPlayerId = kSubstitutionNobody;
+int32_t CPlacementSubstitution::s_nDownPlayerId = kSubstitutionNobody;
 int32_t CPlacementSubstitution::s_PV_Type = 2;
 bool CPlacementSubstitution::s_isCheatMenuMode = false;
 bool CPlacementSubstitution::s_bAnnounced = false;
@@ -97,7 +97,7 @@ void CPlacementSubstitution::PresetCeremony(int type) {
 
 void CPlacementSubstitution::NewMatch(IMatchScene* scene) {
     s_nTeamId = 0;
-    s_nUpPlayerId = s_nDownPlayerId = kNobody;
+    s_nUpPlayerId = s_nDownPlayerId = kSubstitutionNobody;
     s_PV_Type = 2;
     s_isCheatMenuMode = false;
     s_bAnnounced = false;
@@ -155,7 +155,7 @@ void CPlacementSubstitution::OnInitializeAction() {
     SetPlayerEmotion(s_pToUpPlayer.get(), kIncomingEmotion[s_PV_Type]);
     if (s_PV_Type == 1) {
         CReferee& fourth = tm->GetReferee(REFEREE_FOURTH);
-        fourth.SetPosition(M3DXVector3(point.x + kFourthX, point.y, point.z + kFourthZ));
+        fourth.SetPosition(M3DXVector3(point.x + kFourthX, point.y, point.z + kSubstitutionFourthZ));
         if (fourth.CurrentCommand())
             fourth.CurrentCommand()->SetComplete(true);
         fourth.SetCommand(RA_WAIT);
@@ -177,10 +177,11 @@ void CPlacementSubstitution::Announce() {
     const int r = Math::Random(100);
     if (up >= 0 && down >= 0 && s_nKind == 3 && r < 70) {
         if (r < 40) {
-            const int clips[4] = {kClipComesOn, kNameClipBase + 1 + up, kClipForHim, kNameClipBase + down};
+            const int clips[4] = {kClipComesOn, kSubstitutionNameClipBase + 1 + up, kClipForHim,
+                                  kSubstitutionNameClipBase + down};
             sound->PlayConcat(clips, 4);
         } else {
-            const int clips[3] = {kNameClipBase + 1 + down, kClipOnFor, kNameClipBase + up};
+            const int clips[3] = {kSubstitutionNameClipBase + 1 + down, kClipOnFor, kSubstitutionNameClipBase + up};
             sound->PlayConcat(clips, 3);
         }
         return;

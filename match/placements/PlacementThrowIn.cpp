@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kKeeperX = 135168;
+constexpr int kThrowInKeeperX = 135168;
 constexpr int kFar = 0x0FFFFFFF;
 constexpr int kWholeTurn = 0x8000;
 constexpr int kLaneSlack = 4095;
@@ -91,7 +91,7 @@ void CPlacementThrowIn::SetPosition() {
         if (p->GetControl() == CPlayer::kControlOff)
             continue;
         ResetPlayer(p);
-        M3DXVector3 at(t.GetAttackDirection() ? -kKeeperX : kKeeperX, 0, 0);
+        M3DXVector3 at(t.GetAttackDirection() ? -kThrowInKeeperX : kThrowInKeeperX, 0, 0);
         if (s != 0 && formation) {
             int x = 0, z = 0, col = 0, row = 0;
             formation->GetMyPosition(p, &x, &z, spot, &col, &row);

@@ -24,7 +24,7 @@ enum {
     kHudCelebration = 3,
     kHudPenaltyAwarded = 17,
     kHudShootOutKick = 18,
-    kHudInjury = 19,
+    kRestartStepsHudInjury = 19,
     kHudShootOutRunning = 21,
     kHudKickOffWhistle = 25,
     kHudSceneDone = 26,
@@ -37,9 +37,9 @@ constexpr int kInjuryWait = 180;
 constexpr int kInjuryClearance = 4000;
 constexpr unsigned kInjurySkipKeys = KEY_UP_LEFT | KEY_DOWN_LEFT;
 constexpr unsigned kWalkOutSkipKey = 0x8000000u;
-constexpr int kSfxWhistle = 25;
+constexpr int kRestartStepsSfxWhistle = 25;
 // The coach command that stands the user's coach after his moment.
-constexpr int kCoachStand = 15;
+constexpr int kRestartStepsCoachStand = 15;
 constexpr int kSfxFreeKickSetUp = 76;
 
 } // namespace
@@ -128,7 +128,7 @@ void CTeamManager::UpdateRefereeReaction(int step) {
         }
         if (im->IsInteractionUIMode(INTERACTION_TYPE_NONE) && im->IsWaitingOperationTimeOut()) {
             if (coach)
-                coach->SetCommand(kCoachStand);
+                coach->SetCommand(kRestartStepsCoachStand);
             SetPlacementState(FoulType() > 1 ? 10 : StepAfterTheCard());
         }
         break;
@@ -401,7 +401,7 @@ void CTeamManager::PlacementCameraEffects(int state, int step) {
 // everybody else keeps a little away.
 void CTeamManager::InjuryScene() {
     m_injuryCounter = 0;
-    m_status.hudComment = kHudInjury;
+    m_status.hudComment = kRestartStepsHudInjury;
     if (IMatchCamera* cam = m_pAIManager ? m_pAIManager->Services().camera : nullptr) {
         cam->ResetStatus();
         cam->SetInjuryMode();
@@ -705,21 +705,21 @@ void CTeamManager::OnPlacementVoiceChange() {
     switch (m_status.matchState) {
     case MS_GOAL:
         sound->SetBusyNoiseFlag(false);
-        sound->PlaySFX(kSfxWhistle);
+        sound->PlaySFX(kRestartStepsSfxWhistle);
         break;
     case MS_KICKOFF: {
         // The call is drawn whether or not the whistle still sounds: how far the sound thread has
         // played never moves the match's random draws.
         const bool normal = m_status.period != 1 && m_pDevice && m_pDevice->GetAIType() == AI_NORMAL;
         const bool call = normal && Math::Random(99) < 25;
-        if (sound->IsSFXPlaying(kSfxWhistle))
+        if (sound->IsSFXPlaying(kRestartStepsSfxWhistle))
             break;
         SilenceForKickOff(*sound);
         if (!normal)
             sound->PlayStream(4889);
         else if (call)
             sound->PlayStream(4882);
-        sound->PlaySFX(kSfxWhistle);
+        sound->PlaySFX(kRestartStepsSfxWhistle);
         break;
     }
     case MS_GOALKICK:

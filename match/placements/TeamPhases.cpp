@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kFar = 0x0FFFFFFF;
-constexpr int kWholeTurn = 0x8000;
+constexpr int kPhasesFar = 0x0FFFFFFF;
+constexpr int kPhasesWholeTurn = 0x8000;
 // 37 m and 32 m from the goal, in 256-unit steps: the limits of a direct free kick and a short wall.
 constexpr int kDirectFreeKick = 369;
 constexpr int kShortWall = 319;
@@ -50,7 +50,7 @@ int CTeam::GetPlayerByDis(const M3DXVector3& point, int notInPool, int notSlot, 
         if (p.m_pAIPool && p.m_pAIPool->GetType() == notInPool)
             continue;
         const int dx = p.m_vPos.x - point.x, dz = p.m_vPos.z - point.z;
-        if (halfWidth < kWholeTurn) {
+        if (halfWidth < kPhasesWholeTurn) {
             const int angle = CVectorHelper::DegreeFromCoordinate(dx, dz);
             const int diff = static_cast<int16_t>(static_cast<uint16_t>(angle - dir));
             if (diff > halfWidth || diff < -halfWidth)
@@ -207,7 +207,7 @@ void CTeam::AssignThrownInPlayer() {
         return;
     }
     const M3DXVector3 point{m_pStatus->argA, 0, m_pStatus->argB};
-    int s = GetPlayerByDis(point, POOL_THROW_IN, 0, kFar, kWholeTurn, kWholeTurn);
+    int s = GetPlayerByDis(point, POOL_THROW_IN, 0, kPhasesFar, kPhasesWholeTurn, kPhasesWholeTurn);
     CPlayer* taker = s >= 0 ? &m_players[s] : GetPlayerNear(6);
     tm->Roles().taker = taker;
     if (tm->m_pAIManager && tm->m_pAIManager->Services().camera)
@@ -361,7 +361,7 @@ void CTeam::AssignFreeKickPlayer() {
                 }
             } else {
                 roles.freeKickMode = 0;
-                const int s = GetPlayerByDis(P, -1, -1, kFar, kWholeTurn, kWholeTurn);
+                const int s = GetPlayerByDis(P, -1, -1, kPhasesFar, kPhasesWholeTurn, kPhasesWholeTurn);
                 roles.taker = GetPlayerNear(s < 0 ? 10 : s);
             }
         }

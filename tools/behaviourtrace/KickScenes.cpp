@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kShooter = 9;
+constexpr int kKickShooter = 9;
 constexpr int kCrosser = 7;
 constexpr int kReceiver = 9;
 // "Shoot Accuracy(ontarget %)": the scene's computer shooter aims at full accuracy.
@@ -30,10 +30,10 @@ constexpr int kVarShootAccuracy = 414;
 constexpr int kAimTolerance = 10240;
 constexpr int kLandTolerance = 8000;
 // Points in the home side's attacking frame (x toward the goal it attacks).
-struct ShotCase {
+struct KickShotCase {
     int behaviour, x, z, aimZ, power;
 };
-constexpr ShotCase kShots[] = {
+constexpr KickShotCase kKickShots[] = {
     {104, 100000, 0, 0, 70},         {106, 105000, 12000, -5000, 80}, {108, 95000, -15000, 4000, 100},
     {120, 110000, 20000, 6000, 60},  {122, 98000, -5000, -6000, 90},  {102, 112000, 8000, 0, 55},
     {126, 115000, -18000, 3000, 75}, {114, 108000, 25000, -4000, 85},
@@ -58,11 +58,11 @@ void Place(CPlayer& p, const M3DXVector3& at, int dir) {
 
 // Every footballer but the kicker and the receiver stands well away from the play, in his own half;
 // the keepers off the pitch.
-void ClearTheWay(CTeamManager* tm) {
+void KickClearTheWay(CTeamManager* tm) {
     for (int side = 0; side < 2; ++side) {
         CTeam& team = tm->GetTeam(side);
         for (int n = 0; n < CTeam::kPlayers; ++n) {
-            if (side == 0 && (n == kShooter || n == kCrosser))
+            if (side == 0 && (n == kKickShooter || n == kCrosser))
                 continue;
             Place(team.m_players[n], M3DXVector3(team.ConvertPos(-20000 - 9000 * n), 0, -80000 + 16000 * (n % 11)),
                   team.ConvertDir(4));
@@ -104,10 +104,10 @@ bool CKickScene::Run(MatchSim::CRun& run, const std::function<void(int)>& traced
     CTeamManager* tm = run.AI().GetTeamManager();
     CTeam& home = tm->GetTeam(0);
     CFootBall* ball = run.AI().GetBall();
-    ClearTheWay(tm);
+    KickClearTheWay(tm);
     int good = 0;
     const int all = m_bCross ? static_cast<int>(sizeof(kCrosses) / sizeof(kCrosses[0]))
-                             : static_cast<int>(sizeof(kShots) / sizeof(kShots[0]));
+                             : static_cast<int>(sizeof(kKickShots) / sizeof(kKickShots[0]));
     if (!m_bCross && VarsManager::isInited()) {
         VarsManager::m_Vars[kVarShootAccuracy].value = 100;
         // The ball flies where the shooter aims: the ball's own accuracy spread (up to several metres at
@@ -121,11 +121,11 @@ bool CKickScene::Run(MatchSim::CRun& run, const std::function<void(int)>& traced
         run.SeedCase(n);
         char line[160];
         if (!m_bCross) {
-            const ShotCase& c = kShots[n];
+            const KickShotCase& c = kKickShots[n];
             const M3DXVector3 spot(home.ConvertPos(c.x), 0, c.z);
             const M3DXVector3 aim(home.ConvertPos(CFootBall::kGoalLineX), 0, c.aimZ);
             const int dir = CVectorHelper::DirFromCoordinate(aim.x - spot.x, aim.z - spot.z);
-            CPlayer& p = SetUpKicker(run, kShooter, spot, dir);
+            CPlayer& p = SetUpKicker(run, kKickShooter, spot, dir);
             _State_Param_Shoot r{};
             r.head = Head(p, c.behaviour, dir);
             r.vTarget = aim;

@@ -34,7 +34,7 @@ constexpr int kOnTrack = 300;
 
 CPlayer& Home(MatchSim::CRun& run, int slot) { return run.AI().GetTeamManager()->GetTeam(0).m_players[slot]; }
 
-void Place(CPlayer& p, const M3DXVector3& at) {
+void ReceivePlace(CPlayer& p, const M3DXVector3& at) {
     M3DXVector3 pos = at;
     p.SetPosition(&pos);
     p.m_vPrevPos = pos;
@@ -66,9 +66,9 @@ void CReceiveScene::SetUp(MatchSim::CRun& run) {
     CFootBall* ball = run.AI().GetBall();
     CPlayer& kicker = Home(run, 4);
     CPlayer& receiver = Home(run, 8);
-    Place(kicker, kKickerAt);
+    ReceivePlace(kicker, kKickerAt);
     const M3DXVector3& waits = m_bLofted ? kLoftedReceiverAt : kReceiverAt;
-    Place(receiver, waits);
+    ReceivePlace(receiver, waits);
     kicker.SetRotation(0x4000);
     // He waits facing the passer.
     receiver.SetRotation(CVectorHelper::DegreeFromCoordinate(kSpot.x - waits.x, kSpot.z - waits.z));
@@ -179,7 +179,7 @@ bool Play(MatchSim::CRun& run, const std::function<void()>& tick, int seed, int 
                     continue;
                 q.CancelCurrentCommand();
                 q.SetState(PS_WAIT, nullptr);
-                Place(q, M3DXVector3(side == 0 ? -125000 : 125000, 0, -80000 + 14000 * k));
+                ReceivePlace(q, M3DXVector3(side == 0 ? -125000 : 125000, 0, -80000 + 14000 * k));
             }
         const int angle = random.Next(0, 65535);
         const int dist = 10 * kMetre + random.Next(0, 20 * kMetre);
@@ -193,11 +193,11 @@ bool Play(MatchSim::CRun& run, const std::function<void()>& tick, int seed, int 
         ball->PutDownFootball(spot.x, spot.z);
         receiver.CancelCurrentCommand();
         receiver.SetState(PS_WAIT, nullptr);
-        Place(receiver, M3DXVector3(0, 0, 0));
+        ReceivePlace(receiver, M3DXVector3(0, 0, 0));
         receiver.SetRotation(CVectorHelper::DegreeFromCoordinate(spot.x, spot.z));
         kicker.CancelCurrentCommand();
         kicker.SetState(PS_WAIT, nullptr);
-        Place(kicker, behind);
+        ReceivePlace(kicker, behind);
         // The kick: the passer lets the ball go toward the receiver, who is named to receive it.
         kicker.TakeBall(true);
         ball->SetBallOutTo(FBS_PASS, 0, 0, 0, 0, 0, 0, -1, -1);

@@ -23,7 +23,7 @@ namespace HeroRun {
 namespace {
 
 // More days than a season has: a date that stops moving is reported, not waited on.
-constexpr int kDayLimit = 400;
+constexpr int kHeroRunDayLimit = 400;
 constexpr uint16_t kCentreForward = 8192;
 // The hero's match ratings (hundredths) in these runs: the best of his side.
 constexpr int kHeroRatingLow = 600, kHeroRatingSpan = 299;
@@ -130,7 +130,7 @@ bool PlayDay(CBecomeLegend& career) {
 }
 
 bool PlaySeason(CBecomeLegend& career) {
-    for (int day = 0; day < kDayLimit; ++day)
+    for (int day = 0; day < kHeroRunDayLimit; ++day)
         if (!PlayDay(career))
             return true;
     return false;

@@ -11,17 +11,17 @@
 
 namespace {
 
-void Put16(std::string& s, unsigned v) {
+void WavWriterPut16(std::string& s, unsigned v) {
     s += static_cast<char>(v & 0xFF);
     s += static_cast<char>((v >> 8) & 0xFF);
 }
-void Put32(std::string& s, unsigned v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
+void WavWriterPut32(std::string& s, unsigned v) {
+    WavWriterPut16(s, v & 0xFFFF);
+    WavWriterPut16(s, v >> 16);
 }
 void Chunk(std::string& s, const char* id, const std::string& body, unsigned size) {
     s.append(id, 4);
-    Put32(s, size);
+    WavWriterPut32(s, size);
     s += body;
     if (body.size() & 1)
         s += '\0';
@@ -89,7 +89,7 @@ std::string EncodeImaAdpcm(const std::vector<short>& pcm, int channels, int bloc
         int predictor[8];
         for (int c = 0; c < channels; ++c) {
             predictor[c] = sample(first, c);
-            Put16(block, static_cast<unsigned>(predictor[c]) & 0xFFFF);
+            WavWriterPut16(block, static_cast<unsigned>(predictor[c]) & 0xFFFF);
             block += static_cast<char>(index[c]);
             block += '\0';
         }
@@ -126,7 +126,7 @@ std::string MakeWavFixture(const SWavFixture& f, std::vector<short>* pcmOut) {
             data += static_cast<char>((s >> 8) + 128);
     } else {
         for (short s : pcm)
-            Put16(data, static_cast<unsigned>(s) & 0xFFFF);
+            WavWriterPut16(data, static_cast<unsigned>(s) & 0xFFFF);
     }
     if (pcmOut)
         *pcmOut = pcm;
@@ -134,15 +134,15 @@ std::string MakeWavFixture(const SWavFixture& f, std::vector<short>* pcmOut) {
     std::string body = f.form.substr(0, 4);
     body.resize(4, ' ');
     std::string fmt;
-    Put16(fmt, static_cast<unsigned>(f.formatTag));
-    Put16(fmt, static_cast<unsigned>(f.channels));
-    Put32(fmt, static_cast<unsigned>(f.rate));
-    Put32(fmt, static_cast<unsigned>(f.rate) * static_cast<unsigned>(std::max(1, blockAlign)));
-    Put16(fmt, static_cast<unsigned>(blockAlign));
-    Put16(fmt, static_cast<unsigned>(bits));
+    WavWriterPut16(fmt, static_cast<unsigned>(f.formatTag));
+    WavWriterPut16(fmt, static_cast<unsigned>(f.channels));
+    WavWriterPut32(fmt, static_cast<unsigned>(f.rate));
+    WavWriterPut32(fmt, static_cast<unsigned>(f.rate) * static_cast<unsigned>(std::max(1, blockAlign)));
+    WavWriterPut16(fmt, static_cast<unsigned>(blockAlign));
+    WavWriterPut16(fmt, static_cast<unsigned>(bits));
     if (ima) {
-        Put16(fmt, 2); // extra bytes: the frames a block
-        Put16(fmt, static_cast<unsigned>(ImaFramesPerBlock(channels, blockAlign)));
+        WavWriterPut16(fmt, 2); // extra bytes: the frames a block
+        WavWriterPut16(fmt, static_cast<unsigned>(ImaFramesPerBlock(channels, blockAlign)));
     }
     const size_t fmtSize = static_cast<size_t>(std::max(0, f.fmtSize)) + (ima && f.fmtSize >= 16 ? 4 : 0);
     fmt.resize(fmtSize, '\0');
@@ -150,7 +150,7 @@ std::string MakeWavFixture(const SWavFixture& f, std::vector<short>* pcmOut) {
     const int factSize = f.factSize < 0 ? (ima ? 4 : 0) : f.factSize;
     if (factSize > 0) {
         std::string fact;
-        Put32(fact, static_cast<unsigned>(f.frames));
+        WavWriterPut32(fact, static_cast<unsigned>(f.frames));
         fact.resize(static_cast<size_t>(factSize), '\0');
         Chunk(body, "fact", fact, static_cast<unsigned>(fact.size()));
     }

@@ -6,6 +6,7 @@
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
+#undef STB_VORBIS_HEADER_ONLY
 
 #include <algorithm>
 #include <cmath>

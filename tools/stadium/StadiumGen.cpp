@@ -70,7 +70,7 @@ struct Picture {
 };
 
 // A fixed hash of integer coordinates into [0, 1).
-float Hash(int x, int y, int seed) {
+float StadiumGenHash(int x, int y, int seed) {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
                  static_cast<uint32_t>(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
@@ -83,7 +83,9 @@ float Noise(float x, float y, int period, int seed) {
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     const float fx = x - x0, fy = y - y0;
     const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    auto h = [&](int i, int j) { return Hash(((i % period) + period) % period, ((j % period) + period) % period, seed); };
+    auto h = [&](int i, int j) {
+        return StadiumGenHash(((i % period) + period) % period, ((j % period) + period) % period, seed);
+    };
     const float a = h(x0, y0) + (h(x0 + 1, y0) - h(x0, y0)) * sx;
     const float b = h(x0, y0 + 1) + (h(x0 + 1, y0 + 1) - h(x0, y0 + 1)) * sx;
     return a + (b - a) * sy;
@@ -348,7 +350,9 @@ float Light(const Scene& s, V3 p, V3 n, bool ground, Condition cond) {
     if (n.y < 0)
         n = n * -1;
     if (cond == kCloud)
-        return ground ? 0.9f : 0.55f + 0.25f * std::fabs(n.y) + 0.1f * Hash(static_cast<int>(p.x), static_cast<int>(p.z), 5);
+        return ground ? 0.9f
+                      : 0.55f + 0.25f * std::fabs(n.y) +
+                            0.1f * StadiumGenHash(static_cast<int>(p.x), static_cast<int>(p.z), 5);
     if (cond == kDay) {
         const float el = d.sunElevation * kPi / 180, az = d.sunAzimuth * kPi / 180;
         const V3 sun = Norm({std::cos(el) * std::sin(az), std::sin(el), -std::cos(el) * std::cos(az)});
@@ -413,9 +417,9 @@ Picture StandTexture(const Description& d, float shade) {
             std::array<float, 3> col = c(accent ? d.accent : d.seat, in < 9 ? 1.0f : 0.55f);
             if (in >= 13)
                 col = c(d.concrete, 0.7f);
-            const float h = Hash(x / 4, row, d.number);
+            const float h = StadiumGenHash(x / 4, row, d.number);
             if (in < 11 && h < 0.55f) { // a spectator: shirt, then head
-                const int kind = static_cast<int>(Hash(x / 4, row, d.number + 7) * 6);
+                const int kind = static_cast<int>(StadiumGenHash(x / 4, row, d.number + 7) * 6);
                 static const float shirts[6][3] = {{200, 30, 30}, {30, 60, 170}, {230, 230, 230},
                                                    {240, 200, 40}, {40, 40, 40}, {30, 140, 60}};
                 if (in >= 4)
@@ -433,7 +437,7 @@ Picture StandTexture(const Description& d, float shade) {
         }
     for (int y = 160; y < 192; ++y)
         for (int x = 0; x < 256; ++x) {
-            const auto col = c(d.roof, (x % 32 < 2 ? 0.75f : 1.0f) * (0.92f + 0.08f * Hash(x, y, 9)));
+            const auto col = c(d.roof, (x % 32 < 2 ? 0.75f : 1.0f) * (0.92f + 0.08f * StadiumGenHash(x, y, 9)));
             p.Set(x, y, col[0], col[1], col[2]);
         }
     for (int y = 192; y < 224; ++y)
@@ -661,7 +665,7 @@ Picture TrackTexture(const Description& d) {
     Picture p(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            const float n = 0.85f + 0.15f * Hash(x, y, 11);
+            const float n = 0.85f + 0.15f * StadiumGenHash(x, y, 11);
             const bool lane = y % 16 == 0;
             p.Set(x, y, lane ? 235 : d.track[0] * n, lane ? 235 : d.track[1] * n, lane ? 235 : d.track[2] * n);
         }
@@ -693,9 +697,9 @@ void CrowdRows(std::vector<CrowdCard>& cards, const std::array<V3, 4>& d, float 
         const V3 dir = along * (1 / length), up{0, kCrowdHeight, 0};
         const int count = static_cast<int>(length / (kCrowdCard + kCrowdGap));
         for (int i = 0; i < count; ++i) {
-            const float h = Hash(i, row, seed);
+            const float h = StadiumGenHash(i, row, seed);
             // Now and then an empty stretch of seats.
-            if (Hash(i, row, seed + 1) < 0.06f)
+            if (StadiumGenHash(i, row, seed + 1) < 0.06f)
                 continue;
             const V3 p0 = a + dir * (i * (kCrowdCard + kCrowdGap)), p1 = p0 + dir * kCrowdCard;
             CrowdCard c{};
@@ -707,7 +711,7 @@ void CrowdRows(std::vector<CrowdCard>& cards, const std::array<V3, 4>& d, float 
             const float v0 = upperBand ? 0.75f : 0.0f;
             const float uv[8] = {u0, v0, u0 + 0.125f, v0, u0 + 0.125f, v0 + 0.25f, u0, v0 + 0.25f};
             std::copy(uv, uv + 8, c.uv);
-            c.shade = static_cast<uint8_t>(228 + 27 * Hash(i, row, seed + 2));
+            c.shade = static_cast<uint8_t>(228 + 27 * StadiumGenHash(i, row, seed + 2));
             cards.push_back(c);
         }
     }
@@ -772,7 +776,8 @@ Picture GrassTile(int n) {
             // Stripe edges soften over a few texels.
             const float edge = std::min({std::fabs(x - 128.0f), static_cast<float>(x), 256.0f - x}) / 3.0f;
             const float stripe = (light ? 1.0f : 0.8f) * (edge < 1 ? 0.9f + 0.1f * edge : 1.0f);
-            const float blades = 0.86f + 0.2f * Hash(x, y, n) + 0.08f * Fractal(x / 32.0f, y / 32.0f, 8, n, 3);
+            const float blades =
+                0.86f + 0.2f * StadiumGenHash(x, y, n) + 0.08f * Fractal(x / 32.0f, y / 32.0f, 8, n, 3);
             float r = hue[0] * stripe * blades, g = hue[1] * stripe * blades, b = hue[2] * stripe * blades;
             if (wet) {
                 const float sheen = 18 * Fractal(x / 16.0f, y / 16.0f, 16, n + 40, 2);
@@ -783,7 +788,7 @@ Picture GrassTile(int n) {
             if (snow) {
                 const float cover = Fractal(x / 32.0f, y / 32.0f, 8, n + 80, 4);
                 const float white = (n == 20 ? 0.85f : 0.75f) + 0.25f * cover;
-                const float s = (light ? 252 : 240) * (0.96f + 0.04f * Hash(x, y, n + 3));
+                const float s = (light ? 252 : 240) * (0.96f + 0.04f * StadiumGenHash(x, y, n + 3));
                 const float k = std::clamp((white - 0.55f) * 2.5f, 0.0f, 1.0f);
                 r = r + (s - r) * k;
                 g = g + (s + 2 - g) * k;
@@ -823,8 +828,8 @@ Picture SkyTexture(Condition cond) {
                 r += 20 * c;
                 g += 20 * c;
                 b += 25 * c;
-                if (t < 0.8f && Hash(x, y, 77) > 0.994f) {
-                    const float s = 150 + 100 * Hash(x, y, 78);
+                if (t < 0.8f && StadiumGenHash(x, y, 77) > 0.994f) {
+                    const float s = 150 + 100 * StadiumGenHash(x, y, 78);
                     r = g = b = s;
                 }
             }
@@ -1467,16 +1472,16 @@ Picture Paint(const Description& d, int w, int h) {
             const float light = far.roof ? 0.62f + 0.38f * tier / std::max(1, standTiers - 1) : 1.0f;
             for (int y = top; y < bottom; ++y)
                 for (int x = 0; x < w; ++x) {
-                    Rgb c = Scaled(seat, light * (0.86f + 0.14f * Hash(x / 2, y / 3, seed + 1)));
+                    Rgb c = Scaled(seat, light * (0.86f + 0.14f * StadiumGenHash(x / 2, y / 3, seed + 1)));
                     // Rows of seats.
                     if ((y - top) % 4 == 0)
                         c = Scaled(c, 0.7f);
                     // The crowd: heads over shirts, most seats taken.
                     const int cx = x / 3, cy = (y - top) / 4;
-                    if (Hash(cx, cy + tier * 50, seed + 2) < 0.78f) {
+                    if (StadiumGenHash(cx, cy + tier * 50, seed + 2) < 0.78f) {
                         const int part = (y - top) % 4;
-                        const Rgb body = part == 1 ? skins[static_cast<int>(Hash(cx, cy, seed + 3) * 3) % 3]
-                                                   : shirts[static_cast<int>(Hash(cx, cy, seed + 4) * 6) % 6];
+                        const Rgb body = part == 1 ? skins[static_cast<int>(StadiumGenHash(cx, cy, seed + 3) * 3) % 3]
+                                                   : shirts[static_cast<int>(StadiumGenHash(cx, cy, seed + 4) * 6) % 6];
                         if (part != 0 && x % 3 != 2)
                             c = Scaled(body, light * 0.95f);
                     }
@@ -1495,7 +1500,7 @@ Picture Paint(const Description& d, int w, int h) {
         for (int y = standTop - h / 10; y < boardTop; ++y)
             for (int x = 0; x < w; ++x)
                 if (y > standTop - h / 10 + static_cast<int>(Fractal(x / 20.0f, 0, 64, seed, 3) * h / 12))
-                    p.Set(x, y, 40, 86 + 30 * Hash(x / 3, y / 3, seed), 44);
+                    p.Set(x, y, 40, 86 + 30 * StadiumGenHash(x / 3, y / 3, seed), 44);
         p.Fill(0, boardTop - h / 40, w, boardTop, concrete[0], concrete[1], concrete[2]);
     }
     // The roof: a sheet over the stand, its front edge lit, with lamps along it where no pylons stand.
@@ -1765,7 +1770,7 @@ bool BuildPitchSide(const PitchSideColours& colours, std::vector<File>& files, s
             for (int x = 0; x < 256; ++x) {
                 const size_t cell = static_cast<size_t>((y / 32) * 8 + x / 32);
                 const std::array<uint8_t, 3>& c = cell == 24 ? tracksuit : colours.cells[cell];
-                const float n = 0.92f + 0.08f * Hash(x, y, 31);
+                const float n = 0.92f + 0.08f * StadiumGenHash(x, y, 31);
                 p.Set(x, y, c[0] * n, c[1] * n, c[2] * n);
             }
         return p;

@@ -182,3 +182,53 @@ function(eleven_targets_below dir out)
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
+
+# eleven_content_command(OUTPUT FILE... COMMAND ARG... [COMMAND ARG...]... DEPENDS FILE-OR-TOOL...
+# [COMMENT TEXT] [VERBATIM]): a step of the content build, run by tools/content-cache.sh, which takes its
+# outputs from the content cache (ELEVEN_CONTENT_CACHE, which ./test sets) when this machine ran a step
+# of the same commands on the same input bytes before, as a fresh clone does with every step whose
+# sources and tools are unchanged. A content tool named by its target (ELEVEN_TOOL_<name>) is given to
+# the script as its program's path, and that program's bytes are part of the step's key.
+function(eleven_content_command)
+  set(outputs "")
+  set(depends "")
+  set(inputs "")
+  set(commands "")
+  set(comment "")
+  set(part "")
+  set(command_count 0)
+  foreach(arg IN LISTS ARGN)
+    if(arg MATCHES "^(OUTPUT|DEPENDS|COMMENT)$")
+      set(part ${arg})
+    elseif(arg STREQUAL "COMMAND")
+      if(command_count GREATER 0)
+        list(APPEND commands --then)
+      endif()
+      math(EXPR command_count "${command_count} + 1")
+      set(part COMMAND)
+    elseif(arg STREQUAL "VERBATIM")
+    elseif(part STREQUAL "OUTPUT")
+      list(APPEND outputs "${arg}")
+    elseif(part STREQUAL "COMMAND" AND DEFINED "ELEVEN_TOOL_FILE_${arg}")
+      list(APPEND commands "${ELEVEN_TOOL_FILE_${arg}}")
+    elseif(part STREQUAL "COMMAND")
+      list(APPEND commands "${arg}")
+    elseif(part STREQUAL "DEPENDS")
+      list(APPEND depends "${arg}")
+      if(DEFINED "ELEVEN_TOOL_FILE_${arg}")
+        list(APPEND inputs "${ELEVEN_TOOL_FILE_${arg}}")
+      else()
+        list(APPEND inputs "${arg}")
+      endif()
+    elseif(part STREQUAL "COMMENT")
+      set(comment "${arg}")
+    else()
+      message(FATAL_ERROR "eleven_content_command: '${arg}' outside OUTPUT, COMMAND, DEPENDS and COMMENT")
+    endif()
+  endforeach()
+  set(script ${CMAKE_SOURCE_DIR}/tools/content-cache.sh)
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${script} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} --out ${outputs} --in ${inputs} --run ${commands}
+    DEPENDS ${depends} ${script}
+    COMMENT "${comment}" VERBATIM)
+endfunction()

@@ -1,6 +1,6 @@
 # Builds one pack: links exactly the listed files into a fresh staging folder under their record
 # names, then packs that folder with the pak tool. Run by the content build (content/CMakeLists.txt)
-# with PAK, METHOD, LIST (lines "name<TAB>file"), STAGE and OUT.
+# with PAK, METHOD, LIST (lines "name<TAB>file", a file's path from ROOT), ROOT, STAGE and OUT.
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
 file(STRINGS ${LIST} lines)
@@ -9,7 +9,7 @@ foreach(line IN LISTS lines)
   string(REGEX REPLACE "^[^\t]*\t" "" file "${line}")
   get_filename_component(folder "${STAGE}/${name}" DIRECTORY)
   file(MAKE_DIRECTORY "${folder}")
-  file(CREATE_LINK "${file}" "${STAGE}/${name}" SYMBOLIC)
+  file(CREATE_LINK "${ROOT}/${file}" "${STAGE}/${name}" SYMBOLIC)
 endforeach()
 execute_process(COMMAND ${PAK} create ${OUT} ${METHOD} ${STAGE} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -2,7 +2,7 @@
 # drawn by the video tool at build time. Included by content/CMakeLists.txt.
 set(icon_clip ${CMAKE_CURRENT_SOURCE_DIR}/desktop/icon.clip)
 set(icon_png ${ELEVEN_CONTENT_DIR}/desktop/eleven.png)
-add_custom_command(OUTPUT ${icon_png}
+eleven_content_command(OUTPUT ${icon_png}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ELEVEN_CONTENT_DIR}/desktop
   COMMAND ${ELEVEN_TOOL_eleven-video} --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${icon_clip} ${icon_png}
   DEPENDS ${ELEVEN_TOOL_eleven-video} ${icon_clip} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf

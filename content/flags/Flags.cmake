@@ -5,7 +5,7 @@
 file(GLOB flag_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/flags/*.txt)
 set(flags_out_dir ${ELEVEN_CONTENT_DIR}/flags)
 file(MAKE_DIRECTORY ${flags_out_dir})
-add_custom_command(OUTPUT ${flags_out_dir}/flag_allbig.gtx ${flags_out_dir}/cup_all1.gtx ${flags_out_dir}/flag_all.gtx
+eleven_content_command(OUTPUT ${flags_out_dir}/flag_allbig.gtx ${flags_out_dir}/cup_all1.gtx ${flags_out_dir}/flag_all.gtx
          ${flags_out_dir}/cup_all.gtx
   COMMAND ${ELEVEN_TOOL_flagatlas} ${CMAKE_CURRENT_SOURCE_DIR} ${flags_out_dir}
   DEPENDS ${ELEVEN_TOOL_flagatlas} ${flag_sources} ${db_sources}

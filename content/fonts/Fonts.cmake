@@ -10,7 +10,7 @@ file(MAKE_DIRECTORY ${ELEVEN_CONTENT_DIR}/fonts/menu_2011)
 # eleven_latin_font(NAME TTF PIXEL_SIZE RRGGBB): NAME.bsprite and NAME.gtx of "res.pak".
 function(eleven_latin_font name ttf size colour)
   set(base ${ELEVEN_CONTENT_DIR}/fonts/${name})
-  add_custom_command(OUTPUT ${base}.bsprite ${base}.gtx
+  eleven_content_command(OUTPUT ${base}.bsprite ${base}.gtx
     COMMAND ${ELEVEN_TOOL_font} latin ${ttf} ${size} ${colour} ${base}
     DEPENDS ${ELEVEN_TOOL_font} ${ttf}
     COMMENT "Drawing the font ${name}" VERBATIM)
@@ -43,7 +43,7 @@ eleven_latin_font(menu_2011/font_11_BS ${ELEVEN_FONT_MONO_BOLD} 23 FFFFFF)
 # eleven_cn_font(NAME PIXEL_SIZE CELL_W CELL_H): NAME.gtx and NAME.bin of "res.pak".
 function(eleven_cn_font name size cellW cellH)
   set(base ${ELEVEN_CONTENT_DIR}/fonts/${name})
-  add_custom_command(OUTPUT ${base}.gtx ${base}.bin
+  eleven_content_command(OUTPUT ${base}.gtx ${base}.bin
     COMMAND ${ELEVEN_TOOL_font} glyphs ${ELEVEN_FONT_CJK} ${CMAKE_CURRENT_SOURCE_DIR}/fonts/cn_glyphs.txt ${size} ${cellW} ${cellH} ${base}
     DEPENDS ${ELEVEN_TOOL_font} ${ELEVEN_FONT_CJK} ${CMAKE_CURRENT_SOURCE_DIR}/fonts/cn_glyphs.txt
     COMMENT "Drawing the Chinese glyph font ${name}" VERBATIM)

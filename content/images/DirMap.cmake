@@ -2,7 +2,7 @@
 # tool. Included by content/CMakeLists.txt, in its scope.
 set(dirmap_source ${CMAKE_CURRENT_SOURCE_DIR}/images/DirMap.txt)
 set(dirmap_output ${ELEVEN_CONTENT_DIR}/images/DirMap.gtx)
-add_custom_command(OUTPUT ${dirmap_output}
+eleven_content_command(OUTPUT ${dirmap_output}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ELEVEN_CONTENT_DIR}/images
   COMMAND ${ELEVEN_TOOL_dirmap} ${dirmap_source} ${dirmap_output}
   DEPENDS ${ELEVEN_TOOL_dirmap} ${dirmap_source}

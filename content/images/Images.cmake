@@ -27,14 +27,14 @@ foreach(line IN LISTS image_lines)
     if(NOT TARGET_DRAWN_${clip_name})
       set(TARGET_DRAWN_${clip_name} 1)
       file(MAKE_DIRECTORY ${ELEVEN_CONTENT_DIR}/images/drawn)
-      add_custom_command(OUTPUT ${png}
+      eleven_content_command(OUTPUT ${png}
         COMMAND ${ELEVEN_TOOL_eleven-video} --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${source} ${png}
         DEPENDS ${ELEVEN_TOOL_eleven-video} ${source} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
         COMMENT "Drawing the image picture ${clip_name}" VERBATIM)
     endif()
     set(source ${png})
   endif()
-  add_custom_command(OUTPUT ${output}
+  eleven_content_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
     COMMAND ${ELEVEN_TOOL_image} ${format} ${rows} ${source} ${output}
     DEPENDS ${ELEVEN_TOOL_image} ${source} ${image_list}

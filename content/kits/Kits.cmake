@@ -47,7 +47,7 @@ foreach(n 01 02 03 04)
 endforeach()
 set(kit_outputs "")
 eleven_pack_add_made(res ${kits_out} kit_outputs ${kit_files})
-add_custom_command(OUTPUT ${kit_outputs}
+eleven_content_command(OUTPUT ${kit_outputs}
   COMMAND ${ELEVEN_TOOL_kits} ${kits_dir} ${ELEVEN_FONT_SANS_BOLD} ${kits_out}
   DEPENDS ${ELEVEN_TOOL_kits} ${kits_dir}/layout.txt ${kits_dir}/kits.txt ${kits_dir}/teams.txt ${ELEVEN_FONT_SANS_BOLD}
   COMMENT "Drawing the kits" VERBATIM)

@@ -6,7 +6,7 @@ set(menus_out_dir ${ELEVEN_CONTENT_DIR}/menus)
 file(MAKE_DIRECTORY ${menus_out_dir})
 set(menus_sources ${menus_source_dir}/layout_480_320.txt ${menus_source_dir}/layout_480_360.txt
     ${menus_source_dir}/touch.txt)
-add_custom_command(OUTPUT ${menus_out_dir}/MenuLayout_480_320.bin ${menus_out_dir}/MenuLayout_480_360.bin
+eleven_content_command(OUTPUT ${menus_out_dir}/MenuLayout_480_320.bin ${menus_out_dir}/MenuLayout_480_360.bin
                           ${menus_out_dir}/touch_320_480.db
   COMMAND ${ELEVEN_TOOL_menulayout} build ${menus_source_dir} ${menus_out_dir}
   DEPENDS ${ELEVEN_TOOL_menulayout} ${menus_sources}

@@ -12,7 +12,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${footballer} ${a
 
 # scene_model(KIND SOURCE NAME [ARGS...]): model KIND SOURCE into NAME of res.pak.
 function(scene_model kind source name)
-  add_custom_command(OUTPUT ${model_out}/${name}
+  eleven_content_command(OUTPUT ${model_out}/${name}
     COMMAND ${ELEVEN_TOOL_model} ${kind} ${source} ${model_out}/${name} ${ARGN}
     DEPENDS ${ELEVEN_TOOL_model} ${source} ${kit_layout} COMMENT "Building model ${name}" VERBATIM)
   eleven_pack_add(res "${name}" ${model_out}/${name})
@@ -36,7 +36,7 @@ endwhile()
 foreach(pair "model_low_as_re.smesh;1" "refee_line_high_mesh.smesh;4")
   list(GET pair 0 name)
   list(GET pair 1 detail)
-  add_custom_command(OUTPUT ${model_out}/${name}
+  eleven_content_command(OUTPUT ${model_out}/${name}
     COMMAND ${ELEVEN_TOOL_model} smesh ${model_dir}/assistant.txt ${model_out}/${name} --detail ${detail}
     DEPENDS ${ELEVEN_TOOL_model} ${model_dir}/assistant.txt ${footballer} ${kit_layout} COMMENT "Building model ${name}" VERBATIM)
   eleven_pack_add(res "${name}" ${model_out}/${name})
@@ -70,7 +70,7 @@ scene_model(smesh ${model_dir}/trace.txt trace.smesh)
 foreach(pair "corner_flag.txt;CornerFlag_0.anim" "team_flag.txt;TeamFlag.anim" "trace.txt;trace.anim")
   list(GET pair 0 skeleton)
   list(GET pair 1 clip)
-  add_custom_command(OUTPUT ${model_out}/${clip}
+  eleven_content_command(OUTPUT ${model_out}/${clip}
     COMMAND ${ELEVEN_TOOL_model} anim ${model_dir}/${skeleton} ${model_dir}/small_clips.txt ${clip} ${model_out}/${clip}
     DEPENDS ${ELEVEN_TOOL_model} ${model_dir}/${skeleton} ${model_dir}/small_clips.txt COMMENT "Building clip ${clip}" VERBATIM)
   eleven_pack_add(res "${clip}" ${model_out}/${clip})
@@ -152,7 +152,7 @@ set(scene_clips_source ${scene_gen}/scene_clips.txt)
 file(CONFIGURE OUTPUT ${scene_clips_source} CONTENT "${scene_source}" @ONLY)
 foreach(path IN LISTS scene_clip_names)
   string(REPLACE " " "_" key "${path}")
-  add_custom_command(OUTPUT "${model_out}/${path}"
+  eleven_content_command(OUTPUT "${model_out}/${path}"
     COMMAND ${ELEVEN_TOOL_model} anim ${footballer} ${scene_clips_source} "${key}" "${model_out}/${path}"
     DEPENDS ${ELEVEN_TOOL_model} ${footballer} ${scene_clips_source} COMMENT "Building clip ${path}" VERBATIM)
   eleven_pack_add(res "${path}" "${model_out}/${path}")
@@ -171,7 +171,7 @@ foreach(look 1 2 3)
 endforeach()
 clip_names(${coach_clips} coach_clip_keys)
 foreach(key IN LISTS coach_clip_keys)
-  add_custom_command(OUTPUT "${model_out}/${key}"
+  eleven_content_command(OUTPUT "${model_out}/${key}"
     COMMAND ${ELEVEN_TOOL_model} anim ${coach_source} ${coach_clips} "${key}" "${model_out}/${key}"
     DEPENDS ${ELEVEN_TOOL_model} ${coach_source} ${coach_clips} COMMENT "Building clip ${key}" VERBATIM)
   eleven_pack_add(res "${key}" "${model_out}/${key}")
@@ -187,7 +187,7 @@ foreach(pair "fan_man.txt;andience_high_mesh_man.smesh" "fan_man_horn.txt;andien
              "fan_woman_3.txt;andience_high_mesh_women_3.smesh")
   list(GET pair 0 source)
   list(GET pair 1 name)
-  add_custom_command(OUTPUT ${model_out}/audiences/${name}
+  eleven_content_command(OUTPUT ${model_out}/audiences/${name}
     COMMAND ${ELEVEN_TOOL_model} smesh ${model_dir}/${source} ${model_out}/audiences/${name} --detail 4
     DEPENDS ${ELEVEN_TOOL_model} ${model_dir}/${source} ${model_dir}/fan_man.txt ${model_dir}/fan_woman.txt
     COMMENT "Building model audiences/${name}" VERBATIM)
@@ -209,7 +209,7 @@ foreach(key IN LISTS fan_clip_keys)
   else()
     set(skeleton ${model_dir}/fan_man.txt)
   endif()
-  add_custom_command(OUTPUT "${model_out}/${key}"
+  eleven_content_command(OUTPUT "${model_out}/${key}"
     COMMAND ${ELEVEN_TOOL_model} anim ${skeleton} ${fan_clips} "${key}" "${model_out}/${key}"
     DEPENDS ${ELEVEN_TOOL_model} ${skeleton} ${fan_clips} COMMENT "Building clip ${key}" VERBATIM)
   eleven_pack_add(res "${key}" "${model_out}/${key}")

@@ -4,7 +4,7 @@
 # clips spoken by the espeak-ng program), stored where the game opens "app/native/Data/sound.pack":
 # the assets folder. Included by content/CMakeLists.txt.
 set(sound_tables ${CMAKE_BINARY_DIR}/generated/audio/SoundTables.inc)
-add_custom_command(OUTPUT ${sound_tables}
+eleven_content_command(OUTPUT ${sound_tables}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/audio
   COMMAND ${ELEVEN_TOOL_soundtable} --quiet ${CMAKE_CURRENT_SOURCE_DIR}/sound ${CMAKE_CURRENT_SOURCE_DIR}/db ${sound_tables}
   DEPENDS ${ELEVEN_TOOL_soundtable} ${CMAKE_CURRENT_SOURCE_DIR}/sound/cues.txt ${db_sources}
@@ -28,7 +28,7 @@ if(ELEVEN_CONTENT_TOOLS_BUILD)
 else()
   set(sound_pack_code $<TARGET_FILE:eleven_soundsrc> $<TARGET_FILE:eleven_dbgen>)
 endif()
-add_custom_command(OUTPUT ${sound_pack}
+eleven_content_command(OUTPUT ${sound_pack}
   COMMAND ${ELEVEN_TOOL_soundpak} --quiet build ${sound_pack} ${CMAKE_CURRENT_SOURCE_DIR}/sound --db ${CMAKE_CURRENT_SOURCE_DIR}/db
           --jobs 2 ${sound_options}
   DEPENDS ${sound_sources} ${db_sources} ${sound_tables} ${CMAKE_SOURCE_DIR}/tools/soundpak/SoundPakTool.cpp

@@ -29,7 +29,7 @@ foreach(description ${sprite_descriptions})
     list(GET words -1 picture)
     if(picture MATCHES "\\.clip$")
       string(REGEX REPLACE "\\.clip$" ".png" png "${base_dir}/${picture}")
-      add_custom_command(OUTPUT ${png}
+      eleven_content_command(OUTPUT ${png}
         COMMAND ${ELEVEN_TOOL_eleven-video} --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${source_dir}/${picture} ${png}
         DEPENDS ${ELEVEN_TOOL_eleven-video} ${source_dir}/${picture} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
         COMMENT "Drawing the picture of the sprite ${name}" VERBATIM)
@@ -57,7 +57,7 @@ foreach(description ${sprite_descriptions})
     set(read ${base}.drawn.sprite)
     file(GENERATE OUTPUT ${read} CONTENT "${text}")
   endif()
-  add_custom_command(OUTPUT ${outputs}
+  eleven_content_command(OUTPUT ${outputs}
     COMMAND ${ELEVEN_TOOL_sprite} ${read} ${base}
     DEPENDS ${ELEVEN_TOOL_sprite} ${source} ${read} ${pictures}
     COMMENT "Building the sprite ${name}" VERBATIM)

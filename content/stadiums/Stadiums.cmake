@@ -47,7 +47,7 @@ list(APPEND stadium_files pvr/Stadium_Day_sky.pvr pvr/Stadium_Cloud_sky.pvr pvr/
      giantscreen.gtx Stadium.gtx Stadium_01.gtx Stadium_02.gtx)
 set(stadium_outputs "")
 eleven_pack_add_made(res ${stadium_out} stadium_outputs ${stadium_files})
-add_custom_command(OUTPUT ${stadium_outputs}
+eleven_content_command(OUTPUT ${stadium_outputs}
   COMMAND ${ELEVEN_TOOL_stadium} --quiet ${stadium_src} ${stadium_out}
   DEPENDS ${ELEVEN_TOOL_stadium} ${stadium_sources}
   COMMENT "Generating the stadiums" VERBATIM)

@@ -4,7 +4,7 @@
 set(splash_clip ${CMAKE_CURRENT_SOURCE_DIR}/video/splash.clip)
 set(splash_png ${ELEVEN_CONTENT_DIR}/images/splash_noe.png)
 set(splash_gtx ${ELEVEN_CONTENT_DIR}/images/splash_noe.gtx)
-add_custom_command(OUTPUT ${splash_gtx}
+eleven_content_command(OUTPUT ${splash_gtx}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ELEVEN_CONTENT_DIR}/images
   COMMAND ${ELEVEN_TOOL_eleven-video} --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${splash_clip} ${splash_png}
   COMMAND ${ELEVEN_TOOL_image} rgb565 top-down ${splash_png} ${splash_gtx}

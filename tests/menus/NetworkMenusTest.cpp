@@ -436,7 +436,9 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
     TempDir hostDir("net-host"), guestDir("net-guest");
     NetworkMenusWrite(hostDir / "host.txt", std::string(kToHostList) +
                                                 "tap 512 216\n" // row 0: create
-                                                "wait mp 2 300\nwait menu 46 300\n"
+                                                // Printed in the frame the host starts waiting, before
+                                                // the other device can have found it.
+                                                "wait mp 2 300\nprint mp\nwait menu 46 300\n"
                                                 "tap 256 206\nframes 5\nkey ok\nframes 10\n" // own row (top): home, OK
                                                 "print mp\n"
                                                 "wait mp 3 3000\nwait menu 48 300\nframes 10\n"

@@ -29,7 +29,6 @@ bool IsKickState(int s) { return s == PS_SHORT_PASS || s == PS_LONG_PASS || s ==
 
 bool InTurnWithBallLock(int b) { return (b >= 49 && b <= 70) || b == 80 || b == 81 || b == 204 || b == 205; }
 
-
 bool IsStanding(const CPlayer& p) {
     const int s = p.GetStateId(), b = p.GetBehavior();
     return s == PS_WAIT || s == PS_TRAP || b == 1 || (b >= 11 && b <= 15);

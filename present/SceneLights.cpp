@@ -135,7 +135,6 @@ int getFiltering_GL_ID(int filtering) {
     return filtering >= 0 && filtering <= 5 ? kFilters[filtering] : GL_LINEAR;
 }
 
-
 // ---- The scene's set-ups ------------------------------------------------------------------------
 
 int CAnimationManager::choosePlayerAmbient() const {

@@ -101,7 +101,6 @@ void SetPadHome(CTouchScreen* ts, int padX, int padY) {
     ts->m_padHomeY = ts->m_padCentreY = ts->m_padPointY = ts->m_padOriginY = padX;
 }
 
-
 } // namespace
 
 // ---- Team flags ---------------------------------------------------------------------------------

@@ -34,7 +34,6 @@ int CookieSeek(void* cookie, off64_t* offset, int whence) {
     return 0;
 }
 
-
 // stb_vorbis 1.22 trusts the comment header: a comment count it cannot allocate sends its clean-up
 // through a null list, and a vendor length of 2^32 - 1 writes before its block. So the header is checked
 // first, bounded by the bytes given: the Ogg page walk finds the second packet (the comment header,

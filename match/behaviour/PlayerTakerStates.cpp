@@ -106,7 +106,6 @@ void STakerClock::Advance(const CPlayer& p) {
     frame = clock / 50;
 }
 
-
 // ---- Placement command ----
 
 void CPlayerCmd_Placement::OnCommand(void* param) {

@@ -110,19 +110,27 @@ done
 
 if [ ${#relative[@]} -eq ${#outputs[@]} ] && [ -f "$entry/complete" ]; then
   # Written with the time of now (-m), as a step that ran now would leave them. A build stopped during
-  # this leaves the step unfinished in Ninja's log, so the next build runs it again.
-  tar -x -m -f "$entry/outputs.tar" -C "$build_dir"
-  touch "$entry/complete" # the entries used last are the ones a pruning keeps
-  exit 0
+  # this leaves the step unfinished in Ninja's log, so the next build runs it again. An entry that
+  # cannot be read makes the step run.
+  if tar -x -m -f "$entry/outputs.tar" -C "$build_dir"; then
+    touch "$entry/complete" 2>/dev/null || true # the entries used last are the ones a pruning keeps
+    exit 0
+  fi
+  echo "content-cache: the kept outputs in $entry cannot be read; the step runs" >&2
 fi
+
+# Keeps the outputs under the step's key; a cache that cannot take them costs only the cache.
+store_outputs() {
+  local staging=""
+  mkdir -p "$cache/${key:0:2}" && staging=$(mktemp -d "$cache/${key:0:2}/.new.XXXXXX") &&
+    tar -c -f "$staging/outputs.tar" -C "$build_dir" -- "${relative[@]}" && touch "$staging/complete" ||
+    { [ -z "$staging" ] || rm -rf "$staging"; return 1; }
+  mv -T "$staging" "$entry" 2>/dev/null || rm -rf "$staging" # another build stored the same step first
+}
 
 run_commands
 [ ${#relative[@]} -eq ${#outputs[@]} ] || exit 0
 for output in "${outputs[@]}"; do
   [ -f "$output" ] || exit 0 # an output that is not a file (or was not made) is not cached
 done
-mkdir -p "$cache/${key:0:2}"
-staging=$(mktemp -d "$cache/${key:0:2}/.new.XXXXXX")
-tar -c -f "$staging/outputs.tar" -C "$build_dir" -- "${relative[@]}"
-touch "$staging/complete"
-mv -T "$staging" "$entry" 2>/dev/null || rm -rf "$staging" # another build stored the same step first
+store_outputs 2>/dev/null || echo "content-cache: this step's outputs could not be kept in $cache" >&2

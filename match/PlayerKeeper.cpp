@@ -543,9 +543,11 @@ bool CPlayer::CheckGKHandCanCollideBallInFuture(_PlayerGetBallParam* param, int 
     }
     const int r = m_pTeam ? m_pTeam->getDifficultySetting(kCatchRange) : 0;
     const int l = CVectorHelper::Distance(vx, vz);
-    const int side = std::abs(static_cast<int>(k.side));
+    // Behind him the hands reach as far as the save's side distance; elsewhere from that distance (signed:
+    // a save whose contact lies on the other side has no least reach) to its greatest move.
+    const int side = k.side;
     if (a > kBehindFrom) {
-        if (l > side + r)
+        if (l > std::abs(side) + r)
             return false;
     } else if (l < side - r || l > k.maxMove + r) {
         return false;

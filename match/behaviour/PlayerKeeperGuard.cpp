@@ -843,14 +843,43 @@ bool CPlayerState_GK_GuardMove::CrossingAhead(int* nOut, M3DXVector3* at, bool a
     return true;
 }
 
+bool CPlayerState_GK_GuardMove::LooseBallHeadsForGoal() const {
+    const CPlayer& p = *m_pPlayer;
+    const CFootBall* ball = p.GetBall();
+    const M3DXVector3 bp = ball->GetPosition();
+    // Where the flight ends: for long balls and lobs, and for a pass ending in front of the goal, the
+    // kick's target or the arrival, whichever the ball reaches first.
+    M3DXVector3 E;
+    int ef = 0;
+    ball->GetBallCurrentDest(&E, &ef);
+    const int st = ball->GetBallState();
+    if ((st == FBS_LONGPASS || st == FBS_LOBSHOOT || st == FBS_CROSS || (st == FBS_PASS && std::abs(E.z) <= 12639)) &&
+        ball->GetTargetPointFrame() < ef)
+        E = ball->m_vTarget;
+    if (!KeeperRules::IsTestPosMoveToGoal(bp, M3DXVector3(E.x - bp.x, 0, E.z - bp.z), OwnEnd(p)))
+        return false;
+    if (E.y <= 7399)
+        return true;
+    // Ending high: the ball's height where it first crosses the goal line decides.
+    const int count = ball->GetFrameCount();
+    if (KeeperRules::kGoalLine - std::abs(E.x) < 1000 || count < 2 || std::abs(ball->GetFrame(count - 1).x) <= 135167)
+        return false;
+    for (int i = ball->GetCurFrame() + 1; i < count; ++i)
+        if (std::abs(ball->GetFrame(i).x) > 135167)
+            return ball->GetFrame(i).y <= 7399;
+    return false;
+}
+
 void CPlayerState_GK_GuardMove::DoAllFakeSave(bool allowWard) {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = p.GetBall();
     const M3DXVector3 bp = ball->GetPosition();
-    if (!CVectorHelper::DegreeDiffAbsIn(16384, p.m_nFacing, p.m_nAngleToBall & 0xFFFF) ||
-        std::abs(bp.x) >= KeeperRules::kGoalLine)
-        return;
     const bool held = p.GetBallOwner() != nullptr;
+    // A loose ball is dived at only when its flight ends toward his goal, under the bar.
+    if (!held && !LooseBallHeadsForGoal())
+        return;
+    if (!CVectorHelper::DegreeDiffAbsIn(16384, p.m_nFacing, p.m_nAngleToBall & 0xFFFF) || std::abs(bp.x) >= KeeperRules::kGoalLine)
+        return;
     if (!held && ball->GetBallState() != FBS_CROSS) {
         DoFakeSave();
         if (m_bSaveStarted)

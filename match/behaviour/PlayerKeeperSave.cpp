@@ -45,6 +45,11 @@ constexpr int kStreamCorner = 5043;
 constexpr int kScoreSaves = 6;
 
 int KeeperSaveTuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
+// The range the keeper's side catches in (the human side's differs from the computer's).
+int KeeperSaveCatchRange(const CPlayer& p) {
+    const CTeam* t = p.GetTeam();
+    return t ? t->getDifficultySetting(kVarCatchRange) : KeeperSaveTuning(kVarCatchRange);
+}
 
 bool IsWard(int b) { return b == 167 || b == 168 || b == 178 || b == 179; }
 bool IsMissingDive(int b) { return b >= 180 && b <= 185; }
@@ -175,7 +180,7 @@ void CPlayerState_GK_Save::CalculateHandPosition() { m_vHandPos = m_pPlayer->GKH
 bool CPlayerState_GK_Save::CanTouchBall() const {
     const CPlayer& p = *m_pPlayer;
     const CFootBall* ball = p.GetBall();
-    const int range = KeeperSaveTuning(kVarCatchRange) + (Speed() <= 1399 ? 256 : 0);
+    const int range = KeeperSaveCatchRange(p) + (Speed() <= 1399 ? 256 : 0);
     M3DXVector3 d = m_vHandPos - ball->GetPosition();
     if (m_bMoveByAnimTime)
         d.y = 0;
@@ -194,7 +199,7 @@ bool CPlayerState_GK_Save::BodyCollides(const M3DXVector3& a, const M3DXVector3&
     const M3DXVector3 cur = ball->GetPosition();
     const M3DXVector3 prev = ball->m_vPrevPos;
     const M3DXVector3 proj = CVectorHelper::CalculateShadowPoint(&a, &b, &cur);
-    const int r = KeeperSaveTuning(kVarCatchRange);
+    const int r = KeeperSaveCatchRange(*m_pPlayer);
     const int m = (m_iBehavior == 178 || m_iBehavior == 179) ? 150 : (m_iBehavior == 167 || m_iBehavior == 168) ? 200 : -200;
     for (int i = 1; i <= 3; ++i) {
         const M3DXVector3 t(prev.x + (cur.x - prev.x) * i / 3, prev.y + (cur.y - prev.y) * i / 3,
@@ -244,14 +249,41 @@ void CPlayerState_GK_Save::CheckReflectBall() {
     bool hit = false;
     if (m_iFrame >= m_KeyFrameInfo.keyFrame)
         hit = BodyCollides(p.m_vPos, hand);
-    else
+    else if (m_iFrame < m_iFramesToBall)
         hit = BodyCollides(p.m_vPos, M3DXVector3(p.m_vPos.x, p.m_vPos.y + 4608, p.m_vPos.z));
+    else
+        hit = ArmMeetsBall(hand);
     if (!hit)
         return;
     const int step = Speed();
     p.GetBall()->SetPosition(hand);
     ProcessCollideBody(step);
     m_bBallTouched = 1;
+}
+
+bool CPlayerState_GK_Save::ArmMeetsBall(M3DXVector3& hand) const {
+    const CPlayer& p = *m_pPlayer;
+    const CFootBall* ball = p.GetBall();
+    const M3DXVector3& P = p.m_vPos;
+    hand.y = std::max(P.y, hand.y - 256);
+    const M3DXVector3 arm = hand - P;
+    const M3DXVector3 T(P.x + arm.x / 3, P.y + arm.y / 3, P.z + arm.z / 3);
+    const M3DXVector3 W(hand.x - arm.x / 4, hand.y - arm.y / 4, hand.z - arm.z / 4);
+    const bool early = m_iFrame <= m_KeyFrameInfo.startFrame + 1;
+    if ((early && BodyCollides(P, T)) || BodyCollides(W, hand) || (early && BodyCollides(P, hand)) || BodyCollides(W, T))
+        return true;
+    // The ball already inside his reach and going no further along his arm.
+    const M3DXVector3 b = ball->GetPosition();
+    if (CVectorHelper::GroundDist2(P, b) >= 6000LL * 6000)
+        return false;
+    const M3DXVector3 R = m_iFrame > m_KeyFrameInfo.startFrame ? T : P;
+    M3DXVector3 N = b;
+    if (ball->GetCurFrame() + 1 < ball->GetFrameCount())
+        N = ball->GetFrame(ball->GetCurFrame() + 1);
+    const auto dot = [](const M3DXVector3& u, const M3DXVector3& v) {
+        return (static_cast<int64_t>(u.x) * v.x + static_cast<int64_t>(u.y) * v.y + static_cast<int64_t>(u.z) * v.z) / 4096;
+    };
+    return dot(b - R, N - P) < 1 && dot(b - R, b - W) < 1;
 }
 
 void CPlayerState_GK_Save::CheckCollideWithBallOwner() {
@@ -470,7 +502,11 @@ void CPlayerState_GK_Save::ProcessReflectBall(int speed, bool bodyHit) {
 void CPlayerState_GK_Save::Update() {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = p.GetBall();
+    // The save runs on its clip's own time, as the clip is drawn and as the decision timed the hands
+    // against the ball (the key frame in real frames); movement and the contact window's tolerance stay
+    // in the tick's milliseconds.
     const int tick = p.GetTickTimeOffset(false);
+    const int clip = p.GetTickTimeOffset(true);
     const int b = p.GetBehavior();
     const bool gettingUp = b == 138 || b == 164;
     const CPlayer* holder = p.GetBallOwner();
@@ -530,18 +566,19 @@ void CPlayerState_GK_Save::Update() {
             p.SetVelocity(M3DXVector3(0, 0, 0));
         } else if (m_iFrame >= m_iLiftStartFrame) {
             const int before = p.m_vPos.y;
-            int y = before + m_iLiftPerFrame * tick / 50;
+            int y = before + m_iLiftPerFrame * clip / 50;
+            // He rises no further than brings his hands to the save's highest reach.
             M3DXVector3 body;
             if (p.GetGKHandPosByBehavior(&body, m_iBehavior))
-                y = std::min(y, std::max(0, m_KeyFrameInfo.maxHeight - body.y + 600));
+                y = std::min(y, std::max(0, m_KeyFrameInfo.maxHeight - body.y));
             if ((before > 0 && y < 0) || (before < 0 && y > 0))
                 y = 0;
             p.m_vPos.y = std::max(0, y);
         }
     } else {
-        p.SetRotation((p.m_nFacing + m_iTurnPerFrame * tick / 50) & 0xFFFF);
+        p.SetRotation((p.m_nFacing + m_iTurnPerFrame * clip / 50) & 0xFFFF);
     }
-    m_iElapsedMs += tick;
+    m_iElapsedMs += clip;
     m_iFrame = m_iElapsedMs / 50;
     if (SecondSaveDue() && StartSecondSave(185))
         return;

@@ -140,6 +140,9 @@ private:
     void DoPenaltyDive(int dir);
     void DoWard();
     void StartSave(_State_Param_GK_Save& record);
+    // Whether the loose ball's flight ends toward his goal and under the bar (where it ends high, where
+    // it crosses the goal line).
+    bool LooseBallHeadsForGoal() const;
     // Samples until the keeper's projection on the ball's current segment and the ball there; false
     // when the ball does not pass him ahead.
     bool CrossingAhead(int* n, M3DXVector3* at, bool allowZero) const;
@@ -173,6 +176,9 @@ private:
     void CalculateHandPosition();
     bool CanTouchBall() const;
     bool BodyCollides(const M3DXVector3& a, const M3DXVector3& b) const;
+    // A dive's arm meeting the ball before the key frame, once the ball is due: the hand (lowered a
+    // little, written back) to the body in parts, or the ball already inside the arm's reach.
+    bool ArmMeetsBall(M3DXVector3& hand) const;
     void CheckReflectBall();
     void CheckCollideWithBallOwner();
     void HandleContact();

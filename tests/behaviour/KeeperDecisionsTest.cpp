@@ -513,4 +513,63 @@ TEST_F(KeeperDecisions, TheUpwardSaveOnlyWithTheBallInFrontOfHisLine) {
     VarsManager::m_Vars[kForceCatch].value = 0;
 }
 
+// When the save finder has nothing, the keeper still dives at a loose ball passing him in his box, but
+// only at one whose flight ends toward his goal and under the bar: a ball going on across his area or
+// rising over the bar is left alone (the fumble catch type keeps the finder's own saves out).
+TEST_F(KeeperDecisions, TheFallbackDivesOnlyAtABallHeadingForHisGoal) {
+    constexpr int kForceCatch = 428;
+    for (int b : {157, 158}) {
+        _PlayerKeyFrameInfo& d = Key(b, 4, 0, 94);
+        d.endFrame = 8;
+        d.reach = 2000;
+        d.side = 2000;
+        d.maxMove = 3000;
+        d.minHeight = 0;
+        d.maxHeight = 3000;
+    }
+    struct Case {
+        const char* what;
+        M3DXVector3 nearest; // where the ball passes him, 4500 off, at 1500 high, two samples on
+        M3DXVector3 step;    // a sample
+        int rise;            // height gained a sample after it passes him
+        bool dives;
+    } cases[] = {
+        {"along his line into the goal", {-130000, 1500, 4500}, {-1500, 0, 0}, 0, true},
+        {"across his area, ending wide", {-125500, 1500, 0}, {0, 0, 1500}, 0, false},
+        {"toward the goal, over the bar", {-130000, 1500, 4500}, {-1500, 0, 0}, 2500, false},
+    };
+    VarsManager::m_Vars[kForceCatch].value = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
+        Status().ballOwner = nullptr;
+        Status().lastBallLoser = &Player(1, 9);
+        CFootBall& ball = Ball();
+        const int n = 30;
+        for (int i = 0; i < n; ++i) {
+            M3DXVector3 at = c.nearest + M3DXVector3(c.step.x * (i - 2), 0, c.step.z * (i - 2));
+            at.y = 1500 + (i > 2 ? c.rise * (i - 2) : 0);
+            ball.m_vFrames[i] = at;
+        }
+        ball.m_iFrameCount = n;
+        ball.m_iCurFrame = 0;
+        ball.m_vCurDest = ball.m_vFrames[n - 1];
+        ball.m_iCurDestFrame = n - 1;
+        ball.m_vTarget = ball.m_vFrames[n - 1];
+        ball.m_iTargetFrame = n - 1;
+        ball.SetPosition(ball.m_vFrames[0]);
+        ball.m_vPrevPos = ball.m_vFrames[0] - c.step;
+        ball.SetBallState(FBS_SHOOT);
+        Facts(k);
+        k.UpdateState();
+        const bool dived = k.GetStateId() == PS_GK_SAVE && (k.GetBehavior() == 157 || k.GetBehavior() == 158);
+        EXPECT_EQ(dived, c.dives) << "state " << k.GetStateId() << " behaviour " << k.GetBehavior();
+        if (!c.dives) {
+            EXPECT_NE(k.GetStateId(), PS_GK_SAVE) << "no other save either";
+        }
+        Ball().ResetStatus();
+    }
+    VarsManager::m_Vars[kForceCatch].value = 0;
+}
+
 } // namespace

@@ -265,6 +265,86 @@ TEST_F(KeeperFixture, TheSavesContact) {
     }
 }
 
+// A save meets the ball when its clip, drawn at the clip's own speed, reaches the key frame: the time
+// the save finder reckoned with (the key frame in real frames), not the key frame in plain 50-ms frames.
+TEST_F(KeeperFixture, ASaveMeetsTheBallWhenItsClipReachesTheKeyFrame) {
+    _PlayerKeyFrameInfo& d = Key(155, 9, 0, 93);
+    d.endFrame = 12;
+    CPlayer& k = Keeper(M3DXVector3(-125000, 0, 0));
+    Player(1, 9).m_vPos = M3DXVector3(0, 0, 60000);
+    SaveWithBallAtHands(k, 155, KeeperRules::kCatch, 0);
+    Ball().SetBallState(FBS_SHOOT);
+    const int tick = k.GetTickTimeOffset(false);
+    const float real = k.GetAnimRealFrame(static_cast<PLAYER_ACTION>(93), 9);
+    ASSERT_LT(real, 9.0f - 2.0f) << "the dive's clip plays faster than the plain frames";
+    const auto& save = static_cast<const CPlayerState_GK_Save&>(*k.GetPlayerState(PS_GK_SAVE));
+    int ticks = 0;
+    while (!save.BallTouched() && k.GetStateId() == PS_GK_SAVE && ticks < 40) {
+        k.UpdateState();
+        ++ticks;
+    }
+    ASSERT_TRUE(save.BallTouched());
+    EXPECT_EQ(Ball().GetCapture(), &k) << "a catch at his hands";
+    // The contact window opens a tick's time before the key frame; the ticks come whole.
+    const float msToKey = real * 50.0f;
+    EXPECT_GE(static_cast<float>(ticks * tick), msToKey - 2.0f * static_cast<float>(tick));
+    EXPECT_LE(static_cast<float>((ticks - 1) * tick), msToKey + static_cast<float>(tick));
+    Ball().ResetStatus();
+    Status().ballOwner = nullptr;
+}
+
+// A dive whose ball comes before its key frame meets it on the arm: from the frame the ball was due,
+// a ball on the line from his body to his hands is pushed away; a ball beside him, away from the arm, is not.
+TEST_F(KeeperFixture, ADiveMeetsAnEarlyBallOnItsArm) {
+    _PlayerKeyFrameInfo& d = Key(155, 8, 0, 93);
+    d.endFrame = 11;
+    const struct {
+        const char* what;
+        int alongArm; // percent of the way from his body to his hands; < 0: beside him, on the other side
+        bool touched;
+    } cases[] = {
+        {"on the arm near the hands", 85, true},
+        {"halfway along the arm", 50, true},
+        {"on his other side", -80, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPlayer& k = Keeper(M3DXVector3(-125000, 0, 0));
+        Player(1, 9).m_vPos = M3DXVector3(0, 0, 60000);
+        _State_Param_GK_Save r{};
+        r.KeyFrameInfo = k.GetKeyFrameInfoOf(155);
+        r.iCatchType = KeeperRules::kParry;
+        r.iFramesToBall = 1;
+        Status().ballOwner = nullptr;
+        Status().lastBallLoser = &Player(1, 9);
+        Orders::SetState<PS_GK_SAVE>(k, r);
+        const auto& save = static_cast<const CPlayerState_GK_Save&>(*k.GetPlayerState(PS_GK_SAVE));
+        // The arm as the save reads it before the key frame: the hands a little lower than at it.
+        const M3DXVector3 hand = k.GKHandPoint(155, k.m_nFacing);
+        const M3DXVector3 at(k.m_vPos.x + (hand.x - k.m_vPos.x) * c.alongArm / 100, (hand.y - 256) * std::abs(c.alongArm) / 100,
+                             k.m_vPos.z + (hand.z - k.m_vPos.z) * c.alongArm / 100);
+        int ticks = 0;
+        // The ball sits on its spot, coming 600 a tick toward his goal, until he meets it or the key
+        // frame's time nears.
+        const int beforeKey = static_cast<int>(k.GetAnimRealFrame(static_cast<PLAYER_ACTION>(93), 8) * 50.0f) -
+                              2 * k.GetTickTimeOffset(false);
+        while (!save.BallTouched() && ticks * k.GetTickTimeOffset(false) < beforeKey) {
+            Ball().SetBallState(FBS_SHOOT);
+            Ball().SetPosition(at);
+            Ball().m_vPrevPos = M3DXVector3(at.x + 600, at.y, at.z);
+            k.UpdateState();
+            ++ticks;
+        }
+        EXPECT_EQ(save.BallTouched(), c.touched);
+        if (c.touched) {
+            EXPECT_NE(Ball().GetBallState(), FBS_SHOOT) << "pushed away";
+            EXPECT_NE(Ball().GetCapture(), &k);
+        }
+        Ball().ResetStatus();
+        Status().ballOwner = nullptr;
+    }
+}
+
 // The attacker who runs into the keeper's save falls with a Foul command: as from a slide tackle when
 // the keeper went down into a low block, never from a standing catch.
 TEST_F(KeeperFixture, AnAttackerWhoRunsIntoTheSaveGetsAFoulCommand) {

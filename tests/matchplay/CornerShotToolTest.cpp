@@ -112,10 +112,10 @@ void CheckCorners(const Run& run) {
 
 } // namespace
 
-// The away side's corners at the negative end, at the far flag (z negative) and then the near one (z
-// positive, the play camera's side).
+// The away side's corners at the negative end, at the near flag (z positive, the play camera's side)
+// and then the far one (z negative).
 TEST(CornerShotTool, AwayCornersAtBothFlagsOfOneEnd) {
-    CheckCorners({"seed 94", 94, 1220, 1190, {{1, -1, -1}, {1, -1, 1}}});
+    CheckCorners({"seed 116", 116, 1560, 1505, {{1, -1, 1}, {1, -1, -1}}});
 }
 
 // The home side's corners at the positive end: at the near flag, and in another match at the far one,

@@ -467,7 +467,7 @@ std::map<std::string, int> CheckKeeperCases(const std::vector<std::string>& line
 } // namespace
 
 // The keeper's shot table: every case ends as the table says, and at least three shots are kept out:
-// one tipped over the bar, one knocked away, one caught at the chest. On other seeds each save holds or
+// one tipped over the bar, one knocked away, one held by a dive. On other seeds each save holds or
 // drops the ball only as its catch type gives it. The distribution releases each kind with the kind its
 // case sets up.
 TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {

@@ -89,7 +89,7 @@ TEST_F(DifficultyTest, TheBuiltInTableIsTheContents) {
     // The keeper's rows by level.
     const struct {
         int var, level0, level5;
-    } keeper[] = {{421, 15, 0}, {425, 800, 800}, {426, 1500, 1500}, {435, 45, 25}, {439, 30, 90}};
+    } keeper[] = {{421, 15, 0}, {425, 800, 800}, {426, 1500, 1500}, {435, 45, 25}, {439, 10, 90}};
     for (const auto& k : keeper) {
         EXPECT_EQ(content[static_cast<size_t>((k.var - AIData::kFirstDifficultyVar) * 6)], k.level0) << k.var;
         EXPECT_EQ(content[static_cast<size_t>((k.var - AIData::kFirstDifficultyVar) * 6 + 5)], k.level5) << k.var;

@@ -212,23 +212,23 @@ void CheckRecords(int seed, const std::vector<std::string>& lines, const MatchSt
 
 // The bands of the open-play run (--kind 0 --in-play --full), measured on seeds 101-160.
 constexpr Band kOpenPlayBands[] = {
-    // matchsim --kind 0 --in-play --full --seed 101..160 (difficulty 0): 60 matches, 5.14 minutes of open
-    // play a match, the keepers holding what their saves meet. Means a match: goals 1.68, shots 13.23,
-    // on target 6.58, passes received 51.5, tackles 17.3, fouls 0.57, free kicks 1.15, corners 1.93,
-    // throw-ins 2.68, goal kicks 5.07, offsides 0.58, saves 3.58.
-    {"goals", 0.51, 2.85, 0.099, 0.556, 0.05},
-    {"shots", 10.52, 15.95, 2.043, 3.108, 0.45},
-    {"on_target", 4.39, 8.78, 0.854, 1.709, -1},
-    {"passes_received", 45.27, 57.79, 8.797, 11.264, -1},
-    {"possession", 42.91, 54.42, -1, -1, -1},
-    {"tackles", 12.18, 22.42, 2.386, 4.348, -1},
-    {"fouls", 0.00, 1.25, 0.000, 0.244, 0.40},
-    {"free_kicks", 0.28, 2.02, 0.055, 0.393, -1},
-    {"corners", 0.67, 3.20, 0.132, 0.621, 0.18},
-    {"throw_ins", 0.85, 4.52, 0.166, 0.879, 0.70},
-    {"goal_kicks", 3.19, 6.94, 0.621, 1.351, -1},
-    {"offsides", 0.06, 1.11, 0.011, 0.217, 0.07},
-    {"saves", 1.98, 5.19, 0.386, 1.009, -1},
+    // matchsim --kind 0 --in-play --full --seed 101..160 (difficulty 0): 60 matches, 5.14 minutes of open play
+    // a match, the keepers holding what their saves meet and the easiest keeper slow across his goal. Means a
+    // match: goals 1.83, shots 13.93, on target 6.88, passes received 53.9, tackles 16.2, fouls 0.63, free
+    // kicks 1.25, corners 1.53, throw-ins 2.15, goal kicks 5.53, offsides 0.62, saves 3.77.
+    {"goals", 0.68, 2.99, 0.132, 0.581, 0.05},
+    {"shots", 11.34, 16.53, 2.217, 3.207, 0.45},
+    {"on_target", 4.62, 9.14, 0.903, 1.776, -1},
+    {"passes_received", 47.03, 60.67, 9.179, 11.781, -1},
+    {"possession", 43.18, 54.68, -1, -1, -1},
+    {"tackles", 11.29, 21.21, 2.185, 4.140, -1},
+    {"fouls", 0.00, 1.39, 0.000, 0.271, 0.40},
+    {"free_kicks", 0.23, 2.27, 0.044, 0.442, -1},
+    {"corners", 0.47, 2.59, 0.093, 0.504, 0.18},
+    {"throw_ins", 0.66, 3.64, 0.129, 0.708, 0.70},
+    {"goal_kicks", 3.74, 7.33, 0.729, 1.424, -1},
+    {"offsides", 0.00, 1.47, 0.000, 0.286, 0.07},
+    {"saves", 2.03, 5.50, 0.397, 1.070, -1},
 };
 
 // The bars of a football match over twenty seeds. Every miss names its bar, the seed and the match's line;
@@ -368,23 +368,23 @@ MatchCourse ReadCourse(const std::vector<std::string>& lines) {
 
 // The bands of the walk-out run (--kind 0 --full --home 0 --away 0), measured on seeds 101-160.
 constexpr Band kWalkOutBands[] = {
-    // matchsim --kind 0 --full --home 0 --away 0 --seed 101..160 (difficulty 0): 60 matches, 5.12 minutes
-    // of open play a match, the keepers holding what their saves meet. Means a match: goals 1.85, shots
-    // 12.45, on target 6.12, passes received 52.3, tackles 17.5, fouls 0.48, free kicks 1.22, corners
-    // 1.62, throw-ins 2.32, goal kicks 5.17, offsides 0.73, saves 3.27.
-    {"goals", 0.88, 2.82, 0.173, 0.550, 0.05},
-    {"shots", 10.12, 14.78, 1.989, 2.878, 0.45},
-    {"on_target", 4.69, 7.54, 0.919, 1.472, -1},
-    {"passes_received", 45.53, 59.14, 8.892, 11.566, -1},
-    {"possession", 42.80, 55.73, -1, -1, -1},
-    {"tackles", 13.26, 21.71, 2.590, 4.245, -1},
-    {"fouls", 0.00, 1.15, 0.000, 0.225, 0.40},
-    {"free_kicks", 0.39, 2.04, 0.077, 0.398, -1},
-    {"corners", 0.56, 2.67, 0.111, 0.521, 0.18},
-    {"throw_ins", 0.63, 4.01, 0.122, 0.783, 0.70},
-    {"goal_kicks", 3.08, 7.26, 0.604, 1.415, -1},
-    {"offsides", 0.06, 1.41, 0.011, 0.276, 0.07},
-    {"saves", 2.05, 4.49, 0.400, 0.878, -1},
+    // matchsim --kind 0 --full --home 0 --away 0 --seed 101..160 (difficulty 0): 60 matches, 5.14 minutes of
+    // open play a match, the keepers holding what their saves meet and the easiest keeper slow across his
+    // goal. Means a match: goals 1.72, shots 13.22, on target 6.67, passes received 56.5, tackles 17.6, fouls
+    // 0.37, free kicks 0.73, corners 1.67, throw-ins 2.30, goal kicks 5.45, offsides 0.37, saves 3.57.
+    {"goals", 0.76, 2.68, 0.147, 0.521, 0.05},
+    {"shots", 10.63, 15.80, 2.077, 3.069, 0.45},
+    {"on_target", 4.25, 9.08, 0.835, 1.761, -1},
+    {"passes_received", 50.49, 62.51, 9.848, 12.152, -1},
+    {"possession", 43.88, 55.19, -1, -1, -1},
+    {"tackles", 12.42, 22.81, 2.425, 4.434, -1},
+    {"fouls", 0.00, 0.86, 0.000, 0.167, 0.40},
+    {"free_kicks", 0.06, 1.41, 0.011, 0.274, -1},
+    {"corners", 0.43, 2.91, 0.086, 0.563, 0.18},
+    {"throw_ins", 0.56, 4.04, 0.110, 0.786, 0.70},
+    {"goal_kicks", 3.74, 7.16, 0.735, 1.387, -1},
+    {"offsides", 0.00, 0.83, 0.000, 0.162, 0.07},
+    {"saves", 1.82, 5.31, 0.358, 1.031, -1},
 };
 
 // The same squad on both sides (so of equal strength), each match from its walk-out to the final whistle:

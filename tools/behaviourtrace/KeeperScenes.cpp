@@ -39,8 +39,8 @@ constexpr ShotCase kShots[] = {
     {112000, 0, 0, 40, 0, "parried"},          // the upward save knocks a slow shot away
     {105000, -12000, 6000, 60, 0, "goal"},     // the jumping dive falls short again
     {100000, 15000, -7000, 80, 0, "wide"},     // no save for a shot going wide
-    {115000, -6000, 8500, 55, 0, "held"},      // caught at the chest, which holds whatever the draw
-    {108000, 20000, 2000, 65, 0, "goal"},      // the jumping dive falls short
+    {115000, -6000, 8500, 55, 0, "goal"},      // the easiest keeper, slow across his goal, is not there
+    {108000, 20000, 2000, 65, 0, "held"},      // the jumping dive meets it and holds it
     {98000, -2000, -8500, 90, 0, "wide"},
     {118000, 8000, -3000, 50, 0, "goal"},      // the ground dive misses it
     {103000, -18000, 4000, 75, 0, "goal"},     // spread toward the far post, out of his reach

@@ -77,6 +77,21 @@ protected:
         k.behavior = b;
         return k;
     }
+    // Where a save's hands can meet the ball: its last contact frame, ground reach, signed side distance,
+    // greatest move before the key frame and the contact's height band.
+    struct SaveReach {
+        int endFrame, reach, side, maxMove, minHeight, maxHeight;
+    };
+    _PlayerKeyFrameInfo& SaveKey(int b, int keyFrame, int action, const SaveReach& r) {
+        _PlayerKeyFrameInfo& k = Key(b, keyFrame, 0, action);
+        k.endFrame = static_cast<int16_t>(r.endFrame);
+        k.reach = static_cast<int16_t>(r.reach);
+        k.side = static_cast<int16_t>(r.side);
+        k.maxMove = static_cast<int16_t>(r.maxMove);
+        k.minHeight = static_cast<int16_t>(r.minHeight);
+        k.maxHeight = static_cast<int16_t>(r.maxHeight);
+        return k;
+    }
     CPlayerState_ShortPass& ShortPassState(CPlayer& p) {
         return static_cast<CPlayerState_ShortPass&>(*p.GetPlayerState(PS_SHORT_PASS));
     }

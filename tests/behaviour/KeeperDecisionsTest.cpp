@@ -40,14 +40,7 @@ protected:
         return k;
     }
     // The chest catch: hands 1000 ahead of him at 0-3000 high, met at frame 2.
-    void ChestCatch() {
-        _PlayerKeyFrameInfo& c = Key(165, 2, 0, 100);
-        c.endFrame = 5;
-        c.reach = 1000;
-        c.maxMove = 2000;
-        c.minHeight = 0;
-        c.maxHeight = 3000;
-    }
+    void ChestCatch() { SaveKey(165, 2, 100, {5, 1000, 0, 2000, 0, 3000}); }
     void Facts(CPlayer& k) {
         const M3DXVector3 b = Ball().GetPosition();
         k.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(b.x - k.m_vPos.x, b.z - k.m_vPos.z);
@@ -252,11 +245,7 @@ TEST_F(KeeperDecisions, ASecondSaveFollowsAMidCatchOrADiveThatMissedTheBall) {
     // The finder chooses the chest catch; the first saves reach nowhere near the ball.
     ChestCatch();
     Key(173, 2, 0, 105).endFrame = 5;
-    _PlayerKeyFrameInfo& d = Key(155, 3, 0, 93);
-    d.endFrame = 6;
-    d.reach = 300;
-    d.side = 300;
-    d.minHeight = d.maxHeight = 300;
+    SaveKey(155, 3, 93, {6, 300, 300, 0, 300, 300});
     Key(176, 2, 0, 119).endFrame = 5;
     struct Case {
         const char* what;
@@ -476,12 +465,7 @@ TEST_F(KeeperDecisions, TheCatchTypeOverAShotAtHim) {
 // type keeps the save finder's own catches out, so the fallback save decides).
 TEST_F(KeeperDecisions, TheUpwardSaveOnlyWithTheBallInFrontOfHisLine) {
     constexpr int kForceCatch = 428;
-    _PlayerKeyFrameInfo& u = Key(166, 2, 0, 100);
-    u.endFrame = 5;
-    u.reach = 1000;
-    u.maxMove = 2000;
-    u.minHeight = 0;
-    u.maxHeight = 6000;
+    SaveKey(166, 2, 100, {5, 1000, 0, 2000, 0, 6000});
     struct Case {
         const char* what;
         int keeperX;
@@ -518,15 +502,8 @@ TEST_F(KeeperDecisions, TheUpwardSaveOnlyWithTheBallInFrontOfHisLine) {
 // rising over the bar is left alone (the fumble catch type keeps the finder's own saves out).
 TEST_F(KeeperDecisions, TheFallbackDivesOnlyAtABallHeadingForHisGoal) {
     constexpr int kForceCatch = 428;
-    for (int b : {157, 158}) {
-        _PlayerKeyFrameInfo& d = Key(b, 4, 0, 94);
-        d.endFrame = 8;
-        d.reach = 2000;
-        d.side = 2000;
-        d.maxMove = 3000;
-        d.minHeight = 0;
-        d.maxHeight = 3000;
-    }
+    for (int b : {157, 158})
+        SaveKey(b, 4, 94, {8, 2000, 2000, 3000, 0, 3000});
     struct Case {
         const char* what;
         M3DXVector3 nearest; // where the ball passes him, 4500 off, at 1500 high, two samples on

@@ -128,17 +128,9 @@ protected:
         BallStateFixture::SetUp();
         srand(1);
         // A catch at the chest: hands 1000 ahead at height 2600, contact at frame 2, until 5.
-        _PlayerKeyFrameInfo& c = Key(165, 2, 0, 100);
-        c.endFrame = 5;
-        c.reach = 1000;
-        c.minHeight = c.maxHeight = 2600;
+        SaveKey(165, 2, 100, {5, 1000, 0, 0, 2600, 2600});
         // The jumping dive to the left: hands 2000 to the left at 3000.
-        _PlayerKeyFrameInfo& d = Key(155, 3, 0, 93);
-        d.endFrame = 6;
-        d.reach = 2000;
-        d.side = 2000;
-        d.maxMove = 2000;
-        d.minHeight = d.maxHeight = 3000;
+        SaveKey(155, 3, 93, {6, 2000, 2000, 2000, 3000, 3000});
     }
     void TearDown() override { srand(1); }
     // Team 0's keeper (own goal at -x) at pos facing +x.

@@ -234,6 +234,8 @@ void CRun::CountPasses(const TeamShareStatus& s) {
         const CPlayer* shooter = s.lastBallLoser ? s.lastBallLoser : s.lastShooter;
         if (shot && shooter && tm->FindPlayer(shooter, team, slot)) {
             ++m_counts.shots[team];
+            if (tm->GetTeam(1 - team).IsPointInMyFBZ(shooter->m_vPos.x, shooter->m_vPos.z))
+                ++m_counts.shotsInArea[team];
             const int danger = ShotDanger::Of(tm->GetTeam(team));
             if (m_pSound && m_options.soundLog) {
                 char line[64];
@@ -247,6 +249,9 @@ void CRun::CountPasses(const TeamShareStatus& s) {
         }
         if (passKind && kicker && !s.ballOwner && tm->FindPlayer(kicker, team, slot)) {
             ++m_counts.passes[team];
+            // The keeper's throws and short throws (behaviours 169-172).
+            if (slot == 0 && kicker->GetBehavior() >= 169 && kicker->GetBehavior() <= 172)
+                ++m_counts.keeperThrows[team];
             m_counts.passKicker = kicker;
             m_counts.passTeam = team;
         }
@@ -627,7 +632,8 @@ std::string CRun::FinalLines() const {
     snprintf(line, sizeof(line),
              "stats ticks=%d clock=%u goals=%d-%d shots=%d-%d on_target=%d-%d passes=%d/%d-%d/%d fouls=%d-%d "
              "yellow=%d-%d red=%d-%d corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=%d-%d penalties=%d-%d "
-             "offsides=%d-%d possession=%d%%-%d%% saves=%d-%d tackles=%d-%d won_back=%d-%d cut_outs=%d-%d kicks_per_1000=%d "
+             "offsides=%d-%d possession=%d%%-%d%% saves=%d-%d tackles=%d-%d won_back=%d-%d cut_outs=%d-%d shots_in_area=%d-%d keeper_throws=%d-%d "
+             "kicks_per_1000=%d "
              "open_play_s=%d watchdog=%d\n",
              m_tick, tm->Status().clock, MatchGoals::OfMatch(*tm, 0), MatchGoals::OfMatch(*tm, 1), m_counts.shots[0],
              m_counts.shots[1], m_counts.onTarget[0], m_counts.onTarget[1], m_counts.passesReceived[0],
@@ -637,7 +643,8 @@ std::string CRun::FinalLines() const {
              m_counts.goalKicks[0], m_counts.goalKicks[1], h.m_stats[CTeam::kStatFreeKicks], a.m_stats[CTeam::kStatFreeKicks],
              h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties], h.m_stats[CTeam::kStatOffsides],
              a.m_stats[CTeam::kStatOffsides], home, 100 - home, hs, as, m_counts.tackles[0], m_counts.tackles[1],
-             m_counts.wonBack[0], m_counts.wonBack[1], m_counts.cutOuts[0], m_counts.cutOuts[1], kicksPer1000, openPlaySeconds,
+             m_counts.wonBack[0], m_counts.wonBack[1], m_counts.cutOuts[0], m_counts.cutOuts[1], m_counts.shotsInArea[0],
+             m_counts.shotsInArea[1], m_counts.keeperThrows[0], m_counts.keeperThrows[1], kicksPer1000, openPlaySeconds,
              m_counts.watchdog ? 1 : 0);
     return line + RecordLines(*tm);
 }

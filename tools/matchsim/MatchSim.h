@@ -101,6 +101,10 @@ struct RunCounts {
     int shots[2] = {};
     int onTarget[2] = {};
     int kicks = 0;
+    // Shots per side struck from inside the opponents' penalty area, and each keeper's throws (a pass
+    // thrown from his hands).
+    int shotsInArea[2] = {};
+    int keeperThrows[2] = {};
     // Tackles (standing and sliding) started per side, each footballer's state last tick, free kicks
     // awarded per side, and the ball won back: the owner's side changing in open play.
     int tackles[2] = {};

@@ -4,7 +4,6 @@
 
 #include "core/MemoryStream.h"
 #include "core/PlatformServices.h"
-#include "tuning/VarsManager.h"
 
 #include <cstdio>
 #include <string>
@@ -34,12 +33,10 @@ namespace {
 constexpr int kFormHeader = 20;
 constexpr int kBlockBytes = _TeamFormation::kOutfield * 6;
 
-constexpr char kBuiltIn[] = "the built-in difficulty table is played";
-
 // Logs a refused file with what the match does instead, and answers the refusal alone.
-std::string LogRefused(const char* name, const std::string& why, const char* instead = "its tables stay empty") {
+std::string LogRefused(const char* name, const std::string& why) {
     const std::string refusal = std::string(name ? name : "AI data") + " refused: " + why;
-    appDebugLog("MATCH", (refusal + "; " + instead).c_str());
+    appDebugLog("MATCH", (refusal + "; its tables stay empty").c_str());
     return refusal;
 }
 
@@ -232,19 +229,6 @@ void CheckAI(CRangeCheck& check, const int32_t* values) {
         check.Check(b.to, values[b.to], values[b.from] + 1, kDistance, b.what);
 }
 
-// difficulty.bin: each row names its variable, in order, and each value lies in the variable's range
-// in the tuning registry (the range the device clamps the current value to).
-void CheckDifficulty(CRangeCheck& check, const int32_t (*rows)[1 + AIData::kDifficultyLevels]) {
-    for (int r = 0; r < AIData::kDifficultyRows; ++r) {
-        const int var = AIData::kFirstDifficultyVar + r;
-        const int at = r * (1 + AIData::kDifficultyLevels) * 4;
-        check.Check(at, rows[r][0], var, var, "a difficulty row's variable number");
-        const VarDef& def = kVarTable[var];
-        for (int l = 0; l < AIData::kDifficultyLevels; ++l)
-            check.Check(at + 4 * (1 + l), rows[r][1 + l], def.min, def.max, def.name);
-    }
-}
-
 } // namespace
 
 CAIData::CAIData() {
@@ -367,44 +351,14 @@ bool CAIData::ReadAI(CStream& in, const char* name) {
     return true;
 }
 
-bool CAIData::ReadDifficulty(CStream& in, const char* name) {
-    m_bDifficulty = false;
-    for (auto& row : m_difficulty)
-        for (int32_t& v : row)
-            v = 0;
-    const int length = in.GetLength();
-    if (length != AIData::kDifficultySize) {
-        m_refusal = LogRefused(name ? name : "difficulty data", SizeFault(length, AIData::kDifficultySize), kBuiltIn);
-        return false;
-    }
-    in.SetPosition(0);
-    int32_t rows[AIData::kDifficultyRows][1 + AIData::kDifficultyLevels] = {};
-    for (auto& row : rows)
-        for (int32_t& v : row)
-            v = in.ReadIntBE();
-    CRangeCheck check;
-    CheckDifficulty(check, rows);
-    if (!check.Passed()) {
-        m_refusal = LogRefused(name ? name : "difficulty data", check.Fault(), kBuiltIn);
-        return false;
-    }
-    for (int r = 0; r < AIData::kDifficultyRows; ++r)
-        for (int l = 0; l < AIData::kDifficultyLevels; ++l)
-            m_difficulty[r][l] = rows[r][1 + l];
-    m_bDifficulty = true;
-    return true;
-}
-
 bool CAIData::LoadAll() {
     CMemoryStream form(AIData::kFormName);
     CMemoryStream tactic(AIData::kTacticName);
     CMemoryStream ai(AIData::kAIName);
-    CMemoryStream difficulty(AIData::kDifficultyName);
     const bool a = ReadFormations(form, AIData::kFormName);
     const bool b = ReadTactics(tactic, AIData::kTacticName);
     const bool c = ReadAI(ai, AIData::kAIName);
-    const bool d = ReadDifficulty(difficulty, AIData::kDifficultyName);
-    return a && b && c && d;
+    return a && b && c;
 }
 
 std::vector<uint8_t> CAIData::WriteFormations() const {
@@ -451,33 +405,6 @@ std::vector<uint8_t> CAIData::WriteAI() const {
                 ByteOrder::PutIntBE(&out[at], m_ai[at]);
         }
     return out;
-}
-
-std::vector<uint8_t> CAIData::WriteDifficulty() const {
-    std::vector<uint8_t> out(AIData::kDifficultySize, 0);
-    int at = 0;
-    for (int r = 0; r < AIData::kDifficultyRows; ++r) {
-        ByteOrder::PutIntBE(&out[at], AIData::kFirstDifficultyVar + r);
-        at += 4;
-        for (int l = 0; l < AIData::kDifficultyLevels; ++l, at += 4)
-            ByteOrder::PutIntBE(&out[at], m_difficulty[r][l]);
-    }
-    return out;
-}
-
-int CAIData::DifficultyValue(int var, int level) const {
-    if (!m_bDifficulty || var < AIData::kFirstDifficultyVar || var > AIData::kLastDifficultyVar || level < 0 ||
-        level >= AIData::kDifficultyLevels)
-        return 0;
-    return m_difficulty[var - AIData::kFirstDifficultyVar][level];
-}
-
-void CAIData::SetDifficultyValue(int var, int level, int v) {
-    if (var < AIData::kFirstDifficultyVar || var > AIData::kLastDifficultyVar || level < 0 ||
-        level >= AIData::kDifficultyLevels)
-        return;
-    m_difficulty[var - AIData::kFirstDifficultyVar][level] = v;
-    m_bDifficulty = true;
 }
 
 void CAIData::SetGridLines(const int rows[4], const int columns[4], int rowCount, int columnCount) {

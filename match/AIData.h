@@ -1,6 +1,6 @@
-// The AI data files of the match ("form.bin", "formationtactic.bin", "ai.bin", "difficulty.bin"): their
-// byte layouts, the one reader and writer of each, and the tables the device keeps from them. Used by
-// CDevice, tools/aidata and the fuzz target.
+// The AI data files of the match ("form.bin", "formationtactic.bin", "ai.bin"): their byte layouts, the
+// one reader and writer of each, and the tables the device keeps from them. Used by CDevice,
+// tools/aidata and the fuzz target.
 #pragma once
 
 #include "match/PositionFlags.h"
@@ -39,18 +39,10 @@ constexpr int kTacticSize = 168;
 constexpr int kTacticBytes = 7;
 // "ai.bin": 634 bytes of signed bytes and big-endian int32 in the runs of kAIRuns.
 constexpr int kAISize = 634;
-// "difficulty.bin": the difficulty table, tuning variables 372-446 in order, each row a big-endian int32
-// variable number followed by its value at levels 0 to 5 (int32 BE).
-constexpr int kFirstDifficultyVar = 372;
-constexpr int kLastDifficultyVar = 446;
-constexpr int kDifficultyRows = kLastDifficultyVar - kFirstDifficultyVar + 1;
-constexpr int kDifficultyLevels = 6;
-constexpr int kDifficultySize = kDifficultyRows * (1 + kDifficultyLevels) * 4;
 
 constexpr const char* kFormName = "form.bin";
 constexpr const char* kTacticName = "formationtactic.bin";
 constexpr const char* kAIName = "ai.bin";
-constexpr const char* kDifficultyName = "difficulty.bin";
 
 // A run of ai.bin values: count values of 1 or 4 bytes from offset.
 struct SRun {
@@ -81,20 +73,15 @@ public:
     bool ReadFormations(CStream& in, const char* name);
     bool ReadTactics(CStream& in, const char* name);
     bool ReadAI(CStream& in, const char* name);
-    // difficulty.bin: besides the size, every row must name its variable in order and every value lie
-    // inside that variable's range in the tuning registry; a refused file leaves no rows (HasDifficulty
-    // false), and the device then plays the difficulty table built into it.
-    bool ReadDifficulty(CStream& in, const char* name);
     // Why the last refused file was refused ("NAME refused: ..."), for a tool to tell its user.
     const std::string& Refusal() const { return m_refusal; }
-    // Reads the four files by name through the resource manager; true when all four were accepted.
+    // Reads the three files by name through the resource manager; true when all three were accepted.
     bool LoadAll();
 
     // The writers of the content tool: each file's bytes from the tables.
     std::vector<uint8_t> WriteFormations() const;
     std::vector<uint8_t> WriteTactics() const;
     std::vector<uint8_t> WriteAI() const;
-    std::vector<uint8_t> WriteDifficulty() const;
 
     // --- form.bin ---
     int GetRowGridLine(int i) const { return i >= 0 && i < AIData::kGridLines ? m_rowLines[i] : 0; }
@@ -120,12 +107,6 @@ public:
     int Value(int offset) const { return offset >= 0 && offset < AIData::kAISize ? m_ai[offset] : 0; }
     // Stores v at a value's offset (truncated to its width when written); ignored elsewhere.
     void SetValue(int offset, int v);
-    // --- difficulty.bin ---
-    bool HasDifficulty() const { return m_bDifficulty; }
-    // The value of variable var (372-446) at level (0-5); 0 outside those or without the file.
-    int DifficultyValue(int var, int level) const;
-    // The content tool's setter; marks the rows as present. Ignored outside 372-446 and 0-5.
-    void SetDifficultyValue(int var, int level, int v);
 
     // The special support positions (area 0-8, entry 0-7): x and z; all the empty pair.
     int SupportX(int area, int entry) const;
@@ -143,7 +124,5 @@ private:
     int8_t m_tactic[AIData::kFormations][AIData::kTacticBytes] = {};
     int32_t m_ai[AIData::kAISize] = {};
     int32_t m_support[kSupportAreas][kSupportEntries][2] = {};
-    int32_t m_difficulty[AIData::kDifficultyRows][AIData::kDifficultyLevels] = {};
-    bool m_bDifficulty = false;
     std::string m_refusal;
 };

@@ -88,8 +88,7 @@ public:
     // outside the table is ignored (logged).
     void setDifficultySetting(int var, int level);
     void setAllDifficultySetting(int level);
-    // The table's value of var (372-446) at level (0-5); 0 outside. The rows come from the AI data's
-    // difficulty.bin when it was accepted, else from the table built in.
+    // The table's value of var (372-446) at level (0-5), as stored; 0 outside.
     int DifficultyTableValue(int var, int level) const;
     // The pitch-area parameters the teams take from ai.bin (offsets 0-5 and 239-241).
     static STeamAreaParams AreaParamsOf(const CAIData& data);

@@ -12,11 +12,11 @@
 
 namespace {
 
-// Tuning variable 372-446 by row: its number, then its value at levels 0 to 5. The table is content
-// (content/ai/ai.txt, built into difficulty.bin); the rows here are what a match plays when that file
-// is missing or refused, and a test keeps them equal to the content's.
+// Tuning variable 372-446 by row: its number, then its value at levels 0 to 5. A constant of the game:
+// no content file changes what a match plays at a level; the AI data tunes the computer's decisions
+// around it.
 constexpr int kDifficultySetting[75][7] = {
-    {372, 7, 7, 7, 7, 7, 7},
+    {372, 3, 3, 3, 3, 3, 3},
     {373, 40, 35, 20, 10, 0, 0},
     {374, 50, 45, 30, 15, 3, 3},
     {375, 60, 55, 40, 20, 5, 5},
@@ -43,8 +43,8 @@ constexpr int kDifficultySetting[75][7] = {
     {396, 6, 6, 6, 6, 6, 5},
     {397, 20, 20, 20, 8, 4, 4},
     {398, 1000, 1000, 1000, 1000, 1000, 1000},
-    {399, 6500, 6500, 6500, 6500, 6500, 6500},
-    {400, 8, 6, 6, 6, 6, 6},
+    {399, 4770, 4770, 4770, 4770, 4770, 4770},
+    {400, 6, 6, 6, 6, 6, 6},
     {401, 100, 100, 100, 100, 100, 100},
     {402, 100, 100, 100, 100, 100, 100},
     {403, 100, 100, 100, 100, 100, 100},
@@ -57,11 +57,11 @@ constexpr int kDifficultySetting[75][7] = {
     {410, 80, 60, 55, 75, 90, 100},
     {411, 80, 60, 40, 40, 40, 40},
     {412, 0, 30, 50, 55, 60, 60},
-    {413, 18, 10, 5, 0, 0, 0},
-    {414, 66, 60, 70, 95, 100, 100},
+    {413, 0, 0, 0, 0, 0, 0},
+    {414, 30, 60, 70, 95, 100, 100},
     {415, 30, 10, 5, 2, 0, 3},
     {416, 20, 0, 0, 0, 0, 0},
-    {417, 600, 750, 750, 750, 750, 750},
+    {417, 750, 750, 750, 750, 750, 750},
     {418, -8, -6, -5, -5, -4, -4},
     {419, 30, 40, 65, 65, 55, 60},
     {420, 20, 10, 5, 3, 0, 0},
@@ -83,7 +83,7 @@ constexpr int kDifficultySetting[75][7] = {
     {436, 375, 375, 375, 375, 375, 375},
     {437, 0, 0, 0, 0, 0, 0},
     {438, 0, 0, 0, 0, 0, 0},
-    {439, 10, 60, 70, 85, 90, 90},
+    {439, 40, 60, 70, 85, 90, 90},
     {440, 950, 950, 950, 950, 950, 950},
     {441, 0, 0, 0, 0, 0, 0},
     {442, 0, 0, 0, 0, 0, 0},
@@ -204,8 +204,6 @@ void CDevice::InitTactic() {
 int CDevice::DifficultyTableValue(int var, int level) const {
     if (var < kFirstDifficultyVar || var > kLastDifficultyVar || level < 0 || level >= kDifficultyLevels)
         return 0;
-    if (m_pAIData->HasDifficulty() && var >= AIData::kFirstDifficultyVar && var <= AIData::kLastDifficultyVar)
-        return m_pAIData->DifficultyValue(var, level);
     return kDifficultySetting[var - kFirstDifficultyVar][1 + level];
 }
 

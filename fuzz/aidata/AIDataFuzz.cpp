@@ -1,4 +1,4 @@
-// Fuzz target: arbitrary bytes read as each of the four AI data files. Nothing may crash or read
+// Fuzz target: arbitrary bytes read as each of the three AI data files. Nothing may crash or read
 // outside the input; a file of the wrong size is refused, a file of the right size is refused when a
 // value is out of its range, either with its tables left zero; an accepted file writes back to the same
 // bytes (form.bin's two unread header bytes aside).
@@ -55,16 +55,6 @@ extern "C" int AIDATA_FUZZ_ENTRY(const uint8_t* data, size_t size) {
             for (int at = 0; at < AIData::kAISize; ++at)
                 if (tables->Value(at) != 0)
                     __builtin_trap();
-    }
-    {
-        CMemoryStream in(copy.data(), length);
-        const bool ok = tables->ReadDifficulty(in, "fuzz difficulty.bin");
-        if (ok != tables->HasDifficulty() || (ok && size != static_cast<size_t>(AIData::kDifficultySize)))
-            __builtin_trap();
-        if (ok && std::memcmp(tables->WriteDifficulty().data(), data, size) != 0)
-            __builtin_trap();
-        if (!ok && tables->DifficultyValue(AIData::kFirstDifficultyVar, 0) != 0)
-            __builtin_trap();
     }
     return 0;
 }

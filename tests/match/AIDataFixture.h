@@ -26,19 +26,17 @@ inline std::vector<uint8_t> Bytes(const char* name) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Reads the four built files into data; false when any is refused.
+// Reads the three built files into data; false when any is refused.
 inline bool Read(CAIData& data) {
     std::vector<uint8_t> form = Bytes(AIData::kFormName), tactic = Bytes(AIData::kTacticName),
-                         ai = Bytes(AIData::kAIName), difficulty = Bytes(AIData::kDifficultyName);
+                         ai = Bytes(AIData::kAIName);
     CMemoryStream a(form.data(), static_cast<int>(form.size()));
     CMemoryStream b(tactic.data(), static_cast<int>(tactic.size()));
     CMemoryStream c(ai.data(), static_cast<int>(ai.size()));
-    CMemoryStream d(difficulty.data(), static_cast<int>(difficulty.size()));
     const bool okA = data.ReadFormations(a, AIData::kFormName);
     const bool okB = data.ReadTactics(b, AIData::kTacticName);
     const bool okC = data.ReadAI(c, AIData::kAIName);
-    const bool okD = data.ReadDifficulty(d, AIData::kDifficultyName);
-    return okA && okB && okC && okD;
+    return okA && okB && okC;
 }
 
 } // namespace AIDataFiles

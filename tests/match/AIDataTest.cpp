@@ -157,58 +157,6 @@ TEST(AIDataFiles, AFileWithOneValueOutOfRangeIsRefusedWhole) {
         }
 }
 
-// difficulty.bin: every row names its variable in order and every value lies in that variable's range
-// in the tuning registry; anything else refuses the whole file, which then holds no rows.
-TEST(AIDataFiles, DifficultyRowsAreCheckedByNumberAndRange) {
-    constexpr int kRow = (1 + AIData::kDifficultyLevels) * 4;
-    auto At = [](int var, int level) { return (var - AIData::kFirstDifficultyVar) * kRow + 4 * (1 + level); };
-    struct Case {
-        const char* what;
-        int offset; // -1: the file as built
-        int value;
-        bool accepted;
-    } cases[] = {
-        {"the built file", -1, 0, true},
-        {"the second row naming 375", kRow, 375, false},
-        {"the last row naming 447", (AIData::kDifficultyRows - 1) * kRow, 447, false},
-        {"GK Force catchType 4", At(428, 0), 4, false},
-        {"ReflectRate at min 101 at level 5", At(435, 5), 101, false},
-        {"LatSpeedCoef 0 (least 1)", At(439, 2), 0, false},
-        {"CPU Speed 1 % (least 2)", At(379, 0), 1, false},
-        {"TackleMaxDirDiff 17 at level 5", At(400, 5), 17, false},
-        {"a negative press delay", At(373, 2), -1, false},
-        {"TackleMuch 101", At(403, 3), 101, false},
-        {"Tackle Range at its greatest, 10000", At(372, 0), 10000, true},
-        {"CPU Speed at its least, 2", At(379, 4), 2, true},
-    };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = AIDataFiles::Bytes(AIData::kDifficultyName);
-        ASSERT_EQ(bytes.size(), static_cast<size_t>(AIData::kDifficultySize));
-        if (c.offset >= 0)
-            ByteOrder::PutIntBE(&bytes[c.offset], c.value);
-        auto data = std::make_unique<CAIData>();
-        CMemoryStream in(bytes.data(), static_cast<int>(bytes.size()));
-        EXPECT_EQ(data->ReadDifficulty(in, AIData::kDifficultyName), c.accepted) << c.what;
-        EXPECT_EQ(data->HasDifficulty(), c.accepted) << c.what;
-        EXPECT_EQ(data->DifficultyValue(384, 0) != 0, c.accepted) << c.what;
-        if (c.accepted) {
-            EXPECT_EQ(data->WriteDifficulty(), bytes) << c.what;
-            if (c.offset >= 0) {
-                const int var = AIData::kFirstDifficultyVar + c.offset / kRow;
-                EXPECT_EQ(data->DifficultyValue(var, (c.offset % kRow) / 4 - 1), c.value) << c.what;
-            }
-        }
-    }
-    for (int size : {0, AIData::kDifficultySize - 1, AIData::kDifficultySize + 4}) {
-        std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
-        CMemoryStream in(bytes.data(), size);
-        auto data = std::make_unique<CAIData>();
-        EXPECT_FALSE(data->ReadDifficulty(in, AIData::kDifficultyName)) << size;
-        EXPECT_FALSE(data->HasDifficulty());
-        EXPECT_EQ(data->DifficultyValue(372, 0), 0);
-    }
-}
-
 TEST(AIDataFiles, WrongSizesAreRefusedAndLeaveEmptyTables) {
     auto data = std::make_unique<CAIData>();
     ASSERT_TRUE(AIDataFiles::Read(*data));
@@ -278,7 +226,6 @@ TEST(AIDataTool, DumpPrintsEveryRecordThroughTheReaders) {
         {"form.bin", 1 + 24 * (10 + 500), "grid rows=4,-208,-64,64,208 columns=4,-320,-112,112,320"},
         {"formationtactic.bin", 24, "tactic 0 "},
         {"ai.bin", 0, "value 0 8"},
-        {"difficulty.bin", 75, "difficulty 372 "},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -313,15 +260,13 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
     }
     // The real source builds; with one value set out of the range the game accepts, it does not.
     EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, std::string("build ") + ELEVEN_AI_SOURCE + " " + dir.string(), out), 0);
-    // The same for the difficulty rows: a row out of its variable's range, a row given twice, a row of
-    // the wrong length or outside 372-446.
+    // The difficulty table is the game's own: a source that still gives one of its rows is refused, not
+    // built with the row left out.
     const struct {
         const char* extra;
         const char* told; // the reason, told without --verbose
     } extras[] = {{"value 38 101\n", "refused: "},
-                  {"difficulty 379 1 98 100 100 100 100\n", "row 379 given twice"},
-                  {"difficulty 372 3 3 3 3 3 3\n", "row 372 given twice"},
-                  {"difficulty 447 1 1 1 1 1 1\n", "difficulty VAR(372-446)"}};
+                  {"difficulty 439 10 60 70 85 90 90\n", "unknown line 'difficulty'"}};
     for (const auto& [extra, told] : extras) {
         std::ifstream real(ELEVEN_AI_SOURCE);
         std::stringstream text;
@@ -335,20 +280,6 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
             << extra;
         EXPECT_NE(err.find(told), std::string::npos) << err;
         EXPECT_FALSE(std::filesystem::exists(outDir / AIData::kAIName)) << "nothing is written: " << extra;
-        EXPECT_FALSE(std::filesystem::exists(outDir / AIData::kDifficultyName)) << extra;
-    }
-    {
-        // A source without a row is refused.
-        std::ifstream real(ELEVEN_AI_SOURCE);
-        std::stringstream text, kept;
-        text << real.rdbuf();
-        std::string line;
-        while (std::getline(text, line))
-            if (line.rfind("difficulty 390 ", 0) != 0)
-                kept << line << "\n";
-        const std::filesystem::path src = dir / "ai-missing-row.txt";
-        std::ofstream(src) << kept.str();
-        EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "build " + src.string() + " " + (dir / "refused").string(), out), 1);
     }
     // A file the match refuses is dumped as one line naming why, and nothing else.
     std::vector<uint8_t> form = ReadFileBytes(dir / AIData::kFormName);
@@ -356,13 +287,11 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
     form[20] = 127; // a formation name's digit
     WriteFileBytes(dir / AIData::kFormName, form);
     std::filesystem::resize_file(dir / "ai.bin", 600);
-    std::ofstream(dir / "difficulty.bin", std::ios::trunc).close();
     const struct {
         const char* file;
         const char* told;
     } refused[] = {{"ai.bin", "ai.bin refused: 600 bytes where 634 were expected\n"},
-                   {"form.bin", "is 127, outside 48..57"},
-                   {"difficulty.bin", "0 bytes where 2100 were expected"}};
+                   {"form.bin", "is 127, outside 48..57"}};
     for (const auto& r : refused) {
         std::string err;
         EXPECT_EQ(RunToolSplit(ELEVEN_AIDATA_TOOL, "dump " + (dir / r.file).string(), out, err), 1) << r.file;

@@ -39,60 +39,30 @@ TEST_F(DifficultyTest, LevelOfANewMatch) {
     }
 }
 
-// The whole table is content: the match plays what difficulty.bin says (a defending row, a keeper row),
-// and the table built into the game when that file was refused.
-TEST_F(DifficultyTest, TheTableComesFromTheAIData) {
-    constexpr int kRow = (1 + AIData::kDifficultyLevels) * 4;
-    auto At0 = [](int var) { return (var - AIData::kFirstDifficultyVar) * kRow + 4; };
-    struct Case {
-        const char* what;
-        int offset, value;
-        int expected372, expected379, expected435;
-    } cases[] = {
-        {"an edited Tackle Range is played", At0(372), 8, 8, 90, 45},
-        {"an edited keeper's parry rate is played", At0(435), 30, 7, 90, 30},
-        {"a refused file plays the built-in rows", At0(379), 1, 7, 90, 45},
-        {"the built file", -1, 0, 7, 90, 45},
-    };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = AIDataFiles::Bytes(AIData::kDifficultyName);
-        if (c.offset >= 0)
-            ByteOrder::PutIntBE(&bytes[c.offset], c.value);
-        CMemoryStream in(bytes.data(), static_cast<int>(bytes.size()));
-        device->AIData().ReadDifficulty(in, AIData::kDifficultyName);
-        device->setAllDifficultySetting(0);
-        EXPECT_EQ(Current(372), c.expected372) << c.what;
-        EXPECT_EQ(device->DifficultyTableValue(372, 0), c.expected372) << c.what;
-        EXPECT_EQ(Current(379), c.expected379) << c.what;
-        EXPECT_EQ(Current(435), c.expected435) << c.what;
-        EXPECT_EQ(Current(415), 30) << c.what;
-    }
-}
-
-// The table built into the game, played when difficulty.bin is missing or refused, is the content's:
-// a value tuned in one place only shows here.
-TEST_F(DifficultyTest, TheBuiltInTableIsTheContents) {
-    std::vector<uint8_t> bytes = AIDataFiles::Bytes(AIData::kDifficultyName);
-    CMemoryStream in(bytes.data(), static_cast<int>(bytes.size()));
-    ASSERT_TRUE(device->AIData().ReadDifficulty(in, AIData::kDifficultyName));
-    std::vector<int> content;
-    for (int var = AIData::kFirstDifficultyVar; var <= AIData::kLastDifficultyVar; ++var)
-        for (int level = 0; level < AIData::kDifficultyLevels; ++level)
-            content.push_back(device->DifficultyTableValue(var, level));
-    std::vector<uint8_t> refused(bytes.size(), 0);
-    CMemoryStream none(refused.data(), static_cast<int>(refused.size()));
-    ASSERT_FALSE(device->AIData().ReadDifficulty(none, AIData::kDifficultyName));
-    size_t i = 0;
-    for (int var = AIData::kFirstDifficultyVar; var <= AIData::kLastDifficultyVar; ++var)
-        for (int level = 0; level < AIData::kDifficultyLevels; ++level)
-            EXPECT_EQ(device->DifficultyTableValue(var, level), content[i++]) << "variable " << var << " level " << level;
-    // The keeper's rows by level.
+// The table is the game's own, whatever the AI data holds: rows of the computer's tackling, shooting,
+// passing and keeping at each level, the levels a match copies into the variables.
+TEST_F(DifficultyTest, EachLevelPlaysTheGamesOwnTable) {
     const struct {
-        int var, level0, level5;
-    } keeper[] = {{421, 15, 0}, {425, 800, 800}, {426, 1500, 1500}, {435, 45, 25}, {439, 10, 90}};
-    for (const auto& k : keeper) {
-        EXPECT_EQ(content[static_cast<size_t>((k.var - AIData::kFirstDifficultyVar) * 6)], k.level0) << k.var;
-        EXPECT_EQ(content[static_cast<size_t>((k.var - AIData::kFirstDifficultyVar) * 6 + 5)], k.level5) << k.var;
+        int var;
+        int levels[CDevice::kDifficultyLevels];
+    } rows[] = {
+        {372, {3, 3, 3, 3, 3, 3}},             // Tackle Range
+        {379, {90, 98, 100, 100, 100, 100}},   // CPU Speed(%)
+        {399, {4770, 4770, 4770, 4770, 4770, 4770}}, // TackleMaxDist
+        {400, {6, 6, 6, 6, 6, 6}},             // TackleMaxDirDiff
+        {413, {0, 0, 0, 0, 0, 0}},             // Long shoot Rate(%)
+        {414, {30, 60, 70, 95, 100, 100}},     // Shoot Accuracy(ontarget %)
+        {417, {750, 750, 750, 750, 750, 750}}, // Pass Delay (ms)
+        {418, {-8, -6, -5, -5, -4, -4}},       // PassSafeScoreAdd
+        {435, {45, 45, 45, 45, 45, 25}},       // ReflectRate at min
+        {439, {40, 60, 70, 85, 90, 90}},       // LatSpeedCoef
+    };
+    for (int level = 0; level < CDevice::kDifficultyLevels; ++level) {
+        device->setAllDifficultySetting(level);
+        for (const auto& r : rows) {
+            EXPECT_EQ(device->DifficultyTableValue(r.var, level), r.levels[level]) << r.var << " level " << level;
+            EXPECT_EQ(Current(r.var), r.levels[level]) << r.var << " level " << level;
+        }
     }
 }
 
@@ -137,7 +107,7 @@ TEST_F(DifficultyTest, TeamViewOfAVariable) {
     struct Case {
         int var, human, computer;
     } cases[] = {
-        {426, 1600, 1500}, {425, 800, 800}, {379, 100, 98}, {372, 7, 7},
+        {426, 1600, 1500}, {425, 800, 800}, {379, 100, 98}, {372, 3, 3},
         {383, 22, 22},     {373, 0, 35},    {415, 0, 10},   {427, 0, 3},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,5 @@
-// The aidata command: builds the match's AI data files ("form.bin", "formationtactic.bin", "ai.bin",
-// "difficulty.bin") from the readable source content/ai/ai.txt, and dumps a built file through the
-// device's own readers. A content tool: results on standard output, the log on standard error.
+// The aidata command: builds the match's AI data files ("form.bin", "formationtactic.bin", "ai.bin") from
+// the readable source content/ai/ai.txt, and dumps a built file through the device's own readers. A content tool: results on standard output, the log on standard error.
 #include "match/AIData.h"
 
 #include "core/MemoryStream.h"
@@ -21,19 +20,18 @@ static const char kUsage[] =
     "       aidata dump FILE\n"
     "       aidata --help | --version\n"
     "  build: reads SOURCE (lines 'grid', 'shift', 'across', 'limits', 'formation', 'slot', 'tactic',\n"
-    "  'value', 'difficulty'; see content/ai/ai.txt; text of at most 4 MiB) and writes form.bin, formationtactic.bin, ai.bin and\n"
-    "  difficulty.bin into OUTDIR. Every difficulty row 372-446 must be given once, with six levels.\n"
+    "  'value'; see content/ai/ai.txt; text of at most 4 MiB) and writes form.bin, formationtactic.bin\n"
+    "  and ai.bin into OUTDIR.\n"
     "  The situation blocks of each formation are laid out from its ten base records by the shift,\n"
     "  across and limits lines. Every formation 0-23 must be given with its ten slots and its tactic row;\n"
     "  a name must be six digits whose first two count the defenders and midfielders.\n"
-    "  dump: prints FILE (named form.bin, formationtactic.bin, ai.bin or difficulty.bin) as the match\n"
+    "  dump: prints FILE (named form.bin, formationtactic.bin or ai.bin) as the match\n"
     "  reads it, one record a line:\n"
     "    grid rows=N,L0,L1,L2,L3 columns=N,L0,L1,L2,L3\n"
     "    formation F name=DIGITS base S gx= gz= back= forward= left= right=\n"
     "    formation F block B S gx= gz= back= forward= left= right=\n"
     "    tactic F B0 B1 B2 B3 B4 B5 B6\n"
     "    value OFFSET V\n"
-    "    difficulty VAR V0 V1 V2 V3 V4 V5\n"
     "  Exit status 0 done, 1 refused or unreadable data, 2 bad arguments.\n";
 
 namespace {
@@ -48,7 +46,6 @@ struct Source {
     bool formationSeen[AIData::kFormations] = {};
     int slotsSeen[AIData::kFormations] = {};
     bool tacticSeen[AIData::kFormations] = {};
-    bool difficultySeen[AIData::kDifficultyRows] = {};
     _TeamFormation heads[AIData::kFormations] = {};
 };
 
@@ -182,23 +179,10 @@ bool Parse(const std::string& path, Source& src) {
                 src.data.SetValue(at, v[k]);
                 at += w;
             }
-        } else if (key == "difficulty") {
-            if (v.size() != 1 + AIData::kDifficultyLevels || v[0] < AIData::kFirstDifficultyVar ||
-                v[0] > AIData::kLastDifficultyVar)
-                return Fail(path, lineNo, "difficulty VAR(372-446) and its value at levels 0-5");
-            bool& seen = src.difficultySeen[v[0] - AIData::kFirstDifficultyVar];
-            if (seen)
-                return Fail(path, lineNo, "difficulty row " + std::to_string(v[0]) + " given twice");
-            seen = true;
-            for (int l = 0; l < AIData::kDifficultyLevels; ++l)
-                src.data.SetDifficultyValue(v[0], l, v[1 + l]);
         } else {
             return Fail(path, lineNo, "unknown line '" + key + "'");
         }
     }
-    for (int r = 0; r < AIData::kDifficultyRows; ++r)
-        if (!src.difficultySeen[r])
-            return Fail(path, lineNo, "difficulty row " + std::to_string(AIData::kFirstDifficultyVar + r) + " is missing");
     for (int f = 0; f < AIData::kFormations; ++f) {
         if (!src.formationSeen[f] || src.slotsSeen[f] != 10 || !src.tacticSeen[f])
             return Fail(path, lineNo, "formation " + std::to_string(f) + " needs its ten slots and its tactic row");
@@ -248,23 +232,21 @@ int Build(const std::string& source, const std::string& outDir) {
         return 1;
     LayOut(*src);
     // What is written must be what the game accepts: each file goes through the game's reader first.
-    std::vector<uint8_t> form = src->data.WriteFormations(), tactic = src->data.WriteTactics(), ai = src->data.WriteAI(),
-                         difficulty = src->data.WriteDifficulty();
+    std::vector<uint8_t> form = src->data.WriteFormations(), tactic = src->data.WriteTactics(), ai = src->data.WriteAI();
     {
         auto check = std::make_unique<CAIData>();
         CMemoryStream a(form.data(), static_cast<int>(form.size()));
         CMemoryStream b(tactic.data(), static_cast<int>(tactic.size()));
         CMemoryStream c(ai.data(), static_cast<int>(ai.size()));
-        CMemoryStream d(difficulty.data(), static_cast<int>(difficulty.size()));
         if (!check->ReadFormations(a, AIData::kFormName) || !check->ReadTactics(b, AIData::kTacticName) ||
-            !check->ReadAI(c, AIData::kAIName) || !check->ReadDifficulty(d, AIData::kDifficultyName)) {
+            !check->ReadAI(c, AIData::kAIName)) {
             fprintf(stderr, "aidata: %s holds a value outside its range: %s\n", source.c_str(), check->Refusal().c_str());
             return 1;
         }
     }
     const std::filesystem::path dir(outDir);
     if (!WriteFile(dir / AIData::kFormName, form) || !WriteFile(dir / AIData::kTacticName, tactic) ||
-        !WriteFile(dir / AIData::kAIName, ai) || !WriteFile(dir / AIData::kDifficultyName, difficulty)) {
+        !WriteFile(dir / AIData::kAIName, ai)) {
         fprintf(stderr, "aidata: cannot write into %s\n", outDir.c_str());
         return 1;
     }
@@ -284,10 +266,9 @@ int Refused(const CAIData& data) {
 int Dump(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
     // Each file has one size; the largest of them bounds a file of another name.
-    const size_t largest = name == AIData::kTacticName       ? AIData::kTacticSize
-                           : name == AIData::kAIName         ? AIData::kAISize
-                           : name == AIData::kDifficultyName ? AIData::kDifficultySize
-                                                             : AIData::kFormSize;
+    const size_t largest = name == AIData::kTacticName ? AIData::kTacticSize
+                           : name == AIData::kAIName   ? AIData::kAISize
+                                                       : AIData::kFormSize;
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ToolInput::ReadBounded(path, largest, bytes, error)) {
@@ -340,19 +321,7 @@ int Dump(const std::string& path) {
                 printf("value %d %d\n", at, data->Value(at));
         return 0;
     }
-    if (name == AIData::kDifficultyName) {
-        if (!data->ReadDifficulty(in, path.c_str()))
-            return Refused(*data);
-        for (int var = AIData::kFirstDifficultyVar; var <= AIData::kLastDifficultyVar; ++var) {
-            printf("difficulty %d", var);
-            for (int l = 0; l < AIData::kDifficultyLevels; ++l)
-                printf(" %d", data->DifficultyValue(var, l));
-            printf("\n");
-        }
-        return 0;
-    }
-    fprintf(stderr, "aidata: %s is none of form.bin, formationtactic.bin, ai.bin and difficulty.bin\n",
-            path.c_str());
+    fprintf(stderr, "aidata: %s is none of form.bin, formationtactic.bin and ai.bin\n", path.c_str());
     return 1;
 }
 

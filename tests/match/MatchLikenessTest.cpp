@@ -1,5 +1,6 @@
 // Whole matches between two computer sides of equal strength, from open play or from the walk-out, with
-// every real restart and official: twenty seeds' lines against the bars of a football-like match.
+// every real restart and official: twenty seeds' lines at the middle difficulty against the bars of a
+// football-like match, and whole matches at the easiest difficulty running to their end.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ToolRun.h"
 
@@ -112,10 +113,15 @@ void CheckBands(const std::vector<MatchStats>& matches, const Band* bands, size_
     }
 }
 
-// Twenty seeds from first of a whole `matchsim` match (difficulty 0, the game's default length) with the
-// given arguments, four matches at a time: a whole match costs about 3 s of CPU in the sanitizer build.
+// Twenty seeds from first of a whole `matchsim` match (the game's default length) with the given
+// arguments, four matches at a time: a whole match costs about 3 s of CPU in the sanitizer build.
 constexpr int kSeeds = 20;
 constexpr int kAtOnce = 4;
+// The likeness is measured between two computer sides of middle skill (level 2 of 0-5). The easiest
+// computer is weak by design, a side for a beginner to beat: two of them together are no measure of
+// football, only of a match that runs.
+const std::string kMiddle = " --difficulty 2";
+const std::string kEasiest = " --difficulty 0";
 
 std::vector<MatchStats> PlaySeeds(const std::string& args, int first = 1) {
     std::vector<MatchStats> matches(kSeeds);
@@ -234,7 +240,7 @@ constexpr Band kOpenPlayBands[] = {
 // The bars of a football match over twenty seeds. Every miss names its bar, the seed and the match's line;
 // then each figure's mean a match and a minute of open play inside its bands.
 TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
-    const std::vector<MatchStats> parsed = PlaySeeds("--kind 0 --in-play --full");
+    const std::vector<MatchStats> parsed = PlaySeeds("--kind 0 --in-play --full" + kMiddle);
     std::vector<MatchStats> matches;
     for (MatchStats m : parsed) {
         ASSERT_EQ(m.status, 0) << "seed " << m.seed;
@@ -397,7 +403,7 @@ TEST(MatchLikeness, TheSameSquadOnBothSidesPlaysWholeMatchesInsideTheBars) {
     // within the bands), and seed 31 is the one match of the 160 in which a side had no shot. The other
     // twenties keep those figures inside their bands.
     const std::vector<MatchStats> parsed =
-        PlaySeeds("--kind 0 --full --home 0 --away 0 --players --every 60", 41);
+        PlaySeeds("--kind 0 --full --home 0 --away 0 --players --every 60" + kMiddle, 41);
     std::vector<MatchStats> matches;
     std::vector<MatchCourse> courses;
     for (MatchStats m : parsed) {
@@ -480,6 +486,21 @@ TEST(MatchLikeness, TheSameSquadOnBothSidesPlaysWholeMatchesInsideTheBars) {
     for (const Bar& b : bars)
         EXPECT_TRUE(b.met) << "bar " << b.name << " missed over " << n << " matches:" << figures;
     CheckBands(matches, kWalkOutBands, sizeof kWalkOutBands / sizeof kWalkOutBands[0]);
+}
+
+// At the easiest level only what holds by design: each whole match from its walk-out reaches full time
+// without the watchdog, and hands over whole records (every goal's scorer a footballer who took part,
+// every rating, the bookings within bounds). How much football it plays is the middle level's to show.
+TEST(MatchLikeness, TheEasiestSidesPlayWholeMatchesToTheirEnd) {
+    const std::vector<MatchStats> parsed = PlaySeeds("--kind 0 --full --every 1000" + kEasiest);
+    for (MatchStats m : parsed) {
+        const std::string where = "seed " + std::to_string(m.seed);
+        ASSERT_EQ(m.status, 0) << where;
+        ASSERT_TRUE(ParseStats(m.line, m)) << where << ": " << m.line;
+        EXPECT_NE(m.line.find(" watchdog=0"), std::string::npos) << where << ": " << m.line;
+        EXPECT_TRUE(ReadCourse(m.lines).fullTime) << where << " ended before full time";
+        CheckRecords(m.seed, m.lines, m);
+    }
 }
 
 // In open play a keeper stands inside his own penalty area unless he is rushing out (command 4): seed 1's

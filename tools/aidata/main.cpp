@@ -1,5 +1,6 @@
 // The aidata command: builds the match's AI data files ("form.bin", "formationtactic.bin", "ai.bin") from
-// the readable source content/ai/ai.txt, and dumps a built file through the device's own readers. A content tool: results on standard output, the log on standard error.
+// the readable source content/ai/ai.txt, and dumps a built file through the device's own readers. A
+// content tool: results on standard output, the log on standard error.
 #include "match/AIData.h"
 
 #include "core/MemoryStream.h"

@@ -265,8 +265,7 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
     const struct {
         const char* extra;
         const char* told; // the reason, told without --verbose
-    } extras[] = {{"value 38 101\n", "refused: "},
-                  {"difficulty 439 10 60 70 85 90 90\n", "unknown line 'difficulty'"}};
+    } extras[] = {{"value 38 101\n", "refused: "}, {"difficulty 439 10 60 70 85 90 90\n", "unknown line 'difficulty'"}};
     for (const auto& [extra, told] : extras) {
         std::ifstream real(ELEVEN_AI_SOURCE);
         std::stringstream text;

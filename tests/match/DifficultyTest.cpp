@@ -46,16 +46,16 @@ TEST_F(DifficultyTest, EachLevelPlaysTheGamesOwnTable) {
         int var;
         int levels[CDevice::kDifficultyLevels];
     } rows[] = {
-        {372, {3, 3, 3, 3, 3, 3}},             // Tackle Range
-        {379, {90, 98, 100, 100, 100, 100}},   // CPU Speed(%)
+        {372, {3, 3, 3, 3, 3, 3}},                   // Tackle Range
+        {379, {90, 98, 100, 100, 100, 100}},         // CPU Speed(%)
         {399, {4770, 4770, 4770, 4770, 4770, 4770}}, // TackleMaxDist
-        {400, {6, 6, 6, 6, 6, 6}},             // TackleMaxDirDiff
-        {413, {0, 0, 0, 0, 0, 0}},             // Long shoot Rate(%)
-        {414, {30, 60, 70, 95, 100, 100}},     // Shoot Accuracy(ontarget %)
-        {417, {750, 750, 750, 750, 750, 750}}, // Pass Delay (ms)
-        {418, {-8, -6, -5, -5, -4, -4}},       // PassSafeScoreAdd
-        {435, {45, 45, 45, 45, 45, 25}},       // ReflectRate at min
-        {439, {40, 60, 70, 85, 90, 90}},       // LatSpeedCoef
+        {400, {6, 6, 6, 6, 6, 6}},                   // TackleMaxDirDiff
+        {413, {0, 0, 0, 0, 0, 0}},                   // Long shoot Rate(%)
+        {414, {30, 60, 70, 95, 100, 100}},           // Shoot Accuracy(ontarget %)
+        {417, {750, 750, 750, 750, 750, 750}},       // Pass Delay (ms)
+        {418, {-8, -6, -5, -5, -4, -4}},             // PassSafeScoreAdd
+        {435, {45, 45, 45, 45, 45, 25}},             // ReflectRate at min
+        {439, {40, 60, 70, 85, 90, 90}},             // LatSpeedCoef
     };
     for (int level = 0; level < CDevice::kDifficultyLevels; ++level) {
         device->setAllDifficultySetting(level);

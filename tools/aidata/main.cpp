@@ -233,7 +233,8 @@ int Build(const std::string& source, const std::string& outDir) {
         return 1;
     LayOut(*src);
     // What is written must be what the game accepts: each file goes through the game's reader first.
-    std::vector<uint8_t> form = src->data.WriteFormations(), tactic = src->data.WriteTactics(), ai = src->data.WriteAI();
+    std::vector<uint8_t> form = src->data.WriteFormations(), tactic = src->data.WriteTactics(),
+                         ai = src->data.WriteAI();
     {
         auto check = std::make_unique<CAIData>();
         CMemoryStream a(form.data(), static_cast<int>(form.size()));

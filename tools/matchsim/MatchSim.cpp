@@ -632,7 +632,8 @@ std::string CRun::FinalLines() const {
     snprintf(line, sizeof(line),
              "stats ticks=%d clock=%u goals=%d-%d shots=%d-%d on_target=%d-%d passes=%d/%d-%d/%d fouls=%d-%d "
              "yellow=%d-%d red=%d-%d corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=%d-%d penalties=%d-%d "
-             "offsides=%d-%d possession=%d%%-%d%% saves=%d-%d tackles=%d-%d won_back=%d-%d cut_outs=%d-%d shots_in_area=%d-%d keeper_throws=%d-%d "
+             "offsides=%d-%d possession=%d%%-%d%% saves=%d-%d tackles=%d-%d won_back=%d-%d cut_outs=%d-%d "
+             "shots_in_area=%d-%d keeper_throws=%d-%d "
              "kicks_per_1000=%d "
              "open_play_s=%d watchdog=%d\n",
              m_tick, tm->Status().clock, MatchGoals::OfMatch(*tm, 0), MatchGoals::OfMatch(*tm, 1), m_counts.shots[0],
@@ -640,12 +641,12 @@ std::string CRun::FinalLines() const {
              m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1], h.m_foulCount, a.m_foulCount,
              h.GetTeamYellowCount(), a.GetTeamYellowCount(), h.GetTeamRedCount(), a.GetTeamRedCount(),
              h.m_stats[CTeam::kStatCorners], a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0], m_counts.throwIns[1],
-             m_counts.goalKicks[0], m_counts.goalKicks[1], h.m_stats[CTeam::kStatFreeKicks], a.m_stats[CTeam::kStatFreeKicks],
-             h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties], h.m_stats[CTeam::kStatOffsides],
-             a.m_stats[CTeam::kStatOffsides], home, 100 - home, hs, as, m_counts.tackles[0], m_counts.tackles[1],
-             m_counts.wonBack[0], m_counts.wonBack[1], m_counts.cutOuts[0], m_counts.cutOuts[1], m_counts.shotsInArea[0],
-             m_counts.shotsInArea[1], m_counts.keeperThrows[0], m_counts.keeperThrows[1], kicksPer1000, openPlaySeconds,
-             m_counts.watchdog ? 1 : 0);
+             m_counts.goalKicks[0], m_counts.goalKicks[1], h.m_stats[CTeam::kStatFreeKicks],
+             a.m_stats[CTeam::kStatFreeKicks], h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties],
+             h.m_stats[CTeam::kStatOffsides], a.m_stats[CTeam::kStatOffsides], home, 100 - home, hs, as,
+             m_counts.tackles[0], m_counts.tackles[1], m_counts.wonBack[0], m_counts.wonBack[1], m_counts.cutOuts[0],
+             m_counts.cutOuts[1], m_counts.shotsInArea[0], m_counts.shotsInArea[1], m_counts.keeperThrows[0],
+             m_counts.keeperThrows[1], kicksPer1000, openPlaySeconds, m_counts.watchdog ? 1 : 0);
     return line + RecordLines(*tm);
 }
 

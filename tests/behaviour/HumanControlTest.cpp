@@ -774,8 +774,9 @@ TEST_F(HumanControlTest, TheCareerHerosPressEndsWhenHeLetsGoOfEveryKey) {
     keys.Clear();
 }
 
-// The career hero's B does not send him after a ball he has just passed himself or deflected last, nor
-// after one his side's chaser is nearer to; in an ordinary match B sends him after it.
+// The career hero's B does not send him after a ball he has just passed himself, nor after one his
+// side's chaser is nearer to; a ball he only deflected last is his to chase; in an ordinary match B sends
+// him after it.
 TEST_F(HumanControlTest, TheCareerHeroLeavesHisOwnPassAndTheChasersBall) {
     struct Case {
         const char* name;
@@ -784,7 +785,7 @@ TEST_F(HumanControlTest, TheCareerHeroLeavesHisOwnPassAndTheChasersBall) {
         int command;
     } const cases[] = {
         {"his own pass", 1, true, false, false, PC_INPUT_HANDLE},
-        {"his own deflection", 1, false, true, false, PC_INPUT_HANDLE},
+        {"his own deflection", 1, false, true, false, PC_GET_BALL},
         {"the chaser is nearer", 1, false, false, true, PC_INPUT_HANDLE},
         {"the chaser is farther", 1, false, false, false, PC_GET_BALL},
         {"an ordinary match", 0, true, true, true, PC_GET_BALL},

@@ -250,10 +250,14 @@ void CPlayerState_Tackle::Update() {
         if (!p.GetBallOwner())
             p.CheckAndReflectBall(0, -1);
     } else {
-        // The foot that misses the ball from the contact frame on meets the carrier's legs instead.
-        if (m_iElapsed >= 1 && m_iCurFrame <= m_key.endFrame && !m_bBallWon)
-            CheckBall();
-        CheckBody();
+        // The ball is sought from the second tick on; the body only on the first, for a clip whose foot
+        // is already at its contact frame there.
+        if (m_iElapsed >= 1) {
+            if (m_iCurFrame <= m_key.endFrame && !m_bBallWon)
+                CheckBall();
+        } else {
+            CheckBody();
+        }
         if (p.IsCanEnterKeyFrame(m_iElapsed, m_key.keyFrame * 50, p.GetTickTimeOffset(false))) {
             p.ClearPowerGuage();
         } else if (m_iCurFrame > m_key.keyFrame) {

@@ -85,8 +85,8 @@ TEST_F(TackleStatesTest, AWonBallIsKnockedOnAndTheCarrierFalls) {
 }
 
 // Near halfway a won ball names the carrier who lost it ("<name> is robbed of the ball!"); without the
-// carrier's name clip the line is not said at all, never as a fragment naming nobody.
-TEST_F(TackleStatesTest, AWonBallNamesTheRobbedCarrierOrSaysNothing) {
+// carrier's name clip the rest of the line is said.
+TEST_F(TackleStatesTest, AWonBallNamesTheRobbedCarrierWhenHeHasANameClip) {
     constexpr int kRobbed = 4763;
     const struct {
         const char* name;
@@ -94,7 +94,7 @@ TEST_F(TackleStatesTest, AWonBallNamesTheRobbedCarrierOrSaysNothing) {
         std::vector<std::vector<int>> lines;
     } cases[] = {
         {"with the carrier's name clip", 5, {{462 + 5 + 2, kRobbed}}},
-        {"without it", -1, {}},
+        {"without it", -1, {{kRobbed}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

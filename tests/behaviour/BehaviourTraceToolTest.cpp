@@ -623,14 +623,14 @@ TEST(BehaviourTraceTool, TheWalkOutAndAThrowInsCutSceneEndByThemselves) {
     EXPECT_LT(scene, thrown);
 }
 
-// The officials in open play: the referee never enters a penalty area, the assistants keep to their
-// touch lines and their offside lines; each official's behaviour changes are printed.
+// The officials in open play: the referee never runs to a point in a penalty area, the assistants keep to
+// their touch lines and their offside lines; each official's behaviour changes are printed.
 TEST(BehaviourTraceTool, OfficialsFollowPlayOutOfTheAreasAndAlongTheirLines) {
     std::string out;
     ASSERT_EQ(Trace("officials --ticks 900", out), 0) << out;
     const std::vector<std::string> lines = Lines(out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find("end t=900 result=ok area_entries=0 off_line=0 off_touchline=0"), std::string::npos)
+    EXPECT_NE(lines.back().find("end t=900 result=ok area_points=0 off_line=0 off_touchline=0"), std::string::npos)
         << lines.back();
     int changes[4] = {};
     for (const std::string& line : lines) {

@@ -1,5 +1,5 @@
 // behaviour-trace's officials scenes: open play with the ball on a fixed round of the pitch, watched
-// for the chief entering a penalty area and the assistants leaving their offside lines; and the
+// for the chief running to a point in a penalty area and the assistants leaving their offside lines; and the
 // decision pool's time for each kind of stoppage.
 #include "tools/behaviourtrace/OfficialScenes.h"
 
@@ -41,7 +41,8 @@ bool Officials(MatchSim::CRun& run, const std::function<void()>& tick, int limit
     M3DXVector3 at{0, 0, 0};
     int entries = 0, offLine = 0, zMoves = 0, stopped = 0;
     int behind[3] = {0, 0, 0};
-    bool inArea = InArea(tm.GetReferee(REFEREE_MAIN).m_vPos);
+    // The chief's run point: he runs straight to it, across an area's corner when that is his way.
+    bool inArea = InArea(tm.GetReferee(REFEREE_MAIN).m_vDest);
     const int lineZ[3] = {0, tm.GetReferee(REFEREE_ASSISTANT_1).m_vPos.z, tm.GetReferee(REFEREE_ASSISTANT_2).m_vPos.z};
     for (int t = 1; t <= limit; ++t) {
         // The ball moves on toward the next point of its round; the side whose goal it heads for defends.
@@ -73,7 +74,7 @@ bool Officials(MatchSim::CRun& run, const std::function<void()>& tick, int limit
                 out += line;
             }
         }
-        const bool now = InArea(tm.GetReferee(REFEREE_MAIN).m_vPos);
+        const bool now = InArea(tm.GetReferee(REFEREE_MAIN).m_vDest);
         entries += now && !inArea ? 1 : 0;
         inArea = now;
         // An assistant away from his line's x must be on his way to it, and never leaves his touch line.
@@ -91,7 +92,7 @@ bool Officials(MatchSim::CRun& run, const std::function<void()>& tick, int limit
         }
     }
     char text[128];
-    snprintf(text, sizeof(text), " area_entries=%d off_line=%d off_touchline=%d stoppages=%d", entries, offLine,
+    snprintf(text, sizeof(text), " area_points=%d off_line=%d off_touchline=%d stoppages=%d", entries, offLine,
              zMoves, stopped);
     pairs = text;
     return entries == 0 && offLine == 0 && zMoves == 0;

@@ -795,6 +795,28 @@ TEST_F(MatchRulesTest, TheHerosReplacementIsTheFirstBenchMemberOfHisGroupOrNone)
     CareerHero::SetCareer(nullptr);
 }
 
+// In a career match the check of the wanted changes lets the computer's sides decide theirs first: the
+// hero watching from the bench comes on at the next decision without a restart's set-up before it.
+TEST_F(MatchRulesTest, TheCareerHeroComesOnAtTheChangesCheckItself) {
+    CHeroCareer career;
+    CareerHero::SetCareer(&career);
+    device->GetNewMatchInfo().careerStatus = 2;
+    device->GetNewMatchInfo().heroMatchIndex = -1;
+    _PlayerDataBase squad[18];
+    for (int m = 0; m < 18; ++m)
+        squad[m] = TeamFixtures::Player(m == 11 ? CareerHero::kHeroPlayerId : 100 + m, m == 0 ? 1 : 0x0200, 60);
+    Team(0).SetSquad(squad, 18);
+    Team(0).ResetLineUp();
+    ASSERT_EQ(Team(0).GetMyTeamInputCount(), 0);
+    s->period = 2;
+    career.standing = 50;
+    ASSERT_TRUE(teams->DoSubstitution(false));
+    teams->RealDoSubstitution(true);
+    EXPECT_EQ(device->GetNewMatchInfo().careerStatus, 1);
+    EXPECT_EQ(device->GetNewMatchInfo().heroMatchIndex, 9);
+    CareerHero::SetCareer(nullptr);
+}
+
 // A career match asks the career at its start whether the hero plays: he starts (his squad member the
 // slot the human plays, one more match counted for him) or watches from the bench. Another competition's
 // match has no hero, and a career match without the career's facts keeps the set-up's status.

@@ -109,7 +109,6 @@ void CTeamManager::UpdateInfo() {
         --s.countdown;
 
     UpdateBallOwnerState();
-    UpdateManuelFocusSwitch();
     const int duel0 = m_teams[0].m_duelState, duel1 = m_teams[1].m_duelState;
     SetTeamStateEx();
     if (duel0 != m_teams[0].m_duelState || duel1 != m_teams[1].m_duelState)
@@ -191,6 +190,7 @@ void CTeamManager::UpdateInfo() {
             p.m_nLastTickBehavior = p.GetBehavior();
             p.m_nLastTickSpeed = static_cast<int>(p.GetCurrentSpeed());
         }
+    UpdateManuelFocusSwitch();
     UpdateMatchTime();
 }
 

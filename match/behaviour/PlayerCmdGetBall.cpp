@@ -78,9 +78,10 @@ void CPlayerCmd_GetBall::OnCommand(void* param) {
     m_iStep = kStart;
     m_bGaugeKick = 0;
     m_bEarlyWait = 0;
+    // A long ball: no feint yet, and every contact test from now on keeps its earliest contact time.
     if (m_pBall && IsLongBall(m_pBall->GetBallState())) {
-        p.m_bLongBallTracking = 0;
-        p.m_bLongBallArmed = 1;
+        p.m_bFakeAllowed = 0;
+        p.m_bTrackEarliestContact = 1;
         p.m_fEarliestContactTime = 65535.0f;
     }
 }
@@ -442,15 +443,17 @@ void CPlayerCmd_GetBall::FindBallTrack1Dest(int* style, int* n) {
         pt = t.m_iSide == -1 ? t.m_vStart : (t.m_iSide == 1 ? t.m_vEnd : t.m_vShadow);
     int budget = SampleOf(pt) - cur;
 
+    // The ball comes down before his earliest contact, while it still flies to its target: a feint may
+    // meet it (a kick request's, or his wait's).
     if (IsLongBall(bs) && m_pBall) {
         float e = p.m_fEarliestContactTime;
         if (e > 20.0f || e < 5.0f)
             e = 5.0f;
         const bool r = cur <= m_pBall->GetTargetPointFrame();
         if (e > static_cast<float>(budget))
-            p.m_bLongBallTracking = r ? 1 : 0;
+            p.m_bFakeAllowed = r ? 1 : 0;
         else if (!r)
-            p.m_bLongBallTracking = 0;
+            p.m_bFakeAllowed = 0;
     }
     if (budget < 0) {
         if (m_pBall)
@@ -459,8 +462,6 @@ void CPlayerCmd_GetBall::FindBallTrack1Dest(int* style, int* n) {
         budget = 5;
     }
     int s = LoftedStyleOf(pt, budget);
-    // The ball comes down before he can get under it: a person's kick request may meet it with a feint.
-    p.m_bFakeAllowed = s == RG::kUnreachable ? 1 : 0;
     const TeamShareStatus* status = p.m_pShareStatus;
     const CPlayer* loser = status ? status->lastBallLoser : nullptr;
     if (loser && loser->GetTeam() != p.GetTeam()) {

@@ -194,10 +194,7 @@ void CTeamManager::UpdateInfo() {
     UpdateMatchTime();
 }
 
-int CTeamManager::SoundDraw100() {
-    m_soundDraws = m_soundDraws * 1664525u + 1013904223u;
-    return static_cast<int>((m_soundDraws >> 16) % 100);
-}
+int CTeamManager::SoundDraw100() { return Math::Random(99); }
 
 void CTeamManager::UpdatePlaySounds() {
     TeamShareStatus& s = m_status;

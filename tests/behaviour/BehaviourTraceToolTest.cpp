@@ -663,7 +663,7 @@ TEST(BehaviourTraceTool, EachDecisionLeadsToItsRestartInItsTime) {
     EXPECT_NE(lines.back().find(" result=ok decisions=9"), std::string::npos) << lines.back();
 }
 
-// The home coach told to argue gets up and argues, stands after it, and told to sit walks back and sits;
+// The away coach told to argue gets up and argues, stands after it, and told to sit walks back and sits;
 // every change of a coach's command, state or clip is a line.
 TEST(BehaviourTraceTool, TheCoachArguesStandsAndWalksBackToSit) {
     std::string out;
@@ -672,9 +672,9 @@ TEST(BehaviourTraceTool, TheCoachArguesStandsAndWalksBackToSit) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find(" result=ok commands="), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find("seated=1 argued=1 stood=1 walked_back=1 sat=1"), std::string::npos) << lines.back();
-    // The home coach's path: argue (command 2, state 1, clip 0), stand (state 9, clip 18), walk back
+    // The away coach's path: argue (command 2, state 1, clip 0), stand (state 9, clip 18), walk back
     // (command 14, state 8, clip 23), in that order.
-    const char* path[] = {"coach=0:2:1:0", ":9:18", "coach=0:14:8:23"};
+    const char* path[] = {"coach=1:2:1:0", "coach=1:15:9:18", "coach=1:14:8:23"};
     size_t at = 0;
     for (const char* step : path) {
         at = out.find(step, at);

@@ -142,9 +142,10 @@ bool Decisions(MatchSim::CRun& run, const std::function<void()>& tick, int limit
     return good == static_cast<int>(sizeof(kDecisions) / sizeof(kDecisions[0]));
 }
 
-// The coaches in play: both seated at first; the home coach is told to argue, stands after it, is told to
-// sit and walks back to his bench; both make idle choices of their own in between. Each change of a
-// coach's command, state or clip is printed.
+// The coaches in play: both seated at first; the away coach is told to argue, stands after it, is told to
+// sit and walks back to his bench (the home coach, the one a computer match's decisions stand up, is left
+// to them); both make idle choices in between. Each change of a coach's command, state or clip is
+// printed.
 bool Coaches(MatchSim::CRun& run, const std::function<void()>& tick, int limit, std::string& out, std::string& pairs) {
     CTeamManager& tm = *run.AI().GetTeamManager();
     tm.SetMatchState(MS_KICKOFF, &tm.GetTeam(0), 0, 0);
@@ -157,10 +158,10 @@ bool Coaches(MatchSim::CRun& run, const std::function<void()>& tick, int limit, 
     int sitAt = -1;
     for (int t = 1; t <= limit; ++t) {
         if (t == argueAt)
-            coach[0]->SetCommand(2);
+            coach[1]->SetCommand(2);
         if (stoodAfter && sitAt < 0) {
             sitAt = t;
-            coach[0]->SetCommand(14);
+            coach[1]->SetCommand(14);
         }
         tick();
         for (int c = 0; c < 2; ++c) {
@@ -175,14 +176,14 @@ bool Coaches(MatchSim::CRun& run, const std::function<void()>& tick, int limit, 
         }
         if (t == 1)
             seatedAtStart = coach[0]->GetCurState() == 8 && coach[1]->GetCurState() == 8;
-        if (t >= argueAt && coach[0]->GetCurState() == 1)
+        if (t >= argueAt && coach[1]->GetCurState() == 1)
             argued = true;
-        if (argued && sitAt < 0 && coach[0]->GetCurState() == 9 && coach[0]->GetAction() == CA_STAND_IDLE)
+        if (argued && sitAt < 0 && coach[1]->GetCurState() == 9 && coach[1]->GetAction() == CA_STAND_IDLE)
             stoodAfter = true;
-        if (sitAt > 0 && coach[0]->GetAction() == CA_WALKBACKWARD)
+        if (sitAt > 0 && coach[1]->GetAction() == CA_WALKBACKWARD)
             walkedBack = true;
-        if (walkedBack && coach[0]->GetCurState() == 8 &&
-            (coach[0]->GetAction() == CA_SIT_1 || coach[0]->GetAction() == CA_SIT_2)) {
+        if (walkedBack && coach[1]->GetCurState() == 8 &&
+            (coach[1]->GetAction() == CA_SIT_1 || coach[1]->GetAction() == CA_SIT_2)) {
             satAgain = true;
             break;
         }

@@ -158,20 +158,40 @@ bool CPlayerCmd_GetBall::PersonOwnsTheBall() const {
     return id == PS_RUN_ON || id == PS_RUN_TO || id == PS_TURN_ON || id == PS_WAIT || p.IsStateFinished();
 }
 
-// With the ball his the reception is over, wherever his touch left it: his pad steers him from now on
-// (his own command takes a ball that got away from him off him). While he runs to a receiving point, an
-// unfinished run there is stopped at once and a turn or a run on ends first; from any other step the
-// command ends straight away.
+// With the ball at his feet the reception is over: a run or turn of the reception is stopped, and his
+// pad steers him from now on. A touch that left the ball away from him (a trap it bounced off, a pass
+// he stopped short of) does not make it his to dribble yet: he runs to it first, whatever his pad says.
+// Handed to his pad there, his dribble would chase the end of the ball's path, where he already stands:
+// he would stand still with the pad held until the ball rolled to him, seconds on end. A ball that got
+// away from him altogether is lost, as under his pad.
 void CPlayerCmd_GetBall::PersonTakesTheBall() {
     CPlayer& p = *m_pPlayer;
-    CPlayerState* st = p.GetCurrentState();
-    const bool running = m_iStep == kRunGround || m_iStep == kRunLofted || m_iStep == kRunOther;
-    if (running && st && !st->IsComplete()) {
-        if (p.GetStateId() != PS_RUN_TO)
-            return;
-        st->SetComplete(true);
+    const M3DXVector3& b = m_pBall->GetPosition();
+    const int away = CmdGetBallGroundDistance(b, p.m_vPos);
+    if (away > CPlayerCmd_InputHandle::kLostBall) {
+        p.LoseBall();
+        End();
+        return;
     }
-    End();
+    CPlayerState* st = p.GetCurrentState();
+    const int id = p.GetStateId();
+    if (away <= kAtFeet && b.y <= kAtFeetHeight) {
+        if (st && !st->IsComplete() && (id == PS_RUN_ON || id == PS_RUN_TO || id == PS_TURN_ON))
+            st->SetComplete(true);
+        End();
+        return;
+    }
+    // Where the ball will be in a few samples, so that a rolling ball is met rather than followed.
+    M3DXVector3 to = b;
+    if (m_pBall->IsBallMoving())
+        m_pBall->GetFutureFramePos(kMeetAhead, &to);
+    to = CmdGetBallFlat(to);
+    m_iStep = kToOwnBall;
+    m_vGoDest = to;
+    if (id == PS_RUN_TO && st && !st->IsComplete())
+        ReceiveLinks::RedirectRun(p, to);
+    else if (id != PS_TURN_ON || (st && st->IsComplete()))
+        StartRun(0, 1, 1, to);
 }
 
 bool CPlayerCmd_GetBall::HeldOrOut() { return (m_pBall && m_pBall->GetCapture()) || StopCommandWhenBallOutOfBound(); }
@@ -866,6 +886,11 @@ void CPlayerCmd_GetBall::UpdateCommand() {
         if (HeldOrOut())
             End();
         else if (p.IsStateFinished() && p.GetStateId() == PS_RUN_TO)
+            End();
+        break;
+    case kToOwnBall:
+        // The ball he ran to is no longer his.
+        if (p.GetBallOwner() != &p)
             End();
         break;
     default: break;

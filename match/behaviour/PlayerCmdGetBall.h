@@ -29,6 +29,8 @@ public:
         kTurnAfterRun = 5,
         kOnBallLine = 6,
         kTraceBall = 7,
+        // A person's receiver who owns the ball runs to it before his pad takes over.
+        kToOwnBall = 8,
         kDone = 9,
     };
     // The heights a lofted ball's descent is searched at: 0, 140, ... 4480.
@@ -38,6 +40,11 @@ public:
     // receiving point is where its descent has come down to this height or lower: higher up it would
     // pass over his controls and strike his head or shoulders, or only just clear them.
     static constexpr int kHighestControl = 3100;
+    // The ball a person's receiver owns is at his feet within this ground distance and height: his pad
+    // steers him from there on. Before, he runs to meet it this many samples ahead.
+    static constexpr int kAtFeet = 1600;
+    static constexpr int kAtFeetHeight = 2304;
+    static constexpr int kMeetAhead = 3;
 
     int GetType() const override { return PC_GET_BALL; }
     void OnCancel() override;

@@ -513,46 +513,6 @@ TEST_F(GetBallTest, ControlTakeover) {
     human->m_iKeyHold = 0;
 }
 
-// A person's receiver who owns the ball is his pad's at once, wherever his touch left it: a run to his
-// receiving point is stopped and the command ends, with the ball at his feet or 3 m off; a turn under
-// way ends first.
-TEST_F(GetBallTest, APersonsReceiverWhoOwnsTheBallIsHisPadsAtOnce) {
-    CInput* human = ai.GetInputManager()->GetInput(0);
-    ASSERT_NE(human, nullptr);
-    human->m_iKeyHold = 0;
-    struct Case {
-        const char* name;
-        int away;
-        int state;
-        bool ends;
-    } const cases[] = {
-        {"running, the ball at his feet", 800, PS_RUN_TO, true},
-        {"running, the ball 3 m off", 7700, PS_RUN_TO, true},
-        {"turning", 7700, PS_TURN_ON, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Ground(M3DXVector3(0, 0, 0), M3DXVector3(39000, 0, 0), 40, 10);
-        CPlayer& p = Receiver(M3DXVector3(20000, 0, 3000), 60, 150, 200);
-        p.SetInputHandle(human);
-        p.GetTeam()->m_possessionState = 1;
-        if (c.state == PS_RUN_TO)
-            p.m_apState[PS_RUN_TO] = std::make_unique<CRunningState<PS_RUN_TO>>();
-        else
-            p.m_apState[PS_TURN_ON] = std::make_unique<CRunningState<PS_TURN_ON>>();
-        p.m_apState[c.state]->Initialize(&p);
-        p.SetState(c.state, nullptr);
-        Cmd(p).SetStep(CPlayerCmd_GetBall::kRunGround);
-        Ball().SetPosition(M3DXVector3(20000 + c.away, 0, 3000));
-        Status().ballOwner = &p;
-        Cmd(p).UpdateCommand();
-        EXPECT_EQ(Cmd(p).IsComplete(), c.ends);
-        EXPECT_EQ(p.GetCurrentState()->IsComplete(), c.ends);
-        Status().ballOwner = nullptr;
-        p.SetInputHandle(nullptr);
-    }
-}
-
 // A person meets a long ball with a kick charged on his gauge higher up its descent than one without:
 // the charged reception starts where the ball comes down through 3800, the uncharged one where it has
 // come down to a height he controls.

@@ -200,25 +200,35 @@ TEST(PersonRestart, ContradictingKeysLeaveOneControllerOnOneFootballer) {
 }
 
 // The drill's receiver traps the opening pass and it bounces off him, rolling on slowly; the pad is held
-// from then on, pointing away from the ball. The ball is his from his touch, wherever it came to rest:
-// the controller steers him on every line while he owns it.
-TEST(PersonRestart, ABallThatBouncedOffTheReceiverIsHisToSteerFromHisTouch) {
+// from then on, pointing away from the ball. He owns the ball but cannot dribble it yet: he goes to it
+// first and then runs the pad's way with it (the run drill is done), never leaving it behind him.
+TEST(PersonRestart, ABallThatBouncedOffTheReceiverIsFetchedBeforeHisPadTakesHim) {
     const std::string script = ::testing::TempDir() + "person_bounced_trap.txt";
     std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n40 4\n240 0\n"; // the opening pass, then the pad held
     std::string out;
     ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 7 --in-play --owner 0:9 --ticks 240 --keys " + script, out), 0);
     std::remove(script.c_str());
     std::istringstream lines(out);
-    int owned = 0, steered = 0;
+    int farthest = 0, farthestAt = -1, drill = 0;
     for (std::string line; std::getline(lines, line);) {
-        int t = 0, slot = -1, ctl = -2;
-        const size_t own = line.find(" owner=0:"), c = line.find(" ctl=");
-        if (std::sscanf(line.c_str(), "t=%d", &t) != 1 || t < 40 || own == std::string::npos ||
-            c == std::string::npos || std::sscanf(line.c_str() + own, " owner=0:%d", &slot) != 1 || slot == 9)
+        int t = 0, slot = -1, ctl = -2, bx = 0, by = 0, bz = 0, x = 0, z = 0, d = 0;
+        const size_t own = line.find(" owner=0:"), pos = line.find(" pos="), c = line.find(" ctl="),
+                     at = line.find(" drill=");
+        if (std::sscanf(line.c_str(), "t=%d", &t) != 1 || at == std::string::npos ||
+            std::sscanf(line.c_str() + at, " drill=%d", &d) != 1)
             continue;
-        ++owned;
-        steered += std::sscanf(line.c_str() + c, " ctl=%d", &ctl) == 1 && ctl == slot ? 1 : 0;
+        drill = std::max(drill, d);
+        if (t < 40 || own == std::string::npos || pos == std::string::npos || c == std::string::npos ||
+            std::sscanf(line.c_str() + own, " owner=0:%d", &slot) != 1 ||
+            std::sscanf(line.c_str() + pos, " pos=%d,%d,%d", &bx, &by, &bz) != 3 ||
+            std::sscanf(line.c_str() + c, " ctl=%d cpos=%d,%d", &ctl, &x, &z) != 3 || slot != ctl)
+            continue;
+        const int away = CVectorHelper::Distance(bx - x, bz - z);
+        if (away > farthest) {
+            farthest = away;
+            farthestAt = t;
+        }
     }
-    EXPECT_GT(owned, 0) << "the receiver took the ball";
-    EXPECT_EQ(steered, owned) << "lines on which the person did not steer the receiver who owned the ball";
+    EXPECT_LE(farthest, kControlDistance) << "the ball left behind him at t=" << farthestAt;
+    EXPECT_GE(drill, 5) << "he ran the pad's way with the ball";
 }

@@ -495,9 +495,10 @@ TEST_F(SubstitutionScene, TheSecondSidesChangeIsShownAnnouncedOnceAndBothAreAppl
 }
 
 // Without the footballers' name clips a change is announced by the substituting side's name when its
-// clip exists and the draw falls below 60 (seed 1 draws so), else by the single change clip.
+// clip exists and the draw falls below 60 (seed 2 draws so, the lowest that does), else by the single
+// change clip.
 TEST_F(SubstitutionScene, AChangeIsAnnouncedByTheSidesNameWhenItHasAClip) {
-    EXPECT_EQ(Announced(6, 1), (std::vector<int>{5018, 2919 + 6}));
+    EXPECT_EQ(Announced(6, 2), (std::vector<int>{5018, 2919 + 6}));
 }
 
 TEST_F(SubstitutionScene, AChangeOfASideWithoutANameClipIsAnnouncedByTheChangeClip) {

@@ -50,6 +50,9 @@ int FindHeroMember(const CTeam& team) {
     return -1;
 }
 
+// Nobody found is -1, never a line-up entry: an answer of 1 would name the starter in pitch slot 1,
+// and the hero would go off for a team-mate already on the pitch. The first bench entry of his group
+// is taken even when it was used already: the computer's changes then skip the pair, and he stays on.
 int BaLFindSubHeroDownPlayerUp(const CTeam& team) {
     const int hero = FindHeroMember(team);
     if (hero < 0)
@@ -57,7 +60,10 @@ int BaLFindSubHeroDownPlayerUp(const CTeam& team) {
     const int group = PositionGroups::BaseFromDetail(team.GetSquadRecord(hero).positions);
     for (int e = CTeam::kPlayers; e < SquadCount(team); ++e) {
         const int m = team.GetLineUpEntry(e).current;
-        if (m != hero && CanComeOn(team, e) && (PositionGroups::BaseFromDetail(team.GetSquadRecord(m).positions) & group) != 0)
+        // An entry naming nobody of the squad has no record to read.
+        if (m >= SquadCount(team) || !team.IsMemberPresent(m))
+            continue;
+        if ((PositionGroups::BaseFromDetail(team.GetSquadRecord(m).positions) & group) != 0)
             return e;
     }
     return -1;

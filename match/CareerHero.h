@@ -40,8 +40,8 @@ constexpr int kHeroPlayerId = 9999;
 
 // The hero's squad member in team (his record is the created player's), -1 none.
 int FindHeroMember(const CTeam& team);
-// The bench entry (11 on, in order) that comes on for the hero: the first not used yet, in the squad,
-// not sent off, booked twice or injured, whose positions share a group with his; -1 when none does.
+// The bench entry (11 on, in order) that comes on for the hero: the first whose positions share a group
+// with his, used or not; -1 when none does.
 int BaLFindSubHeroDownPlayerUp(const CTeam& team);
 
 // The hero's change the computer asks for in the second half: off is the pitch slot going off and on

@@ -302,7 +302,9 @@ public:
     // true when it did.
     bool CheckAndReflectBall(int reach, int dir);
     void ClearInputCache(int a, int b);
-    // The long-ball tracking: raised while armed; whether it has recorded a landing point.
+    // The long-ball tracking: while his get-ball command allows a feint (the ball comes down before he
+    // can reach it), the contact choices that follow record their candidates; and whether a choice has
+    // recorded any since.
     void RaiseLongBallTracking();
     bool HasLongBallTrackRecord() const;
     // The direction the team's dribble pool keeps for him, or the team's best direction when the pool
@@ -726,8 +728,6 @@ public:
     // long-ball jostle), -1 a contact without a struggle; and the player he is in contact with.
     int32_t m_nShoveRole = 0;
     CPlayer* m_pShovePartner = nullptr;
-    int8_t m_bLongBallArmed = 0;
-    int8_t m_bLongBallTracking = 0;
     int8_t m_bStruggleSide = 0;
     float m_fStruggleTime = 0;
     int8_t m_nSpecialDribbleCount = 0;

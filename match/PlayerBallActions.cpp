@@ -173,11 +173,13 @@ void CPlayer::ClearInputCache(int a, int b) {
 }
 
 void CPlayer::RaiseLongBallTracking() {
-    if (m_bLongBallArmed)
-        m_bLongBallTracking = 1;
+    if (m_bFakeAllowed)
+        m_bRecordContactCandidates = 1;
 }
 
-bool CPlayer::HasLongBallTrackRecord() const { return false; }
+bool CPlayer::HasLongBallTrackRecord() const {
+    return m_nHighestReachBehavior != 0 || m_nNearestHighContactBehavior != 0 || m_nNearestLowContactBehavior != 0;
+}
 
 // The pool's current decision: a dribble gives its direction, any other kind (or none) a fresh choice of
 // the free directions around him.

@@ -101,18 +101,23 @@ M3DXVector3 CPlayer::GetGKNeedPosition() {
         const M3DXVector3 world = ball->GetPosition();
         if (opp->InFieldArea(opp->PosToGrid(world.x), opp->PosToGrid(world.z)) == FIELD_AREA_ATTACK_WING) {
             // The attacker in the middle with the widest view of the goal: the cross will look for him.
-            // Every attacker counts as free: preferring the unmarked ones (the mark pool's pairs) made
-            // computer matches at the easiest level score fewer goals.
+            // One his side leaves unmarked comes first; a marked one only while nobody is free.
+            const CMarkPool* marks = m_pTeam ? m_pTeam->GetMarkPool() : nullptr;
             int best = -1;
+            bool free = false;
             for (int s = 1; s < CTeam::kPlayers; ++s) {
                 const CPlayer* q = opp->GetPlayer(s);
                 if (q->GetControl() == kControlOff || opp->InFieldArea(q) != FIELD_AREA_ATTACK_CENTRE)
                     continue;
+                const bool unmarked = !marks || marks->ChechEnemyInMark(s) == -1;
+                if (free && !unmarked)
+                    continue;
                 const M3DXVector3 at = Mirror(*this, q->m_vPos);
                 const int view = PostsView(at);
-                if (view > best) {
+                if (view > best || (unmarked && !free)) {
                     best = view;
                     B = at;
+                    free = unmarked;
                 }
             }
         }

@@ -77,7 +77,7 @@ void CTeam::SetupStatusAndInfo(TeamShareStatus* status, int index) {
         m_formation[s].coverPartner = -1;
     }
     m_pInputManager = owner ? owner->m_pInputManager : nullptr;
-    m_pCoach->Initialize(0x9E3779B9u ^ static_cast<uint32_t>(index + 1));
+    m_pCoach->Initialize();
 }
 
 void CTeam::SetDataSource(ITeamDataSource* source) { m_pSource = source; }

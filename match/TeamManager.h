@@ -423,10 +423,7 @@ private:
     int8_t m_bTackleMarker = 0;
     M3DXVector3 m_vDefendAreaBall{0, 0, 0};
     int m_holdTicks = 0;
-    // The draws of the crowd's and the commentator's choices: a source of their own, so that the
-    // sound never changes the match's course (the match plays the same with or without it).
-    uint32_t m_soundDraws = 0x2545F491u;
-    // 0-99 from that source.
+    // A draw of the crowd's and the commentator's choices, 0-99, from the match's random numbers.
     int SoundDraw100();
     // What EnterHalfTime watches while a period's time is up.
     struct HalfEndTrackers {

@@ -109,7 +109,6 @@ void CTeamManager::UpdateInfo() {
         --s.countdown;
 
     UpdateBallOwnerState();
-    UpdateManuelFocusSwitch();
     const int duel0 = m_teams[0].m_duelState, duel1 = m_teams[1].m_duelState;
     SetTeamStateEx();
     if (duel0 != m_teams[0].m_duelState || duel1 != m_teams[1].m_duelState)
@@ -191,13 +190,11 @@ void CTeamManager::UpdateInfo() {
             p.m_nLastTickBehavior = p.GetBehavior();
             p.m_nLastTickSpeed = static_cast<int>(p.GetCurrentSpeed());
         }
+    UpdateManuelFocusSwitch();
     UpdateMatchTime();
 }
 
-int CTeamManager::SoundDraw100() {
-    m_soundDraws = m_soundDraws * 1664525u + 1013904223u;
-    return static_cast<int>((m_soundDraws >> 16) % 100);
-}
+int CTeamManager::SoundDraw100() { return Math::Random(99); }
 
 void CTeamManager::UpdatePlaySounds() {
     TeamShareStatus& s = m_status;

@@ -90,6 +90,12 @@ void CTeamManager::SanitizeLineUp(int team) {
 
 bool CTeamManager::DoSubstitution(bool rebuild) {
     (void)rebuild; // the kits are rebuilt by the scene when it draws the new members
+    // In a career-hero match, with no change waiting yet, each side no person plays makes its own changes
+    // first: the hero's side by the hero's standing, the other as at a restart.
+    if (CareerHero::Career() && m_pDevice && m_pDevice->GetCareerStatus() != 0 && !m_status.substitutionWaiting)
+        for (CTeam& t : m_teams)
+            if (t.GetMyTeamInputCount() == 0)
+                t.UpdateCPUTeamTactic(CareerHero::FindHeroMember(t) >= 0);
     m_changedTeams = 0;
     m_benchSubstitution = false;
     bool humanMoved = false;

@@ -100,19 +100,6 @@ bool HairName(int hair, char* out, int size) { return hair >= 0 && hair < 4 && P
 
 bool CapName(int cap, char* out, int size) { return cap >= 0 && cap < 4 && Packed(kCapName[cap], out, size); }
 
-int Unworn(const Draw& d, const int (&worn)[kSlots], int j, int lo, int hi, bool bySex, int always) {
-    int look = worn[j];
-    for (int tries = 0; tries <= hi - lo; ++tries) {
-        bool taken = false;
-        for (int k = 0; k < j; ++k)
-            taken = taken || ((!bySex || IsMan(d.type[k]) == IsMan(d.type[j])) && worn[k] == look);
-        if (look == always || !taken)
-            return look;
-        look = look >= hi ? lo : look + 1;
-    }
-    return worn[j];
-}
-
 int TimeStep(int frameMs) { return frameMs > 0 ? frameMs * 1024 / 33 : 0; }
 
 int GoalAction(int type, bool homeScored, int variant) {

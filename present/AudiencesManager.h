@@ -43,16 +43,10 @@ struct Draw {
 };
 // next(lo, hi): an inclusive random draw. Count 2-4; count / 2 women's types each go to a slot drawn
 // among 0..count (the last choice holds no fan, so the draw may be lost); the other fans are men, with
-// or without a horn; then each fan's picture and first action, then its hair and cap. No two fans of a
-// shot wear one picture (the same skin and hair) or one hat: a picture a fan before of the same sex has
-// drawn, or a hat a fan before wears, gives way to the next one free (Unworn; any number go bareheaded),
-// so the fans at the lens never look like twins.
+// or without a horn; then each fan's picture and first action, then its hair and cap, each as drawn
+// (two fans may draw one picture or one hat).
 template <class Next>
 Draw DrawFans(Next&& next);
-// Fan j's look (worn[j], one of lo-hi), or when a fan before him wears it (of his sex only, with bySex),
-// the next one up, wrapping from hi to lo, that none of them wears; the look `always` is never taken
-// away, and a look every choice of which is worn stays as drawn.
-int Unworn(const Draw& d, const int (&worn)[kSlots], int j, int lo, int hi, bool bySex, int always);
 
 // The fan of slot's offset from the shot's look-at point (display units) for count fans; zero outside.
 M3DXVector3 Offset(int count, int slot);
@@ -213,7 +207,6 @@ AudienceRules::Draw AudienceRules::DrawFans(Next&& next) {
             d.type[j] = next(kMan, kManWithHorn);
     for (int j = 0; j < d.count; ++j) {
         d.picture[j] = IsMan(d.type[j]) ? next(1, 6) : next(2, 6);
-        d.picture[j] = Unworn(d, d.picture, j, IsMan(d.type[j]) ? 1 : 2, 6, true, -1);
         int lo = 0, hi = 0;
         FirstActions(d.type[j], lo, hi);
         d.firstAction[j] = next(lo, hi);
@@ -221,7 +214,6 @@ AudienceRules::Draw AudienceRules::DrawFans(Next&& next) {
     for (int j = 0; j < d.count; ++j) {
         d.hair[j] = IsMan(d.type[j]) ? 3 : next(0, 2);
         d.cap[j] = next(0, kNoCap);
-        d.cap[j] = Unworn(d, d.cap, j, 0, kNoCap, false, kNoCap);
     }
     return d;
 }

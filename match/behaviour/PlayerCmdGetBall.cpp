@@ -78,9 +78,10 @@ void CPlayerCmd_GetBall::OnCommand(void* param) {
     m_iStep = kStart;
     m_bGaugeKick = 0;
     m_bEarlyWait = 0;
+    // A long ball: no feint yet, and every contact test from now on keeps its earliest contact time.
     if (m_pBall && IsLongBall(m_pBall->GetBallState())) {
-        p.m_bLongBallTracking = 0;
-        p.m_bLongBallArmed = 1;
+        p.m_bFakeAllowed = 0;
+        p.m_bTrackEarliestContact = 1;
         p.m_fEarliestContactTime = 65535.0f;
     }
 }
@@ -159,9 +160,10 @@ bool CPlayerCmd_GetBall::PersonOwnsTheBall() const {
 
 // With the ball at his feet the reception is over: a run or turn of the reception is stopped, and his
 // pad steers him from now on. A touch that left the ball away from him (a trap it bounced off, a pass
-// he stopped short of) does not make it his to dribble yet: he runs to it first, whatever his pad says
-// (a dribble started with the ball behind him would run off without it). A ball that got away from him
-// altogether is lost, as under his pad.
+// he stopped short of) does not make it his to dribble yet: he runs to it first, whatever his pad says.
+// Handed to his pad there, his dribble would chase the end of the ball's path, where he already stands:
+// he would stand still with the pad held until the ball rolled to him, seconds on end. A ball that got
+// away from him altogether is lost, as under his pad.
 void CPlayerCmd_GetBall::PersonTakesTheBall() {
     CPlayer& p = *m_pPlayer;
     const M3DXVector3& b = m_pBall->GetPosition();
@@ -461,15 +463,17 @@ void CPlayerCmd_GetBall::FindBallTrack1Dest(int* style, int* n) {
         pt = t.m_iSide == -1 ? t.m_vStart : (t.m_iSide == 1 ? t.m_vEnd : t.m_vShadow);
     int budget = SampleOf(pt) - cur;
 
+    // The ball comes down before his earliest contact, while it still flies to its target: a feint may
+    // meet it (a kick request's, or his wait's).
     if (IsLongBall(bs) && m_pBall) {
         float e = p.m_fEarliestContactTime;
         if (e > 20.0f || e < 5.0f)
             e = 5.0f;
         const bool r = cur <= m_pBall->GetTargetPointFrame();
         if (e > static_cast<float>(budget))
-            p.m_bLongBallTracking = r ? 1 : 0;
+            p.m_bFakeAllowed = r ? 1 : 0;
         else if (!r)
-            p.m_bLongBallTracking = 0;
+            p.m_bFakeAllowed = 0;
     }
     if (budget < 0) {
         if (m_pBall)
@@ -478,8 +482,6 @@ void CPlayerCmd_GetBall::FindBallTrack1Dest(int* style, int* n) {
         budget = 5;
     }
     int s = LoftedStyleOf(pt, budget);
-    // The ball comes down before he can get under it: a person's kick request may meet it with a feint.
-    p.m_bFakeAllowed = s == RG::kUnreachable ? 1 : 0;
     const TeamShareStatus* status = p.m_pShareStatus;
     const CPlayer* loser = status ? status->lastBallLoser : nullptr;
     if (loser && loser->GetTeam() != p.GetTeam()) {

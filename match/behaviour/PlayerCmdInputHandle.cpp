@@ -135,8 +135,9 @@ void CPlayerCmd_InputHandle::Update_WithBall_EveryFrame() {
         DoTurnOnWithBall();
 }
 
-// The career hero does not go after a ball he has just played on himself (the last pass, or the last
-// deflection kept beside it), nor one his side's chaser is nearer to.
+// The career hero does not go after a ball he has just passed on himself (the status keeps the kick's
+// passer as the last passer, the one a won tackle clears), nor one his side's chaser is nearer to. A
+// ball that only came off him is his to chase.
 bool CPlayerCmd_InputHandle::HeroLeavesTheBall() const {
     const CPlayer& p = *m_pPlayer;
     if (p.GetCareerStatus() != 1)
@@ -144,7 +145,7 @@ bool CPlayerCmd_InputHandle::HeroLeavesTheBall() const {
     const TeamShareStatus* s = p.m_pShareStatus;
     if (!s)
         return false;
-    if (s->lastPasser == &p || s->lastToucher == &p)
+    if (s->lastPasser == &p)
         return true;
     const CPlayer* chaser = s->getBallChoice[p.GetTeamID() & 1];
     return chaser && chaser != &p && chaser->m_nDistToBall < p.m_nDistToBall;

@@ -102,7 +102,10 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
     if (!h || !m_pBall)
         return;
     TeamShareStatus* s = p.m_pShareStatus;
-    const int delay = CmdPressTuningValue(kCpuDirectionDelayVar);
+    // The presser's own side's delay: none on a side a person plays, the level's on the computer's.
+    const CTeam* team = p.GetTeam();
+    const int delay =
+        team ? team->getDifficultySetting(kCpuDirectionDelayVar) : CmdPressTuningValue(kCpuDirectionDelayVar);
     const float held = s ? s->possessionTicks : 0.0f;
     const CPlayer* owner = p.GetBallOwner();
     if (held < static_cast<float>(delay) && !p.GetInput() && !(owner && p.bInMinPressArea(owner))) {

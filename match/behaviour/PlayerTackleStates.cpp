@@ -43,20 +43,19 @@ int TackleAbs(int v) { return v < 0 ? -v : v; }
 
 bool IsStandingTackleClip(int b) { return b == 146 || b == 220; }
 
-// Plays up to three clips as one line; a missing name clip (-1) silences the whole line, which would
-// otherwise be heard as a fragment such as "loses the ball." with nobody named.
+// Plays up to three clips as one line; a name clip the footballer has none of (-1) is left out and the
+// rest is said.
 void Say(CPlayer& p, std::initializer_list<int> line) {
     IMatchSound* s = p.GetSound();
     if (!s || line.size() == 0 || line.size() > 3)
         return;
     int clips[3];
     int n = 0;
-    for (int clip : line) {
-        if (clip < 0)
-            return;
-        clips[n++] = clip;
-    }
-    s->PlayConcat(clips, n);
+    for (int clip : line)
+        if (clip >= 0)
+            clips[n++] = clip;
+    if (n > 0)
+        s->PlayConcat(clips, n);
 }
 
 int TackleNameClip(const CPlayer& speaker, const CPlayer* p, int intonation) {
@@ -250,10 +249,14 @@ void CPlayerState_Tackle::Update() {
         if (!p.GetBallOwner())
             p.CheckAndReflectBall(0, -1);
     } else {
-        // The foot that misses the ball from the contact frame on meets the carrier's legs instead.
-        if (m_iElapsed >= 1 && m_iCurFrame <= m_key.endFrame && !m_bBallWon)
-            CheckBall();
-        CheckBody();
+        // The ball is sought from the second tick on; the body only on the first, for a clip whose foot
+        // is already at its contact frame there.
+        if (m_iElapsed >= 1) {
+            if (m_iCurFrame <= m_key.endFrame && !m_bBallWon)
+                CheckBall();
+        } else {
+            CheckBody();
+        }
         if (p.IsCanEnterKeyFrame(m_iElapsed, m_key.keyFrame * 50, p.GetTickTimeOffset(false))) {
             p.ClearPowerGuage();
         } else if (m_iCurFrame > m_key.keyFrame) {

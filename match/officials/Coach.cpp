@@ -7,6 +7,7 @@
 #include "match/Team.h"
 
 #include "core/Assert.h"
+#include "engine/math/Random.h"
 
 namespace {
 
@@ -180,23 +181,14 @@ void CCoachState::Update() {
 
 CCoach::CCoach(CTeam* team) : m_pTeam(team) {}
 
-void CCoach::Initialize(uint32_t seed) {
-    m_nRandom = seed ? seed : 1u;
+void CCoach::Initialize() {
     m_State.Initialize(this);
     m_Command.Initialize(this);
     m_nIdleTimer = 0;
     SetCommand(14);
 }
 
-int CCoach::Random(int lo, int hi) {
-    // xorshift32: the coaches' own numbers.
-    uint32_t x = m_nRandom;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    m_nRandom = x;
-    return lo + static_cast<int>(x % static_cast<uint32_t>(hi - lo + 1));
-}
+int CCoach::Random(int lo, int hi) { return Math::Random(lo, hi); }
 
 int CCoach::PlacementStep() const {
     const TeamShareStatus* s = m_pTeam ? m_pTeam->GetShareStatus() : nullptr;

@@ -110,9 +110,8 @@ public:
     CCoach(const CCoach&) = delete;
     CCoach& operator=(const CCoach&) = delete;
 
-    // Binds the state and command and sits him down (command 14). Reseeds his own idle choices from
-    // the seed, so a match replays the same whatever the coaches did in the one before.
-    void Initialize(uint32_t seed = 1);
+    // Binds the state and command and sits him down (command 14).
+    void Initialize();
 
     // IPlayer: where he stands; person type 1.
     M3DXVector3 GetCommonPosition() override { return m_vPosition; }
@@ -161,7 +160,7 @@ private:
     void PlayAction(int a);
     // The match's placement step (0 without a match).
     int PlacementStep() const;
-    // The coach's own draw, bounds inclusive: his idle choices never take the match's numbers.
+    // A draw of his idle choices from the match's random numbers, bounds inclusive.
     int Random(int lo, int hi);
 
     uint16_t m_nFrame = 0;
@@ -182,5 +181,4 @@ private:
     COACH_COMMAND m_eCurCommand = 14;
     int32_t m_nChangeExpression = 0;
     int32_t m_nIdleTimer = 0;
-    uint32_t m_nRandom = 1;
 };

@@ -68,35 +68,6 @@ bool InPenaltyArea(const M3DXVector3& p) {
     return CTeamManager::bInForbiddenZone(true, p.x, p.z) || CTeamManager::bInForbiddenZone(false, p.x, p.z);
 }
 
-bool RunCrossesPenaltyArea(const M3DXVector3& from, const M3DXVector3& to) {
-    // The segment clipped against each area's box (Liang-Barsky), the box's edges as the area counts them.
-    for (int side = -1; side <= 1; side += 2) {
-        const double x0 = side < 0 ? -135168.0 : kR1x, x1 = side < 0 ? -static_cast<double>(kR1x) : 135168.0;
-        const double z0 = -kEdgeZ, z1 = kEdgeZ;
-        const double dx = static_cast<double>(to.x) - from.x, dz = static_cast<double>(to.z) - from.z;
-        double t0 = 0, t1 = 1;
-        const double p[4] = {-dx, dx, -dz, dz};
-        const double q[4] = {from.x - x0, x1 - from.x, from.z - z0, z1 - from.z};
-        bool outside = false;
-        for (int i = 0; i < 4 && !outside; ++i) {
-            if (p[i] == 0) {
-                outside = q[i] < 0;
-                continue;
-            }
-            const double r = q[i] / p[i];
-            if (p[i] < 0)
-                t0 = std::max(t0, r);
-            else
-                t1 = std::min(t1, r);
-            outside = t0 > t1;
-        }
-        // Touching an edge is not crossing: the inside must be entered by more than a unit.
-        if (!outside && (t1 - t0) * std::hypot(dx, dz) > 1.0)
-            return true;
-    }
-    return false;
-}
-
 int PartOf(const M3DXVector3& p, bool dir) {
     if (Same(p, kL0))
         return dir ? 3 : 2;
@@ -522,14 +493,10 @@ M3DXVector3 CRefereePoolNormal::GetChiefRefereeDestPos() {
     if ((std::abs(D.x) > ChiefZone::kR1x || std::abs(R.x) > ChiefZone::kR1x) && ((R.z < 0) != (D.z < 0)) && R.z != 0 &&
         D.z != 0)
         D.z = R.z;
-    // Keeping his side may have put the point back into a penalty area: out onto its edge again.
+    // The limits and keeping his side can put the point back into the penalty area it was pushed out
+    // of (pulled back along his run, or onto his own z beside the goal): out onto its edge again, or the
+    // chief would run to a point inside the area.
     if (ChiefZone::InPenaltyArea(D))
         D.z = OutsideArea(R.z);
-    // A run that would cut across a penalty area goes by the area's corner on his side first.
-    if (ChiefZone::RunCrossesPenaltyArea(R, D)) {
-        const int sx = D.x < 0 ? -1 : 1;
-        const int sz = R.z != 0 ? (R.z < 0 ? -1 : 1) : (D.z < 0 ? -1 : 1);
-        D = M3DXVector3{sx * (ChiefZone::kR1x - 1), 0, sz * (ChiefZone::kEdgeZ + 1)};
-    }
     return M3DXVector3{D.x, 0, D.z};
 }

@@ -124,7 +124,7 @@ void CRefereePoolEntrance::OnInitializeAction() {
     SetPosition();
 }
 
-void CRefereePoolEntrance::SendWalking(int official) {
+void CRefereePoolEntrance::SendWalking(int official, bool atOnce) {
     CReferee* r = Referee(official);
     if (!r || official < 0 || official > 2)
         return;
@@ -134,10 +134,13 @@ void CRefereePoolEntrance::SendWalking(int official) {
     p.fast = 0;
     p.spot = M3DXVector3{kWalkToX[official], 0, kWalkToZ};
     r->SetCommand(RA_EMOTION, &p);
-    // The walk is under way when the shot starts; a command that never gets past its first step is
-    // left to the ticks that follow.
-    constexpr int kStartLoops = 8;
-    for (int i = 0; i < kStartLoops && r->CurrentCommand() && r->CurrentCommand()->GetStep() < 2 &&
+    if (!atOnce)
+        return;
+    // Sent at once: the walk (with the turn to its way first) is stepped until it is under way, so that
+    // it already runs when the shot starts. A turn ends within its clip; the bound only keeps a state
+    // that never ends from holding the frame for ever.
+    constexpr int kStepBound = 10000;
+    for (int i = 0; i < kStepBound && r->CurrentCommand() && r->CurrentCommand()->GetStep() < 2 &&
                     !r->IsCommandFinished();
          ++i) {
         r->UpdateCommand();
@@ -170,7 +173,7 @@ void CRefereePoolEntrance::SetPosition() {
         place(REFEREE_ASSISTANT_1, -kTunnelMouthX, kTunnelMouthZ, -1);
         place(REFEREE_ASSISTANT_2, kTunnelMouthX, kTunnelMouthZ, -1);
         for (int t = 0; t < 3; ++t)
-            SendWalking(t);
+            SendWalking(t, true);
         if (CReferee* fourth = Referee(REFEREE_FOURTH)) {
             fourth->SetPosition(M3DXVector3{0, 0, fourth->m_vPos.z});
             fourth->SwitchToDefaultCommand();
@@ -203,7 +206,7 @@ void CRefereePoolEntrance::Update() {
             continue;
         if (m_nWalkDelay[t]-- == 0) {
             m_nWalkDelay[t] = -1;
-            SendWalking(t);
+            SendWalking(t, false);
         }
     }
     const CReferee* chief = Referee(REFEREE_MAIN);

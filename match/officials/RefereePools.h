@@ -27,8 +27,6 @@ constexpr int kBallCircle = 30720;
 bool Contains(const M3DXVector3& p);
 // Whether P lies in either penalty area (|x| beyond the area's front, |z| inside its width).
 bool InPenaltyArea(const M3DXVector3& p);
-// Whether the straight run from one point to another passes through either penalty area.
-bool RunCrossesPenaltyArea(const M3DXVector3& from, const M3DXVector3& to);
 // The boundary part P lies on when walking in direction dir: 1 diagonal, 2 short edge, 3 end edge, 0 none.
 int PartOf(const M3DXVector3& p, bool dir);
 // One step along the boundary; false when the walk cannot go on.

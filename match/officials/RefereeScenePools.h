@@ -43,7 +43,8 @@ protected:
 private:
     void SwitchToNextEntranceMode();
     void SetPosition();
-    void SendWalking(int official);
+    // The walk to the pitch; at once: stepped until it is under way before the shot starts.
+    void SendWalking(int official, bool atOnce);
 
     int32_t m_eEntranceStep = kLastStep;
     int32_t m_nWalkDelay[4] = {-1, -1, -1, -1};

@@ -444,6 +444,13 @@ TEST_F(CommentaryTest, TheCrowdRisesAsTheBallIsCarriedForward) {
     }
     EXPECT_GE(cheers, 24) << "most entries into the area are cheered";
     EXPECT_LT(cheers, 40) << "one in five is not";
+    // Each entry's draw is one of the match's own random numbers.
+    srand(7);
+    carry(0, 90000, 95000);
+    const int afterEntry = rand();
+    srand(7);
+    rand();
+    EXPECT_EQ(afterEntry, rand()) << "the entry drew from the match's random numbers";
     sound.log.clear();
     carry(0, 95000, 100000);
     EXPECT_TRUE(sound.log.empty()) << "already in the area";

@@ -302,24 +302,36 @@ TEST_F(GetBallTest, AnOpponentsLoftedBallIsAlwaysRunTo) {
     Status().lastBallLoser = nullptr;
 }
 
-// A lofted ball that comes down before he can get under it allows a person's kick request to meet it
-// with a feint; one he reaches in time does not.
-TEST_F(GetBallTest, ALoftedBallHeCannotReachInTimeAllowsAFeint) {
+// A long ball whose receiving point (where it comes down to his controls, sample 26 here) comes sooner
+// than his earliest contact (the contact tests kept, counted as 5 to 20 samples) allows a feint while it
+// still flies to its target; one he is in time for leaves the permission as it was, and once past its
+// target it takes the permission away.
+TEST_F(GetBallTest, ALongBallComingDownBeforeHisEarliestContactAllowsAFeint) {
     const auto arc = [](int i) { return 4 * 6000 * i * (30 - i) / 900; };
     const struct {
         const char* name;
-        M3DXVector3 at;
-        int speed;
-        int allowed;
-    } cases[] = {{"at the landing", M3DXVector3(58000, 0, 1000), 200, 0},
-                 {"far off and slow", M3DXVector3(20000, 0, 60000), 10, 1}};
+        int cur;        // the ball's sample now
+        float earliest; // his earliest contact, samples
+        int target;     // the kick's target sample
+        int before, after;
+    } cases[] = {
+        {"it comes down 14 samples on, his contact 18", 12, 18.0f, 30, 0, 1},
+        {"it comes down 24 samples on: he is in time", 2, 18.0f, 30, 0, 0},
+        {"in time, with a feint allowed already", 2, 18.0f, 30, 1, 1},
+        {"no contact kept yet counts as 5 samples", 12, 65535.0f, 30, 0, 0},
+        {"the ball is past its target", 12, 18.0f, 10, 1, 0},
+    };
     for (const auto& c : cases) {
-        Path(M3DXVector3(0, 0, 0), M3DXVector3(60000, 0, 0), 31, 2, FBS_LONGPASS, arc);
-        CPlayer& p = Receiver(c.at, c.speed, c.speed, c.speed);
-        p.m_bFakeAllowed = c.allowed ? 0 : 1;
+        SCOPED_TRACE(c.name);
+        Path(M3DXVector3(0, 0, 0), M3DXVector3(60000, 0, 0), 31, c.cur, FBS_LONGPASS, arc, c.target);
+        CPlayer& p = Receiver(M3DXVector3(40000, 0, 1000), 200, 200, 200);
+        EXPECT_EQ(p.m_bTrackEarliestContact, 1) << "the command keeps his contact times from its start";
+        EXPECT_EQ(p.m_bFakeAllowed, 0);
+        p.m_fEarliestContactTime = c.earliest;
+        p.m_bFakeAllowed = static_cast<int8_t>(c.before);
         int style = 0, n = 0;
         Analyse(p, &style, &n);
-        EXPECT_EQ(p.m_bFakeAllowed, c.allowed) << c.name;
+        EXPECT_EQ(p.m_bFakeAllowed, c.after);
     }
 }
 

@@ -708,6 +708,36 @@ TEST_F(HumanControlTest, APresserRunsStraightOnWhileTheCarriersTurnOrPaceChangeI
     VarsManager::resetAllVars();
 }
 
+// A computer presser holds his place until the carrier has had the ball for the direction delay of the
+// presser's own side: the level's 12 frames on the computer's side, none on the side a person plays (his
+// team-mates press at once).
+TEST_F(HumanControlTest, APresserWaitsForTheCarrierAsLongAsHisOwnSidesDirectionDelay) {
+    VarsManager::m_Vars[CPlayerCmd_Press::kCpuDirectionDelayVar].value = 12;
+    Human(M3DXVector3(-40000, 0, 30000), 4); // a person plays side 0
+    struct Case {
+        const char* name;
+        int presserSide;
+        bool waits;
+    } const cases[] = {{"the computer's side", 1, true}, {"the person's side", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlayer& h = Carrier(1 - c.presserSide, 7, M3DXVector3(0, 0, 0), 4, M3DXVector3(400, 0, 0));
+        h.SetBallContact(nullptr);
+        CPlayer& p = Player(c.presserSide, 6);
+        p.m_vPos = M3DXVector3(12000, 0, 6000);
+        p.SetRotation(12 * 4096);
+        Aim(p);
+        Status().possessionTicks = 5.0f;
+        p.SetState(PS_WAIT, nullptr);
+        p.SetCommand(PC_PRESS, nullptr);
+        ASSERT_EQ(p.GetCommandId(), PC_PRESS);
+        const M3DXVector3 go = Press(p).GetGoDest();
+        EXPECT_EQ(go.x == p.m_vPos.x && go.z == p.m_vPos.z, c.waits) << go.x << "," << go.z;
+        p.CancelCurrentCommand();
+    }
+    VarsManager::resetAllVars();
+}
+
 // The career hero presses only while he touches a key: with none pressed or held his press ends; in
 // another match, or with a key held, it goes on.
 TEST_F(HumanControlTest, TheCareerHerosPressEndsWhenHeLetsGoOfEveryKey) {
@@ -744,8 +774,9 @@ TEST_F(HumanControlTest, TheCareerHerosPressEndsWhenHeLetsGoOfEveryKey) {
     keys.Clear();
 }
 
-// The career hero's B does not send him after a ball he has just passed himself or deflected last, nor
-// after one his side's chaser is nearer to; in an ordinary match B sends him after it.
+// The career hero's B does not send him after a ball he has just passed himself, nor after one his
+// side's chaser is nearer to; a ball he only deflected last is his to chase; in an ordinary match B sends
+// him after it.
 TEST_F(HumanControlTest, TheCareerHeroLeavesHisOwnPassAndTheChasersBall) {
     struct Case {
         const char* name;
@@ -754,7 +785,7 @@ TEST_F(HumanControlTest, TheCareerHeroLeavesHisOwnPassAndTheChasersBall) {
         int command;
     } const cases[] = {
         {"his own pass", 1, true, false, false, PC_INPUT_HANDLE},
-        {"his own deflection", 1, false, true, false, PC_INPUT_HANDLE},
+        {"his own deflection", 1, false, true, false, PC_GET_BALL},
         {"the chaser is nearer", 1, false, false, true, PC_INPUT_HANDLE},
         {"the chaser is farther", 1, false, false, false, PC_GET_BALL},
         {"an ordinary match", 0, true, true, true, PC_GET_BALL},

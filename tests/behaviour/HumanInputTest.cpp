@@ -753,6 +753,34 @@ TEST_F(HumanInputTest, TheFeintReceptionPicksTheContactTheBallFits) {
     EXPECT_FALSE(p.DoFakeTrap(6, 0)) << "the recording ended with the last one";
 }
 
+// A waiting player's long-ball tracking: raised while his get-ball command allows a feint, it records
+// the contacts his choices then try, counts as recorded once one is kept, and the feint is played from
+// them; without the permission nothing is recorded and no feint plays.
+TEST_F(HumanInputTest, TheLongBallTrackingRecordsTheContactsAFeintIsPlayedFrom) {
+    Key(62, 6, 0, 0).maxMove = 1500;
+    for (int allowed : {0, 1}) {
+        SCOPED_TRACE(allowed);
+        CPlayer& p = Player(0, 9);
+        p.m_vPos = M3DXVector3(0, 0, 0);
+        p.SetRotation(4 * 4096);
+        Ball().PutDownFootball(5000, 0);
+        Ball().m_vPos.y = 1000;
+        Status().ballOwner = nullptr;
+        p.m_bFakeAllowed = static_cast<int8_t>(allowed);
+        p.m_bRecordContactCandidates = 0;
+        p.m_nHighestReachBehavior = p.m_nNearestHighContactBehavior = p.m_nNearestLowContactBehavior = 0;
+        p.RaiseLongBallTracking();
+        EXPECT_EQ(p.m_bRecordContactCandidates, allowed);
+        EXPECT_FALSE(p.HasLongBallTrackRecord());
+        // A choice keeps its nearest low contact.
+        p.m_nNearestLowContactBehavior = 62;
+        p.m_nNearestLowContactDist = 3000;
+        EXPECT_TRUE(p.HasLongBallTrackRecord());
+        _PlayerGetBallParam g{};
+        EXPECT_EQ(p.IsFakeActionAvailable(&g), allowed != 0);
+    }
+}
+
 // A pass or shot asked for while a lofted ball he goes for drops toward him, with no reception fitting:
 // when the get-ball command allowed a feint, the feint reception plays the kick; otherwise the
 // fall-back runs. The request ends the permission either way.

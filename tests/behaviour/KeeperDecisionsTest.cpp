@@ -192,6 +192,53 @@ TEST_F(KeeperDecisions, TheGuardPointAdvancesWithTheBallsDistance) {
     EXPECT_GE(g.x, -135168);
 }
 
+// With the ball out on the opponents' attacking wing the keeper guards against the attacker in the
+// middle with the widest view of his goal whom his side leaves unmarked; a marked one only while nobody
+// in the middle is free.
+TEST_F(KeeperDecisions, AgainstACrossHeGuardsTowardTheFreeAttackerWithTheWidestView) {
+    CPlayer& k = Keeper(M3DXVector3(-131584, 0, 0));
+    Status().ballOwner = nullptr;
+    Ball().PutDownFootball(-110000, 70000);
+    Facts(k);
+    CPlayer& wide = Player(1, 9);   // the wider view of the goal, on the +z side
+    CPlayer& narrow = Player(1, 10); // farther out, on the -z side
+    wide.m_vPos = M3DXVector3(-112000, 0, 3000);
+    narrow.m_vPos = M3DXVector3(-100000, 0, -3500);
+    Team(1).CalGridCoordinates();
+    const CFootBall& b = Ball();
+    ASSERT_EQ(Team(1).InFieldArea(Team(1).PosToGrid(b.GetPosition().x), Team(1).PosToGrid(b.GetPosition().z)),
+              FIELD_AREA_ATTACK_WING);
+    ASSERT_EQ(Team(1).InFieldArea(&wide), FIELD_AREA_ATTACK_CENTRE);
+    ASSERT_EQ(Team(1).InFieldArea(&narrow), FIELD_AREA_ATTACK_CENTRE);
+    for (int s = 1; s < CTeam::kPlayers; ++s)
+        if (s != 9 && s != 10)
+            Player(1, s).m_vPos = M3DXVector3(60000, 0, -40000 + 8000 * s);
+    Team(1).CalGridCoordinates();
+    CMarkPool& marks = *Team(0).GetMarkPool();
+    struct Case {
+        const char* name;
+        bool wideMarked, narrowMarked;
+        int side; // the sign of the guard point's z: the attacker he guards against
+    } const cases[] = {
+        {"both free: the wider view", false, false, 1},
+        {"the wider view marked: the free one", true, false, -1},
+        {"both marked: the wider view", true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        marks.Clean();
+        if (c.wideMarked) {
+            ASSERT_EQ(marks.AddPair(4, 9), 1);
+        }
+        if (c.narrowMarked) {
+            ASSERT_EQ(marks.AddPair(5, 10), 1);
+        }
+        const M3DXVector3 g = k.GetGKNeedPosition();
+        EXPECT_EQ(g.z > 0 ? 1 : g.z < 0 ? -1 : 0, c.side) << g.x << "," << g.z;
+    }
+    marks.Clean();
+}
+
 // A straight ball along x at height 1500, `step` a sample, starting at x0 (the keeper's end at -x).
 void StraightBall(CFootBall& ball, int x0, int step) {
     const int n = 40;

@@ -85,8 +85,8 @@ TEST_F(TackleStatesTest, AWonBallIsKnockedOnAndTheCarrierFalls) {
 }
 
 // Near halfway a won ball names the carrier who lost it ("<name> is robbed of the ball!"); without the
-// carrier's name clip the line is not said at all, never as a fragment naming nobody.
-TEST_F(TackleStatesTest, AWonBallNamesTheRobbedCarrierOrSaysNothing) {
+// carrier's name clip the rest of the line is said.
+TEST_F(TackleStatesTest, AWonBallNamesTheRobbedCarrierWhenHeHasANameClip) {
     constexpr int kRobbed = 4763;
     const struct {
         const char* name;
@@ -94,7 +94,7 @@ TEST_F(TackleStatesTest, AWonBallNamesTheRobbedCarrierOrSaysNothing) {
         std::vector<std::vector<int>> lines;
     } cases[] = {
         {"with the carrier's name clip", 5, {{462 + 5 + 2, kRobbed}}},
-        {"without it", -1, {}},
+        {"without it", -1, {{kRobbed}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,28 +140,32 @@ TEST_F(TackleStatesTest, AMissEndsAfterTheRecovery) {
     Status().ballOwner = nullptr;
 }
 
-// A standing tackle whose foot misses the ball meets the carrier's legs from its contact frame on: he
-// staggers, and the referee judges the contact by the side it came from (leniency 0: from the front
-// always a plain foul; from the side a foul unless the draw is 101; from behind a foul or a booking).
-// A carrier out of reach is not touched, and a won ball is no body contact.
-TEST_F(TackleStatesTest, AStandingTackleThatMissesTheBallTakesTheMan) {
+// A standing tackle meets the carrier's legs only on its first tick, and only with a clip whose foot is
+// at its contact frame there (contact frame 0): he staggers, and the referee judges the contact by the
+// side it came from (leniency 0: from the front always a plain foul; from the side a foul unless the draw
+// is 101; from behind a foul or a booking). A clip that reaches its contact frame later seeks the ball
+// only, never the man; a carrier out of reach is not touched.
+TEST_F(TackleStatesTest, AStandingTackleTakesTheManOnlyWithItsFirstTickAtTheContactFrame) {
     struct Case {
         const char* name;
-        int x;         // the carrier's distance in front of the tackler
-        int faceX;     // +1 the carrier runs away from the tackler, -1 toward him, 0 across
+        int contactFrame;
+        int x;     // the carrier's distance in front of the tackler
+        int faceX; // +1 the carrier runs away from the tackler, -1 toward him, 0 across
         bool ballWon;
         bool bodyHit;
         int leastType, mostType;
     };
     const Case cases[] = {
-        {"from the front", 2000, -1, false, true, FOUL_PLAIN, FOUL_PLAIN},
-        {"from the side", 2000, 0, false, true, FOUL_NONE, FOUL_YELLOW},
-        {"from behind", 2000, 1, false, true, FOUL_PLAIN, FOUL_YELLOW},
-        {"out of reach", 6000, 1, false, false, FOUL_NONE, FOUL_NONE},
-        {"the ball first", 2000, 1, true, false, FOUL_NONE, FOUL_NONE},
+        {"from the front", 0, 2000, -1, false, true, FOUL_PLAIN, FOUL_PLAIN},
+        {"from the side", 0, 2000, 0, false, true, FOUL_NONE, FOUL_YELLOW},
+        {"from behind", 0, 2000, 1, false, true, FOUL_PLAIN, FOUL_YELLOW},
+        {"out of reach", 0, 6000, 1, false, false, FOUL_NONE, FOUL_NONE},
+        {"its foot reaches him later", 4, 2000, 1, false, false, FOUL_NONE, FOUL_NONE},
+        {"the ball", 4, 2000, 1, true, false, FOUL_NONE, FOUL_NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Key(146, c.contactFrame, 0, 80);
         referee.calls.clear();
         contact = CFakeContact{};
         contact.collide = c.ballWon;
@@ -179,6 +183,8 @@ TEST_F(TackleStatesTest, AStandingTackleThatMissesTheBallTakesTheMan) {
             EXPECT_EQ(FoulState(h).GetReaction(), 3);
             EXPECT_EQ(FoulState(h).GetOffender(), &p);
             EXPECT_NE(Status().ballOwner, &h) << "the carrier loses the ball";
+        } else if (!c.ballWon) {
+            EXPECT_NE(h.GetStateId(), PS_FOUL);
         }
         if (c.mostType == FOUL_NONE) {
             EXPECT_TRUE(referee.calls.empty());
@@ -193,6 +199,7 @@ TEST_F(TackleStatesTest, AStandingTackleThatMissesTheBallTakesTheMan) {
         }
         Status().ballOwner = nullptr;
     }
+    Key(146, 4, 0, 80);
 }
 
 // The slide reaches the ball up to Defend x 4 + 2100 units from its contact point, from every side.

@@ -1,5 +1,5 @@
 // The bench coach on his own: each command's state, clip, place and face; getting up to argue and
-// going back to sit; the decision's stand; refused commands; the idle choices and their own numbers.
+// going back to sit; the decision's stand; refused commands; the idle choices and their numbers.
 #include "match/MatchServices.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -206,20 +207,30 @@ TEST(Coach, TheWalkOutHandclaspFacesTheOtherBenchByAttackDirection) {
     }
 }
 
-TEST(Coach, LeftAloneHeSitsAndStandsByHisOwnNumbersOnly) {
+// Left alone he sits and stands by his idle choices, drawn from the match's random numbers: the same
+// numbers, the same choices.
+TEST(Coach, LeftAloneHeSitsAndStandsByTheMatchsNumbers) {
     std::srand(1234);
-    const int before = std::rand();
-    std::srand(1234);
-    BenchCoach a(0, false), b(0, false);
+    const int first = std::rand();
+    std::vector<int> seen;
     std::set<int> states, clips;
-    for (int i = 0; i < 3000; ++i) {
-        a.Tick();
-        b.Tick();
-        ASSERT_EQ(a.coach().GetCurState(), b.coach().GetCurState()) << "same seed, same choices";
-        states.insert(a.coach().GetCurState());
-        clips.insert(a.coach().GetAction());
+    std::srand(1234);
+    {
+        BenchCoach a(0, false);
+        for (int i = 0; i < 3000; ++i) {
+            a.Tick();
+            seen.push_back(a.coach().GetCurState());
+            states.insert(a.coach().GetCurState());
+            clips.insert(a.coach().GetAction());
+        }
     }
-    EXPECT_EQ(std::rand(), before) << "the coaches never draw from the match's numbers";
+    EXPECT_NE(std::rand(), first) << "his choices took the match's numbers";
+    std::srand(1234);
+    BenchCoach b(0, false);
+    for (int i = 0; i < 3000; ++i) {
+        b.Tick();
+        ASSERT_EQ(b.coach().GetCurState(), seen[static_cast<size_t>(i)]) << "same numbers, same choices";
+    }
     for (int s : states)
         EXPECT_TRUE(s == 8 || s == 9 || s == 13 || s == 23) << "idle state " << s;
     EXPECT_TRUE(states.count(8) && states.count(9) && states.count(13) && states.count(23));

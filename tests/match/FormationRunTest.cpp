@@ -32,6 +32,9 @@ struct Slot {
     int command = 0;
 };
 
+// Near enough the held ball to have gone for it (world units, 4 m).
+constexpr int kBesideTheBall = 10240;
+
 // The fields of one --players line: p<team>.<slot>=x,z:..., a<team>.<slot>=pool:gx,gz:tgx,tgz, off<team>=x.
 bool ParseLine(const std::string& line, Slot slots[2][11], int off[2], int ball[2]) {
     std::istringstream words(line);
@@ -95,10 +98,13 @@ TEST(FormationRun, OutfieldPlayersReachTheirCellsWithTheBallInEachZone) {
                     EXPECT_EQ(p.pool, "0") << spot << " team " << t << " slot " << s;
                     // Players closer than their personal space are shoved apart, at most into the next cell;
                     // a player still on his way runs there (RunTo), or turns to run there when a touch of
-                    // the held ball has just moved his target (TurnOn), in his target row, at most two a side.
+                    // the held ball has just moved his target (TurnOn), in his target row, at most two a side;
+                    // one who went for the held ball runs back to his cell from beside it, from any row.
                     const bool there = std::abs(p.gx - p.tgx) <= 1 && std::abs(p.gz - p.tgz) <= 1;
-                    const bool onTheWay =
-                        !there && (p.command == kRunTo || p.command == kTurnOn) && std::abs(p.gz - p.tgz) <= 1;
+                    const bool fromTheBall =
+                        std::abs(p.x - ball[0]) < kBesideTheBall && std::abs(p.z - ball[1]) < kBesideTheBall;
+                    const bool onTheWay = !there && (p.command == kRunTo || p.command == kTurnOn) &&
+                                          (std::abs(p.gz - p.tgz) <= 1 || fromTheBall);
                     runners += onTheWay ? 1 : 0;
                     EXPECT_TRUE(there || onTheWay)
                         << spot << " team " << t << " slot " << s << " stands in " << p.gx << "," << p.gz

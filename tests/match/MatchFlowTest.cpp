@@ -831,7 +831,7 @@ TEST(MatchFlowKickOff, EveryFormationStartsInItsOwnHalfAndNobodyOfTheOtherSideIn
 TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGoldenLines) {
     std::string all;
     int shootOuts = 0;
-    // Every match walks out first. Seed 21 ends level (0-0) after 90 minutes in four of the five runs with
+    // Every match walks out first. Seed 21 ends level (1-1) after 90 minutes in four of the five runs with
     // penalties (the fifth, without the cut-scenes, goes another way), so the extra time and the shoot-out
     // are played; the stoppages go through their cut-scenes, and without them in the last two.
     for (int run = 0; run < 10; ++run) {

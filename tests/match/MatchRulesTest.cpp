@@ -754,6 +754,69 @@ TEST_F(MatchRulesTest, TheComputerBringsTheCareerHeroOnOrTakesHimOffByHisStandin
     CareerHero::SetCareer(nullptr);
 }
 
+// The bench entry that comes on for the hero going off: the first of his group (forwards here), even one
+// used already, when the computer then skips the change and he stays on; none of his group: -1, which
+// names no entry (1 would be a starter's pitch slot).
+TEST_F(MatchRulesTest, TheHerosReplacementIsTheFirstBenchMemberOfHisGroupOrNone) {
+    CHeroCareer career;
+    CareerHero::SetCareer(&career);
+    constexpr int kHero = 7;
+    struct Case {
+        const char* name;
+        int forwardEntry; // the bench entry holding a forward, -1 none
+        bool used;
+        int want;
+        bool heroGoesOff;
+    } const cases[] = {
+        {"a bench forward", 14, false, 14, true},
+        {"the bench forward came on already", 14, true, 14, false},
+        {"no bench forward", -1, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        CTeam& t = Team(0);
+        _PlayerDataBase squad[18];
+        for (int m = 0; m < 18; ++m)
+            squad[m] = TeamFixtures::Player(100 + m, m == 0 ? 1 : m == kHero || m == c.forwardEntry ? 0x0400 : 0x0200, 60);
+        squad[kHero].playerId = CareerHero::kHeroPlayerId;
+        t.SetSquad(squad, 18);
+        t.ResetLineUp();
+        t.ResetCardsAndRatings();
+        if (c.used)
+            t.LineUpEntry(c.forwardEntry).mark = 1;
+        EXPECT_EQ(CareerHero::BaLFindSubHeroDownPlayerUp(t), c.want);
+        career.standing = 63;
+        s->period = 2;
+        s->clock = static_cast<uint32_t>(70 * CTeamManager::kClockPerMinute);
+        t.UpdateCPUTeamTactic(true);
+        EXPECT_EQ(t.GetLineUpEntry(kHero).wanted != t.GetLineUpEntry(kHero).current, c.heroGoesOff);
+    }
+    CareerHero::SetCareer(nullptr);
+}
+
+// In a career match the check of the wanted changes lets the computer's sides decide theirs first: the
+// hero watching from the bench comes on at the next decision without a restart's set-up before it.
+TEST_F(MatchRulesTest, TheCareerHeroComesOnAtTheChangesCheckItself) {
+    CHeroCareer career;
+    CareerHero::SetCareer(&career);
+    device->GetNewMatchInfo().careerStatus = 2;
+    device->GetNewMatchInfo().heroMatchIndex = -1;
+    _PlayerDataBase squad[18];
+    for (int m = 0; m < 18; ++m)
+        squad[m] = TeamFixtures::Player(m == 11 ? CareerHero::kHeroPlayerId : 100 + m, m == 0 ? 1 : 0x0200, 60);
+    Team(0).SetSquad(squad, 18);
+    Team(0).ResetLineUp();
+    ASSERT_EQ(Team(0).GetMyTeamInputCount(), 0);
+    s->period = 2;
+    career.standing = 50;
+    ASSERT_TRUE(teams->DoSubstitution(false));
+    teams->RealDoSubstitution(true);
+    EXPECT_EQ(device->GetNewMatchInfo().careerStatus, 1);
+    EXPECT_EQ(device->GetNewMatchInfo().heroMatchIndex, 9);
+    CareerHero::SetCareer(nullptr);
+}
+
 // A career match asks the career at its start whether the hero plays: he starts (his squad member the
 // slot the human plays, one more match counted for him) or watches from the bench. Another competition's
 // match has no hero, and a career match without the career's facts keeps the set-up's status.

@@ -219,9 +219,6 @@ TEST(ChiefZone, MembershipAreasAndCrossings) {
         EXPECT_EQ(ChiefZone::Contains(v), p.zone) << p.x << "," << p.z;
         EXPECT_EQ(ChiefZone::InPenaltyArea(v), p.area) << p.x << "," << p.z;
     }
-    EXPECT_TRUE(ChiefZone::RunCrossesPenaltyArea({80000, 0, -30000}, {100000, 0, -60000}));
-    EXPECT_FALSE(ChiefZone::RunCrossesPenaltyArea({80000, 0, -60000}, {100000, 0, -60000}));
-    EXPECT_FALSE(ChiefZone::RunCrossesPenaltyArea({92159, 0, 50433}, {80000, 0, 0}));
     M3DXVector3 a{0, 0, 0}, b{0, 0, 0};
     // The ball circle around the centre spot meets the diagonal twice, sorted by x.
     EXPECT_EQ(ChiefZone::CircleAndZone({0, 0, 0}, 30720, a, b), 2);
@@ -338,12 +335,25 @@ TEST_F(OfficialsMatch, AssistantsFollowTheirOffsideLinesAlongTheTouchLineOnly) {
     EXPECT_EQ(Ref(REFEREE_ASSISTANT_2).m_vPos.x, 34700);
 }
 
+// The chief's point is never inside a penalty area nor beyond his limits; his run goes straight to it,
+// across the corner of an area when that is the way (no detour round the area).
 TEST_F(OfficialsMatch, TheChiefKeepsOutOfThePenaltyAreasAndInsideHisLimits) {
     teams->SetMatchState(MS_KICKOFF, &teams->GetTeam(0), 0, 0);
     teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
     auto& pool = static_cast<CRefereePoolNormal&>(*teams->GetRefereePool(RP_NORMAL));
     CFootBall* ball = ai.GetBall();
-    int checked = 0;
+    // Whether the straight run passes through an area: its points every 256 units.
+    const auto crossesArea = [](const M3DXVector3& from, const M3DXVector3& to) {
+        const int n = CVectorHelper::Distance(to.x - from.x, to.z - from.z) / 256;
+        for (int i = 1; i < n; ++i) {
+            const M3DXVector3 at{from.x + static_cast<int>(static_cast<int64_t>(to.x - from.x) * i / n), 0,
+                                 from.z + static_cast<int>(static_cast<int64_t>(to.z - from.z) * i / n)};
+            if (ChiefZone::InPenaltyArea(at))
+                return true;
+        }
+        return false;
+    };
+    int checked = 0, straightAcross = 0;
     for (int bx = -130000; bx <= 130000; bx += 26000)
         for (int bz = -80000; bz <= 80000; bz += 32000)
             for (int rx = -110000; rx <= 110000; rx += 55000)
@@ -356,9 +366,12 @@ TEST_F(OfficialsMatch, TheChiefKeepsOutOfThePenaltyAreasAndInsideHisLimits) {
                         EXPECT_FALSE(ChiefZone::InPenaltyArea(d)) << bx << "," << bz << " from " << rx << "," << rz;
                         EXPECT_LE(std::abs(d.x), 113664) << bx << "," << bz << " from " << rx << "," << rz;
                         EXPECT_LE(std::abs(d.z), 68096) << bx << "," << bz << " from " << rx << "," << rz;
+                        const M3DXVector3 r{rx, 0, rz};
+                        straightAcross += !ChiefZone::InPenaltyArea(r) && crossesArea(r, d) ? 1 : 0;
                         ++checked;
                     }
     EXPECT_GT(checked, 500);
+    EXPECT_GT(straightAcross, 0) << "every run was turned away from the areas";
     // A keeper holding the ball sends him to the centre spot.
     CPlayer* keeper = teams->GetTeam(1).GetPlayer(0);
     ball->PutDownFootball(120000, 0);

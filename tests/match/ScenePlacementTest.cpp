@@ -171,6 +171,37 @@ TEST_F(SceneMatch, TheWalkOutPlaysItsStepsAndEndsInTheKickOff) {
         }
 }
 
+// The officials' walks out of the tunnel: in the tunnel shot (16) each official's walk is given when his
+// short delay runs out and gets under way with the ticks that follow; from the tunnel mouth (17-27) each
+// is sent at once, already under way when the shot starts, however long his turn toward the pitch (here
+// a half turn from facing away from it).
+TEST_F(SceneMatch, TheOfficialsWalkOutAfterTheirDelayOrAtOnceFromTheTunnelMouth) {
+    Start(false);
+    ASSERT_EQ(S().matchState, MS_WALKOUT);
+    Entrance().SetEntranceStep(16);
+    Entrance().InitializeAction();
+    CReferee& chief = tm->GetReferee(REFEREE_MAIN);
+    int given = -1;
+    for (int t = 0; t <= 12 && given < 0; ++t) {
+        Entrance().Update();
+        if (chief.CurrentCommand() && chief.CurrentCommand()->GetType() == RA_EMOTION)
+            given = t;
+    }
+    ASSERT_GE(given, 0) << "the chief's walk was given within his delay";
+    EXPECT_LT(chief.CurrentCommand()->GetStep(), 2) << "given, not yet stepped";
+
+    for (int r = 0; r < 3; ++r)
+        tm->GetReferee(r).SetRotation(0);
+    Entrance().SetEntranceStep(17);
+    Entrance().InitializeAction();
+    for (int r = 0; r < 3; ++r) {
+        const CReferee& ref = tm->GetReferee(r);
+        ASSERT_NE(ref.CurrentCommand(), nullptr) << r;
+        EXPECT_GE(ref.CurrentCommand()->GetStep(), 2) << r;
+        EXPECT_EQ(ref.GetState(), RA_EMOTION) << r;
+    }
+}
+
 // The user's skip: the players spread to their places at once (steps 36-40); a second skip ends it.
 TEST_F(SceneMatch, ASkipSendsThePlayersToTheirPlacesAndASecondOneKicksOff) {
     Start(false);
@@ -464,9 +495,10 @@ TEST_F(SubstitutionScene, TheSecondSidesChangeIsShownAnnouncedOnceAndBothAreAppl
 }
 
 // Without the footballers' name clips a change is announced by the substituting side's name when its
-// clip exists and the draw falls below 60 (seed 1 draws so), else by the single change clip.
+// clip exists and the draw falls below 60 (seed 2 draws so, the lowest that does), else by the single
+// change clip.
 TEST_F(SubstitutionScene, AChangeIsAnnouncedByTheSidesNameWhenItHasAClip) {
-    EXPECT_EQ(Announced(6, 1), (std::vector<int>{5018, 2919 + 6}));
+    EXPECT_EQ(Announced(6, 2), (std::vector<int>{5018, 2919 + 6}));
 }
 
 TEST_F(SubstitutionScene, AChangeOfASideWithoutANameClipIsAnnouncedByTheChangeClip) {

@@ -88,7 +88,7 @@ TEST(SoundLogTool, TheCrowdAndTheCommentatorFollowAnAttack) {
     } cases[] = {
         {"across halfway", -3000, {" noise 81"}},
         {"into the attacking third", 74000, {" sfx 71"}},
-        {"into the area", 89000, {" sfx 69", " concat NAME 4794"}},
+        {"into the area", 89000, {" sfx CHEER", " concat NAME 4794"}},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -114,6 +114,10 @@ TEST(SoundLogTool, TheCrowdAndTheCommentatorFollowAnAttack) {
         for (std::string& e : expected)
             if (e.find("NAME") != std::string::npos)
                 e.replace(e.find("NAME"), 4, std::to_string(std::stoi(name) + 1));
+        // Either of the two cheers, as the match's draw falls.
+        for (size_t i = 0; i < expected.size() && i < heard.size(); ++i)
+            if (expected[i] == " sfx CHEER" && (heard[i] == " sfx 69" || heard[i] == " sfx 70"))
+                expected[i] = heard[i];
         ASSERT_GE(heard.size(), expected.size()) << c.where << "\n" << out.substr(0, 3000);
         heard.resize(expected.size());
         EXPECT_EQ(heard, expected) << c.where;

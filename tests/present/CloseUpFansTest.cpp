@@ -70,26 +70,21 @@ TEST(CloseUpFans, TheLoadingDrawsCountWomenMenPicturesFirstClipsHairAndCaps) {
     }
 }
 
-// No two fans of a shot wear one picture (skin and hair) or one hat: a picture drawn again gives way to
-// the next one of its sex's range that nobody wears, wrapping past the last (the men and the women keep
-// their own ranges, so a man and a woman may wear the same number); a hat drawn again to the next one
-// nobody wears, up to none, which any number may wear. No draw is added or lost.
-TEST(CloseUpFans, NoTwoFansOfAShotWearOnePictureOrOneHat) {
+// Each fan wears the picture and the hat he draws, whatever the fans before him wear: two fans of a
+// shot may wear one picture or one hat. No draw is added or lost.
+TEST(CloseUpFans, EachFanWearsThePictureAndHatHeDraws) {
     struct Case {
         const char* what;
         std::deque<int> script;
         std::vector<int> types, pictures, caps;
     };
     const Case cases[] = {
-        // Four men (both women's draws land on the empty slot), each drawing picture 6.
+        // Four men (both women's draws land on the empty slot), each drawing picture 6 and hat 0.
         {"four men drawing one picture", {4, 4, 2, 4, 3, /*men*/ 0, 1, 0, 1, 6, 2, 6, 0, 6, 3, 6, 1, /*caps*/ 0, 0, 0, 0},
-         {0, 1, 0, 1}, {6, 1, 2, 3}, {0, 1, 2, 3}},
-        // A woman and two men: the woman keeps the men's 3, the second man steps on to 4.
-        {"a woman beside two men", {3, 0, 2, /*men*/ 0, 0, 3, 8, 3, 2, 3, 3, /*hair, caps*/ 1, 4, 4, 4},
-         {2, 0, 0}, {3, 3, 4}, {4, 4, 4}},
-        // Two women of four on the highest picture: the second wraps to the women's first, 2.
-        {"two women wrapping", {4, 0, 3, 1, 4, /*men*/ 0, 0, 6, 7, 6, 8, 1, 2, 5, 3, /*hair, caps*/ 0, 3, 1, 3, 3, 3},
-         {3, 4, 0, 0}, {6, 2, 1, 5}, {3, 4, 4, 4}},
+         {0, 1, 0, 1}, {6, 6, 6, 6}, {0, 0, 0, 0}},
+        // Two women of four on the highest picture, both with hat 3.
+        {"two women on one picture", {4, 0, 3, 1, 4, /*men*/ 0, 0, 6, 7, 6, 8, 1, 2, 5, 3, /*hair, caps*/ 0, 3, 1, 3, 3, 3},
+         {3, 4, 0, 0}, {6, 6, 1, 5}, {3, 3, 3, 3}},
     };
     for (const Case& c : cases) {
         Script s{c.script, {}};

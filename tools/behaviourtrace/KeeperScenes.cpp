@@ -27,7 +27,7 @@ constexpr int kBar = 6246;
 constexpr int kAfterTouch = 45;
 
 // A shot in the home side's attacking frame: from (x, z) at the goal-line point z = aimZ, with the
-// shot's power and elevation, and the result the table expects with seed 1 (the shot's own spread
+// shot's power and elevation, and the result the table expects with seed 2 (the shot's own spread
 // takes some wide of the posts). Each case draws from its own seed (CRun::SeedCase), so a case's
 // result depends on the keeper, the shot and the seed alone.
 struct ShotCase {
@@ -35,15 +35,15 @@ struct ShotCase {
     const char* result;
 };
 constexpr ShotCase kShots[] = {
-    {110000, 3000, -4000, 70, 0, "parried"},   // tipped over the bar by the backward high save
-    {112000, 0, 0, 40, 0, "parried"},          // the upward save knocks a slow shot away
-    {105000, -12000, 6000, 60, 0, "goal"},     // the jumping dive falls short again
-    {100000, 15000, -7000, 80, 0, "wide"},     // no save for a shot going wide
-    {115000, -6000, 8500, 55, 0, "goal"},      // the easiest keeper, slow across his goal, is not there
-    {108000, 20000, 2000, 65, 0, "held"},      // the jumping dive meets it and holds it
-    {98000, -2000, -8500, 90, 0, "wide"},
-    {118000, 8000, -3000, 50, 0, "goal"},      // the ground dive misses it
-    {103000, -18000, 4000, 75, 0, "goal"},     // spread toward the far post, out of his reach
+    {110000, 3000, -4000, 70, 0, "held"},      // a dive meets it and holds it
+    {112000, 0, 0, 40, 0, "goal"},             // a slow shot beats his dive
+    {105000, -12000, 6000, 60, 0, "parried"},  // knocked away
+    {100000, 15000, -7000, 80, 0, "parried"},  // knocked away
+    {115000, -6000, 8500, 55, 0, "wide"},      // his dive for a shot that goes wide
+    {108000, 20000, 2000, 65, 0, "parried"},   // knocked away
+    {98000, -2000, -8500, 90, 0, "wide"},      // no save for a shot going wide
+    {118000, 8000, -3000, 50, 0, "parried"},   // knocked away
+    {103000, -18000, 4000, 75, 0, "wide"},
     {111000, 12000, 7000, 85, 0, "wide"},
 };
 

@@ -1,5 +1,5 @@
 // behaviour-trace's officials scenes: open play with the ball on a fixed round of the pitch, watched
-// for the chief entering a penalty area and the assistants leaving their offside lines; and the
+// for the chief running to a point in a penalty area and the assistants leaving their offside lines; and the
 // decision pool's time for each kind of stoppage.
 #include "tools/behaviourtrace/OfficialScenes.h"
 
@@ -41,7 +41,8 @@ bool Officials(MatchSim::CRun& run, const std::function<void()>& tick, int limit
     M3DXVector3 at{0, 0, 0};
     int entries = 0, offLine = 0, zMoves = 0, stopped = 0;
     int behind[3] = {0, 0, 0};
-    bool inArea = InArea(tm.GetReferee(REFEREE_MAIN).m_vPos);
+    // The chief's run point: he runs straight to it, across an area's corner when that is his way.
+    bool inArea = InArea(tm.GetReferee(REFEREE_MAIN).m_vDest);
     const int lineZ[3] = {0, tm.GetReferee(REFEREE_ASSISTANT_1).m_vPos.z, tm.GetReferee(REFEREE_ASSISTANT_2).m_vPos.z};
     for (int t = 1; t <= limit; ++t) {
         // The ball moves on toward the next point of its round; the side whose goal it heads for defends.
@@ -73,7 +74,7 @@ bool Officials(MatchSim::CRun& run, const std::function<void()>& tick, int limit
                 out += line;
             }
         }
-        const bool now = InArea(tm.GetReferee(REFEREE_MAIN).m_vPos);
+        const bool now = InArea(tm.GetReferee(REFEREE_MAIN).m_vDest);
         entries += now && !inArea ? 1 : 0;
         inArea = now;
         // An assistant away from his line's x must be on his way to it, and never leaves his touch line.
@@ -91,7 +92,7 @@ bool Officials(MatchSim::CRun& run, const std::function<void()>& tick, int limit
         }
     }
     char text[128];
-    snprintf(text, sizeof(text), " area_entries=%d off_line=%d off_touchline=%d stoppages=%d", entries, offLine,
+    snprintf(text, sizeof(text), " area_points=%d off_line=%d off_touchline=%d stoppages=%d", entries, offLine,
              zMoves, stopped);
     pairs = text;
     return entries == 0 && offLine == 0 && zMoves == 0;
@@ -141,9 +142,10 @@ bool Decisions(MatchSim::CRun& run, const std::function<void()>& tick, int limit
     return good == static_cast<int>(sizeof(kDecisions) / sizeof(kDecisions[0]));
 }
 
-// The coaches in play: both seated at first; the home coach is told to argue, stands after it, is told to
-// sit and walks back to his bench; both make idle choices of their own in between. Each change of a
-// coach's command, state or clip is printed.
+// The coaches in play: both seated at first; the away coach is told to argue, stands after it, is told to
+// sit and walks back to his bench (the home coach, the one a computer match's decisions stand up, is left
+// to them); both make idle choices in between. Each change of a coach's command, state or clip is
+// printed.
 bool Coaches(MatchSim::CRun& run, const std::function<void()>& tick, int limit, std::string& out, std::string& pairs) {
     CTeamManager& tm = *run.AI().GetTeamManager();
     tm.SetMatchState(MS_KICKOFF, &tm.GetTeam(0), 0, 0);
@@ -156,10 +158,10 @@ bool Coaches(MatchSim::CRun& run, const std::function<void()>& tick, int limit, 
     int sitAt = -1;
     for (int t = 1; t <= limit; ++t) {
         if (t == argueAt)
-            coach[0]->SetCommand(2);
+            coach[1]->SetCommand(2);
         if (stoodAfter && sitAt < 0) {
             sitAt = t;
-            coach[0]->SetCommand(14);
+            coach[1]->SetCommand(14);
         }
         tick();
         for (int c = 0; c < 2; ++c) {
@@ -174,14 +176,14 @@ bool Coaches(MatchSim::CRun& run, const std::function<void()>& tick, int limit, 
         }
         if (t == 1)
             seatedAtStart = coach[0]->GetCurState() == 8 && coach[1]->GetCurState() == 8;
-        if (t >= argueAt && coach[0]->GetCurState() == 1)
+        if (t >= argueAt && coach[1]->GetCurState() == 1)
             argued = true;
-        if (argued && sitAt < 0 && coach[0]->GetCurState() == 9 && coach[0]->GetAction() == CA_STAND_IDLE)
+        if (argued && sitAt < 0 && coach[1]->GetCurState() == 9 && coach[1]->GetAction() == CA_STAND_IDLE)
             stoodAfter = true;
-        if (sitAt > 0 && coach[0]->GetAction() == CA_WALKBACKWARD)
+        if (sitAt > 0 && coach[1]->GetAction() == CA_WALKBACKWARD)
             walkedBack = true;
-        if (walkedBack && coach[0]->GetCurState() == 8 &&
-            (coach[0]->GetAction() == CA_SIT_1 || coach[0]->GetAction() == CA_SIT_2)) {
+        if (walkedBack && coach[1]->GetCurState() == 8 &&
+            (coach[1]->GetAction() == CA_SIT_1 || coach[1]->GetAction() == CA_SIT_2)) {
             satAgain = true;
             break;
         }

@@ -59,13 +59,13 @@ constexpr TackleCase kTackleCases[] = {
     {true, 24576, 5000, 100, 0, 0, 0},    // slide, from behind and to the side: too late
     {true, 16384, 30000, 60, 0, 0, 0},    // slide, far too far: it slides on its own line and misses
     // A slide from behind and to the side, a stride later, misses the ball and brings the man down: a
-    // foul, booked or not as the referee's draw falls; one that reaches the ball first is no foul.
+    // foul, booked or not as the referee's draw falls.
     {true, 24576, 3400, 0, 0, 1, 2},      // from behind his right, a weak defender: booked
-    {true, 24576, 3400, 30, 0, 1, 2},     // the same, a better defender: booked
-    {true, 16384, 3400, 0, 0, 1, 2},      // from his right: booked
-    {true, -16384, 3400, 0, 0, 1, 1},     // from his left: a free kick, no card
-    {true, -24576, 3400, 0, 0, 1, 2},     // from behind his left: booked
-    {true, -24576, 3400, 30, 1, 1, 0},    // the same, a better defender: the ball first, then the man
+    {true, 24576, 3400, 30, 0, 1, 1},     // the same, a better defender: a free kick, no card
+    {true, 16384, 3400, 0, 0, 1, 1},      // from his right: a free kick
+    {true, -16384, 3400, 0, 0, 1, 2},     // from his left: booked
+    {true, -24576, 3400, 0, 0, 1, 1},     // from behind his left: a free kick
+    {true, -24576, 3400, 30, 0, 1, 2},    // the same, a better defender: booked
 };
 constexpr int kCarrierSlot = 7;
 constexpr int kTacklerSlot = 5;

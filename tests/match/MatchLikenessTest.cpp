@@ -216,25 +216,25 @@ void CheckRecords(int seed, const std::vector<std::string>& lines, const MatchSt
 
 } // namespace
 
-// The bands of the open-play run (--kind 0 --in-play --full), measured on seeds 101-160.
+// The bands of the open-play run (--kind 0 --in-play --full --difficulty 2), measured on seeds 101-160.
 constexpr Band kOpenPlayBands[] = {
-    // matchsim --kind 0 --in-play --full --seed 101..160 (difficulty 0): 60 matches, 5.14 minutes of open play
-    // a match, the keepers holding what their saves meet and the easiest keeper slow across his goal. Means a
-    // match: goals 1.83, shots 13.93, on target 6.88, passes received 53.9, tackles 16.2, fouls 0.63, free
-    // kicks 1.25, corners 1.53, throw-ins 2.15, goal kicks 5.53, offsides 0.62, saves 3.77.
-    {"goals", 0.68, 2.99, 0.132, 0.581, 0.05},
-    {"shots", 11.34, 16.53, 2.217, 3.207, 0.45},
-    {"on_target", 4.62, 9.14, 0.903, 1.776, -1},
-    {"passes_received", 47.03, 60.67, 9.179, 11.781, -1},
-    {"possession", 43.18, 54.68, -1, -1, -1},
-    {"tackles", 11.29, 21.21, 2.185, 4.140, -1},
-    {"fouls", 0.00, 1.39, 0.000, 0.271, 0.40},
-    {"free_kicks", 0.23, 2.27, 0.044, 0.442, -1},
-    {"corners", 0.47, 2.59, 0.093, 0.504, 0.18},
-    {"throw_ins", 0.66, 3.64, 0.129, 0.708, 0.70},
-    {"goal_kicks", 3.74, 7.33, 0.729, 1.424, -1},
-    {"offsides", 0.00, 1.47, 0.000, 0.286, 0.07},
-    {"saves", 2.03, 5.50, 0.397, 1.070, -1},
+    // matchsim --kind 0 --in-play --full --difficulty 2 --seed 101..160: 60 matches, 5.13 minutes of open
+    // play a match. Means a match: goals 2.02, shots 15.47, on target 8.77, passes received 62.1, tackles
+    // 9.4, fouls 0.95, free kicks 1.02, corners 3.48, throw-ins 1.57, goal kicks 6.03, offsides 0.07,
+    // saves 5.47.
+    {"goals", 0.85, 3.19, 0.166, 0.620, 0.05},
+    {"shots", 12.75, 18.18, 2.489, 3.537, 0.45},
+    {"on_target", 5.94, 11.59, 1.160, 2.255, -1},
+    {"passes_received", 55.46, 68.64, 10.780, 13.394, -1},
+    {"possession", 42.27, 54.59, -1, -1, -1},
+    {"tackles", 7.36, 11.44, 1.432, 2.230, -1},
+    {"fouls", 0.07, 1.83, 0.014, 0.356, 0.40},
+    {"free_kicks", 0.11, 1.93, 0.021, 0.375, -1},
+    {"corners", 2.08, 4.89, 0.406, 0.951, 0.18},
+    {"throw_ins", 0.47, 2.66, 0.091, 0.519, 0.70},
+    {"goal_kicks", 4.34, 7.73, 0.846, 1.505, -1},
+    {"offsides", 0.00, 0.35, 0.000, 0.067, 0.07},
+    {"saves", 3.36, 7.57, 0.656, 1.474, -1},
 };
 
 // The bars of a football match over twenty seeds. Every miss names its bar, the seed and the match's line;
@@ -291,8 +291,7 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
                                    << " shots on target";
     // Defenders go to cut out the opponents' passes in flight (under one a match).
     EXPECT_GE(cutOuts, 1) << "bar a pass cut out missed: none in " << kSeeds << " matches";
-    // A foul and a free kick in a quarter of the matches: at the easiest level no computer presser slides,
-    // so fouls are rare (half the matches of seeds 1-20 have one).
+    // A foul and a free kick in a quarter of the matches (about one a match: nine of seeds 1-20 have both).
     EXPECT_GE(withFouls * 4, kSeeds) << "bar fouls and free kicks in 5 of 20 missed: in " << withFouls << " of "
                                      << kSeeds << " matches";
     CheckBands(matches, kOpenPlayBands, sizeof kOpenPlayBands / sizeof kOpenPlayBands[0]);
@@ -372,25 +371,26 @@ MatchCourse ReadCourse(const std::vector<std::string>& lines) {
     return c;
 }
 
-// The bands of the walk-out run (--kind 0 --full --home 0 --away 0), measured on seeds 101-160.
+// The bands of the walk-out run (--kind 0 --full --home 0 --away 0 --difficulty 2), measured on seeds
+// 101-160.
 constexpr Band kWalkOutBands[] = {
-    // matchsim --kind 0 --full --home 0 --away 0 --seed 101..160 (difficulty 0): 60 matches, 5.14 minutes of
-    // open play a match, the keepers holding what their saves meet and the easiest keeper slow across his
-    // goal. Means a match: goals 1.72, shots 13.22, on target 6.67, passes received 56.5, tackles 17.6, fouls
-    // 0.37, free kicks 0.73, corners 1.67, throw-ins 2.30, goal kicks 5.45, offsides 0.37, saves 3.57.
-    {"goals", 0.76, 2.68, 0.147, 0.521, 0.05},
-    {"shots", 10.63, 15.80, 2.077, 3.069, 0.45},
-    {"on_target", 4.25, 9.08, 0.835, 1.761, -1},
-    {"passes_received", 50.49, 62.51, 9.848, 12.152, -1},
-    {"possession", 43.88, 55.19, -1, -1, -1},
-    {"tackles", 12.42, 22.81, 2.425, 4.434, -1},
-    {"fouls", 0.00, 0.86, 0.000, 0.167, 0.40},
-    {"free_kicks", 0.06, 1.41, 0.011, 0.274, -1},
-    {"corners", 0.43, 2.91, 0.086, 0.563, 0.18},
-    {"throw_ins", 0.56, 4.04, 0.110, 0.786, 0.70},
-    {"goal_kicks", 3.74, 7.16, 0.735, 1.387, -1},
-    {"offsides", 0.00, 0.83, 0.000, 0.162, 0.07},
-    {"saves", 1.82, 5.31, 0.358, 1.031, -1},
+    // matchsim --kind 0 --full --home 0 --away 0 --difficulty 2 --seed 101..160: 60 matches, 5.12 minutes
+    // of open play a match. Means a match: goals 1.78, shots 15.08, on target 8.50, passes received 67.8,
+    // tackles 8.7, fouls 0.98, free kicks 0.98, corners 3.33, throw-ins 1.28, goal kicks 5.77, offsides
+    // 0.03, saves 5.25.
+    {"goals", 0.85, 2.72, 0.165, 0.531, 0.05},
+    {"shots", 11.92, 18.25, 2.337, 3.554, 0.45},
+    {"on_target", 5.93, 11.07, 1.157, 2.163, -1},
+    {"passes_received", 62.91, 72.66, 12.256, 14.219, -1},
+    {"possession", 45.53, 55.74, -1, -1, -1},
+    {"tackles", 6.15, 11.25, 1.204, 2.194, -1},
+    {"fouls", 0.00, 2.07, 0.000, 0.404, 0.40},
+    {"free_kicks", 0.00, 2.02, 0.000, 0.394, -1},
+    {"corners", 1.75, 4.92, 0.344, 0.958, 0.18},
+    {"throw_ins", 0.07, 2.49, 0.015, 0.486, 0.70},
+    {"goal_kicks", 3.98, 7.55, 0.780, 1.473, -1},
+    {"offsides", 0.00, 0.20, 0.000, 0.038, 0.07},
+    {"saves", 3.22, 7.28, 0.630, 1.420, -1},
 };
 
 // The same squad on both sides (so of equal strength), each match from its walk-out to the final whistle:
@@ -398,10 +398,9 @@ constexpr Band kWalkOutBands[] = {
 // records each match hands over are checked as in the open-play run.
 TEST(MatchLikeness, TheSameSquadOnBothSidesPlaysWholeMatchesInsideTheBars) {
     constexpr int kLimit = 3; // the set-up's substitutions
-    // Seeds 41-60. A twenty-match mean strays: of the eight twenties of seeds 1-160, seeds 1-20 put the
-    // shots, the shots on target and the saves 3.5-4 standard errors above the 60-seed means (101-160,
-    // within the bands), and seed 31 is the one match of the 160 in which a side had no shot. The other
-    // twenties keep those figures inside their bands.
+    // Seeds 41-60, twenty others than the open-play run's. A twenty-match mean strays: at the easiest
+    // level seeds 1-20 put three figures of this run 3.5-4 standard errors from their 60-seed means. At
+    // the middle level both twenties keep every figure inside its band.
     const std::vector<MatchStats> parsed =
         PlaySeeds("--kind 0 --full --home 0 --away 0 --players --every 60" + kMiddle, 41);
     std::vector<MatchStats> matches;
@@ -458,9 +457,9 @@ TEST(MatchLikeness, TheSameSquadOnBothSidesPlaysWholeMatchesInsideTheBars) {
         {"full time in every match", misses["full time in every match"] == 0},
         {"mean goals 1.5-4.0", 10 * sum["goals"] >= 15 * n && 10 * sum["goals"] <= 40 * n},
         {"at most 12 goals in every match", misses["at most 12 goals in every match"] == 0},
-        // A side without a shot is rare, not impossible: seed 31 of 1-160, and in the 120 matches of
-        // seeds 301-360 of both runs once before the keeper played his goal kicks to a team-mate within
-        // the AI data's bands and twice since (seed 49 here). Two in twenty would be ten times that rate.
+        // A side without a shot is rare, not impossible: none in the 160 matches of seeds 1-20, 41-60 and
+        // 101-160 of both runs at the middle level, a few in a hundred at the easiest. Two in twenty would
+        // be many times that rate.
         {"a shot for each side in all matches but one", misses["a shot for each side"] <= 1},
         {"keepers save a quarter of the shots on target", 4 * sum["saves"] >= sum["on_target"]},
         {"passes received 60-95 % for each side", percent(0) >= 60 && percent(0) <= 95 && percent(1) >= 60 &&

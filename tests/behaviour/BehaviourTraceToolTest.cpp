@@ -382,11 +382,12 @@ TEST(BehaviourTraceTool, TheSkillScenePlaysEachMoveItsKeysAskFor) {
 // The tackle table ends every case with the won and foul columns it expects; each line names the case.
 TEST(BehaviourTraceTool, TackleSceneMatchesItsTable) {
     // Each case's behaviour and its won, body and foul columns, with seed 1: every standing tackle takes
-    // the ball; of the first slides only the one head on, which then takes the man too; the slides from the
+    // the ball; of the first slides those head on, from his left and from straight behind take it and then
+    // the man, those from his right, from behind to the side and from far away miss; the slides from the
     // side and behind a stride late bring the man down without the ball, a foul (1) or a booking (2).
     const int table[][4] = {{146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0}, {146, 1, 0, 0},
-                            {146, 1, 0, 0}, {147, 1, 1, 0}, {147, 0, 0, 0}, {147, 0, 0, 0}, {147, 0, 0, 0},
-                            {147, 0, 0, 0}, {147, 0, 0, 0}, {147, 0, 1, 2}, {147, 0, 1, 1}, {147, 0, 1, 1},
+                            {146, 1, 0, 0}, {147, 1, 1, 0}, {147, 0, 0, 0}, {147, 1, 1, 0}, {147, 1, 1, 0},
+                            {147, 0, 0, 0}, {147, 0, 0, 0}, {147, 0, 1, 2}, {147, 0, 1, 1}, {147, 0, 1, 2},
                             {147, 0, 1, 2}, {147, 0, 1, 1}, {147, 0, 1, 2}};
     constexpr int kCases = static_cast<int>(sizeof(table) / sizeof(table[0]));
     std::string out;
@@ -408,7 +409,7 @@ TEST(BehaviourTraceTool, TackleSceneMatchesItsTable) {
     }
     EXPECT_EQ(cases, kCases);
     EXPECT_EQ(lines.back().rfind("end t=", 0), 0u);
-    EXPECT_NE(lines.back().find(" result=ok cases=18 won=7 fouls=6 matched=18"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(" result=ok cases=18 won=9 fouls=6 matched=18"), std::string::npos) << lines.back();
 }
 
 // Every emotion ends in place but the held pose and lying injured.

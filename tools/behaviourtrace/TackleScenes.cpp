@@ -43,8 +43,9 @@ struct TackleCase {
     int foul;
 };
 // A standing tackle steps to its contact and meets the ball from any side and, from 9000 away, still
-// reaches it; a slide meets it only head on. Each case draws from its own seed (CRun::SeedCase) and
-// starts in open play, so a foul and its free kick in one case leave the next as it was.
+// reaches it; a slide meets it head on, from his left or from straight behind. Each case draws from its
+// own seed (CRun::SeedCase) and starts in open play, so a foul and its free kick in one case leave the
+// next as it was.
 constexpr TackleCase kTackleCases[] = {
     {false, 0, 2600, 60, 1, 0, 0},        // standing, head on
     {false, 16384, 2600, 60, 1, 0, 0},    // standing, from his right
@@ -54,15 +55,15 @@ constexpr TackleCase kTackleCases[] = {
     {false, 8192, 9000, 60, 1, 0, 0},     // standing, from far away: the step to the contact covers it
     {true, 0, 6000, 60, 1, 1, 0},         // slide, head on: the ball and then the man
     {true, 16384, 5000, 60, 0, 0, 0},     // slide, from his right: he runs past its line
-    {true, -16384, 5000, 0, 0, 0, 0},     // slide, from his left, a weak defender
-    {true, 32768, 4000, 100, 0, 0, 0},    // slide, from behind
+    {true, -16384, 5000, 0, 1, 1, 0},     // slide, from his left, a weak defender: the ball, then the man
+    {true, 32768, 4000, 100, 1, 1, 0},    // slide, from behind: the ball, then the man
     {true, 24576, 5000, 100, 0, 0, 0},    // slide, from behind and to the side: too late
     {true, 16384, 30000, 60, 0, 0, 0},    // slide, far too far: it slides on its own line and misses
     // A slide from behind and to the side, a stride later, misses the ball and brings the man down: a
     // foul, booked or not as the referee's draw falls.
     {true, 24576, 3400, 0, 0, 1, 2},      // from behind his right, a weak defender: booked
     {true, 24576, 3400, 30, 0, 1, 1},     // the same, a better defender: a free kick, no card
-    {true, 16384, 3400, 0, 0, 1, 1},      // from his right: a free kick
+    {true, 16384, 3400, 0, 0, 1, 2},      // from his right: booked
     {true, -16384, 3400, 0, 0, 1, 2},     // from his left: booked
     {true, -24576, 3400, 0, 0, 1, 1},     // from behind his left: a free kick
     {true, -24576, 3400, 30, 0, 1, 2},    // the same, a better defender: booked

@@ -218,23 +218,23 @@ void CheckRecords(int seed, const std::vector<std::string>& lines, const MatchSt
 
 // The bands of the open-play run (--kind 0 --in-play --full --difficulty 2), measured on seeds 101-160.
 constexpr Band kOpenPlayBands[] = {
-    // matchsim --kind 0 --in-play --full --difficulty 2 --seed 101..160: 60 matches, 5.13 minutes of open
-    // play a match. Means a match: goals 2.02, shots 15.47, on target 8.77, passes received 62.1, tackles
-    // 9.4, fouls 0.95, free kicks 1.02, corners 3.48, throw-ins 1.57, goal kicks 6.03, offsides 0.07,
-    // saves 5.47.
-    {"goals", 0.85, 3.19, 0.166, 0.620, 0.05},
-    {"shots", 12.75, 18.18, 2.489, 3.537, 0.45},
-    {"on_target", 5.94, 11.59, 1.160, 2.255, -1},
-    {"passes_received", 55.46, 68.64, 10.780, 13.394, -1},
-    {"possession", 42.27, 54.59, -1, -1, -1},
-    {"tackles", 7.36, 11.44, 1.432, 2.230, -1},
-    {"fouls", 0.07, 1.83, 0.014, 0.356, 0.40},
-    {"free_kicks", 0.11, 1.93, 0.021, 0.375, -1},
-    {"corners", 2.08, 4.89, 0.406, 0.951, 0.18},
-    {"throw_ins", 0.47, 2.66, 0.091, 0.519, 0.70},
-    {"goal_kicks", 4.34, 7.73, 0.846, 1.505, -1},
-    {"offsides", 0.00, 0.35, 0.000, 0.067, 0.07},
-    {"saves", 3.36, 7.57, 0.656, 1.474, -1},
+    // matchsim --kind 0 --in-play --full --difficulty 2 --seed 101..160: 60 matches, 5.14 minutes of open
+    // play a match. Means a match: goals 1.78, shots 15.28, on target 8.55, passes received 65.2, tackles
+    // 9.3, fouls 1.38, free kicks 2.33, corners 2.58, throw-ins 1.35, goal kicks 5.95, offsides 0.97,
+    // saves 5.17.
+    {"goals", 0.63, 2.94, 0.122, 0.572, 0.05},
+    {"shots", 12.18, 18.39, 2.382, 3.568, 0.45},
+    {"on_target", 5.71, 11.39, 1.117, 2.211, -1},
+    {"passes_received", 60.23, 70.21, 11.718, 13.671, -1},
+    {"possession", 40.61, 50.29, -1, -1, -1},
+    {"tackles", 6.78, 11.85, 1.317, 2.310, -1},
+    {"fouls", 0.25, 2.51, 0.049, 0.490, 0.40},
+    {"free_kicks", 1.12, 3.55, 0.217, 0.691, -1},
+    {"corners", 0.83, 4.34, 0.163, 0.843, 0.18},
+    {"throw_ins", 0.27, 2.43, 0.053, 0.473, 0.70},
+    {"goal_kicks", 3.85, 8.05, 0.751, 1.565, -1},
+    {"offsides", 0.18, 1.76, 0.034, 0.342, 0.07},
+    {"saves", 3.07, 7.26, 0.601, 1.410, -1},
 };
 
 // The bars of a football match over twenty seeds. Every miss names its bar, the seed and the match's line;
@@ -291,7 +291,8 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
                                    << " shots on target";
     // Defenders go to cut out the opponents' passes in flight (under one a match).
     EXPECT_GE(cutOuts, 1) << "bar a pass cut out missed: none in " << kSeeds << " matches";
-    // A foul and a free kick in a quarter of the matches (about one a match: nine of seeds 1-20 have both).
+    // A foul and a free kick in a quarter of the matches (about one of each a match: twelve of seeds 1-20
+    // have both).
     EXPECT_GE(withFouls * 4, kSeeds) << "bar fouls and free kicks in 5 of 20 missed: in " << withFouls << " of "
                                      << kSeeds << " matches";
     CheckBands(matches, kOpenPlayBands, sizeof kOpenPlayBands / sizeof kOpenPlayBands[0]);
@@ -374,23 +375,23 @@ MatchCourse ReadCourse(const std::vector<std::string>& lines) {
 // The bands of the walk-out run (--kind 0 --full --home 0 --away 0 --difficulty 2), measured on seeds
 // 101-160.
 constexpr Band kWalkOutBands[] = {
-    // matchsim --kind 0 --full --home 0 --away 0 --difficulty 2 --seed 101..160: 60 matches, 5.12 minutes
-    // of open play a match. Means a match: goals 1.78, shots 15.08, on target 8.50, passes received 67.8,
-    // tackles 8.7, fouls 0.98, free kicks 0.98, corners 3.33, throw-ins 1.28, goal kicks 5.77, offsides
-    // 0.03, saves 5.25.
-    {"goals", 0.85, 2.72, 0.165, 0.531, 0.05},
-    {"shots", 11.92, 18.25, 2.337, 3.554, 0.45},
-    {"on_target", 5.93, 11.07, 1.157, 2.163, -1},
-    {"passes_received", 62.91, 72.66, 12.256, 14.219, -1},
-    {"possession", 45.53, 55.74, -1, -1, -1},
-    {"tackles", 6.15, 11.25, 1.204, 2.194, -1},
-    {"fouls", 0.00, 2.07, 0.000, 0.404, 0.40},
-    {"free_kicks", 0.00, 2.02, 0.000, 0.394, -1},
-    {"corners", 1.75, 4.92, 0.344, 0.958, 0.18},
-    {"throw_ins", 0.07, 2.49, 0.015, 0.486, 0.70},
-    {"goal_kicks", 3.98, 7.55, 0.780, 1.473, -1},
-    {"offsides", 0.00, 0.20, 0.000, 0.038, 0.07},
-    {"saves", 3.22, 7.28, 0.630, 1.420, -1},
+    // matchsim --kind 0 --full --home 0 --away 0 --difficulty 2 --seed 101..160: 60 matches, 5.14 minutes
+    // of open play a match. Means a match: goals 2.15, shots 16.37, on target 10.02, passes received 64.8,
+    // tackles 9.1, fouls 1.12, free kicks 1.82, corners 3.27, throw-ins 1.72, goal kicks 5.67, offsides
+    // 0.70, saves 6.30.
+    {"goals", 1.00, 3.30, 0.194, 0.642, 0.05},
+    {"shots", 13.60, 19.14, 2.643, 3.721, 0.45},
+    {"on_target", 7.36, 12.67, 1.428, 2.467, -1},
+    {"passes_received", 58.99, 70.64, 11.474, 13.730, -1},
+    {"possession", 44.95, 55.52, -1, -1, -1},
+    {"tackles", 6.50, 11.67, 1.266, 2.266, -1},
+    {"fouls", 0.09, 2.15, 0.017, 0.418, 0.40},
+    {"free_kicks", 0.53, 3.11, 0.102, 0.604, -1},
+    {"corners", 1.65, 4.89, 0.320, 0.950, 0.18},
+    {"throw_ins", 0.39, 3.05, 0.076, 0.591, 0.70},
+    {"goal_kicks", 4.00, 7.34, 0.778, 1.425, -1},
+    {"offsides", 0.02, 1.38, 0.003, 0.269, 0.07},
+    {"saves", 4.13, 8.47, 0.801, 1.648, -1},
 };
 
 // The same squad on both sides (so of equal strength), each match from its walk-out to the final whistle:

@@ -115,11 +115,11 @@ void CheckCorners(const Run& run) {
 // The away side's corners at the negative end, at the near flag (z positive, the play camera's side)
 // and then the far one (z negative).
 TEST(CornerShotTool, AwayCornersAtBothFlagsOfOneEnd) {
-    CheckCorners({"seed 116", 116, 1560, 1505, {{1, -1, 1}, {1, -1, -1}}});
+    CheckCorners({"seed 89", 89, 968, 949, {{1, -1, 1}, {1, -1, -1}}});
 }
 
 // The home side's corners at the positive end: at the near flag, and in another match at the far one,
 // each after the replay of the shot that went out.
-TEST(CornerShotTool, HomeCornerAtTheNearFlagOfTheOtherEnd) { CheckCorners({"seed 9", 9, 640, 613, {{0, 1, 1}}}); }
+TEST(CornerShotTool, HomeCornerAtTheNearFlagOfTheOtherEnd) { CheckCorners({"seed 4", 4, 858, 842, {{0, 1, 1}}}); }
 
-TEST(CornerShotTool, HomeCornerAtTheFarFlagAfterItsReplay) { CheckCorners({"seed 10", 10, 644, 615, {{0, 1, -1}}}); }
+TEST(CornerShotTool, HomeCornerAtTheFarFlagAfterItsReplay) { CheckCorners({"seed 2", 2, 1222, 1205, {{0, 1, -1}}}); }

@@ -779,8 +779,10 @@ TEST_F(MatchRulesTest, TheHerosReplacementIsTheFirstBenchMemberOfHisGroupOrNone)
         Fresh();
         CTeam& t = Team(0);
         _PlayerDataBase squad[18];
-        for (int m = 0; m < 18; ++m)
-            squad[m] = TeamFixtures::Player(100 + m, m == 0 ? 1 : m == kHero || m == c.forwardEntry ? 0x0400 : 0x0200, 60);
+        for (int m = 0; m < 18; ++m) {
+            const int positions = m == 0 ? 1 : m == kHero || m == c.forwardEntry ? 0x0400 : 0x0200;
+            squad[m] = TeamFixtures::Player(100 + m, positions, 60);
+        }
         squad[kHero].playerId = CareerHero::kHeroPlayerId;
         t.SetSquad(squad, 18);
         t.ResetLineUp();

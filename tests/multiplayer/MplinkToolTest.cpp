@@ -377,8 +377,9 @@ std::vector<int> MatchStates(const std::string& text) {
 // neither slides nor meets a carrier's body after a standing tackle's first tick; the scripted matches
 // below take the card's state over the link); seed 2 with the straight-to-penalties flag (the lowest
 // such seed drawn after 90 minutes) goes to a shoot-out, whose goals reach the guest's list of kicks with
-// their kickers, apart from the match's goals. The pairs play three at a time (a match takes a few seconds of CPU), each host paced to
-// an update a millisecond, so that a loaded two-core machine still runs the guests.
+// their kickers, apart from the match's goals. The pairs play three at a time (a match takes a few
+// seconds of CPU), each host paced to an update a millisecond, so that a loaded two-core machine still
+// runs the guests.
 TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
     const struct {
         const char* options;

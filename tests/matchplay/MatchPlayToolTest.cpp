@@ -2050,7 +2050,7 @@ ArmCount CountArm(const ToolPicture& p, int x, int y, int shoulder) {
 // a touch, his side kicks off with the pass key (pressed every 25 frames from 300, as a player
 // keeps passing), both halves are played, the computer's side kicks off the second, each walk-off
 // gives way to the viewer's touch, and the statistics at half and full time lead to the friendly's
-// rematch menu.
+// rematch menu, or first to the trophy page when the match earned one.
 TEST(MatchPlayTool, APersonsMatchPlaysBothHalvesToTheMenus) {
     std::string args = "--kind 0 --control 1 --half-minutes 1 --go-on 10 --skip-walk-offs --frames 900 "
                        "--tap 512,300@222 --tap 512,300@232";
@@ -2106,7 +2106,8 @@ TEST(MatchPlayTool, APersonsMatchPlaysBothHalvesToTheMenus) {
     EXPECT_EQ(menus[1].first, 26);
     EXPECT_GT(menus[1].second, lines[fullTime].frame);
     EXPECT_LT(menus[1].second, lines[fullTime].frame + 200) << "the walk-off skipped";
-    EXPECT_EQ(menus[2].first, 50) << "a friendly ends in the rematch menu";
+    EXPECT_TRUE(menus[2].first == 50 || menus[2].first == 27)
+        << menus[2].first << ": a friendly ends in the rematch menu, or first the trophy page";
     EXPECT_GT(menus[2].second, menus[1].second);
     // The frames after the hand-over have no match state to print.
     const size_t gone = out.find(" word=- state=-");

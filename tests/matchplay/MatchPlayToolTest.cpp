@@ -216,14 +216,15 @@ TEST(MatchPlayTool, AMatchLeftAtExitContinuesFromTheKeptDataFolder) {
     TempDir data("matchplay-continue");
     const std::string folder = " --data-dir " + data.path().string();
     std::string first, second;
-    // Seed 3's officials wear yellow, which a continued match's new draw would not give them.
-    ASSERT_EQ(RunMatchPlay("--seed 3 --kind 0 --frames 400 --exit-at 226 --set-clock 40:00@222" + folder, first), 0);
+    // Seed 2's officials wear yellow (the lowest seed whose do), which a continued match's new draw would
+    // not give them.
+    ASSERT_EQ(RunMatchPlay("--seed 2 --kind 0 --frames 400 --exit-at 226 --set-clock 40:00@222" + folder, first), 0);
     const std::vector<Line> left = Lines(first);
     ASSERT_EQ(left.size(), 226u) << "the run ends at the exit frame";
     ASSERT_EQ(left.back().clock, 40 * 12000);
 
     // Other teams asked for are ignored: the kept match continues.
-    ASSERT_EQ(RunMatchPlay("--seed 3 --home 20 --away 30 --continue --frames 222" + folder, second), 0);
+    ASSERT_EQ(RunMatchPlay("--seed 2 --home 20 --away 30 --continue --frames 222" + folder, second), 0);
     const std::vector<Line> lines = Lines(second);
     auto running = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.ticks > 0; });
     ASSERT_NE(running, lines.end());

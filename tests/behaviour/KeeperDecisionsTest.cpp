@@ -200,7 +200,7 @@ TEST_F(KeeperDecisions, AgainstACrossHeGuardsTowardTheFreeAttackerWithTheWidestV
     Status().ballOwner = nullptr;
     Ball().PutDownFootball(-110000, 70000);
     Facts(k);
-    CPlayer& wide = Player(1, 9);   // the wider view of the goal, on the +z side
+    CPlayer& wide = Player(1, 9);    // the wider view of the goal, on the +z side
     CPlayer& narrow = Player(1, 10); // farther out, on the -z side
     wide.m_vPos = M3DXVector3(-112000, 0, 3000);
     narrow.m_vPos = M3DXVector3(-100000, 0, -3500);

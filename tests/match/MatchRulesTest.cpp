@@ -735,7 +735,9 @@ TEST_F(MatchRulesTest, TheComputerBringsTheCareerHeroOnOrTakesHimOffByHisStandin
             EXPECT_EQ(asked, 30) << c.name;
         }
     }
-    // Carried out, the change takes the human's input with the hero: off he watches, on he plays.
+    // The check of the wanted changes lets the computer make the hero's change itself (no restart's set-up
+    // before it), and carried out, the change takes the human's input with the hero: off he watches, on he
+    // plays.
     Fresh();
     device->GetNewMatchInfo().careerStatus = 2;
     device->GetNewMatchInfo().heroMatchIndex = -1;
@@ -746,7 +748,7 @@ TEST_F(MatchRulesTest, TheComputerBringsTheCareerHeroOnOrTakesHimOffByHisStandin
     Team(0).ResetLineUp();
     s->period = 2;
     career.standing = 50;
-    Team(0).UpdateCPUTeamTactic(true);
+    ASSERT_EQ(Team(0).GetMyTeamInputCount(), 0);
     ASSERT_TRUE(teams->DoSubstitution(false));
     teams->RealDoSubstitution(true);
     EXPECT_EQ(device->GetNewMatchInfo().careerStatus, 1);
@@ -777,8 +779,10 @@ TEST_F(MatchRulesTest, TheHerosReplacementIsTheFirstBenchMemberOfHisGroupOrNone)
         Fresh();
         CTeam& t = Team(0);
         _PlayerDataBase squad[18];
-        for (int m = 0; m < 18; ++m)
-            squad[m] = TeamFixtures::Player(100 + m, m == 0 ? 1 : m == kHero || m == c.forwardEntry ? 0x0400 : 0x0200, 60);
+        for (int m = 0; m < 18; ++m) {
+            const int positions = m == 0 ? 1 : m == kHero || m == c.forwardEntry ? 0x0400 : 0x0200;
+            squad[m] = TeamFixtures::Player(100 + m, positions, 60);
+        }
         squad[kHero].playerId = CareerHero::kHeroPlayerId;
         t.SetSquad(squad, 18);
         t.ResetLineUp();
@@ -792,28 +796,6 @@ TEST_F(MatchRulesTest, TheHerosReplacementIsTheFirstBenchMemberOfHisGroupOrNone)
         t.UpdateCPUTeamTactic(true);
         EXPECT_EQ(t.GetLineUpEntry(kHero).wanted != t.GetLineUpEntry(kHero).current, c.heroGoesOff);
     }
-    CareerHero::SetCareer(nullptr);
-}
-
-// In a career match the check of the wanted changes lets the computer's sides decide theirs first: the
-// hero watching from the bench comes on at the next decision without a restart's set-up before it.
-TEST_F(MatchRulesTest, TheCareerHeroComesOnAtTheChangesCheckItself) {
-    CHeroCareer career;
-    CareerHero::SetCareer(&career);
-    device->GetNewMatchInfo().careerStatus = 2;
-    device->GetNewMatchInfo().heroMatchIndex = -1;
-    _PlayerDataBase squad[18];
-    for (int m = 0; m < 18; ++m)
-        squad[m] = TeamFixtures::Player(m == 11 ? CareerHero::kHeroPlayerId : 100 + m, m == 0 ? 1 : 0x0200, 60);
-    Team(0).SetSquad(squad, 18);
-    Team(0).ResetLineUp();
-    ASSERT_EQ(Team(0).GetMyTeamInputCount(), 0);
-    s->period = 2;
-    career.standing = 50;
-    ASSERT_TRUE(teams->DoSubstitution(false));
-    teams->RealDoSubstitution(true);
-    EXPECT_EQ(device->GetNewMatchInfo().careerStatus, 1);
-    EXPECT_EQ(device->GetNewMatchInfo().heroMatchIndex, 9);
     CareerHero::SetCareer(nullptr);
 }
 

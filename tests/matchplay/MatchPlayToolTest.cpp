@@ -216,14 +216,15 @@ TEST(MatchPlayTool, AMatchLeftAtExitContinuesFromTheKeptDataFolder) {
     TempDir data("matchplay-continue");
     const std::string folder = " --data-dir " + data.path().string();
     std::string first, second;
-    // Seed 3's officials wear yellow, which a continued match's new draw would not give them.
-    ASSERT_EQ(RunMatchPlay("--seed 3 --kind 0 --frames 400 --exit-at 226 --set-clock 40:00@222" + folder, first), 0);
+    // Seed 2's officials wear yellow (the lowest seed whose do), which a continued match's new draw would
+    // not give them.
+    ASSERT_EQ(RunMatchPlay("--seed 2 --kind 0 --frames 400 --exit-at 226 --set-clock 40:00@222" + folder, first), 0);
     const std::vector<Line> left = Lines(first);
     ASSERT_EQ(left.size(), 226u) << "the run ends at the exit frame";
     ASSERT_EQ(left.back().clock, 40 * 12000);
 
     // Other teams asked for are ignored: the kept match continues.
-    ASSERT_EQ(RunMatchPlay("--seed 3 --home 20 --away 30 --continue --frames 222" + folder, second), 0);
+    ASSERT_EQ(RunMatchPlay("--seed 2 --home 20 --away 30 --continue --frames 222" + folder, second), 0);
     const std::vector<Line> lines = Lines(second);
     auto running = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.ticks > 0; });
     ASSERT_NE(running, lines.end());
@@ -1370,8 +1371,9 @@ TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
 // ends before the crowd's first chant (400 frames after the crowd starts), so its last two seconds are
 // the crowd's noise, told from music and chants by a flat spectrum between 200 and 3000 Hz (there the
 // crowd measures about 0.5, a chant over it 0.25).
-// The frames of the goal in the sound test's run whose net is pictured: moving, and nearly settled.
-constexpr int kNetMovingFrame = 578, kNetSettledFrame = 598;
+// The frames of the goal in the sound test's run whose net is pictured: moving, and nearly settled. The
+// run plays seed 3, the lowest whose home side scores early enough for both pictures.
+constexpr int kNetMovingFrame = 565, kNetSettledFrame = 585;
 
 std::string NetShot(const TempDir& dir, int frame) {
     return (dir.path() / ("net" + std::to_string(frame) + ".png")).string();
@@ -1391,7 +1393,7 @@ TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     const std::string recording = (dir.path() / "match.raw").string();
     std::string out;
     ASSERT_EQ(RunToolAt(HeadlessPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + ELEVEN_MATCHPLAY_TOOL,
-                        "--kind 0 --control 2 --speed 3 --frames 622 --seed 27 --trace-sound" + NetShots(dir), out),
+                        "--kind 0 --control 2 --speed 3 --frames 622 --seed 3 --trace-sound" + NetShots(dir), out),
               0);
     EXPECT_NE(out.find("\nmusic "), std::string::npos) << "the match's music was asked for";
     EXPECT_TRUE(out.find("\nsfx 49\n") != std::string::npos || out.find("\nsfx 78\n") != std::string::npos)
@@ -1416,7 +1418,7 @@ TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     // Seen from beside that goal, the back of the net bulges around the ball just after the goal and has
     // nearly settled 20 frames later: the net's box differs between the two pictures. Without the hit
     // only the ball's roll and the light change there (under 2 % of the box).
-    ASSERT_EQ(lines[goal].frame, 576) << "the pictures are taken for the goal at frame 576";
+    ASSERT_EQ(lines[goal].frame, 563) << "the pictures are taken for the goal at frame 563";
     const Picture moved = ReadPicture(NetShot(dir, kNetMovingFrame)), settled = ReadPicture(NetShot(dir, kNetSettledFrame));
     ASSERT_EQ(moved.width, 1024);
     ASSERT_EQ(settled.width, 1024);
@@ -2050,7 +2052,7 @@ ArmCount CountArm(const ToolPicture& p, int x, int y, int shoulder) {
 // a touch, his side kicks off with the pass key (pressed every 25 frames from 300, as a player
 // keeps passing), both halves are played, the computer's side kicks off the second, each walk-off
 // gives way to the viewer's touch, and the statistics at half and full time lead to the friendly's
-// rematch menu.
+// rematch menu, or first to the trophy page when the match earned one.
 TEST(MatchPlayTool, APersonsMatchPlaysBothHalvesToTheMenus) {
     std::string args = "--kind 0 --control 1 --half-minutes 1 --go-on 10 --skip-walk-offs --frames 900 "
                        "--tap 512,300@222 --tap 512,300@232";
@@ -2106,7 +2108,8 @@ TEST(MatchPlayTool, APersonsMatchPlaysBothHalvesToTheMenus) {
     EXPECT_EQ(menus[1].first, 26);
     EXPECT_GT(menus[1].second, lines[fullTime].frame);
     EXPECT_LT(menus[1].second, lines[fullTime].frame + 200) << "the walk-off skipped";
-    EXPECT_EQ(menus[2].first, 50) << "a friendly ends in the rematch menu";
+    EXPECT_TRUE(menus[2].first == 50 || menus[2].first == 27)
+        << menus[2].first << ": a friendly ends in the rematch menu, or first the trophy page";
     EXPECT_GT(menus[2].second, menus[1].second);
     // The frames after the hand-over have no match state to print.
     const size_t gone = out.find(" word=- state=-");

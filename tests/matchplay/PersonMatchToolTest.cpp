@@ -23,7 +23,7 @@ namespace {
 // Each period plays its last minute only: a whole match on the real game (its frames drawn) costs too
 // much of a test run; the whole length is measured by hand.
 constexpr int kHalfMinutes = 1;
-constexpr int kFrames = 1400;
+constexpr int kFrames = 1800;
 constexpr int kPlay = 1;
 
 struct Figures {

@@ -373,10 +373,13 @@ std::vector<int> MatchStates(const std::string& text) {
 // feeds to the second player, with every 10th or every 4th datagram it receives lost. Both end with
 // the same result: score, goal list, statistics and ratings, and the same line-ups after the changes
 // the host's computer made.
-// Seeds 1, 2 and 22 are played at both losses (seed 22 has a booking: at the easiest level fouls are
-// rare); seed 52 with the straight-to-penalties flag is drawn after 90 minutes and goes to a shoot-out,
-// whose goals reach the guest's list of kicks with their kickers, apart from the match's goals. The pairs play three at a time (a match takes a few seconds of CPU), each host paced to
-// an update a millisecond, so that a loaded two-core machine still runs the guests.
+// Seeds 1, 2 and 22 are played at both losses (no seed books anybody: at the easiest level the computer
+// neither slides nor meets a carrier's body after a standing tackle's first tick; the scripted matches
+// below take the card's state over the link); seed 2 with the straight-to-penalties flag (the lowest
+// such seed drawn after 90 minutes) goes to a shoot-out, whose goals reach the guest's list of kicks with
+// their kickers, apart from the match's goals. The pairs play three at a time (a match takes a few
+// seconds of CPU), each host paced to an update a millisecond, so that a loaded two-core machine still
+// runs the guests.
 TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
     const struct {
         const char* options;
@@ -384,8 +387,8 @@ TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
         const char* states; // the host's states the guest must have followed too
     } cases[] = {{"--seed 1", 10, "9 11 12 14 15 17"},   {"--seed 1", 4, "9 11 12 14 15 17"},
                  {"--seed 2", 10, "9 11 12 14 15 17"},   {"--seed 2", 4, "9 11 12 14 15 17"},
-                 {"--seed 22", 10, "9 11 12 14 15 16 17"}, {"--seed 22", 4, "9 11 12 14 15 16 17"},
-                 {"--seed 52 --penalties", 4, "9 11 12 13 14 15 17"}};
+                 {"--seed 22", 10, "9 11 12 14 15 17"},  {"--seed 22", 4, "9 11 12 14 15 17"},
+                 {"--seed 2 --penalties", 4, "9 11 12 13 14 15 17"}};
     constexpr int kCases = sizeof cases / sizeof cases[0];
     constexpr int kAtOnce = 3;
     std::unique_ptr<CHost> hosts[kCases];

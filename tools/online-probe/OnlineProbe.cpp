@@ -60,6 +60,8 @@ constexpr int kMaxUpdates = 60 * 30;
 constexpr int kMaxFeedUpdates = 60 * 50;
 // The largest file the video request uploads.
 constexpr size_t kLargestUpload = 64u << 20;
+// The largest file of trusted certificates.
+constexpr size_t kLargestTrust = 1u << 20;
 
 class CProbeObserver : public ZYTPlayerObserver {
 public:
@@ -295,8 +297,9 @@ int main(int argc, char** argv) {
     }
     // The component reads its bootstrap from the assets folder: a private one holds a copy, read as
     // every file a tool is given is (a bootstrap file is a few lines of text).
-    std::string bootstrapText, problem;
-    if (!ToolInput::ReadBoundedText(bootstrap, 1 << 20, "a bootstrap file", bootstrapText, problem)) {
+    std::string bootstrapText, trustText, problem;
+    if (!ToolInput::ReadBoundedText(bootstrap, 1 << 20, "a bootstrap file", bootstrapText, problem) ||
+        (!trust.empty() && !ToolInput::ReadBoundedText(trust, kLargestTrust, "a PEM file", trustText, problem))) {
         fprintf(stderr, "online-probe: %s\n", problem.c_str());
         return 1;
     }
@@ -318,7 +321,7 @@ int main(int argc, char** argv) {
         Folders::SetData(dataDir);
 
     CWin32Socket::Startup();
-    if (!trust.empty() && !CTlsSocket::SetExtraTrust(trust)) {
+    if (!trust.empty() && !CTlsSocket::SetExtraTrustPem(trustText)) {
         fprintf(stderr, "online-probe: no certificate in %s\n", QuotedName(trust).c_str());
         CWin32Socket::Clearup();
         fs::remove_all(assets, error);

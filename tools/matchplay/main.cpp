@@ -226,6 +226,8 @@ const char* const kUsage =
     "person's side attacks, in either half. --pad-mode plays with the control scheme the options offer: 0 the\n"
     "fixed pad, 1 the stick (a fresh save's).\n"
     "Defaults: seed 1, 400 frames.\n"
+    "The input script is text of at most 1 MiB; the key script at most 8 MiB, 100000 lines and 256\n"
+    "characters a line.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
 // --goal: the ball just over the goal line of the end the side attacks, its number 11 the last to have

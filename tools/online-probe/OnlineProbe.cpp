@@ -34,7 +34,7 @@ static const char kUsage[] =
     "       online-probe login --user U --password P --bootstrap FILE --data-dir DIR [--verbose]\n"
     "       online-probe logout|league-submit|league-page|video|download [OPTIONS] --bootstrap FILE --data-dir DIR\n"
     "       online-probe rss --lang L --bootstrap FILE [--verbose]\n"
-    "       (every form but rss also takes --trust PEM: certificates trusted beside the system's)\n"
+    "       (every form but rss also takes --trust PEM: a file of certificates trusted beside the system's)\n"
     "       online-probe --help | --version\n"
     "config asks for the online configuration as the game does, with FILE as the bootstrap file and DIR as\n"
     "the data folder, and prints \"success 1 LEN\", \"failure 1 CODE\", \"timeout 1\" or \"network-error\" last.\n"
@@ -50,7 +50,8 @@ static const char kUsage[] =
     "--item; then \"bytes N\").\n"
     "A service whose address is written https:// (ConfigURL in FILE, or the addresses the configuration\n"
     "names) is asked over TLS, its certificate checked against the system's trusted certificates and those\n"
-    "of --trust, and its name against the address; a password goes in plain HTTP only to 127.0.0.0/8.\n";
+    "of --trust, and its name against the address; a password goes in plain HTTP only to 127.0.0.0/8.\n"
+    "FILE and PEM are text of at most 1 MiB, the file F a video sends at most 64 MiB.\n";
 
 namespace {
 

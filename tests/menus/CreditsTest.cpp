@@ -96,6 +96,27 @@ const char* CreditOf(const std::string& file, const Credit* table, size_t n) {
     return nullptr;
 }
 
+// Adds the credit line of file (the game `uses` it: "is linked", "is loaded") to wanted; a failure when
+// the table has none.
+void AddCredit(const std::string& file, const Credit* table, size_t n, const char* uses, std::set<std::string>& wanted) {
+    const char* line = CreditOf(file, table, n);
+    EXPECT_NE(line, nullptr) << file << " " << uses << " but has no credit";
+    if (line)
+        wanted.insert(line);
+}
+
+// Every line of wanted stands on the roll of each language, which opens with the game's name.
+void ExpectOnEveryRoll(const std::set<std::string>& wanted) {
+    for (const char* language : {"en", "br", "fr", "de", "it", "sp", "cn"}) {
+        SCOPED_TRACE(language);
+        const std::vector<std::string> roll = RollLines(language);
+        ASSERT_FALSE(roll.empty());
+        EXPECT_EQ(roll.front(), "Eleven") << "the roll opens with the game's name";
+        for (const std::string& line : wanted)
+            EXPECT_NE(std::find(roll.begin(), roll.end(), line), roll.end()) << "no credit line \"" << line << "\"";
+    }
+}
+
 // The library files a program needs, as the dynamic section of the file at path lists them.
 std::set<std::string> NeededBy(const std::string& path) {
     std::string out;
@@ -112,12 +133,8 @@ TEST(Credits, NameEveryLinkedLibraryAndEveryFontWithItsLicenceInEachLanguage) {
     const std::set<std::string> needed = NeededBy(BuildPath("bin/eleven"));
     ASSERT_GE(needed.size(), 5u);
     std::set<std::string> wanted;
-    for (const std::string& file : needed) {
-        const char* line = CreditOf(file, kLibraries, std::size(kLibraries));
-        EXPECT_NE(line, nullptr) << file << " is linked but has no credit";
-        if (line)
-            wanted.insert(line);
-    }
+    for (const std::string& file : needed)
+        AddCredit(file, kLibraries, std::size(kLibraries), "is linked", wanted);
     // The fonts the build's rules find.
     std::ifstream rules(std::string(CONTENT_DIR) + "/fonts/Fonts.cmake");
     std::stringstream text;
@@ -125,21 +142,10 @@ TEST(Credits, NameEveryLinkedLibraryAndEveryFontWithItsLicenceInEachLanguage) {
     const std::string cmake = text.str();
     const std::regex font(R"(find_file\(\w+ ([\w.-]+\.tt[fc]) )");
     int fonts = 0;
-    for (std::sregex_iterator it(cmake.begin(), cmake.end(), font), end; it != end; ++it, ++fonts) {
-        const char* line = CreditOf((*it)[1], kFonts, std::size(kFonts));
-        EXPECT_NE(line, nullptr) << (*it)[1] << " is drawn from but has no credit";
-        if (line)
-            wanted.insert(line);
-    }
+    for (std::sregex_iterator it(cmake.begin(), cmake.end(), font), end; it != end; ++it, ++fonts)
+        AddCredit((*it)[1], kFonts, std::size(kFonts), "is drawn from", wanted);
     EXPECT_GE(fonts, 2) << "no font found in the build's rules";
-    for (const char* language : {"en", "br", "fr", "de", "it", "sp", "cn"}) {
-        SCOPED_TRACE(language);
-        const std::vector<std::string> roll = RollLines(language);
-        ASSERT_FALSE(roll.empty());
-        EXPECT_EQ(roll.front(), "Eleven") << "the roll opens with the game's name";
-        for (const std::string& line : wanted)
-            EXPECT_NE(std::find(roll.begin(), roll.end(), line), roll.end()) << "no credit line \"" << line << "\"";
-    }
+    ExpectOnEveryRoll(wanted);
 }
 
 // SDL2 brings system libraries of its own: those its dynamic section names, and those it opens itself
@@ -180,18 +186,9 @@ TEST(Credits, NameTheSystemLibrariesSdlBringsWithTheirLicences) {
     }
     ASSERT_GT(dynamic, 0u) << "the loader told of no library opened at run time";
     std::set<std::string> wanted;
-    for (const std::string& file : brought) {
-        const char* line = CreditOf(file, kLibraries, std::size(kLibraries));
-        EXPECT_NE(line, nullptr) << file << " is loaded but has no credit";
-        if (line)
-            wanted.insert(line);
-    }
-    for (const char* language : {"en", "br", "fr", "de", "it", "sp", "cn"}) {
-        SCOPED_TRACE(language);
-        const std::vector<std::string> roll = RollLines(language);
-        for (const std::string& line : wanted)
-            EXPECT_NE(std::find(roll.begin(), roll.end(), line), roll.end()) << "no credit line \"" << line << "\"";
-    }
+    for (const std::string& file : brought)
+        AddCredit(file, kLibraries, std::size(kLibraries), "is loaded", wanted);
+    ExpectOnEveryRoll(wanted);
 }
 
 // The video libraries the intros load with dlopen (they are no NEEDED entry of the program): each is

@@ -457,11 +457,10 @@ SSaveHeader CTournament::RebuildHeader(const std::vector<uint8_t>& profile, cons
     s.SetPosition(SaveLayout::kSavedFlagOffset);
     if (s.ReadIntBE() == kCompetitionTypeCount)
         s.Read(held.data(), kCompetitionTypeCount);
-    for (int type = 0; type < kCompetitionTypeCount; ++type)
-        header.savedFlags[static_cast<size_t>(type)] =
-            sums.hashes[static_cast<size_t>(SaveChecksums::RulerBlock(type))] != 0 || held[static_cast<size_t>(type)] != 0
-                ? 1
-                : 0;
+    for (int type = 0; type < kCompetitionTypeCount; ++type) {
+        const bool known = sums.hashes[static_cast<size_t>(SaveChecksums::RulerBlock(type))] != 0;
+        header.savedFlags[static_cast<size_t>(type)] = known || held[static_cast<size_t>(type)] != 0 ? 1 : 0;
+    }
     return header;
 }
 

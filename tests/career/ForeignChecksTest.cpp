@@ -144,7 +144,9 @@ TEST_F(ForeignChecks, ACupAndBothCareersLoadBesideChecksThatAreNotTheSavesOwn) {
         {"this save later, the cup given up", cupGivenUp.sums, {cup, club, hero}},
         {"this save later, a league started", leagueStarted.sums, {club, hero}},
         // The head's control list hit as well: its head is rebuilt, and keeps the flags it holds.
-        {"this save before its careers, the head's control count hit", cupOnly.sums, {club, hero},
+        {"this save before its careers, the head's control count hit",
+         cupOnly.sums,
+         {club, hero},
          [](std::vector<uint8_t>& f) { f[SaveLayout::kControlOffset + 3] = 6; }},
     };
     for (const auto& c : cases) {
@@ -168,8 +170,8 @@ TEST_F(ForeignChecks, ACupAndBothCareersLoadBesideChecksThatAreNotTheSavesOwn) {
         ASSERT_TRUE(m_t.SaveSetting());
         const std::vector<uint8_t> now = ReadFileBytes(SaveFile());
         ASSERT_EQ(now.size(), save.save.size());
-        EXPECT_TRUE(std::equal(now.begin() + SaveLayout::kHeaderEnd, now.end(),
-                               save.save.begin() + SaveLayout::kHeaderEnd));
+        EXPECT_TRUE(
+            std::equal(now.begin() + SaveLayout::kHeaderEnd, now.end(), save.save.begin() + SaveLayout::kHeaderEnd));
         C::Sums sums;
         ASSERT_TRUE(C::ParseSidecar(ReadFileBytes(m_folder / "zqbsav.sum"), sums));
         EXPECT_EQ(sums.fileLength, save.save.size());

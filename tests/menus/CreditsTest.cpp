@@ -98,7 +98,8 @@ const char* CreditOf(const std::string& file, const Credit* table, size_t n) {
 
 // Adds the credit line of file (the game `uses` it: "is linked", "is loaded") to wanted; a failure when
 // the table has none.
-void AddCredit(const std::string& file, const Credit* table, size_t n, const char* uses, std::set<std::string>& wanted) {
+void AddCredit(const std::string& file, const Credit* table, size_t n, const char* uses,
+               std::set<std::string>& wanted) {
     const char* line = CreditOf(file, table, n);
     EXPECT_NE(line, nullptr) << file << " " << uses << " but has no credit";
     if (line)
@@ -164,9 +165,9 @@ TEST(Credits, NameTheSystemLibrariesSdlBringsWithTheirLicences) {
     TempDir dir("credits-run");
     const std::filesystem::path trace = dir.path() / "trace";
     std::filesystem::create_directories(trace);
-    const std::string run = HeadlessPrefix() + NoLeakCheckPrefix() + "LD_DEBUG=files LD_DEBUG_OUTPUT=" +
-                            (trace / "ld").string() + " " + BuildPath("bin/eleven") + " --data-dir " +
-                            (dir.path() / "data").string() + " --skip-intro --frames 10";
+    const std::string run =
+        HeadlessPrefix() + NoLeakCheckPrefix() + "LD_DEBUG=files LD_DEBUG_OUTPUT=" + (trace / "ld").string() + " " +
+        BuildPath("bin/eleven") + " --data-dir " + (dir.path() / "data").string() + " --skip-intro --frames 10";
     ASSERT_EQ(RunToolAt(run, "", out), 0);
     // "file=NAME [0];  dynamically loaded by ...", then "file=NAME [0];  generating link map" once found.
     const std::regex opened(R"(file=([^ ]+) \[0\];  dynamically loaded by)");

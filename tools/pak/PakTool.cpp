@@ -34,7 +34,6 @@ static int Fail(const std::string& text) {
     return 1;
 }
 
-
 static int Create(const std::string& out, const std::string& methodText, const std::string& dir) {
     if (methodText != "0" && methodText != "1" && methodText != "2")
         return Fail("METHOD must be 0, 1 or 2, not " + QuotedName(methodText));

@@ -52,7 +52,9 @@ void CPlayerKickCommand::UpdateCommand() {
             m_iStep = kStepKicking;
             return;
         }
-        // A kick that never becomes possible must not hold the player for ever.
+        // A kick that never becomes possible must not hold the player for ever: a keeper who owns a
+        // ball still glancing off him runs after it and never has it at his feet (he ran on past his
+        // line and off the pitch until the ball went out); after the limit his default command comes.
         m_fRunTime += getTimeBasedInc(p.GetTimeFrameMs());
         if (m_fRunTime >= kTimeoutFrames) {
             SetComplete(true);

@@ -64,7 +64,10 @@ void CPlayerKickCommand::UpdateCommand() {
     case kStepKicking: {
         if (!p.IsStateFinished())
             return;
-        // A short pass waits for its own state; one replaced by another (a tackle, a fall) ends with it.
+        // A pass played along the ground ends with its own kick state: one whose state was replaced (a
+        // tackle, a fall) waits here until another command replaces it.
+        if (EndsWithShortPassState() && p.GetStateId() != PS_SHORT_PASS)
+            return;
         SetComplete(true);
         m_iStep = kStepDone;
         return;

@@ -52,7 +52,9 @@ void CPlayerKickCommand::UpdateCommand() {
             m_iStep = kStepKicking;
             return;
         }
-        // A kick that never becomes possible must not hold the player for ever.
+        // A kick that never becomes possible must not hold the player for ever: a keeper who owns a
+        // ball still glancing off him runs after it and never has it at his feet (he ran on past his
+        // line and off the pitch until the ball went out); after the limit his default command comes.
         m_fRunTime += getTimeBasedInc(p.GetTimeFrameMs());
         if (m_fRunTime >= kTimeoutFrames) {
             SetComplete(true);
@@ -62,7 +64,10 @@ void CPlayerKickCommand::UpdateCommand() {
     case kStepKicking: {
         if (!p.IsStateFinished())
             return;
-        // A short pass waits for its own state; one replaced by another (a tackle, a fall) ends with it.
+        // A pass played along the ground ends with its own kick state: one whose state was replaced (a
+        // tackle, a fall) waits here until another command replaces it.
+        if (EndsWithShortPassState() && p.GetStateId() != PS_SHORT_PASS)
+            return;
         SetComplete(true);
         m_iStep = kStepDone;
         return;

@@ -9,8 +9,9 @@
 #include <cstdint>
 
 // Steps 0 start, 1 running and testing, 2 kick under way, 3 done. A test that never passes gives up
-// after kTimeoutFrames frames of 33 ms in step 1; a short pass whose kick state was replaced completes
-// once the current state has finished.
+// after kTimeoutFrames frames of 33 ms in step 1. Step 2 ends once the current state has finished: for
+// the short pass and the assist kick only when that state is the short pass itself, so one whose kick
+// state was replaced (a tackle, a fall) stays in step 2 until another command comes.
 class CPlayerKickCommand : public CPlayerCommand {
 public:
     static constexpr int kStepStart = 0;
@@ -34,6 +35,8 @@ public:
 protected:
     // Whether step 0 first checks that the player holds the ball.
     virtual bool NeedsHolder() const { return true; }
+    // Whether step 2 ends only when the finished state is the short pass.
+    virtual bool EndsWithShortPassState() const { return false; }
     virtual void StartRun();
     bool Test();
 
@@ -47,6 +50,9 @@ class CPlayerCmd_ShortPass final : public CPlayerKickCommand {
 public:
     int GetType() const override { return PC_SHORT_PASS; }
     int TestType() const override { return 2; }
+
+protected:
+    bool EndsWithShortPassState() const override { return true; }
 };
 
 class CPlayerCmd_LongPass final : public CPlayerKickCommand {
@@ -74,5 +80,6 @@ public:
 
 protected:
     bool NeedsHolder() const override { return false; }
+    bool EndsWithShortPassState() const override { return true; }
     void StartRun() override;
 };

@@ -1,5 +1,6 @@
 // The kick commands: the kick on the first update the test allows, the run meanwhile, the types and
-// strengths they ask for, a pressing opponent, the give-up after 90 frames and the end of step 2.
+// strengths they ask for, a pressing opponent, the give-up after 90 frames and the end of step 2 after
+// a replaced kick state.
 #include "BallStateFixture.h"
 
 class KickCommandTest : public BallStateFixture {
@@ -140,20 +141,37 @@ TEST_F(KickCommandTest, AssistKickWithoutReceiverRunsToTheBall) {
     EXPECT_EQ(contact.kickAsked, 0);
 }
 
-// A short pass whose kick state is replaced (a tackle, a fall) completes once that state has finished.
-TEST_F(KickCommandTest, AReplacedShortPassStateEndsTheCommand) {
-    CPlayer& p = Kicker();
-    contact.kick = true;
-    CPlayerKickCommand& cmd = Give<PC_SHORT_PASS>(p, M3DXVector3(20000, 0, 0), &Player(0, 8));
-    p.UpdateCommand();
-    ASSERT_EQ(cmd.GetStep(), CPlayerKickCommand::kStepKicking);
-    _State_Param_Foul foul{};
-    Orders::SetState<PS_FOUL>(p, foul);
-    p.UpdateCommand();
-    EXPECT_FALSE(cmd.IsComplete()) << "the fall still plays";
-    for (int i = 0; i < 200 && !p.IsStateFinished(); ++i)
-        p.UpdateState();
-    ASSERT_TRUE(p.IsStateFinished());
-    p.UpdateCommand();
-    EXPECT_TRUE(cmd.IsComplete());
+// A kick state replaced by another (a tackle, a fall): a short pass or an assist kick stays in step 2
+// after the fall has finished, until another command comes; a long pass or a shot ends with the fall.
+TEST_F(KickCommandTest, AReplacedKickStateEndsOnlyTheLongKinds) {
+    struct Case {
+        const char* name;
+        int command;
+        bool ends;
+    };
+    const Case cases[] = {{"short pass", PC_SHORT_PASS, false},
+                          {"assist kick", PC_ASSIST_KICK, false},
+                          {"long pass", PC_LONG_PASS, true},
+                          {"shot", PC_SHOOT, true}};
+    for (const Case& c : cases) {
+        CPlayer& p = Kicker();
+        contact.kick = true;
+        _Cmd_Param_Kick k{&Player(0, 8), M3DXVector3(20000, 0, 0)};
+        _Cmd_Param_Shoot shot{&Player(0, 8), M3DXVector3(135168, 0, 0), 100};
+        p.SetCommand(c.command, c.command == PC_SHOOT ? static_cast<void*>(&shot) : static_cast<void*>(&k));
+        auto& cmd = static_cast<CPlayerKickCommand&>(*p.GetCurrentCommand());
+        p.UpdateCommand();
+        ASSERT_EQ(cmd.GetStep(), CPlayerKickCommand::kStepKicking) << c.name;
+        _State_Param_Foul foul{};
+        Orders::SetState<PS_FOUL>(p, foul);
+        p.UpdateCommand();
+        EXPECT_FALSE(cmd.IsComplete()) << c.name << ": the fall still plays";
+        for (int i = 0; i < 200 && !p.IsStateFinished(); ++i)
+            p.UpdateState();
+        ASSERT_TRUE(p.IsStateFinished()) << c.name;
+        for (int i = 0; i < 100; ++i)
+            p.UpdateCommand();
+        EXPECT_EQ(cmd.IsComplete(), c.ends) << c.name;
+        EXPECT_EQ(cmd.GetStep(), c.ends ? CPlayerKickCommand::kStepDone : CPlayerKickCommand::kStepKicking) << c.name;
+    }
 }

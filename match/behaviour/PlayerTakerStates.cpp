@@ -13,7 +13,6 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
-#include "match/behaviour/PlayerStateEmotion.h"
 #include "match/behaviour/TakerRules.h"
 #include "match/placements/ScenePlacements.h"
 #include "match/placements/StoppagePlacements.h"
@@ -289,7 +288,7 @@ void CPlayerCmd_Emotion::OnCommand(void* param) {
         m_bEndWithState = 0;
     } else if (e == 2 || e == 5 || e == 6) {
         m_iArg = p.GetFastSpeed();
-    } else if ((e >= 14 && e <= 17) || e == CPlayerState_Emotion::kWalkOffBeaten) {
+    } else if (e >= 14 && e <= 17) {
         m_iMode = 0;
         m_iArg = 206;
         if (p.m_vPos.x > kTakerGoalLineX || p.m_vPos.x < -kTakerGoalLineX)

@@ -149,8 +149,8 @@ TEST_F(TakerStatesTest, EmotionModesByType) {
         int emotion, mode;
         bool endsWithState;
     };
-    for (const Case& c : {Case{0, 0, true}, Case{7, 0, true}, Case{14, 0, true}, Case{24, 0, true}, Case{58, 0, true},
-                          Case{1, 2, false}, Case{13, 2, false}, Case{22, 2, false}, Case{5, 2, true},
+    for (const Case& c : {Case{0, 0, true}, Case{7, 0, true}, Case{14, 0, true}, Case{24, 0, true}, Case{1, 2, false},
+                          Case{13, 2, false}, Case{22, 2, false}, Case{5, 2, true}, Case{58, 2, true},
                           Case{80, 2, true}, Case{107, 2, true}}) {
         CPlayer& p = Taker();
         _Cmd_Param_Emotion e{c.emotion, 0, M3DXVector3(4000, 0, 0)};

@@ -547,18 +547,13 @@ TEST_F(StoppagePlacementTest, EverySlotWalksOffToTheTunnelAndSlotTenBesideSlotNi
     }
 }
 
-// The walk off is the plain walk (emotion 14) but for the side beaten when the whistle ends the match,
-// which walks off with heads down (58): not at half time, nor at a level score that goes on, nor for
-// the winners; after a shoot-out its loser.
-TEST_F(StoppagePlacementTest, TheSideBeatenAtTheFinalWhistleWalksOffWithHeadsDown) {
+// Both sides walk off with the plain walk (emotion 14), at half time and at the final whistle, the
+// beaten side too, after a shoot-out as well.
+TEST_F(StoppagePlacementTest, BothSidesWalkOffWithThePlainWalkWhateverTheScore) {
     struct Case {
         int period, home, away;
-        int walk[2];
     };
-    const Case cases[] = {
-        {1, 0, 2, {14, 14}}, {2, 0, 2, {58, 14}}, {2, 3, 1, {14, 58}},
-        {2, 1, 1, {14, 14}}, {5, 4, 5, {58, 14}}, {5, 6, 5, {14, 58}},
-    };
+    const Case cases[] = {{1, 0, 2}, {2, 0, 2}, {2, 3, 1}, {2, 1, 1}, {5, 4, 5}, {5, 6, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "period " << c.period << " " << c.home << "-" << c.away);
         S().period = c.period;
@@ -571,7 +566,7 @@ TEST_F(StoppagePlacementTest, TheSideBeatenAtTheFinalWhistleWalksOffWithHeadsDow
                 const CPlayer* p = Team(t).GetPlayer(s);
                 ASSERT_EQ(p->GetCommandId(), PC_EMOTION) << t << ":" << s;
                 const auto* cmd = static_cast<const CPlayerCmd_Emotion*>(p->GetCurrentCommand());
-                EXPECT_EQ(cmd->GetEmotion(), c.walk[t]) << t << ":" << s;
+                EXPECT_EQ(cmd->GetEmotion(), 14) << t << ":" << s;
                 EXPECT_EQ(cmd->GetMode(), 0) << "he walks to his point " << t << ":" << s;
             }
         Team(0).m_score = Team(1).m_score = 0;

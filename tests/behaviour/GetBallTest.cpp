@@ -513,36 +513,44 @@ TEST_F(GetBallTest, ControlTakeover) {
     human->m_iKeyHold = 0;
 }
 
-// A person meets a long ball with a kick charged on his gauge higher up its descent than one without:
-// the charged reception starts where the ball comes down through 3800, the uncharged one where it has
-// come down to a height he controls.
-TEST_F(GetBallTest, AChargedGaugeMeetsALongBallHigher) {
-    // Up to 6000 over 60000, 2000 a sample: 3840 high at sample 24, 3333 at 25, 2773 at 26.
+// A kick charged on a person's gauge is marked while a long ball comes to him, never for another
+// lofted ball, and leaves where his reception of the long ball starts as it was.
+TEST_F(GetBallTest, AChargedGaugeIsMarkedForALongBallAndLeavesItsReceptionWhereItWas) {
+    // Up to 6000 over 60000, 2000 a sample.
     const auto arc = [](int i) { return 4 * 6000 * i * (30 - i) / 900; };
     CInput* human = ai.GetInputManager()->GetInput(0);
     ASSERT_NE(human, nullptr);
-    for (const bool charged : {false, true}) {
-        SCOPED_TRACE(charged ? "charged" : "uncharged");
-        Path(M3DXVector3(0, 0, 0), M3DXVector3(60000, 0, 0), 31, 2, FBS_LONGPASS, arc);
+    const struct {
+        const char* what;
+        int ballState;
+        bool charged, marked;
+    } cases[] = {
+        {"long pass, uncharged", FBS_LONGPASS, false, false},
+        {"long pass, charged", FBS_LONGPASS, true, true},
+        {"lofted through ball, charged", FBS_LONGTHROUGHPASS, true, false},
+    };
+    int longPassStart = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Path(M3DXVector3(0, 0, 0), M3DXVector3(60000, 0, 0), 31, 2, c.ballState, arc);
         CPlayer& p = Receiver(M3DXVector3(49000, 0, 1000), 60, 150, 200);
         p.SetInputHandle(human);
         human->m_iKeyHold = CInput::kKeyB; // keeps the reception his own
         p.GetTeam()->m_possessionState = 1;
         human->GetPowerGuage().ClearPowerGuage();
-        if (charged)
+        if (c.charged)
             human->GetPowerGuage().JustShoot(100);
         p.SetState(PS_WAIT, nullptr);
         Cmd(p).UpdateCommand();
         ASSERT_EQ(p.GetCommandId(), PC_GET_BALL);
-        EXPECT_EQ(Cmd(p).IsGaugeKick(), charged);
-        int style = 0, n = 0;
-        Analyse(p, &style, &n);
-        const int start = Cmd(p).SampleOf(Cmd(p).GetTrack().m_vStart);
-        const int height = Ball().m_vFrames[start].y;
-        if (charged) {
-            EXPECT_GT(height, CPlayerCmd_GetBall::kHighestControl) << "sample " << start;
-        } else {
-            EXPECT_LE(height, CPlayerCmd_GetBall::kHighestControl) << "sample " << start;
+        EXPECT_EQ(Cmd(p).IsGaugeKick(), c.marked);
+        if (c.ballState == FBS_LONGPASS) {
+            _BallTrack t;
+            Cmd(p).GetBallTrack(&t);
+            const int start = Cmd(p).SampleOf(t.m_vStart);
+            if (longPassStart < 0)
+                longPassStart = start;
+            EXPECT_EQ(start, longPassStart);
         }
         human->GetPowerGuage().ClearPowerGuage();
         human->m_iKeyHold = 0;

@@ -296,9 +296,7 @@ void CPlayerCmd_GetBall::GetBallTrack(_BallTrack* t) {
             ball.GetBallTargetPosition(&T, nullptr);
             const int L = CmdGetBallGroundDistance(B, T);
             int best = 1280000;
-            // Only the heights he can control the ball at: he waits where it comes down to him (or at
-            // its landing), never under a flight that passes at head height.
-            for (int i = 0; i < kDescentHeights && i * kDescentStep <= kHighestControl; ++i) {
+            for (int i = 0; i < kDescentHeights; ++i) {
                 M3DXVector3 q;
                 if (!GetDescentPoint(i * kDescentStep, &q))
                     continue;

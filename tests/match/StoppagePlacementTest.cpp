@@ -7,6 +7,7 @@
 #include "match/Team.h"
 #include "match/PVManager.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerKickCommands.h"
 #include "match/behaviour/PlayerTackleStates.h"
 #include "match/behaviour/PlayerTakerStates.h"
 #include "match/officials/Referee.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -465,6 +467,26 @@ TEST_F(StoppagePlacementTest, APenaltyKeepsTheAreaClearAndTheHumanDefenderContro
         EXPECT_EQ(keeper->GetInput(), nullptr);
         chosen->SetInputHandle(nullptr);
     }
+}
+
+// A computer's penalty goes where his shot point sends it: a drawn corner of the goal or its middle,
+// the drawn direction kept in the status for the screen.
+TEST_F(StoppagePlacementTest, AComputersPenaltyGoesWhereHisShotPointSendsItTheMiddleToo) {
+    int middle = 0, wide = 0;
+    for (int k = 0; k < 40; ++k) {
+        Stage(MS_PENALTY, 0, 0, 0);
+        CPlayer* taker = Pool<CPlacementPenaltyPool>(0, POOL_PENALTY).GetKicker();
+        ASSERT_NE(taker, nullptr);
+        S().penaltyAim = 99;
+        tm->SetPlacementState(5);
+        ASSERT_EQ(taker->GetCommandId(), PC_SHOOT);
+        const M3DXVector3 aim = static_cast<const CPlayerKickCommand*>(taker->GetCurrentCommand())->GetTarget();
+        EXPECT_NE(S().penaltyAim, 99) << "kick " << k;
+        ++(std::abs(aim.z) < 2500 ? middle : wide);
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    }
+    EXPECT_GT(middle, 0);
+    EXPECT_GT(wide, 0);
 }
 
 // The card scene: everybody turns to the referee but the human's player, the booked player and the

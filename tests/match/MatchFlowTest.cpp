@@ -831,13 +831,14 @@ TEST(MatchFlowKickOff, EveryFormationStartsInItsOwnHalfAndNobodyOfTheOtherSideIn
 TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGoldenLines) {
     std::string all;
     int shootOuts = 0;
-    // Every match walks out first. Seed 21 ends level (1-1) after 90 minutes in four of the five runs with
-    // penalties (the fifth, without the cut-scenes, goes another way), so the extra time and the shoot-out
-    // are played; the stoppages go through their cut-scenes, and without them in the last two.
+    // Every match walks out first. Seed 9, the lowest that does, ends level (0-0) after 90 minutes in four
+    // of the five runs with penalties (the fifth, without the cut-scenes, goes another way), so the extra
+    // time and the shoot-out are played; the stoppages go through their cut-scenes, and without them in
+    // the last two.
     for (int run = 0; run < 10; ++run) {
         const int type = run < 8 ? run / 2 : 0;
         const int penalties = run % 2;
-        const std::string args = "--kind 0 --full --seed 21 --every 100000000 --match-type " +
+        const std::string args = "--kind 0 --full --seed 9 --every 100000000 --match-type " +
                                  std::to_string(type) + (penalties ? " --penalties" : "") +
                                  (run >= 8 ? " --cutscenes 0" : "");
         std::string out;

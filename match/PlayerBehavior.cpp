@@ -24,9 +24,6 @@ constexpr int kCutSceneRotation[29] = {4096, 57344, 0,     0,     8192,  32768, 
 // The scene's full-presentation twin clips are not part of this game: the flag stays clear.
 constexpr bool kFullPresentation = false;
 
-// The beaten side's walk off with heads down (emotion 58's clip) is one stride, walked for as long as
-// the walk lasts.
-constexpr int kWalkOffBeatenBehavior = 289;
 // The three walk styles (emotions 15-17: the walk-out's walks to the tunnel and to the line-up spots)
 // are one stride each, walked for as long as the walk lasts; held on their last frame the footballer
 // would slide along the grass.
@@ -35,8 +32,7 @@ constexpr int kWalkStyleFirst = 249, kWalkStyleLast = 251;
 bool IsLoopingBehavior(int b) {
     return (b >= 0 && b <= 5) || (b >= 11 && b <= 16) || b == 72 || b == 73 || b == 78 || b == 79 || b == 139 ||
            b == 150 || (b >= 161 && b <= 163) || b == 174 || b == 191 || b == 192 || b == 195 ||
-           (b >= 197 && b <= 199) || (b >= kWalkStyleFirst && b <= kWalkStyleLast) || b == 252 || b == 253 ||
-           b == kWalkOffBeatenBehavior;
+           (b >= 197 && b <= 199) || (b >= kWalkStyleFirst && b <= kWalkStyleLast) || b == 252 || b == 253;
 }
 
 bool IsStruggleBehavior(int b) { return b >= 7 && b <= 10; }

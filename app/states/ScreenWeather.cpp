@@ -31,14 +31,14 @@ void CScreenWeather::Start(int weather, int intensity, uint32_t seed) {
 void CScreenWeather::Update() {
     ++m_now;
     if (m_weather == kRain) {
-        // Streaks fall right through the picture: one that stopped in the lower half would hang there
-        // as a still line, so each keeps falling until it leaves the screen, and only then is placed anew.
+        // A streak falls through the upper half and stays where it reaches the lower one, a line on
+        // the lens like the settled flakes; only one below the screen is placed anew.
         for (int i = 0; i < kStreaks; ++i) {
             ScreenParticle& p = m_fall[i];
             if (p.y > 600) {
                 if (m_intensity > 50 && i < m_intensity / 20)
                     SeedStreak(p);
-            } else {
+            } else if (p.y <= 319) {
                 p.y += 85 + Random(0, 30);
             }
         }

@@ -28,11 +28,6 @@ namespace {
 
 bool IsLongBall(int bs) { return bs == FBS_LONGPASS || bs == FBS_CROSS; }
 
-// The ball states of a lofted track: the long balls and the other balls in the air.
-bool IsLoftedBall(int bs) {
-    return IsLongBall(bs) || bs == FBS_LONGTHROUGHPASS || bs == 9 || bs == FBS_REFLECT || bs == FBS_REFLECT_OVERHEAD;
-}
-
 M3DXVector3 CmdGetBallFlat(const M3DXVector3& v) { return {v.x, 0, v.z}; }
 
 int CmdGetBallGroundDistance(const M3DXVector3& a, const M3DXVector3& b) {
@@ -296,15 +291,12 @@ void CPlayerCmd_GetBall::GetBallTrack(_BallTrack* t) {
     case FBS_CROSS: {
         t->m_iType = 1;
         M3DXVector3 start = B;
-        // A person with a kick charged meets the ball higher, as when an opponent is close to it.
-        if (!m_bGaugeKick && !CheckOpGetBallPlayerIsClose()) {
+        if (!CheckOpGetBallPlayerIsClose()) {
             M3DXVector3 T{0, 0, 0};
             ball.GetBallTargetPosition(&T, nullptr);
             const int L = CmdGetBallGroundDistance(B, T);
             int best = 1280000;
-            // Only the heights he can control the ball at: he waits where it comes down to him (or at
-            // its landing), never under a flight that passes at head height.
-            for (int i = 0; i < kDescentHeights && i * kDescentStep <= kHighestControl; ++i) {
+            for (int i = 0; i < kDescentHeights; ++i) {
                 M3DXVector3 q;
                 if (!GetDescentPoint(i * kDescentStep, &q))
                     continue;
@@ -843,7 +835,7 @@ void CPlayerCmd_GetBall::UpdateCommand() {
         return;
     }
     m_bGaugeKick = 0;
-    if (IsLoftedBall(m_pBall->GetBallState()) && p.GetInput() && ReceiveLinks::GaugeHoldsKick(p.GetInput()))
+    if (IsLongBall(m_pBall->GetBallState()) && p.GetInput() && ReceiveLinks::GaugeHoldsKick(p.GetInput()))
         m_bGaugeKick = 1;
     if (m_iStep != kStart) {
         CPlayer* op = OpReceiver();

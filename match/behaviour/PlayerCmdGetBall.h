@@ -36,10 +36,6 @@ public:
     // The heights a lofted ball's descent is searched at: 0, 140, ... 4480.
     static constexpr int kDescentHeights = 33;
     static constexpr int kDescentStep = 140;
-    // The highest ball a receiver brings under control (the chest and head controls). A long ball's
-    // receiving point is where its descent has come down to this height or lower: higher up it would
-    // pass over his controls and strike his head or shoulders, or only just clear them.
-    static constexpr int kHighestControl = 3100;
     // The ball a person's receiver owns is at his feet within this ground distance and height: his pad
     // steers him from there on. Before, he runs to meet it this many samples ahead.
     static constexpr int kAtFeet = 1600;

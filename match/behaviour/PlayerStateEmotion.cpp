@@ -18,7 +18,7 @@ constexpr int kDecSpeedAction = 12;
 
 int AtLeastOne(int v) { return v < 1 ? 1 : v; }
 
-bool IsWalkEmotion(int e) { return (e >= 14 && e <= 17) || e == CPlayerState_Emotion::kWalkOffBeaten; }
+bool IsWalkEmotion(int e) { return e >= 14 && e <= 17; }
 bool IsSoloCelebration(int e) { return e >= 75 && e <= 103; }
 bool IsSubstitutionCeremony(int e) { return e >= 46 && e <= 51; }
 // The ceremony of the footballer going off; the others (47, 49, 51) are the one coming on's.
@@ -52,7 +52,6 @@ int CPlayerState_Emotion::BehaviorOf(int e, int speed, int run, int current) {
     case 20: return 247;
     case 21: return 248;
     case 22: return 139;
-    case kWalkOffBeaten: return running ? kSlowDown : e + 231;
     default: break;
     }
     if (e >= 23 && e <= 66)
@@ -236,7 +235,7 @@ void CPlayerState_Emotion::UpdateMoving() {
         if (m_iFrame < m_iEndFrame) {
             SlowDown();
         } else {
-            p.SetBehavior(e == kWalkOffBeaten ? BehaviorOf(e, 0, 1, 0) : kWalk, 1);
+            p.SetBehavior(kWalk, 1);
             MoveTowardTarget(m_iArg);
         }
     } else if (e == 7 && p.GetBehavior() == 246) {

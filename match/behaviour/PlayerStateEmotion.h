@@ -38,9 +38,6 @@ public:
     // other there; his clip ends only after the walk.
     static constexpr int kCeremonyWalkSpeed = 206;
     static constexpr int kCeremonyWalk = 10240;
-    // The beaten side's walk off the pitch at full time: heads down, walked to its point as the plain
-    // walk is (slowing down from a run first), its own clip all the way.
-    static constexpr int kWalkOffBeaten = 58;
 
     int GetState() const override { return PS_EMOTION; }
     void Initialize(CPlayer* player) override;

@@ -13,7 +13,6 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
-#include "match/behaviour/PlayerStateEmotion.h"
 #include "match/behaviour/TakerRules.h"
 #include "match/placements/ScenePlacements.h"
 #include "match/placements/StoppagePlacements.h"
@@ -44,16 +43,16 @@ int MatchStateOf(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus-
 int StepOf(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus->placementState : 0; }
 IMatchCamera* CameraOf(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus->camera : nullptr; }
 
-// Whose screen shows a set piece from behind its spot. On one device: a user's taker's, any penalty and
-// any corner (the play camera, held off the wing by its limits, shows neither the taker at the flag nor
-// the box). In a two-device match each device films only what its own user plays: a penalty when the
+// Whose screen shows a set piece from behind its spot. On one device: a user's taker's, and any
+// penalty (a computer's corner has its own shot of the taker, when the restart's pictures use one). In
+// a two-device match each device films only what its own user plays: a penalty when the
 // user plays in the match (on the kicking side or in goal), another set piece when the user's own
 // footballer takes it; the other device's set piece is filmed there, not here.
 bool FilmsPlacement(const CPlayer& p, bool controlled, int kind) {
     CTeamManager* tm = Owner(p);
     const IMatchMultiplayer* mp = tm && tm->m_pAIManager ? tm->m_pAIManager->Services().multiplayer : nullptr;
     if (!mp || !mp->Exists())
-        return controlled || kind == 1 || kind == 2;
+        return controlled || kind == 2;
     int ownTeam = -1, ownSlot = -1, team = -1, slot = -1;
     if (!mp->GetOwnPlayer(ownTeam, ownSlot))
         return false;
@@ -289,7 +288,7 @@ void CPlayerCmd_Emotion::OnCommand(void* param) {
         m_bEndWithState = 0;
     } else if (e == 2 || e == 5 || e == 6) {
         m_iArg = p.GetFastSpeed();
-    } else if ((e >= 14 && e <= 17) || e == CPlayerState_Emotion::kWalkOffBeaten) {
+    } else if (e >= 14 && e <= 17) {
         m_iMode = 0;
         m_iArg = 206;
         if (p.m_vPos.x > kTakerGoalLineX || p.m_vPos.x < -kTakerGoalLineX)

@@ -7,7 +7,6 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
-#include "match/behaviour/PlayerStateEmotion.h"
 #include "match/officials/Referee.h"
 #include "match/officials/RefereeActs.h"
 
@@ -100,12 +99,6 @@ void CPlacementHalfTime::OnInitializeAction() {
         return;
     CTeam& t = *m_pTeam;
     const bool shootOut = st->period == 5;
-    // A side beaten when the final whistle ends the match walks off with heads down; at half time, at
-    // a level score and for the winners the plain walk.
-    const CTeamManager* tm = Manager();
-    const CTeam* other = t.GetOpponent();
-    const bool beaten = tm && other && t.m_score < other->m_score && tm->CanEndMatch();
-    const int walk = beaten ? CPlayerState_Emotion::kWalkOffBeaten : kStand;
     M3DXVector3 v(0, 0, 0);
     for (int i = 0; i < CTeam::kPlayers; ++i) {
         CPlayer* p = t.GetPlayer(i);
@@ -121,7 +114,7 @@ void CPlacementHalfTime::OnInitializeAction() {
             p->SetPosition(&at);
         }
         const M3DXVector3 point = WalkOffPoint(t);
-        _Cmd_Param_Emotion e{walk, 0, point};
+        _Cmd_Param_Emotion e{kStand, 0, point};
         Orders::SetCommand<PC_EMOTION>(*p, e);
         if (i == 9) {
             // Slot 10 starts his walk one step to the side of slot 9's path.

@@ -18,11 +18,7 @@
 namespace {
 
 constexpr int kPenaltyKeeperX = 135168;
-constexpr int kPenaltyGoalLine = 135168;
 constexpr int kShootOutLineX = 2560;
-// The computer's penalty goes to a point between the posts, never the middle the keeper guards.
-constexpr int kAimHalfWidth = 8000;
-constexpr int kAimMiddle = 2500;
 
 } // namespace
 
@@ -175,10 +171,8 @@ void CPlacementPenaltyPool::OnPlacementStateChange() {
     if (m_pKicker->GetControl() != CPlayer::kControlCpu && !StoppagePlacements::Multiplayer(*m_pTeam))
         return;
     const int power = Math::Random(4000, 8000);
-    int z = Math::Random(kAimMiddle, kAimHalfWidth);
-    if (Math::Random(1) == 0)
-        z = -z;
-    const M3DXVector3 aim(m_pTeam->ConvertPos(kPenaltyGoalLine), 0, z);
+    M3DXVector3 aim(0, 0, 0);
+    m_pKicker->SelectShootPoint(&aim);
     _Cmd_Param_Shoot c{nullptr, aim, power / 100};
     Orders::SetCommand<PC_SHOOT>(*m_pKicker, c);
 }

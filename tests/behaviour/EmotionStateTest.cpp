@@ -66,49 +66,42 @@ TEST_F(EmotionStateTest, BehaviourTableCoversTheRanges) {
     const Case cases[] = {{1, 0, 199},   {11, 0, 212},   {14, 0, 1},     {14, 600, 17},  {16, 0, 250},
                           {16, 600, 17}, {23, 0, 254},   {66, 0, 297},   {67, 0, 306},   {74, 0, 313},
                           {75, 0, 314},  {103, 0, 342},  {104, 0, 343},  {106, 0, 345},  {2, 0, -1},
-                          {58, 0, 289},  {58, 600, 17},  {57, 600, 288},
+                          {58, 0, 289},  {58, 600, 289}, {57, 600, 288},
                           {107, 0, -1},  {-1, 0, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(CPlayerState_Emotion::BehaviorOf(c.emotion, c.speed, 500, 0), c.behavior) << c.emotion;
     EXPECT_EQ(CPlayerState_Emotion::BehaviorOf(11, 0, 500, 213), -1) << "already lying injured";
 }
 
-// A walk given to a sprinter (the plain walk 14, the beaten side's walk off 58) first plays the slow-down
-// clip while his speed falls toward the walk, then walks at the given speed in the walk's own clip; a
-// walking player walks at once.
-TEST_F(EmotionStateTest, AWalkSlowsASprinterFirst) {
-    struct Case {
-        int emotion, walk;
-    };
-    for (const Case& c : {Case{14, CPlayerState_Emotion::kWalk}, Case{CPlayerState_Emotion::kWalkOffBeaten, 289}}) {
-        SCOPED_TRACE(c.emotion);
-        CPlayer& p = Actor();
-        p.m_vMoveTarget = M3DXVector3(40000, 0, 0);
-        p.m_nSpeed = 800;
-        p.m_vVelocity = M3DXVector3(800, 0, 0);
-        Play(p, c.emotion, 0, 206);
-        EXPECT_EQ(p.GetBehavior(), CPlayerState_Emotion::kSlowDown);
-        int last = p.m_nSpeed;
-        int n = 0;
-        while (p.GetBehavior() == CPlayerState_Emotion::kSlowDown && n < 100) {
-            p.UpdateState();
-            p.UpdatePosition();
-            if (p.GetBehavior() == CPlayerState_Emotion::kSlowDown) {
-                EXPECT_LE(p.m_nSpeed, last);
-            }
-            last = p.m_nSpeed;
-            ++n;
+// Emotion 14 given to a sprinter first plays the slow-down clip while his speed falls toward the walk,
+// then walks at the given speed; a walking player walks at once.
+TEST_F(EmotionStateTest, Emotion14SlowsASprinterFirst) {
+    CPlayer& p = Actor();
+    p.m_vMoveTarget = M3DXVector3(40000, 0, 0);
+    p.m_nSpeed = 800;
+    p.m_vVelocity = M3DXVector3(800, 0, 0);
+    Play(p, 14, 0, 206);
+    EXPECT_EQ(p.GetBehavior(), CPlayerState_Emotion::kSlowDown);
+    int last = p.m_nSpeed;
+    int n = 0;
+    while (p.GetBehavior() == CPlayerState_Emotion::kSlowDown && n < 100) {
+        p.UpdateState();
+        p.UpdatePosition();
+        if (p.GetBehavior() == CPlayerState_Emotion::kSlowDown) {
+            EXPECT_LE(p.m_nSpeed, last);
         }
-        EXPECT_EQ(p.GetBehavior(), c.walk);
-        EXPECT_EQ(p.m_nSpeed, 206);
-        EXPECT_GT(n, 5);
-
-        CPlayer& q = Actor();
-        q.m_nSpeed = 100;
-        Play(q, c.emotion, 0, 206);
-        EXPECT_EQ(q.GetBehavior(), c.walk);
-        EXPECT_EQ(q.m_nSpeed, 206);
+        last = p.m_nSpeed;
+        ++n;
     }
+    EXPECT_EQ(p.GetBehavior(), CPlayerState_Emotion::kWalk);
+    EXPECT_EQ(p.m_nSpeed, 206);
+    EXPECT_GT(n, 5);
+
+    CPlayer& q = Actor();
+    q.m_nSpeed = 100;
+    Play(q, 14, 0, 206);
+    EXPECT_EQ(q.GetBehavior(), CPlayerState_Emotion::kWalk);
+    EXPECT_EQ(q.m_nSpeed, 206);
 }
 
 // A walk toward a point off the pitch (beyond the goal line) ends at once during a goal's restart, a

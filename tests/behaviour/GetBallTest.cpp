@@ -220,8 +220,7 @@ TEST_F(GetBallTest, DegeneratePathsAndSpeeds) {
 }
 
 // A parabola of 31 samples up to 6000: the descent search answers what the ball's own search answers at
-// every current sample, and the track starts on the descent point nearest the receiver among the heights
-// he can control the ball at.
+// every current sample, and the track starts on the descent point nearest the receiver.
 TEST_F(GetBallTest, LoftedDescentPointNearestTheReceiver) {
     const auto arc = [](int i) { return 4 * 6000 * i * (30 - i) / 900; };
     for (int cur : {0, 5, 20, 28}) {
@@ -242,7 +241,7 @@ TEST_F(GetBallTest, LoftedDescentPointNearestTheReceiver) {
         Cmd(p).GetBallTrack(&t);
         EXPECT_EQ(t.m_iType, 1);
         int best = 1 << 30;
-        for (int h = 0; h <= CPlayerCmd_GetBall::kHighestControl; h += 140) {
+        for (int h = 0; h <= 4480; h += 140) {
             M3DXVector3 q;
             if (Ball().GetBallInfoByHeight(h, &q, nullptr))
                 best = std::min(best, CVectorHelper::Distance(q.x - p.m_vPos.x, q.z - p.m_vPos.z));
@@ -255,37 +254,28 @@ TEST_F(GetBallTest, LoftedDescentPointNearestTheReceiver) {
     }
 }
 
-// A long ball whose flight passes over him between his highest control and the top of his head: he
-// waits further on, where it has come down to a height he controls (or at its landing), never under
-// the flight, where it would strike him or only just clear him.
-TEST_F(GetBallTest, HeWaitsWhereALongBallComesDownToHisControlsNotUnderItsFlight) {
-    // Up to 6000 over 60000, 2000 a sample: 4293 high at sample 23, 3840 at 24, 3333 at 25, 2773 at 26.
+// A long ball whose flight passes over him on its way down, up to head height (4480): his track starts
+// where it comes down through a searched height nearest him, under the flight, not further on where it
+// is lower.
+TEST_F(GetBallTest, UnderALongBallsDescentHisTrackStartsWhereHeStands) {
+    // Up to 6000 over 60000, 2000 a sample: 4293 high at sample 23, 3840 at 24, 3333 at 25.
     const auto arc = [](int i) { return 4 * 6000 * i * (30 - i) / 900; };
     const struct {
         const char* name;
         M3DXVector3 at;
-        int cur;
     } cases[] = {
-        {"under the flight at 4293", M3DXVector3(46000, 0, 0), 2},
-        {"under the flight at 3840", M3DXVector3(48000, 0, 0), 2},
-        {"under the flight at 3333", M3DXVector3(50000, 0, 200), 2},
-        {"beside the flight, later", M3DXVector3(47000, 0, 3000), 12},
-        {"short of the high part", M3DXVector3(40000, 0, -1500), 2},
-        {"at the landing", M3DXVector3(58000, 0, 1000), 2},
+        {"under the flight at 4293", M3DXVector3(46000, 0, 0)},
+        {"under the flight at 3840", M3DXVector3(48000, 0, 0)},
+        {"under the flight at 3333", M3DXVector3(50000, 0, 200)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Path(M3DXVector3(0, 0, 0), M3DXVector3(60000, 0, 0), 31, c.cur, FBS_LONGPASS, arc);
+        Path(M3DXVector3(0, 0, 0), M3DXVector3(60000, 0, 0), 31, 2, FBS_LONGPASS, arc);
         CPlayer& p = Receiver(c.at, 60, 150, 200);
-        int style = 0, n = 0;
-        Analyse(p, &style, &n);
-        const M3DXVector3 start = Cmd(p).GetTrack().m_vStart;
-        const M3DXVector3 dest = Cmd(p).GetGoDest();
-        EXPECT_LE(Ball().m_vFrames[Cmd(p).SampleOf(start)].y, CPlayerCmd_GetBall::kHighestControl);
-        EXPECT_LE(Ball().m_vFrames[Cmd(p).SampleOf(dest)].y, CPlayerCmd_GetBall::kHighestControl)
-            << "waits at " << dest.x << "," << dest.z;
-        EXPECT_GE(dest.x, 50000) << "on the descent, not short of it";
-        EXPECT_NE(style, 0);
+        _BallTrack t;
+        Cmd(p).GetBallTrack(&t);
+        EXPECT_LT(CVectorHelper::Distance(t.m_vStart.x - c.at.x, t.m_vStart.z - c.at.z), 1000)
+            << "starts at " << t.m_vStart.x << "," << t.m_vStart.z;
     }
 }
 
@@ -513,36 +503,44 @@ TEST_F(GetBallTest, ControlTakeover) {
     human->m_iKeyHold = 0;
 }
 
-// A person meets a long ball with a kick charged on his gauge higher up its descent than one without:
-// the charged reception starts where the ball comes down through 3800, the uncharged one where it has
-// come down to a height he controls.
-TEST_F(GetBallTest, AChargedGaugeMeetsALongBallHigher) {
-    // Up to 6000 over 60000, 2000 a sample: 3840 high at sample 24, 3333 at 25, 2773 at 26.
+// A kick charged on a person's gauge is marked while a long ball comes to him, never for another
+// lofted ball, and leaves where his reception of the long ball starts as it was.
+TEST_F(GetBallTest, AChargedGaugeIsMarkedForALongBallAndLeavesItsReceptionWhereItWas) {
+    // Up to 6000 over 60000, 2000 a sample.
     const auto arc = [](int i) { return 4 * 6000 * i * (30 - i) / 900; };
     CInput* human = ai.GetInputManager()->GetInput(0);
     ASSERT_NE(human, nullptr);
-    for (const bool charged : {false, true}) {
-        SCOPED_TRACE(charged ? "charged" : "uncharged");
-        Path(M3DXVector3(0, 0, 0), M3DXVector3(60000, 0, 0), 31, 2, FBS_LONGPASS, arc);
+    const struct {
+        const char* what;
+        int ballState;
+        bool charged, marked;
+    } cases[] = {
+        {"long pass, uncharged", FBS_LONGPASS, false, false},
+        {"long pass, charged", FBS_LONGPASS, true, true},
+        {"lofted through ball, charged", FBS_LONGTHROUGHPASS, true, false},
+    };
+    int longPassStart = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Path(M3DXVector3(0, 0, 0), M3DXVector3(60000, 0, 0), 31, 2, c.ballState, arc);
         CPlayer& p = Receiver(M3DXVector3(49000, 0, 1000), 60, 150, 200);
         p.SetInputHandle(human);
         human->m_iKeyHold = CInput::kKeyB; // keeps the reception his own
         p.GetTeam()->m_possessionState = 1;
         human->GetPowerGuage().ClearPowerGuage();
-        if (charged)
+        if (c.charged)
             human->GetPowerGuage().JustShoot(100);
         p.SetState(PS_WAIT, nullptr);
         Cmd(p).UpdateCommand();
         ASSERT_EQ(p.GetCommandId(), PC_GET_BALL);
-        EXPECT_EQ(Cmd(p).IsGaugeKick(), charged);
-        int style = 0, n = 0;
-        Analyse(p, &style, &n);
-        const int start = Cmd(p).SampleOf(Cmd(p).GetTrack().m_vStart);
-        const int height = Ball().m_vFrames[start].y;
-        if (charged) {
-            EXPECT_GT(height, CPlayerCmd_GetBall::kHighestControl) << "sample " << start;
-        } else {
-            EXPECT_LE(height, CPlayerCmd_GetBall::kHighestControl) << "sample " << start;
+        EXPECT_EQ(Cmd(p).IsGaugeKick(), c.marked);
+        if (c.ballState == FBS_LONGPASS) {
+            _BallTrack t;
+            Cmd(p).GetBallTrack(&t);
+            const int start = Cmd(p).SampleOf(t.m_vStart);
+            if (longPassStart < 0)
+                longPassStart = start;
+            EXPECT_EQ(start, longPassStart);
         }
         human->GetPowerGuage().ClearPowerGuage();
         human->m_iKeyHold = 0;

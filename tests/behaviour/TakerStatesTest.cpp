@@ -149,8 +149,8 @@ TEST_F(TakerStatesTest, EmotionModesByType) {
         int emotion, mode;
         bool endsWithState;
     };
-    for (const Case& c : {Case{0, 0, true}, Case{7, 0, true}, Case{14, 0, true}, Case{24, 0, true}, Case{58, 0, true},
-                          Case{1, 2, false}, Case{13, 2, false}, Case{22, 2, false}, Case{5, 2, true},
+    for (const Case& c : {Case{0, 0, true}, Case{7, 0, true}, Case{14, 0, true}, Case{24, 0, true}, Case{1, 2, false},
+                          Case{13, 2, false}, Case{22, 2, false}, Case{5, 2, true}, Case{58, 2, true},
                           Case{80, 2, true}, Case{107, 2, true}}) {
         CPlayer& p = Taker();
         _Cmd_Param_Emotion e{c.emotion, 0, M3DXVector3(4000, 0, 0)};
@@ -236,9 +236,9 @@ public:
 } // namespace
 
 // Who sees a set piece from behind its spot, and the view follows the taker's aim. On one device a
-// user's taker's kick, any penalty and any corner; in a two-device match a penalty on a device whose user plays,
-// another set piece only on the device whose user's footballer takes it (the host runs the other
-// user's taker too, with the other user's controller, and must not film his kick).
+// user's taker's kick and any penalty, never a computer's corner; in a two-device match a penalty on a
+// device whose user plays, another set piece only on the device whose user's footballer takes it (the
+// host runs the other user's taker too, with the other user's controller, and must not film his kick).
 TEST_F(TakerStatesTest, TheSetPieceIsSeenFromBehindTheSpotByTheDeviceWhoseUserTakesIt) {
     CPlacementCamera camera;
     COwnUserLink link;
@@ -256,7 +256,7 @@ TEST_F(TakerStatesTest, TheSetPieceIsSeenFromBehindTheSpotByTheDeviceWhoseUserTa
         {"one device: a user's corner", MS_CORNER, 1, true, false, -1, -1, 1},
         {"one device: a computer's free kick", MS_FREEKICK, 0, false, false, -1, -1, -1},
         {"one device: a computer's penalty", MS_PENALTY, 2, false, false, -1, -1, 2},
-        {"one device: a computer's corner", MS_CORNER, 1, false, false, -1, -1, 1},
+        {"one device: a computer's corner", MS_CORNER, 1, false, false, -1, -1, -1},
         {"two devices: the other user's corner", MS_CORNER, 1, true, true, 1, 7, -1},
         {"two devices: this user's free kick", MS_FOULFREEKICK, 0, true, true, 0, 7, 0},
         {"two devices: the other user's free kick", MS_FOULFREEKICK, 0, true, true, 1, 7, -1},

@@ -3,7 +3,6 @@
 #include "tests/support/BuildPaths.h"
 #include "match/FootPoses.h"
 #include "match/KeyFrameInfo.h"
-#include "match/behaviour/PlayerCmdGetBall.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
@@ -151,10 +150,9 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
     }
     EXPECT_GT(records[30].hmin, 2000) << lines[30];
     EXPECT_GT(records[30].hmax, 2800) << lines[30];
-    // The receiver of a long ball waits where it has come down to the highest control height: the high
-    // controls standing and on the run take it there.
+    // The high controls standing and on the run reach a ball above the chest.
     for (int b : {30, 31, 35, 36})
-        EXPECT_GE(records[static_cast<size_t>(b)].hmax, CPlayerCmd_GetBall::kHighestControl) << lines[static_cast<size_t>(b)];
+        EXPECT_GE(records[static_cast<size_t>(b)].hmax, 3100) << lines[static_cast<size_t>(b)];
 
     // Every save, throw and kick out of the hands the keeper states can choose has its hands (or boot)
     // out from the body at a key frame inside the clip's contact window.

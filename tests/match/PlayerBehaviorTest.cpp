@@ -91,7 +91,7 @@ TEST_F(PlayerBehaviorTest, ClipClockWrapsHoldsAndHandsBack) {
     } cases[] = {
         {100, 0, HOLD}, {2, 0, WRAP}, {139, 0, WRAP}, {253, 0, WRAP}, {212, 0, WRAP_13312},
         {245, 0, SET_41984}, {246, 0, SET_41984}, {9, 0, RUN}, {8, 2000, SPRINT}, {60, 0, HOLD},
-        {289, 0, WRAP}, {288, 0, HOLD}, {249, 0, WRAP}, {250, 0, WRAP}, {251, 0, WRAP}, {248, 0, HOLD},
+        {289, 0, HOLD}, {288, 0, HOLD}, {249, 0, WRAP}, {250, 0, WRAP}, {251, 0, WRAP}, {248, 0, HOLD},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.behavior);

@@ -7,6 +7,7 @@
 #include "match/Team.h"
 #include "match/PVManager.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerKickCommands.h"
 #include "match/behaviour/PlayerTackleStates.h"
 #include "match/behaviour/PlayerTakerStates.h"
 #include "match/officials/Referee.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -467,6 +469,26 @@ TEST_F(StoppagePlacementTest, APenaltyKeepsTheAreaClearAndTheHumanDefenderContro
     }
 }
 
+// A computer's penalty goes where his shot point sends it: a drawn corner of the goal or its middle,
+// the drawn direction kept in the status for the screen.
+TEST_F(StoppagePlacementTest, AComputersPenaltyGoesWhereHisShotPointSendsItTheMiddleToo) {
+    int middle = 0, wide = 0;
+    for (int k = 0; k < 40; ++k) {
+        Stage(MS_PENALTY, 0, 0, 0);
+        CPlayer* taker = Pool<CPlacementPenaltyPool>(0, POOL_PENALTY).GetKicker();
+        ASSERT_NE(taker, nullptr);
+        S().penaltyAim = 99;
+        tm->SetPlacementState(5);
+        ASSERT_EQ(taker->GetCommandId(), PC_SHOOT);
+        const M3DXVector3 aim = static_cast<const CPlayerKickCommand*>(taker->GetCurrentCommand())->GetTarget();
+        EXPECT_NE(S().penaltyAim, 99) << "kick " << k;
+        ++(std::abs(aim.z) < 2500 ? middle : wide);
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    }
+    EXPECT_GT(middle, 0);
+    EXPECT_GT(wide, 0);
+}
+
 // The card scene: everybody turns to the referee but the human's player, the booked player and the
 // fouled player; the booked player loses form (never below 0); the scene ends after 180 frames.
 TEST_F(StoppagePlacementTest, TheCardSceneTurnsPlayersToTheRefereeAndEndsAfter180Frames) {
@@ -547,18 +569,13 @@ TEST_F(StoppagePlacementTest, EverySlotWalksOffToTheTunnelAndSlotTenBesideSlotNi
     }
 }
 
-// The walk off is the plain walk (emotion 14) but for the side beaten when the whistle ends the match,
-// which walks off with heads down (58): not at half time, nor at a level score that goes on, nor for
-// the winners; after a shoot-out its loser.
-TEST_F(StoppagePlacementTest, TheSideBeatenAtTheFinalWhistleWalksOffWithHeadsDown) {
+// Both sides walk off with the plain walk (emotion 14), at half time and at the final whistle, the
+// beaten side too, after a shoot-out as well.
+TEST_F(StoppagePlacementTest, BothSidesWalkOffWithThePlainWalkWhateverTheScore) {
     struct Case {
         int period, home, away;
-        int walk[2];
     };
-    const Case cases[] = {
-        {1, 0, 2, {14, 14}}, {2, 0, 2, {58, 14}}, {2, 3, 1, {14, 58}},
-        {2, 1, 1, {14, 14}}, {5, 4, 5, {58, 14}}, {5, 6, 5, {14, 58}},
-    };
+    const Case cases[] = {{1, 0, 2}, {2, 0, 2}, {2, 3, 1}, {2, 1, 1}, {5, 4, 5}, {5, 6, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "period " << c.period << " " << c.home << "-" << c.away);
         S().period = c.period;
@@ -571,7 +588,7 @@ TEST_F(StoppagePlacementTest, TheSideBeatenAtTheFinalWhistleWalksOffWithHeadsDow
                 const CPlayer* p = Team(t).GetPlayer(s);
                 ASSERT_EQ(p->GetCommandId(), PC_EMOTION) << t << ":" << s;
                 const auto* cmd = static_cast<const CPlayerCmd_Emotion*>(p->GetCurrentCommand());
-                EXPECT_EQ(cmd->GetEmotion(), c.walk[t]) << t << ":" << s;
+                EXPECT_EQ(cmd->GetEmotion(), 14) << t << ":" << s;
                 EXPECT_EQ(cmd->GetMode(), 0) << "he walks to his point " << t << ":" << s;
             }
         Team(0).m_score = Team(1).m_score = 0;

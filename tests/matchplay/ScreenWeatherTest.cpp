@@ -79,26 +79,24 @@ TEST(ScreenWeather, DropsStartLateAndFadeOut) {
     EXPECT_GT(moved, 0);
 }
 
-// Heavy rain's streaks fall off the screen; only the first intensity / 20 come back to the top, so at
-// intensity 80 four keep falling and three are gone for good.
-TEST(ScreenWeather, RainStreaksFallThroughAndOnlyTheFirstReturn) {
+// Heavy rain's streaks fall through the upper half in steps of 85-115 and stay where they reach the
+// lower one (320 up to 319 + 115): none leaves the screen to come back at the top.
+TEST(ScreenWeather, RainStreaksFallIntoTheLowerHalfAndStay) {
     CScreenWeather w;
     w.Start(CScreenWeather::kRain, 80, 11);
-    int seenOnScreen[CScreenWeather::kStreaks] = {};
-    for (int u = 0; u < 400; ++u) {
-        w.Update();
-        for (int i = 0; i < CScreenWeather::kStreaks; ++i)
-            seenOnScreen[i] += CScreenWeather::OnScreen(w.Fall(i)) ? 1 : 0;
-    }
+    Advance(w, 400);
+    int settled[CScreenWeather::kStreaks];
     for (int i = 0; i < CScreenWeather::kStreaks; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_GT(seenOnScreen[i], 0);
-        if (i >= 4) {
-            EXPECT_GT(w.Fall(i).y, 600) << "gone below the screen";
-        }
-        EXPECT_TRUE(w.Fall(i).frame == 146 || w.Fall(i).frame == 147);
+        const ScreenParticle& p = w.Fall(i);
+        EXPECT_GE(p.y, 320);
+        EXPECT_LE(p.y, 319 + 115);
+        EXPECT_TRUE(p.frame == 146 || p.frame == 147);
+        settled[i] = p.y;
     }
-    EXPECT_GT(seenOnScreen[0], 30) << "the returning streaks keep crossing the screen";
+    Advance(w, 50);
+    for (int i = 0; i < CScreenWeather::kStreaks; ++i)
+        EXPECT_EQ(w.Fall(i).y, settled[i]) << i;
 }
 
 // Snow at intensity 0 moves one group of seven flakes, which settle in the lower half and stay; from 71

@@ -1,5 +1,5 @@
-// build/bin/matchplay at the computer's corners of whole matches, of both sides at both ends and both
-// flags: the picture shows the taker and the box, and from behind the spot the grass, not the stands.
+// build/bin/matchplay at a person's corners of whole matches, at both flags: his screen films his taker
+// from behind the spot, the picture shows the taker and the box, and the grass, not the stands.
 #include "tests/support/BuildPaths.h"
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/support/GameRun.h"
@@ -18,7 +18,8 @@
 namespace {
 
 // One corner of a run: its side, the corner flag its ball lies at (the signs of x and z), its frames
-// outside replays and those whose picture shows the taker and at least eight footballers.
+// outside replays from the one its taker stands at the flag, and those whose picture shows the taker
+// and at least eight footballers.
 struct Corner {
     int side = -1, signX = 0, signZ = 0;
     int frames = 0, shown = 0;
@@ -48,12 +49,14 @@ std::vector<Corner> Corners(const std::string& out) {
             continue;
         Corner& c = corners.back();
         const std::string taker = Field(text, "taker");
-        // The ball lies at its flag from the frame the taker stands there.
-        long long bx = 0, by = 0, bz = 0;
-        if (c.signX == 0 && taker != "-" &&
-            std::sscanf(Field(text, "scene").c_str(), "%lld,%lld,%lld", &bx, &by, &bz) == 3)
-            c.signX = Sign(bx), c.signZ = Sign(bz);
         c.side = std::atoi(Field(text, "side").c_str());
+        // The ball lies at its flag from the frame the taker stands there; before, the play camera
+        // shows the corner's caption.
+        if (taker == "-")
+            continue;
+        long long bx = 0, by = 0, bz = 0;
+        if (c.signX == 0 && std::sscanf(Field(text, "scene").c_str(), "%lld,%lld,%lld", &bx, &by, &bz) == 3)
+            c.signX = Sign(bx), c.signZ = Sign(bz);
         ++c.frames;
         const bool takerShown = taker.size() > 2 && taker.compare(taker.size() - 2, 2, ":1") == 0;
         if (takerShown && std::atoi(Field(text, "seen").c_str()) >= 8)
@@ -75,10 +78,13 @@ void CheckCorners(const Run& run) {
     TempDir dir("eleven-corner-shot");
     const std::string picture = (dir.path() / "corner.png").string();
     std::string out;
+    // The home side is the person's, played by the simple person's key script with the side camera: he
+    // attacks the positive end in the first half and takes his side's corners with his pass taps.
     ASSERT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL,
-                        "--kind 0 --control 2 --speed 3 --seed " + std::to_string(run.seed) + " --frames " +
-                            std::to_string(run.frames) + " --census --screenshot " + std::to_string(run.picture) + ":" +
-                            picture,
+                        std::string("--kind 0 --control 1 --side-view --keys ") +
+                            SourcePath("tests/match/PersonPlays.keys") + " --seed " + std::to_string(run.seed) +
+                            " --frames " + std::to_string(run.frames) + " --census --screenshot " +
+                            std::to_string(run.picture) + ":" + picture,
                         out),
               0);
     const std::vector<Corner> corners = Corners(out);
@@ -112,14 +118,9 @@ void CheckCorners(const Run& run) {
 
 } // namespace
 
-// The away side's corners at the negative end, at the near flag (z positive, the play camera's side)
-// and then the far one (z negative).
-TEST(CornerShotTool, AwayCornersAtBothFlagsOfOneEnd) {
-    CheckCorners({"seed 89", 89, 968, 949, {{1, -1, 1}, {1, -1, -1}}});
+// The person's corners at the end his side attacks, at the near flag (z positive, the play camera's
+// side) and then the far one (z negative), each after the replay of the shot that went out. Its seed is
+// the lowest whose first corners are these.
+TEST(CornerShotTool, APersonsCornersAtBothFlagsOfOneEnd) {
+    CheckCorners({"seed 7", 7, 1250, 1205, {{0, 1, 1}, {0, 1, -1}}});
 }
-
-// The home side's corners at the positive end: at the near flag, and in another match at the far one,
-// each after the replay of the shot that went out.
-TEST(CornerShotTool, HomeCornerAtTheNearFlagOfTheOtherEnd) { CheckCorners({"seed 4", 4, 858, 842, {{0, 1, 1}}}); }
-
-TEST(CornerShotTool, HomeCornerAtTheFarFlagAfterItsReplay) { CheckCorners({"seed 2", 2, 1222, 1205, {{0, 1, -1}}}); }

@@ -2205,11 +2205,12 @@ TEST(MatchPlayTool, AtAThrowInTheAssistantRaisesHisArmLevelWithTheOffsideLine) {
         << "assistant " << assistant << " at x " << o[assistant].x << ", his offside line at " << o[assistant].line;
     EXPECT_EQ(std::abs(o[assistant].z), 88064) << "on his touch line";
 
-    // Over the touch line from the pitch's side, looking down at him (display units): the grass beyond
-    // him fills the picture behind his head.
+    // Over the touch line from the pitch's side, looking down at a point a step in front of him (display
+    // units): the grass beyond him fills the picture behind his head and his raised flag, up to the
+    // picture's top edge, where the advertising boards behind the line would show in red.
     const int ax = o[assistant].x / 16, az = o[assistant].z / 16, away = az > 0 ? -700 : 700;
     const std::string pin = std::to_string(ax) + ",900," + std::to_string(az + away) + ":" + std::to_string(ax) +
-                            ",150," + std::to_string(az);
+                            ",150," + std::to_string(az + away / 7);
     const std::string down = (dir.path() / "before.png").string(), up = (dir.path() / "held.png").string();
     std::string pinned;
     ASSERT_EQ(RunMatchPlay(base + " --frames " + std::to_string(held) + " --pin-camera " + pin + " --screenshot " +

@@ -201,9 +201,9 @@ TEST_F(PlacementTest, GoalKickMarkersTakeTheKickingSidesPlayersInTheBand) {
 }
 
 // The computer keeper takes his goal kick by his own distribution decision: to the one team-mate in front
-// of him within the AI data's long-pass band (18-40 m) with a clear corridor, long beyond the long pass's
-// least distance (14 m and 14999 units: 50839) and short nearer; with nobody in front, short to the
-// player nearest slot 2.
+// of him with a clear corridor within the AI data's long-pass band (22-32 m), long (beyond the long pass's
+// least distance, 14 m and 14999 units: 50839), or within its short-pass band (up to 16 m), short; with
+// nobody in front, or the one team-mate between the bands, short to the player nearest slot 2.
 TEST_F(PlacementTest, TheComputerKeepersGoalKickFollowsHisDistributionDecision) {
     // The bands come from the AI data, which this runner's match has not loaded.
     std::vector<uint8_t> ai = AIDataFiles::Bytes(AIData::kAIName);
@@ -213,11 +213,13 @@ TEST_F(PlacementTest, TheComputerKeepersGoalKickFollowsHisDistributionDecision) 
         const char* name;
         int ahead; // the team-mate's distance from the ball straight up the pitch, 0: nobody in front
         int command;
+        bool toHim; // the kick goes to the team-mate ahead, else to the player nearest slot 2
     } cases[] = {
-        {"a team-mate 31 m ahead", 80000, PC_LONG_PASS},
-        {"a team-mate 22.7 m ahead", 58000, PC_LONG_PASS},
-        {"a team-mate 18.8 m ahead", 48000, PC_SHORT_PASS},
-        {"nobody in front", 0, PC_SHORT_PASS},
+        {"a team-mate 31 m ahead", 80000, PC_LONG_PASS, true},
+        {"a team-mate 22.7 m ahead", 58000, PC_LONG_PASS, true},
+        {"a team-mate 18.8 m ahead", 48000, PC_SHORT_PASS, false},
+        {"a team-mate 12 m ahead", 30720, PC_SHORT_PASS, true},
+        {"nobody in front", 0, PC_SHORT_PASS, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +246,7 @@ TEST_F(PlacementTest, TheComputerKeepersGoalKickFollowsHisDistributionDecision) 
         const auto* kick = dynamic_cast<const CPlayerKickCommand*>(k.GetCurrentCommand());
         ASSERT_NE(kick, nullptr) << "command " << k.GetCommandId();
         EXPECT_EQ(k.GetCommandId(), c.command);
-        EXPECT_EQ(kick->GetReceiver(), c.ahead ? &Team(0).m_players[9] : Team(0).GetPlayerNear(2));
+        EXPECT_EQ(kick->GetReceiver(), c.toHim ? &Team(0).m_players[9] : Team(0).GetPlayerNear(2));
     }
 }
 

@@ -21,7 +21,7 @@ TEST(SoundLogTool, AWholeMatchIsCommentated) {
     std::string out;
     // Both sides are clubs whose footballers the sound pack has name clips for; the match has a goal.
     const int status = RunToolAt(ELEVEN_MATCHSIM_TOOL,
-                                 "--full --sound-log --time-type 4 --seed 3 --home 85 --away 93 --every 100000", out);
+                                 "--full --sound-log --time-type 4 --seed 1 --home 85 --away 93 --every 100000", out);
     ASSERT_EQ(status, 0) << "the match ends without the watchdog";
     std::istringstream lines(out);
     std::string line;

@@ -386,7 +386,11 @@ void CTeamManager::PlacementCameraEffects(int state, int step) {
             }
             m_status.substitutionWaiting = 0;
             m_status.substitutionRequested = 0;
-            if (m_decision.state == MS_CARD || m_decision.state == MS_INJURY)
+            // A change asked for during a goal's scene goes back to the goal for its kick-off: the goal's
+            // decision ended when its scene began, and nothing else would ever move the match on.
+            if (m_status.prevMatchState == MS_GOAL)
+                SetMatchState(MS_GOAL, m_decision.team, m_decision.a, m_decision.b);
+            else if (m_decision.state == MS_CARD || m_decision.state == MS_INJURY)
                 RestartAfterFoul(m_decision.team, m_status.argA, m_status.argB);
             else if (m_decision.state != 0)
                 SetMatchState(m_decision.state, m_decision.team, m_decision.a, m_decision.b);

@@ -258,8 +258,9 @@ public:
     void GetPlayerScore(std::vector<unsigned short>& out) const;
 
     // --- per-tick match information (TeamManagerInfo.cpp) ---
-    // Second in every host tick: owner and possession, duel states, default positions, the players'
-    // ball directions and delays, threat ranking and defend areas. Allocates nothing.
+    // Second in every host tick: owner and possession, duel states, default positions, the pass the
+    // ball's side would play now, the players' ball directions and delays, threat ranking and defend
+    // areas, the focus switch and the clock. Allocates nothing.
     void UpdateInfo();
     // Each tick: which controllers pressed the switch key (the teams' switch masks); a held cancel key
     // throws away every gauge.

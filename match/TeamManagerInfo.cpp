@@ -117,6 +117,7 @@ void CTeamManager::UpdateInfo() {
     const M3DXVector3 ball = m_pBall ? m_pBall->GetPosition() : M3DXVector3{0, 0, 0};
     for (CTeam& t : m_teams)
         t.SetDefaultPosition(ball.x >> 8, ball.z >> 8);
+    SetPotentialPlayer();
 
     const IMatchGameCore* core = m_pAIManager ? m_pAIManager->Services().core : nullptr;
     const float inc = getTimeBasedInc(MatchFrameMs(core));
@@ -153,7 +154,6 @@ void CTeamManager::UpdateInfo() {
     }
     ComputeThreaten();
     ComputeDefendArea();
-    SetPotentialPlayer();
 
     CPlayer* owner = s.ballOwner;
     if (!owner) {

@@ -73,7 +73,6 @@ void CPlacementCornerKick::OnInitializeAction() {
     m_bKickingTeam = IsRestartTeam() ? 1 : 0;
     m_pKicker = GetMember(0);
     m_pPartner = GetMember(1);
-    m_nUndecided = 0;
     if (m_bKickingTeam) {
         s_pKickPlayer = m_pKicker;
         m_pTeam->m_possessionState = 1;
@@ -305,11 +304,11 @@ void CPlacementCornerKick::PlayComputerCorner() {
         return;
     ++m_nDecisions;
     const _CPUDecision d = (s_decider ? s_decider : RealDecision)(*this);
-    // A through pass is not played: the taker decides again next tick, but not for ever.
+    // A through pass is not played: the taker decides again next tick, drawing afresh.
     const bool undecided = d.kind != CPU_DECIDE_SHORT_PASS && d.kind != CPU_DECIDE_CROSS;
-    if (d.score >= 1 && d.target && undecided && ++m_nUndecided < kMaxUndecided)
+    if (d.score >= 1 && d.target && undecided)
         return;
-    if (d.score < 1 || !d.target || undecided) {
+    if (d.score < 1 || !d.target) {
         CPlayer* r = m_pTeam->GetPlayerNear(10);
         _Cmd_Param_Kick k{r, r->m_vPos};
         Orders::SetCommand<PC_LONG_PASS>(*m_pKicker, k);

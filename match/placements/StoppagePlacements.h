@@ -105,8 +105,6 @@ private:
 class CPlacementCornerKick final : public CPlacementPool {
 public:
     static constexpr int kArcOffset = 1626;
-    // Ticks a taker may keep deciding on a pass he does not play before he takes the long pass instead.
-    static constexpr int kMaxUndecided = 30;
 
     int GetType() const override { return POOL_CORNER_KICK; }
     int GetLevel() const override { return 10; }
@@ -146,7 +144,6 @@ private:
     int32_t m_nPartnerRow = 0;
     int32_t m_nCutSceneCount = 0;
     int32_t m_nDecisions = 0;
-    int32_t m_nUndecided = 0;
     M3DXVector3 m_vAssistantPos{0, 0, 0};
     _CPUDecision m_cand[11];
 

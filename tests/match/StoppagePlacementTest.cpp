@@ -347,12 +347,14 @@ TEST_F(StoppagePlacementTest, TheCornerBallLiesInItsArcAndTheComputerTakesIt) {
     EXPECT_EQ(CPlacementCornerKick::KickPlayer(), corner.GetKicker());
 }
 
-// A decision the taker does not play (a through pass) is taken again each tick, but after 30 ticks he
-// plays the long pass to the player of slot 10 instead of waiting for ever.
-TEST_F(StoppagePlacementTest, ATakerWhoOnlyEverDecidesOnAThroughPassEndsWithTheLongPass) {
+// A decision the taker does not play (a through pass) is taken again each tick for as long as it comes
+// out, with no order meanwhile; the first short pass that comes out is played.
+TEST_F(StoppagePlacementTest, ATakerDecidesAgainUntilHeDrawsAPassHePlays) {
+    static int s_throughPasses;
+    s_throughPasses = 200;
     CPlacementCornerKick::SetDecider([](CPlacementCornerKick& c) {
         _CPUDecision d;
-        d.kind = CPU_DECIDE_THROUGH_PASS;
+        d.kind = s_throughPasses-- > 0 ? CPU_DECIDE_THROUGH_PASS : CPU_DECIDE_SHORT_PASS;
         d.score = 500;
         d.target = c.GetTeam()->GetPlayer(7);
         d.point = d.target->m_vPos;
@@ -363,16 +365,15 @@ TEST_F(StoppagePlacementTest, ATakerWhoOnlyEverDecidesOnAThroughPassEndsWithTheL
     CPlayer* taker = corner.GetKicker();
     ASSERT_NE(taker, nullptr);
     tm->SetPlacementState(5);
-    int ticks = 0;
-    while (taker->GetCommandId() != PC_LONG_PASS && ticks < 100) {
+    for (int i = 0; i < 200; ++i) {
         run->Tick();
-        ++ticks;
-        if (tm->GetMatchState() != MS_CORNER)
-            break;
+        ASSERT_EQ(tm->GetMatchState(), MS_CORNER);
+        const int cmd = taker->GetCommandId();
+        ASSERT_TRUE(cmd != PC_LONG_PASS && cmd != PC_SHORT_PASS) << "no order on tick " << i;
     }
-    EXPECT_EQ(corner.DecisionCount(), CPlacementCornerKick::kMaxUndecided);
-    EXPECT_EQ(ticks, CPlacementCornerKick::kMaxUndecided);
-    EXPECT_EQ(taker->GetCommandId(), PC_LONG_PASS);
+    EXPECT_EQ(corner.DecisionCount(), 200);
+    run->Tick();
+    EXPECT_EQ(taker->GetCommandId(), PC_SHORT_PASS);
 }
 
 // After the corner is played the attackers keep their places while the cross is in the air; a

@@ -138,13 +138,13 @@ TEST(MatchSimTool, TheWatchdogStopsAStoppageThatNeverEnds) {
 }
 
 // A short whole match (time type 4) between two computer sides: the ball owners pass, the passes reach
-// team-mates, neither side keeps the ball all match, and no stoppage hangs. (Seed 3, the lowest whose
+// team-mates, neither side keeps the ball all match, and no stoppage hangs. (Seed 1, the lowest whose
 // short match has each side pass eight times: in the others one side loses the ball to pressers too
 // often.) Half time swaps the ends: the away side kicks off the second half and each side attacks the
 // other way.
 TEST(MatchSimTool, ComputerSidesPassThroughAShortMatch) {
     std::string out;
-    ASSERT_EQ(RunTool("--kind 0 --full --time-type 4 --seed 3", out), 0);
+    ASSERT_EQ(RunTool("--kind 0 --full --time-type 4 --seed 1", out), 0);
     std::string stats, firstHalf, secondHalf, secondKickOff;
     for (const std::string& l : OutputLines(out)) {
         if (l.rfind("stats ", 0) == 0)

@@ -1372,8 +1372,8 @@ TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
 // the crowd's noise, told from music and chants by a flat spectrum between 200 and 3000 Hz (there the
 // crowd measures about 0.5, a chant over it 0.25).
 // The frames of the goal in the sound test's run whose net is pictured: moving, and nearly settled. The
-// run plays seed 3, the lowest whose home side scores early enough for both pictures.
-constexpr int kNetMovingFrame = 565, kNetSettledFrame = 585;
+// run plays seed 6, the lowest whose home side scores early enough for both pictures.
+constexpr int kNetMovingFrame = 559, kNetSettledFrame = 579;
 
 std::string NetShot(const TempDir& dir, int frame) {
     return (dir.path() / ("net" + std::to_string(frame) + ".png")).string();
@@ -1393,7 +1393,7 @@ TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     const std::string recording = (dir.path() / "match.raw").string();
     std::string out;
     ASSERT_EQ(RunToolAt(HeadlessPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + ELEVEN_MATCHPLAY_TOOL,
-                        "--kind 0 --control 2 --speed 3 --frames 622 --seed 3 --trace-sound" + NetShots(dir), out),
+                        "--kind 0 --control 2 --speed 3 --frames 622 --seed 6 --trace-sound" + NetShots(dir), out),
               0);
     EXPECT_NE(out.find("\nmusic "), std::string::npos) << "the match's music was asked for";
     EXPECT_TRUE(out.find("\nsfx 49\n") != std::string::npos || out.find("\nsfx 78\n") != std::string::npos)
@@ -1418,7 +1418,7 @@ TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     // Seen from beside that goal, the back of the net bulges around the ball just after the goal and has
     // nearly settled 20 frames later: the net's box differs between the two pictures. Without the hit
     // only the ball's roll and the light change there (under 2 % of the box).
-    ASSERT_EQ(lines[goal].frame, 563) << "the pictures are taken for the goal at frame 563";
+    ASSERT_EQ(lines[goal].frame, 557) << "the pictures are taken for the goal at frame 557";
     const Picture moved = ReadPicture(NetShot(dir, kNetMovingFrame)), settled = ReadPicture(NetShot(dir, kNetSettledFrame));
     ASSERT_EQ(moved.width, 1024);
     ASSERT_EQ(settled.width, 1024);

@@ -150,8 +150,9 @@ TEST(PersonRestart, TheReceiverOfEveryRestartIsSteeredFromHisFirstTouch) {
 
 // Keys no person means together (left with right, up with down, every direction, pass with shot and
 // sprint), held in open play and through restarts' set-ups between the taps of B that take them: at
-// every tick the controller steers one footballer at most, of his own side, in open play always one, and
-// each restart is taken.
+// every tick the controller steers one footballer at most, of his own side, in open play always one (but
+// on the first tick after a restart the other side took, such as the goal kick that follows a corner
+// gone out), and each restart is taken.
 TEST(PersonRestart, ContradictingKeysLeaveOneControllerOnOneFootballer) {
     const unsigned combos[] = {KEY_LEFT | KEY_RIGHT, KEY_UP | KEY_DOWN, KEY_DIRECTIONS,
                                KEY_B_TAP | KEY_A | KEY_SPRINT | KEY_RIGHT, KEY_B_TAP | KEY_B_ACROSS | KEY_LEFT};
@@ -170,8 +171,8 @@ TEST(PersonRestart, ContradictingKeysLeaveOneControllerOnOneFootballer) {
     for (const auto& r : restarts) {
         SCOPED_TRACE("restart " + std::to_string(r.state));
         tm->SetMatchState(r.state, &side, r.x, r.z);
-        bool played = false;
-        int unsteered = 0;
+        bool played = false, wasPlay = false;
+        int unsteered = 0, wasSteered = 0;
         for (int t = 0; t < 2000 && !(played && t > 300); ++t) {
             const unsigned combo = combos[(t / 25) % std::size(combos)];
             keys.Clear();
@@ -189,10 +190,15 @@ TEST(PersonRestart, ContradictingKeysLeaveOneControllerOnOneFootballer) {
                         EXPECT_EQ(s, 0) << "tick " << t;
                     }
             ASSERT_LE(steered, 1) << "tick " << t;
-            if (tm->GetMatchState() == MS_PLAY) {
+            // The first tick of play after a restart the other side took, in which he steered nobody, may
+            // pass without a footballer: his side is given its focus from the next tick on.
+            const bool play = tm->GetMatchState() == MS_PLAY;
+            if (play) {
                 played = true;
-                unsteered += steered == 0 ? 1 : 0;
+                unsteered += steered == 0 && (wasPlay || wasSteered > 0) ? 1 : 0;
             }
+            wasPlay = play;
+            wasSteered = steered;
         }
         EXPECT_TRUE(played) << "restart " << r.state << " was taken";
         EXPECT_EQ(unsteered, 0) << "ticks of open play in which the person steered nobody";

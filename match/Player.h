@@ -270,9 +270,6 @@ public:
     // 16-bit angle, -1 his facing) with power 0-100 goes and who receives it (null none); false when a
     // short or through pass found no receiver or the type is unknown. At a kick-off the kick-off partner.
     bool SelectPassPoint(int dir, int type, int power, M3DXVector3* point, CPlayer** receiver);
-    // SelectPassPoint at full power for a look-ahead: a tie between two team-mates keeps the first
-    // instead of drawing from the match's random sequence.
-    bool PeekPassPoint(int dir, int type, M3DXVector3* point, CPlayer** receiver);
     // The cross. A human's goes to the zone of the attacked end his held direction picks: the zone's
     // team-mate with the fewest opponents close by, else the best of the neighbouring zones', else the
     // zone's centre. A computer's goes to a drawn point beside the goal, taken over by the team-mate

@@ -47,9 +47,6 @@ constexpr int kCrossDeepNear = 120064;
 constexpr int kCrossDeepFar = 132668;
 constexpr int kCrossFarSideZ = 22783;
 
-// Set while a look-ahead asks for a pass: ties are then settled without a random draw.
-bool g_bPeekingPass = false;
-
 int PassTargetsTuningVar(int id, int fallback) {
     return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback;
 }
@@ -124,13 +121,6 @@ bool CPlayer::SelectPassPoint(int dir, int type, int power, M3DXVector3* point, 
     return ok;
 }
 
-bool CPlayer::PeekPassPoint(int dir, int type, M3DXVector3* point, CPlayer** receiver) {
-    g_bPeekingPass = true;
-    const bool ok = SelectPassPoint(dir, type, 100, point, receiver);
-    g_bPeekingPass = false;
-    return ok;
-}
-
 bool CPlayer::SelectPassPoint_ShortPass(int dir, int, int, M3DXVector3* point, CPlayer** receiver, bool avoid,
                                         CPlayer* forced) {
     const int minLen = PassTargetsTuningVar(kVarMinDist, 10) * 256;
@@ -157,7 +147,7 @@ bool CPlayer::SelectPassPoint_ShortPass(int dir, int, int, M3DXVector3* point, C
             const unsigned score = static_cast<unsigned>(4 * (len - minLen) / (minLen > 0 ? minLen : 1) + 10 * a / 4096);
             bool take = !best || score < bestScore || (score == bestScore && a < bestAngle);
             if (best && score == bestScore && a == bestAngle)
-                take = !g_bPeekingPass && Math::Random(10) >= 6;
+                take = Math::Random(10) >= 6;
             if (take) {
                 best = &q;
                 bestScore = score;

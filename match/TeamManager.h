@@ -187,8 +187,8 @@ public:
     void SetOffsideReplayFrame(int slot) { m_offsideReplayFrame = slot; }
     // Each tick in play and at kick-offs: the team-mate the ball's passer would pass to now (the
     // kick-off partner at a kick-off; kept while the pass is being kicked), for the receiver's
-    // marker. Only a side with a human controller is looked at; the match's random sequence is not
-    // touched.
+    // marker. Either side's passer is looked at, a computer's the way he faces; a tie between two
+    // team-mates is settled by the match's random sequence, as a pass is.
     void SetPotentialPlayer();
     CPlayer* GetPotentialReceiver() const { return m_potentialReceiver; }
     // The joining device of a two-device match takes the holder and pass target the host sent: a holder

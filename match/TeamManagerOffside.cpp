@@ -93,7 +93,7 @@ void CTeamManager::SetPotentialPlayer() {
         passer = t ? m_status.expectedReceiver[t->GetTeamIndex() & 1] : nullptr;
     }
     CTeam* team = passer ? passer->GetTeam() : nullptr;
-    if (!team || team->GetMyTeamInputCount() <= 0)
+    if (!team)
         return;
     if (passer->GetStateId() == PS_SHORT_PASS || passer->GetStateId() == PS_LONG_PASS) {
         m_potentialReceiver = old;
@@ -103,13 +103,15 @@ void CTeamManager::SetPotentialPlayer() {
         m_potentialReceiver = team->GetPlayerByOffset(team->GetAttackDirection() ? 10 : 9);
         return;
     }
+    // A pad's held direction, else its last one; a passer without a pad (or a pad never pushed) passes
+    // the way he faces.
     const CInput* input = passer->GetInput();
     int dir = input ? input->GetHoldDirection() : -1;
     if (dir < 0 && input)
         dir = input->GetDirectionCache();
     M3DXVector3 point;
     CPlayer* receiver = nullptr;
-    if (passer->PeekPassPoint(dir, CPlayer::kPassShortToo, &point, &receiver))
+    if (passer->SelectPassPoint(dir, CPlayer::kPassShortToo, 100, &point, &receiver))
         m_potentialReceiver = receiver;
 }
 

@@ -342,7 +342,7 @@ TEST_F(MatchRulesTest, TheKickThatLeavesSomeoneOffsideNamesTheReplayFrameToHaltO
     EXPECT_EQ(teams->GetOffsideReplayFrame(), -1) << "nobody offside";
 }
 
-TEST_F(MatchRulesTest, TheReceiverMarkedIsWhomTheHumanBallHolderWouldPassToNow) {
+TEST_F(MatchRulesTest, TheReceiverMarkedIsWhomTheBallHolderWouldPassToNow) {
     for (int t = 0; t < 2; ++t)
         for (int slot = 0; slot < CTeam::kPlayers; ++slot)
             Place(P(t, slot), t == 0 ? -120000 : 120000, slot * 2000);
@@ -358,10 +358,14 @@ TEST_F(MatchRulesTest, TheReceiverMarkedIsWhomTheHumanBallHolderWouldPassToNow) 
         const M3DXVector3 d = to->GetPosition() - from->GetPosition();
         return static_cast<int>(CVectorHelper::DirFromDegree(CVectorHelper::DegreeFromCoordinate(d.x, d.z)));
     };
-    // A computer side is not looked at.
+    // A computer's passer passes the way he faces.
     keys.dir = towards(holder, P(0, 9));
+    {
+        const M3DXVector3 d = P(0, 7)->GetPosition() - holder->GetPosition();
+        holder->SetRotation(CVectorHelper::DegreeFromCoordinate(d.x, d.z));
+    }
     teams->SetPotentialPlayer();
-    EXPECT_EQ(teams->GetPotentialReceiver(), nullptr) << "no human on the side";
+    EXPECT_EQ(teams->GetPotentialReceiver(), P(0, 7)) << "no pad: his facing";
     holder->SetInputRaw(&input);
     teams->SetPotentialPlayer();
     EXPECT_EQ(teams->GetPotentialReceiver(), P(0, 9)) << "the pad's last direction";
@@ -375,19 +379,18 @@ TEST_F(MatchRulesTest, TheReceiverMarkedIsWhomTheHumanBallHolderWouldPassToNow) 
     s->matchState = MS_THROWIN;
     teams->SetPotentialPlayer();
     EXPECT_EQ(teams->GetPotentialReceiver(), nullptr);
-    // Two mates alike for the pass: the look-ahead takes the first and leaves the match's random
-    // sequence where it was.
+    // Two mates alike for the pass: the match's random sequence settles it, as it settles a pass.
     s->matchState = MS_PLAY;
     Place(P(0, 9), 20000, 4000);
-    Place(P(0, 8), 20000, -4000);
+    Place(P(0, 8), 20000, 4000);
     Place(P(0, 7), -120000, 0);
     keys.dir = static_cast<int>(CVectorHelper::DirFromDegree(CVectorHelper::DegreeFromCoordinate(20000, 0)));
     std::srand(11);
-    teams->SetPotentialPlayer();
-    const int next = std::rand();
+    const int untouched = std::rand();
     std::srand(11);
-    EXPECT_EQ(std::rand(), next);
-    EXPECT_EQ(teams->GetPotentialReceiver(), P(0, 8)) << "the first in slot order";
+    teams->SetPotentialPlayer();
+    EXPECT_NE(std::rand(), untouched) << "the tie drew from the match's random sequence";
+    EXPECT_TRUE(teams->GetPotentialReceiver() == P(0, 8) || teams->GetPotentialReceiver() == P(0, 9));
     holder->SetInputRaw(nullptr);
 }
 

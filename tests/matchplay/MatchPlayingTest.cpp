@@ -3,6 +3,7 @@
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
 #include "app/input/KeyBits.h"
+#include "app/input/DesktopControls.h"
 #include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
@@ -35,6 +36,7 @@
 #include "multiplayer/MPMessages.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "multiplayer/PreMatchWire.h"
+#include "platform/MatchControls.h"
 #include "present/AnimationManager.h"
 #include "present/MatchRecovery.h"
 #include "present/ZQCamera.h"
@@ -1435,6 +1437,100 @@ TEST_F(MatchPlaying, AComputerMatchsHighlightShowEndsByItselfAfterItsLastHighlig
             EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
         }
     }
+}
+
+// The show is left with the keys and the gamepad as the desktop's input reaches it (the back presses, then
+// the held controls of the pass): the focus lights Next from the start, the arrows move it, a confirm
+// presses the focused button and back leaves. A key held into the show or through it presses once; back
+// pressed three times in one frame leaves once; the pad pulled out during the show pauses nothing; and the
+// press that left it reaches nothing after it: the period's end follows with its statistics page.
+TEST_F(MatchPlaying, TheHighlightShowAnswersTheKeysAndTheGamepadOnePressAStep) {
+    ASSERT_GT(StartMatch(), 0);
+    auto* scene = dynamic_cast<CAnimationManager*>(m_game->GetAIManager()->Services().scene);
+    ASSERT_NE(scene, nullptr);
+    Teams()->Status().matchState = MS_PLAY;
+    for (int i = 0; i < 20; ++i)
+        m_game->Update();
+    scene->SaveReplayInfo(2);
+    scene->Ring().Clear();
+    for (int i = 0; i < 20; ++i)
+        m_game->Update();
+    scene->SaveReplayInfo(1);
+    ASSERT_EQ(scene->Highlights().Count(), 2);
+    Finger(0, 0, false);
+    CDesktopControls desk;
+    // One pass of the desktop's input, as the shell makes it: the back presses, then the held controls.
+    auto pass = [&](unsigned held, int backs = 0) {
+        for (int i = 0; i < backs; ++i)
+            m_game->handleBack();
+        desk.Apply(m_game.get(), held);
+        m_game->Update();
+    };
+    auto shown = [&] { return scene->Highlights().Current(); };
+    // Return held from before the show: it presses nothing when the show comes.
+    pass(kControlSkip);
+    Teams()->Status().matchState = MS_HIGHLIGHTS;
+    pass(kControlSkip);
+    ASSERT_TRUE(State()->m_bHighlightsShown);
+    ASSERT_TRUE(State()->HighlightShowShows());
+    EXPECT_EQ(State()->m_nHighlightFocus, HighlightReel::kNext) << "Next lit from the start";
+    for (int i = 0; i < 5; ++i)
+        pass(kControlSkip);
+    EXPECT_EQ(shown(), 0) << "a key held into the show presses nothing";
+    pass(0);
+    // Return pressed and held: Next once (the highlights are a little over 20 frames long).
+    pass(kControlSkip);
+    EXPECT_EQ(shown(), 1);
+    for (int i = 0; i < 8; ++i)
+        pass(kControlSkip);
+    EXPECT_EQ(shown(), 1) << "held, it pressed Next once";
+    pass(0);
+    // The pad's A, held as the gamepad holds it (A is also the skip control): Next once more.
+    pass(kControlA | kControlSkip);
+    EXPECT_EQ(shown(), 0);
+    pass(0);
+    // The pad pulled out pauses a running match: the show is no pause's place, it goes on.
+    m_game->PauseRunningMatch();
+    pass(0);
+    EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning);
+    EXPECT_TRUE(State()->HighlightShowShows()) << "the show goes on without its pad";
+    // Right lights Exit, left Next again; nothing is pressed by the arrows.
+    pass(kControlRight);
+    EXPECT_EQ(State()->m_nHighlightFocus, HighlightReel::kExit);
+    pass(0);
+    pass(kControlLeft);
+    EXPECT_EQ(State()->m_nHighlightFocus, HighlightReel::kNext);
+    pass(0);
+    EXPECT_TRUE(State()->HighlightShowShows());
+    // Escape three times in one frame: the show is left once, for the period's end, no pause menu.
+    pass(0, 3);
+    EXPECT_FALSE(State()->m_bHighlightsShown);
+    EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
+    EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning) << "no pause menu over the period's end";
+    auto toStatistics = [&](unsigned held) {
+        for (int frames = 0; frames < 30 && CurrentMenu() != AfterMatch::kMenuStatistics; ++frames)
+            pass(held);
+        EXPECT_EQ(CurrentMenu(), AfterMatch::kMenuStatistics) << "the period's end shows its statistics";
+        EXPECT_EQ(State()->m_phase, CGameState::PhasePaused);
+        std::string page;
+        m_game->GetMenuFactory()->GetCurrentMenu()->Describe(page);
+        EXPECT_NE(page.find("page=0"), std::string::npos) << "the key that left turned no page: " << page;
+    };
+    toStatistics(0);
+
+    // The show again, on Next: Right and Return in one frame press the Exit moved to, and Return held on
+    // reaches nothing after the show.
+    pass(0);
+    m_game->GetMenuFactory()->ChangeMenu(0, 0);
+    State()->m_phase = CGameState::PhaseRunning;
+    Teams()->Status().matchState = MS_HIGHLIGHTS;
+    pass(0);
+    ASSERT_TRUE(State()->HighlightShowShows());
+    EXPECT_EQ(State()->m_nHighlightFocus, HighlightReel::kNext) << "each show starts on Next";
+    pass(kControlRight | kControlSkip);
+    EXPECT_FALSE(State()->m_bHighlightsShown);
+    EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
+    toStatistics(kControlSkip);
 }
 
 // The test gesture's corner, landscape x above 450 and y at most 29, from the pointer's portrait

@@ -107,6 +107,14 @@ void CCupLeagueModeMenu::OnItemPageDown() {
     m_pFactory->PlaySFX(373);
 }
 
+bool CCupLeagueModeMenu::TakeKeyStep(unsigned step) {
+    if (step == kStepLeft)
+        OnItemMoveLeft();
+    else if (step == kStepRight)
+        OnItemMoveRight();
+    return step == kStepLeft || step == kStepRight || step == kStepUp || step == kStepDown;
+}
+
 void CCupLeagueModeMenu::GoNext() {
     if (CTournament* t = CupLeagueTour())
         t->EnterTournament(CurrentType());

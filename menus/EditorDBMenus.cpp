@@ -258,7 +258,18 @@ void CEditorDBCheckingMenu::GoBack() {
     Leave(EditorRoutes::kHub);
 }
 
+void CEditorDBCheckingMenu::OnItemMoveUp() {
+    // The panels with one button (all but the offer's No and Yes) hold it as item 1: the focus stays on it.
+    if (m_nState == 3)
+        CEditorDBMenu::OnItemMoveUp();
+    else
+        m_nFocus = 1;
+}
+
 void CEditorDBCheckingMenu::OnItemMoveDown() {
+    // A panel's one button is item 1: the first step goes to it, not to the offer's No it does not show.
+    if (m_nState != 3 && m_nFocus < 0)
+        m_nFocus = 0;
     if (m_nFocus < m_nItemCount - 1)
         ++m_nFocus;
     if (m_nKeyMask & 2) {

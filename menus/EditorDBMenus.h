@@ -81,6 +81,7 @@ public:
     void Update() override;
     void GoNext() override;
     void GoBack() override;
+    void OnItemMoveUp() override;
     void OnItemMoveDown() override;
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 2400); }
     void DrawItems(CGraphics* g) override;

@@ -107,7 +107,7 @@ void CMatchSettingsMenu::DrawItem(CGraphics* g, int row, bool focused) {
     const int first = kItems[row][0];
     CMenuFactory::DrawPanel(g, x0, top, SX(390), height);
     if (focused) {
-        g->m_color = 0x60FFC040u;
+        g->m_color = kMenuLitRowColour;
         g->FillRect(x0 + 1, top + 1, SX(390) - 2, height - 2);
     }
     // The value's arrow buttons, the options list's, inside the row on either side of the value.

@@ -2013,8 +2013,8 @@ void CStartMatchMenu::DrawItems(CGraphics* g) {
     for (int i = 0; i < m_nItemCount; ++i) {
         if (i == 2 && settingsHidden)
             continue;
-        const bool held = m_nTouchedItem == i;
-        DrawItem(g, items[i], i / 2, i % 2, held || (m_bGoNextPending && i == m_nFocus), height / 2 + SY(38));
+        // Lit while held and while the keys' focus is on it, as the lists light their buttons.
+        DrawItem(g, items[i], i / 2, i % 2, m_nTouchedItem == i || i == m_nFocus, height / 2 + SY(38));
     }
 }
 
@@ -2133,7 +2133,7 @@ void CStartMatchMenu::DrawItem(CGraphics* g, int text, int row, int column, bool
         ui->PaintFrame(g, highlighted ? kItemLitFrame : kItemFrame, x, y, column == 1 ? 1 : 0, 0, 0);
     if (CFont* f = m_pFonts[2]) {
         const bool glyphs = m_pHost->GetLanguageIndex() >= 6;
-        f->SetFontColor(row * 2 + column == m_nFocus ? 5 : 0);
+        f->SetFontColor(0);
         f->DrawString(g, text, tx, y + SY(15) - 10 + (glyphs ? 4 : 0), CGraphics::kHCenter);
     }
 }

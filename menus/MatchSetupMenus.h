@@ -301,7 +301,7 @@ public:
     // One side's panel from the top of the teams' frame, centred on x: flag, name (running through its box
     // when wider), formation and stars.
     void DrawTeamInfo(CGraphics* g, int side, int x, int top, int team);
-    // Item text as button row, column (the right column mirrored), lit when held or about to act.
+    // Item text as button row, column (the right column mirrored), lit when held or focused.
     void DrawItem(CGraphics* g, int text, int row, int column, bool highlighted, int top);
 
     // The interface sprite's frames of the overview: the item button plain and lit, the time of day by

@@ -213,6 +213,26 @@ TEST_F(ScreenLookPixels, TheOverviewDrawsItsButtonsTeamPanelsTitleBandAndTheMatc
         EXPECT_EQ(
             Count(held, buttonX[0] + 20, buttonY + 8, buttonX[0] + w - 20, buttonY + buttonH - 4, ScreenLookPixelGold),
             0);
+        // The keys' focus lights its button as holding does (its word was all the focus changed, in a
+        // faint cyan): none lit before the first arrow, then the focused one gold and the others navy.
+        for (int item = 0; item < 4; ++item)
+            EXPECT_EQ(Count(s.bare, buttonX[item % 2] + 20, buttonY + item / 2 * rowStep + 8, buttonX[item % 2] + w - 20,
+                            buttonY + item / 2 * rowStep + buttonH - 4, ScreenLookPixelGold),
+                      0)
+                << "item " << item << " lit before any arrow";
+        m_menus->SetKeySteps(kStepDown);
+        const std::vector<Rgb> focused = Capture();
+        const int focus = m_menus->GetCurrentMenu()->m_nFocus;
+        ASSERT_GE(focus, 0);
+        for (int item = 0; item < 4; ++item) {
+            const int x0 = buttonX[item % 2], y0 = buttonY + item / 2 * rowStep;
+            const int gold = Count(focused, x0 + 20, y0 + 8, x0 + w - 20, y0 + buttonH - 4, ScreenLookPixelGold);
+            if (item == focus) {
+                EXPECT_GT(gold * 10, (w - 40) * (buttonH - 12) * 6) << "the focused button is not lit";
+            } else {
+                EXPECT_EQ(gold, 0) << "item " << item << " lit without the focus";
+            }
+        }
     }
 
     // The match's time of day over its weather, on their plate at the stadium picture's corner: the sun's

@@ -186,6 +186,8 @@ const char* const kUsage =
     "                          current round is N (0-3230, counted from 0), save it and show its hub (36)\n"
     "  trophy TYPE TEAM        mark the cup of competition TYPE (0-27) won by TEAM (0-405), as winning it does\n"
     "  challenge-result N      mark history challenge N (0-21) achieved, as its first success does\n"
+    "  achievement ID [hard]   mark achievement ID of the normal (or hard) set earned and new, as a match\n"
+    "                          that earns it does (the achievement notice, menu 27, then shows it)\n"
     "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
     "                          rank, panel (open panels: 0, 1 or 2 with a sub-panel), info_page,\n"
     "                          next_home, next_away, transfer_open, clubs (of the career's league); -1\n"
@@ -878,6 +880,16 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             return true;
         }
         t->SetTrophy(a, STrophyInfo::Make(true, static_cast<unsigned>(b), 1, 2));
+        return true;
+    }
+    if (c == "achievement" && (w.size() == 2 || (w.size() == 3 && w[2] == "hard")) &&
+        ToolCli::ParseInt(w[1], 0, kAchievementCount - 1, a)) {
+        CMyAchievement* achievements = r.game ? r.game->GetMyAchievement() : nullptr;
+        if (!achievements) {
+            r.Fail("no achievements to mark");
+            return true;
+        }
+        achievements->SetAchievement(a, w.size() == 3);
         return true;
     }
     if (c == "challenge-result" && w.size() == 2 && ToolCli::ParseInt(w[1], 0, 21, a)) {

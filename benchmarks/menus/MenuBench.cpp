@@ -215,6 +215,26 @@ void BM_EditorFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorFrame)->Arg(71)->Arg(75)->Unit(benchmark::kMillisecond);
 
+// range(0): a screen with its focus lit by the keys: 5 the pre-match overview (the focused button's gold
+// plate), 125 a new competition's match settings (the focused row's gold band), 124 the replay rating (its
+// stars lit).
+void BM_LitFocusFrame(benchmark::State& state) {
+    CMenuFactory* menus = Menus(state);
+    if (!menus)
+        return;
+    const int id = static_cast<int>(state.range(0));
+    menus->ChangeMenu(id, 0);
+    CMenu* menu = menus->GetCurrentMenu();
+    if (!menu || menus->m_currentMenu != id) {
+        state.SkipWithError("the screen did not show");
+        return;
+    }
+    menu->m_nFocus = id == 124 ? 0 : 1;
+    RunFrames(state, menus);
+    menus->ChangeMenu(kFrameMenu, 0);
+}
+BENCHMARK(BM_LitFocusFrame)->Arg(5)->Arg(125)->Arg(124)->Unit(benchmark::kMillisecond);
+
 // The line-up editor (71) while its card slides: each slide starts as the last ends, so the frames go
 // through the card's three pages, each sliding out of its box.
 void BM_EditorCardSlideFrame(benchmark::State& state) {

@@ -110,6 +110,28 @@ protected:
         return -1;
     }
     CTeamManager* Teams() const { return m_game->GetAIManager()->GetTeamManager(); }
+    // A match in play whose scene keeps two highlights, each of a little over 20 frames (a goal's, then
+    // another); its scene, null (a failure) when it did not come to that.
+    CAnimationManager* StartMatchWithTwoHighlights() {
+        auto* scene = StartMatch() > 0 ? dynamic_cast<CAnimationManager*>(m_game->GetAIManager()->Services().scene) : nullptr;
+        if (!scene) {
+            ADD_FAILURE() << "no match scene";
+            return nullptr;
+        }
+        Teams()->Status().matchState = MS_PLAY;
+        for (int i = 0; i < 20; ++i)
+            m_game->Update();
+        scene->SaveReplayInfo(2);
+        scene->Ring().Clear();
+        for (int i = 0; i < 20; ++i)
+            m_game->Update();
+        scene->SaveReplayInfo(1);
+        if (scene->Highlights().Count() != 2) {
+            ADD_FAILURE() << "the scene keeps " << scene->Highlights().Count() << " highlights, not two";
+            return nullptr;
+        }
+        return scene;
+    }
     // The camera showing mode over the play camera.
     void SetCameraMode(int mode) {
         m_game->GetZQCamera()->ResetCameraModeStack(1);
@@ -1395,18 +1417,8 @@ TEST_F(MatchPlaying, HighlightShowAppliesFirstFrameLineUpsCyclesAndExitsToThePer
 // With nobody at the controls (the computer plays both sides) the show plays each highlight once and
 // then ends as Exit ends it; with a person at them it goes back to the first highlight.
 TEST_F(MatchPlaying, AComputerMatchsHighlightShowEndsByItselfAfterItsLastHighlight) {
-    ASSERT_GT(StartMatch(), 0);
-    auto* scene = dynamic_cast<CAnimationManager*>(m_game->GetAIManager()->Services().scene);
+    CAnimationManager* scene = StartMatchWithTwoHighlights();
     ASSERT_NE(scene, nullptr);
-    Teams()->Status().matchState = MS_PLAY;
-    for (int i = 0; i < 20; ++i)
-        m_game->Update();
-    scene->SaveReplayInfo(2);
-    scene->Ring().Clear();
-    for (int i = 0; i < 20; ++i)
-        m_game->Update();
-    scene->SaveReplayInfo(1);
-    ASSERT_EQ(scene->Highlights().Count(), 2);
     Finger(0, 0, false);
     NewMatchInfo& info = m_game->GetAIManager()->GetDevice()->GetNewMatchInfo();
     for (const int careerStatus : {0, 2}) {
@@ -1445,18 +1457,8 @@ TEST_F(MatchPlaying, AComputerMatchsHighlightShowEndsByItselfAfterItsLastHighlig
 // pressed three times in one frame leaves once; the pad pulled out during the show pauses nothing; and the
 // press that left it reaches nothing after it: the period's end follows with its statistics page.
 TEST_F(MatchPlaying, TheHighlightShowAnswersTheKeysAndTheGamepadOnePressAStep) {
-    ASSERT_GT(StartMatch(), 0);
-    auto* scene = dynamic_cast<CAnimationManager*>(m_game->GetAIManager()->Services().scene);
+    CAnimationManager* scene = StartMatchWithTwoHighlights();
     ASSERT_NE(scene, nullptr);
-    Teams()->Status().matchState = MS_PLAY;
-    for (int i = 0; i < 20; ++i)
-        m_game->Update();
-    scene->SaveReplayInfo(2);
-    scene->Ring().Clear();
-    for (int i = 0; i < 20; ++i)
-        m_game->Update();
-    scene->SaveReplayInfo(1);
-    ASSERT_EQ(scene->Highlights().Count(), 2);
     Finger(0, 0, false);
     CDesktopControls desk;
     // One pass of the desktop's input, as the shell makes it: the back presses, then the held controls.

@@ -1535,6 +1535,107 @@ TEST_F(MatchPlaying, TheHighlightShowAnswersTheKeysAndTheGamepadOnePressAStep) {
     toStatistics(kControlSkip);
 }
 
+// Rough input through the show, one case a show: keys and buttons held on, pressed together or many
+// times in a frame, a pad pulled out or its Start pressed. Each frame takes one step at most (a highlight
+// onward, or the show left), a held control takes one only, and once the show is left the period's end
+// follows with its statistics page unturned: the game is never left without a screen.
+TEST_F(MatchPlaying, RoughInputTakesOneStepAtATimeAndTheShowAlwaysLeadsToAScreen) {
+    CAnimationManager* scene = StartMatchWithTwoHighlights();
+    ASSERT_NE(scene, nullptr);
+    Finger(0, 0, false);
+    CDesktopControls desk;
+    // One frame of input as the shell takes it: the back presses (Escape, Backspace, the pad's Back),
+    // the pause requests (Start, the pad in use pulled out) when the match runs, then the held controls.
+    struct Frame {
+        unsigned held;
+        int backs;
+        bool pause;
+    };
+    auto pass = [&](const Frame& f) {
+        for (int i = 0; i < f.backs; ++i)
+            m_game->handleBack();
+        if (f.pause && State()->m_phase == CGameState::PhaseRunning)
+            m_game->PauseRunningMatch();
+        desk.Apply(m_game.get(), f.held);
+        m_game->Update();
+    };
+    const unsigned kPadA = kControlA | kControlSkip; // the pad's A also holds the skip control
+    const unsigned R = kControlSkip;                 // Return or Space
+    const Frame none{0, 0, false};
+    const struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+        int nexts;       // highlights stepped on
+        bool left;       // the show left
+        int focus;       // the button lit at the end, while the show goes on
+    } cases[] = {
+        {"Return held", std::vector<Frame>(10, {R, 0, false}), 1, false, HighlightReel::kNext},
+        {"pad A held", std::vector<Frame>(10, {kPadA, 0, false}), 1, false, HighlightReel::kNext},
+        {"Return pressed on every other frame", {{R, 0, false}, none, {R, 0, false}, none, {R, 0, false}}, 3,
+         false, HighlightReel::kNext},
+        {"Down held moves the focus once", std::vector<Frame>(4, {kControlDown, 0, false}), 0, false,
+         HighlightReel::kExit},
+        {"pad B held leaves once", std::vector<Frame>(10, {kControlB, 0, false}), 0, true, HighlightReel::kNext},
+        {"Escape four times in a frame", {{0, 4, false}}, 0, true, HighlightReel::kNext},
+        {"Escape on two frames running", {{0, 1, false}, {0, 1, false}}, 0, true, HighlightReel::kNext},
+        {"Escape and pad B in one frame", {{kControlB, 2, false}, {kControlB, 0, false}}, 0, true, HighlightReel::kNext},
+        {"Escape and Return in one frame: Return's Next only", {{R, 1, false}, {R, 0, false}, none}, 1, false,
+         HighlightReel::kNext},
+        {"pad A and B in one frame: A's Next only", {{kPadA | kControlB, 0, false}, {kPadA | kControlB, 0, false}}, 1,
+         false, HighlightReel::kNext},
+        {"the pad pulled out with A held", {{kPadA, 0, false}, {kPadA, 0, true}, none, none}, 1, false,
+         HighlightReel::kNext},
+        {"Start pressed again and again", std::vector<Frame>(5, {0, 0, true}), 0, false, HighlightReel::kNext},
+        {"Right and Escape in one frame", {{kControlRight, 1, false}}, 0, true, HighlightReel::kNext},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh show, on its first highlight with Next lit.
+        m_game->GetMenuFactory()->ChangeMenu(0, 0);
+        State()->m_phase = CGameState::PhaseRunning;
+        Teams()->Status().matchState = MS_HIGHLIGHTS;
+        pass(none);
+        ASSERT_TRUE(State()->HighlightShowShows());
+        int nexts = 0;
+        bool left = false;
+        for (const Frame& f : c.frames) {
+            const int before = scene->Highlights().Current();
+            pass(f);
+            if (left) {
+                EXPECT_FALSE(State()->m_bHighlightsShown) << "the show came back";
+                continue;
+            }
+            if (!State()->m_bHighlightsShown) {
+                left = true;
+                continue;
+            }
+            EXPECT_TRUE(State()->HighlightShowShows()) << "the show goes on, with nothing over it";
+            EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning);
+            nexts += scene->Highlights().Current() != before ? 1 : 0;
+        }
+        EXPECT_EQ(nexts, c.nexts);
+        EXPECT_EQ(left, c.left);
+        if (!left) {
+            EXPECT_EQ(State()->m_nHighlightFocus, c.focus);
+            pass(none);
+            pass({0, 1, false});
+            ASSERT_FALSE(State()->m_bHighlightsShown) << "Escape leaves";
+        }
+        EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
+        // The period's end, with nothing held: its statistics page, on its first page.
+        for (int frames = 0; frames < 30 && CurrentMenu() != AfterMatch::kMenuStatistics; ++frames) {
+            EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning) << "no pause menu over the period's end";
+            pass(none);
+        }
+        ASSERT_EQ(CurrentMenu(), AfterMatch::kMenuStatistics);
+        EXPECT_EQ(State()->m_phase, CGameState::PhasePaused);
+        std::string page;
+        m_game->GetMenuFactory()->GetCurrentMenu()->Describe(page);
+        EXPECT_NE(page.find("page=0"), std::string::npos) << page;
+        pass(none);
+    }
+}
+
 // The test gesture's corner, landscape x above 450 and y at most 29, from the pointer's portrait
 // coordinates under both screen angles.
 TEST(MatchTestGesture, CornerIsTheTopRightOfTheLandscapeScreen) {

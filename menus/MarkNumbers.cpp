@@ -1,4 +1,4 @@
-// The shirt numbers' places beside their marks, greedy in mark order.
+// The shirt numbers' places beside their marks, greedy in mark order, and the marks spread apart.
 #include "menus/MarkNumbers.h"
 
 #include "core/Assert.h"
@@ -16,6 +16,29 @@ int Overlap(const Box& a, const Box& b) {
     return right > left && bottom > top ? (right - left) * (bottom - top) : 0;
 }
 
+// The pixels of a box that lie on a circle's line.
+int OnCircle(const Circle& c, const Box& box) {
+    if (c.r <= 0)
+        return 0;
+    const int inner = c.r - c.w / 2 - 1, outer = c.r + (c.w + 1) / 2 + 1;
+    const int inner2 = inner > 0 ? inner * inner : 0, outer2 = outer * outer;
+    int n = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            const int d2 = (x - c.cx) * (x - c.cx) + (y - c.cy) * (y - c.cy);
+            n += d2 >= inner2 && d2 <= outer2;
+        }
+    return n;
+}
+
+// The whole root of v >= 0 rounded up.
+int RootUp(int v) {
+    int r = 0;
+    while (r * r < v)
+        ++r;
+    return r;
+}
+
 // How much of the others a number box at `box` covers: other marks (with the gap round them),
 // obstacles, the numbers placed before, and its part outside the pitch.
 int Cost(const Layout& layout, int i, const Box& box, const Box* placed) {
@@ -26,6 +49,9 @@ int Cost(const Layout& layout, int i, const Box& box, const Box* placed) {
             cost += Overlap(box, Box{layout.centre[k][0] - half, layout.centre[k][1] - half, 2 * half, 2 * half});
     for (int k = 0; k < layout.obstacleCount && k < kMaxObstacles; ++k)
         cost += Overlap(box, layout.obstacles[k]);
+    for (int k = 0; k < layout.markingCount && k < kMaxMarkings; ++k)
+        cost += Overlap(box, layout.markings[k]);
+    cost += OnCircle(layout.circle, box);
     for (int k = 0; k < i; ++k)
         cost += Overlap(box, Box{placed[k].x - 1, placed[k].y - 1, placed[k].w + 2, placed[k].h + 2});
     return cost;
@@ -42,6 +68,11 @@ Box At(const Layout& layout, int i, Side side) {
     case kLeft: return Box{cx - away - w, cy - h / 2, w, h};
     case kBelow: return Box{cx - w / 2, cy + away, w, h};
     case kAbove: return Box{cx - w / 2, cy - away - h, w, h};
+    // The corners touch the circle round the mark at its diagonals.
+    case kAboveRight: return Box{cx + away * 7 / 10, cy - away * 7 / 10 - h, w, h};
+    case kBelowRight: return Box{cx + away * 7 / 10, cy + away * 7 / 10, w, h};
+    case kBelowLeft: return Box{cx - away * 7 / 10 - w, cy + away * 7 / 10, w, h};
+    case kAboveLeft: return Box{cx - away * 7 / 10 - w, cy - away * 7 / 10 - h, w, h};
     }
     return Box{cx, cy, w, h};
 }
@@ -51,18 +82,50 @@ void Place(const Layout& layout, Box* out) {
     ELEVEN_ASSERT(valid, "mark count out of range");
     if (!valid)
         return;
+    static constexpr Side kCorners[4] = {kAboveRight, kBelowRight, kBelowLeft, kAboveLeft};
     for (int i = 0; i < layout.count; ++i) {
         int best = -1;
-        for (const Side side : layout.order) {
-            const Box box = At(layout, i, side);
+        for (int k = 0; k < 8 && best != 0; ++k) {
+            const Box box = At(layout, i, k < 4 ? layout.order[k] : kCorners[k - 4]);
             const int cost = Cost(layout, i, box, out);
             if (best < 0 || cost < best) {
                 best = cost;
                 out[i] = box;
             }
-            if (cost == 0)
-                break;
         }
+    }
+}
+
+void Spread(Layout& layout) {
+    const bool valid = layout.count >= 0 && layout.count <= kMaxMarks;
+    ELEVEN_ASSERT(valid, "mark count out of range");
+    if (!valid)
+        return;
+    // Two discs of radius markHalf touch below this distance between their centres; one pixel more
+    // leaves their rims apart.
+    const int need = 2 * layout.markHalf + 1;
+    for (int pass = 0; pass < 8; ++pass) {
+        bool moved = false;
+        for (int i = 0; i < layout.count; ++i)
+            for (int j = i + 1; j < layout.count; ++j) {
+                int* a = layout.centre[i];
+                int* b = layout.centre[j];
+                const int dx = b[0] - a[0], dy = b[1] - a[1];
+                if (dx * dx + dy * dy >= need * need)
+                    continue;
+                // Along the axis they already lie further apart on, to the distance that clears them.
+                const bool down = (dy < 0 ? -dy : dy) >= (dx < 0 ? -dx : dx);
+                const int across = down ? dx : dy, along = down ? dy : dx;
+                const int target = RootUp(need * need - across * across);
+                const int shortfall = target - (along < 0 ? -along : along);
+                const int sign = along < 0 ? -1 : 1;
+                const int axis = down ? 1 : 0;
+                a[axis] -= sign * (shortfall / 2);
+                b[axis] += sign * (shortfall - shortfall / 2);
+                moved = true;
+            }
+        if (!moved)
+            return;
     }
 }
 

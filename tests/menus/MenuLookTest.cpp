@@ -290,25 +290,6 @@ const char kWalk[] = "frames 20\n"
                      "menu 74\nframes 10\n"
                      "@tuning\n";
 
-// A walk's menu-script lines, each "@name" replaced by two shots into dir: name-bare.png without the
-// texts, then name.png with them.
-std::string ShotScript(const std::string& walk, const TempDir& dir) {
-    std::string script;
-    for (std::string rest = walk; !rest.empty();) {
-        const size_t end = rest.find('\n');
-        const std::string line = rest.substr(0, end);
-        rest.erase(0, end + 1);
-        if (line[0] == '@') {
-            const std::string name = (dir / line.substr(1)).c_str();
-            script += "texts off\nframes 1\nscreenshot " + name + "-bare.png\ntexts on\nframes 1\nscreenshot " + name +
-                      ".png\n";
-        } else {
-            script += line + "\n";
-        }
-    }
-    return script;
-}
-
 // Pixels of a region that pass a test.
 template <class Test> int MenuLookCount(const MenuLookPicture& p, int x0, int y0, int x1, int y1, Test test) {
     int n = 0;

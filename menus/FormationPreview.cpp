@@ -57,6 +57,10 @@ constexpr MarkNumbers::Box kPitchMarkings[] = {
 };
 static_assert(sizeof kPitchMarkings / sizeof kPitchMarkings[0] <= MarkNumbers::kMaxMarkings);
 constexpr MarkNumbers::Circle kCentreCircle = {160, 199, 42, 3};
+// The picture's grass, mown in bands 50 rows deep from its top, darker first: a number that cannot keep
+// off a line is drawn on a patch of it.
+constexpr unsigned kGrass[2] = {0xFF287D32u, 0xFF34913Eu};
+constexpr int kGrassBand = 50;
 
 } // namespace
 
@@ -286,6 +290,10 @@ ASprite* CFormationPreview::PaintPitch(CGraphics* g, int x, int y, int frame, Ma
                                                   std::max(1, down(b.h))};
     layout.circle = {left + across(kCentreCircle.cx), top + down(kCentreCircle.cy), down(kCentreCircle.r),
                      kCentreCircle.w};
+    layout.patch[0] = kGrass[0];
+    layout.patch[1] = kGrass[1];
+    layout.patchTop = top;
+    layout.patchBand = down(kGrassBand);
     return sprite;
 }
 

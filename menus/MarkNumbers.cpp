@@ -16,11 +16,14 @@ int Overlap(const Box& a, const Box& b) {
     return right > left && bottom > top ? (right - left) * (bottom - top) : 0;
 }
 
-// The pixels of a box that lie on a circle's line.
+// The space a number keeps from the pitch's markings, in pixels.
+constexpr int kMarkingGap = 2;
+
+// The pixels of a box that lie on a circle's line or within the gap of it.
 int OnCircle(const Circle& c, const Box& box) {
     if (c.r <= 0)
         return 0;
-    const int inner = c.r - c.w / 2 - 1, outer = c.r + (c.w + 1) / 2 + 1;
+    const int inner = c.r - c.w / 2 - kMarkingGap, outer = c.r + (c.w + 1) / 2 + kMarkingGap;
     const int inner2 = inner > 0 ? inner * inner : 0, outer2 = outer * outer;
     int n = 0;
     for (int y = box.y; y < box.y + box.h; ++y)
@@ -29,6 +32,16 @@ int OnCircle(const Circle& c, const Box& box) {
             n += d2 >= inner2 && d2 <= outer2;
         }
     return n;
+}
+
+// How much of the pitch's markings, with their gap, a number box covers.
+int OnMarkings(const Layout& layout, const Box& box) {
+    int cost = OnCircle(layout.circle, box);
+    for (int k = 0; k < layout.markingCount && k < kMaxMarkings; ++k) {
+        const Box& m = layout.markings[k];
+        cost += Overlap(box, Box{m.x - kMarkingGap, m.y - kMarkingGap, m.w + 2 * kMarkingGap, m.h + 2 * kMarkingGap});
+    }
+    return cost;
 }
 
 // The whole root of v >= 0 rounded up.
@@ -49,9 +62,7 @@ int Cost(const Layout& layout, int i, const Box& box, const Box* placed) {
             cost += Overlap(box, Box{layout.centre[k][0] - half, layout.centre[k][1] - half, 2 * half, 2 * half});
     for (int k = 0; k < layout.obstacleCount && k < kMaxObstacles; ++k)
         cost += Overlap(box, layout.obstacles[k]);
-    for (int k = 0; k < layout.markingCount && k < kMaxMarkings; ++k)
-        cost += Overlap(box, layout.markings[k]);
-    cost += OnCircle(layout.circle, box);
+    cost += OnMarkings(layout, box);
     for (int k = 0; k < i; ++k)
         cost += Overlap(box, Box{placed[k].x - 1, placed[k].y - 1, placed[k].w + 2, placed[k].h + 2});
     return cost;
@@ -137,6 +148,15 @@ void Draw(CGraphics* g, CFont* font, Layout& layout, const char* const* numbers)
     }
     Box boxes[kMaxMarks];
     Place(layout, boxes);
+    for (int i = 0; i < layout.count; ++i)
+        if (layout.patch[0] != 0 && OnMarkings(layout, boxes[i]) > 0) {
+            const int middle = boxes[i].y + boxes[i].h / 2 - layout.patchTop;
+            const int band = layout.patchBand > 0 && middle >= 0 ? middle / layout.patchBand % 2 : 0;
+            g->m_color = layout.patch[band];
+            g->FillRect(boxes[i].x - kMarkingGap, boxes[i].y - kMarkingGap, boxes[i].w + 2 * kMarkingGap,
+                        boxes[i].h + 2 * kMarkingGap);
+            g->m_color = 0xFFFFFFFFu;
+        }
     font->SetFontColor(0);
     for (int i = 0; i < layout.count; ++i)
         font->DrawString(g, numbers[i], boxes[i].x + boxes[i].w / 2, boxes[i].y + boxes[i].h / 2,

@@ -40,6 +40,12 @@ struct Layout {
     Box markings[kMaxMarkings];     // the pitch's painted lines inside `inside`, which no number crosses
     int markingCount = 0;
     Circle circle;                  // and its centre circle
+    // The pitch's colours (ARGB; 0 none), mown in bands across it: patch[0] from row patchTop for
+    // patchBand rows, then patch[1], and so on (patchBand 0: patch[0] throughout). A number with no
+    // place clear of the markings (a keeper's two digits in the goal area) is drawn on a patch of the
+    // grass under it, so that no line runs through its digits.
+    unsigned patch[2] = {0, 0};
+    int patchTop = 0, patchBand = 0;
     Side order[4] = {kRight, kLeft, kBelow, kAbove}; // the sides tried, first first
 };
 
@@ -60,7 +66,8 @@ void Place(const Layout& layout, Box* out);
 // eight passes have run. Marks clear of the others keep their centres. Allocates nothing.
 void Spread(Layout& layout);
 // Measures each mark's number in the font (its size in layout), places them and draws them in black,
-// each centred in its box. numbers holds layout.count texts, in mark order. Allocates nothing.
+// each centred in its box, on a patch of the pitch's colour where the box touches a marking.
+// numbers holds layout.count texts, in mark order. Allocates nothing.
 void Draw(CGraphics* g, CFont* font, Layout& layout, const char* const* numbers);
 
 } // namespace MarkNumbers

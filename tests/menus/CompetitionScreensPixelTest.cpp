@@ -104,9 +104,11 @@ TEST_P(CompetitionScreens, KeepWhatTheyShowInsideTheirFrames) {
         // Format and length: two lines apart (they were drawn 17 pixels apart, over each other), both
         // above the frame's bottom rule at y 536.
         const auto lines = TextLines(s, 300, 440, 780, 560);
-        ASSERT_EQ(lines.size(), 2u) << "the figure lines run into each other";
-        EXPECT_GE(lines[1].first - lines[0].second, 2);
-        EXPECT_LT(lines[1].second, 534) << "the second line reaches the frame's rule";
+        EXPECT_EQ(lines.size(), 2u) << "the figure lines run into each other";
+        if (lines.size() == 2) {
+            EXPECT_GE(lines[1].first - lines[0].second, 2);
+            EXPECT_LT(lines[1].second, 534) << "the second line reaches the frame's rule";
+        }
         // The chosen competition's trophy (gold for the first cup) stands over the spotlight's middle, and
         // the spotlight shows the pitch round its glow (its picture's corners were a black square).
         const int middle = MeanColumn(s.bare, 380, 190, 650, 330, 200, Gold);
@@ -132,25 +134,23 @@ TEST_P(CompetitionScreens, KeepWhatTheyShowInsideTheirFrames) {
     {
         SCOPED_TRACE("competition match settings");
         const Shots s = ReadShots(dir, "settings");
-        // The page count right of the floodlight at the frame's top left: none of its pixels over the
-        // lamp's lit panel.
-        int lampRight = -1;
+        // The page count beside the floodlight at the frame's top left: none of its pixels over the lamp,
+        // its lit panels and the dark housing round them (a white figure shows on the housing).
+        int lamp[4] = {1024, 600, -1, -1}; // left, top, right, bottom of the lit panels
         for (int y = 60; y < 130; ++y)
             for (int x = 40; x < 260; ++x) {
                 const uint8_t* c = s.bare.At(x, y);
-                if (c[0] > 150 && c[1] > 150 && c[2] > 100)
-                    lampRight = std::max(lampRight, x);
-            }
-        ASSERT_GE(lampRight, 0) << "no floodlight";
-        int count = 0, left = 1024;
-        for (int y = 60; y < 130; ++y)
-            for (int x = 40; x < 320; ++x)
-                if (s.Text(x, y)) {
-                    ++count;
-                    left = std::min(left, x);
+                if (c[0] > 150 && c[1] > 150 && c[2] > 100) {
+                    lamp[0] = std::min(lamp[0], x);
+                    lamp[1] = std::min(lamp[1], y);
+                    lamp[2] = std::max(lamp[2], x);
+                    lamp[3] = std::max(lamp[3], y);
                 }
-        ASSERT_GE(count, 20) << "no page count";
-        EXPECT_GT(left, lampRight) << "the page count lies over the floodlight";
+            }
+        ASSERT_GE(lamp[2], 0) << "no floodlight";
+        EXPECT_GE(s.TextIn(40, 60, 320, 130), 20) << "no page count";
+        EXPECT_EQ(s.TextIn(lamp[0] - 5, lamp[1] - 5, lamp[2] + 6, lamp[3] + 6), 0)
+            << "the page count lies over the floodlight";
     }
     {
         SCOPED_TRACE("result sheet");

@@ -4,15 +4,12 @@
 // trophy on the bracket's joint; the match settings' page count clear of the floodlight; the friendly
 // settings' lit page number readable on its gold tab; the result sheet's headline held in its window.
 #include "tests/menus/ScreenPicture.h"
-#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,14 +83,8 @@ TEST_P(CompetitionScreens, KeepWhatTheyShowInsideTheirFrames) {
                         "menu 0\nframes 2\nstart 0 3\nfinish lost\nkey ok\nwait menu 122 100\nframes 2\n@sheet\n"
                         "frames 100\n@sheetlater\n"
                         "menu 0\nframes 2\nmenu 3\nframes 10\n@tab\n";
-    std::ofstream(dir / "walk.txt") << ShotScript(walk, dir);
     std::string out, err;
-    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
-                           "--frame-ms 17 --language " + std::to_string(language) + " --data-dir " + (dir / "data") +
-                               " " + (dir / "walk.txt"),
-                           out, err),
-              0)
-        << err;
+    ASSERT_EQ(RunShotWalk(walk, dir, "--frame-ms 17 --language " + std::to_string(language), out, err), 0) << err;
 
     {
         SCOPED_TRACE("cup choice");

@@ -358,12 +358,8 @@ void CheckMarks(const TempDir& dir) {
 
 TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
     TempDir dir("menu-look");
-    std::ofstream(dir / "walk.txt") << ShotScript(kWalk, dir);
     std::string out, err;
-    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
-                           "--fresh --data-dir " + (dir / "data") + " " + (dir / "walk.txt"), out, err),
-              0)
-        << err;
+    ASSERT_EQ(RunShotWalk(kWalk, dir, "--fresh", out, err), 0) << err;
 
     const struct {
         const char* menu;
@@ -567,14 +563,8 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
                         "@hero\n"
                         "menu 69\nframes 20\n"
                         "@tasks\n";
-    std::ofstream(dir / "walk.txt") << ShotScript(walk, dir);
     std::string out, err;
-    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
-                           "--language " + std::to_string(language) + " --data-dir " + (dir / "data") + " " +
-                               (dir / "walk.txt"),
-                           out, err),
-              0)
-        << err;
+    ASSERT_EQ(RunShotWalk(walk, dir, "--language " + std::to_string(language), out, err), 0) << err;
     const struct {
         const char* menu;
         const char* background;
@@ -886,15 +876,12 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
         walk += "frames " + std::to_string(v.frames) + "\n";
         walk += "print menu\nprint modes\n@" + std::to_string(index++) + "\n";
     }
-    std::ofstream(dir / "walk.txt") << ShotScript(walk, dir);
     // The local network's menus sweep a loopback network of their own, apart from the two-device
     // tests' (127.0.0.x): nothing they send leaves the machine or reaches another test's game.
     const std::string address = "127.0.1." + std::to_string(20 + language);
     std::string out, err;
-    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
-                           "--frame-ms 33 --net-ip " + address + " --language " + std::to_string(language) +
-                               " --data-dir " + (dir / "data") + " " + (dir / "walk.txt"),
-                           out, err),
+    ASSERT_EQ(RunShotWalk(walk, dir,
+                          "--frame-ms 33 --net-ip " + address + " --language " + std::to_string(language), out, err),
               0)
         << err;
     std::vector<int> shown, challenge, competition, network;

@@ -2,12 +2,15 @@
 // (MenuLookTest, EndScreensTest, CompetitionScreensPixelTest), and the walks that take them.
 #pragma once
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
 #include "tools/image/ImageConvert.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,4 +45,13 @@ inline std::string ShotScript(const std::string& walk, const TempDir& dir) {
         }
     }
     return script;
+}
+
+// Writes the walk, with its shots, into dir and runs the build's menu-script over it with `args` before
+// a data folder of dir's; its exit status, with what it printed in out and err.
+inline int RunShotWalk(const std::string& walk, const TempDir& dir, const std::string& args, std::string& out,
+                       std::string& err) {
+    std::ofstream(dir / "walk.txt") << ShotScript(walk, dir);
+    return RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, args + " --data-dir " + (dir / "data") + " " + (dir / "walk.txt"),
+                        out, err);
 }

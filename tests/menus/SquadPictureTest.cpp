@@ -850,13 +850,7 @@ TEST_F(SquadPictures, TheCardsAbilityNamesStandOffTheChartBackdropsRing) {
         Frame();
         ReadFrame();
         FontTexts::SetShown(true);
-        auto text = [&](int x, int y) {
-            const size_t at = (static_cast<size_t>(kHeight - 1 - y) * kWidth + static_cast<size_t>(x)) * 4;
-            int d = 0;
-            for (size_t k = 0; k < 3; ++k)
-                d += std::abs(static_cast<int>(with[at + k]) - static_cast<int>(m_pixels[at + k]));
-            return d > 90;
-        };
+        auto text = [&](int x, int y) { return Differs(with, m_pixels, x, y); };
         int names = 0, onRing = 0;
         for (int y = cy - h / 2 - 30; y < cy + h / 2 + 30; ++y)
             for (int x = cx - w / 2 - 60; x < std::min(kWidth, cx + w / 2 + 60); ++x)

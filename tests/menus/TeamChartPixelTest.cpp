@@ -201,13 +201,7 @@ TEST_F(TeamChartPixels, TheAbilityNamesStandRoundTheChartsInsideTheirBand) {
         ReadFrame();
         into = m_pixels;
     };
-    auto text = [&](int x, int y) {
-        const size_t at = (static_cast<size_t>(kHeight - 1 - y) * kWidth + static_cast<size_t>(x)) * 4;
-        int d = 0;
-        for (size_t c = 0; c < 3; ++c)
-            d += std::abs(static_cast<int>(with[at + c]) - static_cast<int>(without[at + c]));
-        return d > 90;
-    };
+    auto text = [&](int x, int y) { return Differs(with, without, x, y); };
     for (int lang = 0; lang < 7; ++lang) {
         SCOPED_TRACE(lang);
         m_game->m_languageIndex = lang;

@@ -25,6 +25,15 @@ int OnCircle(const Circle& c, const Box& box) {
         return 0;
     const int inner = c.r - c.w / 2 - kMarkingGap, outer = c.r + (c.w + 1) / 2 + kMarkingGap;
     const int inner2 = inner > 0 ? inner * inner : 0, outer2 = outer * outer;
+    // Most boxes lie wholly inside or outside the line: their nearest and farthest pixels tell.
+    const int nx = c.cx < box.x ? box.x : c.cx > box.x + box.w - 1 ? box.x + box.w - 1 : c.cx;
+    const int ny = c.cy < box.y ? box.y : c.cy > box.y + box.h - 1 ? box.y + box.h - 1 : c.cy;
+    const int fx = c.cx - box.x > box.x + box.w - 1 - c.cx ? box.x : box.x + box.w - 1;
+    const int fy = c.cy - box.y > box.y + box.h - 1 - c.cy ? box.y : box.y + box.h - 1;
+    const int near2 = (nx - c.cx) * (nx - c.cx) + (ny - c.cy) * (ny - c.cy);
+    const int far2 = (fx - c.cx) * (fx - c.cx) + (fy - c.cy) * (fy - c.cy);
+    if (near2 > outer2 || far2 < inner2)
+        return 0;
     int n = 0;
     for (int y = box.y; y < box.y + box.h; ++y)
         for (int x = box.x; x < box.x + box.w; ++x) {

@@ -20,6 +20,7 @@
 #include "match/TeamManager.h"
 #include "menus/FormationPreview.h"
 #include "menus/LineUpMenu.h"
+#include "menus/PlayerCard.h"
 #include "menus/StrategyMenus.h"
 #include "menus/StrategyRules.h"
 
@@ -810,7 +811,9 @@ TEST_F(SquadPictures, EveryFormationsMarksShowWholeAndItsNumbersStayOffThePitchs
 }
 
 // The line-up card's ability names stand round the chart's backdrop, none on its ring, in the languages of
-// the longest words and in the glyph font (the names above and below the chart lay across it).
+// the longest words and in the glyph font (the names above and below the chart lay across it); so do the
+// careers' player card's, whose backdrop stood left of its chart and whose last row's rule crossed the
+// name above it.
 TEST_F(SquadPictures, TheCardsAbilityNamesStandOffTheChartBackdropsRing) {
     CGraphics* g = m_game->GetGraphics();
     ASprite* sprite = m_game->GetMenuFactory()->GetMenuSprite(MENU_SPRITE_SETTINGS2);
@@ -836,30 +839,65 @@ TEST_F(SquadPictures, TheCardsAbilityNamesStandOffTheChartBackdropsRing) {
                 ring.emplace_back(x, y);
         }
     ASSERT_GE(ring.size(), 300u) << "no ring";
+    // The careers' card over the line-up's, on its own black panel, for a footballer of the database.
+    CPlayerCard career;
+    SPlayerExDatabase record = SPlayerExDatabase::Blank();
+    record.SetId(1);
+    record.SetName("Fixture", 7);
+    career.SetPlayer(&record);
+    auto paintCareerCard = [&] {
+        g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+        g->m_color = 0xFF000000u;
+        g->FillRect(SquadPictureSX(CPlayerCard::kX), SquadPictureSY(CPlayerCard::kY), SquadPictureSX(CPlayerCard::kWidth),
+                    SquadPictureSY(CPlayerCard::kHeight));
+        career.Draw(g, m_game->GetMenuFactory(), m_game->GetFont(1));
+        g->EndDraw2D(true);
+    };
     const int language = m_game->m_languageIndex;
-    for (const int lang : {0, 2, 3, 6}) {
-        SCOPED_TRACE("language " + std::to_string(lang));
-        m_game->m_languageIndex = lang;
-        StringInGame::Load(lang);
-        if (lang == CFont::kLanguageChinese)
-            CFont::LoadFontCS();
-        Frame();
-        ReadFrame();
-        const std::vector<uint8_t> with = m_pixels;
-        FontTexts::SetShown(false);
-        Frame();
-        ReadFrame();
-        FontTexts::SetShown(true);
-        auto text = [&](int x, int y) { return Differs(with, m_pixels, x, y); };
-        int names = 0, onRing = 0;
-        for (int y = cy - h / 2 - 30; y < cy + h / 2 + 30; ++y)
-            for (int x = cx - w / 2 - 60; x < std::min(kWidth, cx + w / 2 + 60); ++x)
-                names += text(x, y);
-        for (const auto& [x, y] : ring)
-            onRing += text(x, y);
-        EXPECT_GE(names, 300) << "no ability names";
-        EXPECT_EQ(onRing, 0) << "names on the backdrop's ring";
-    }
+    for (const bool careers : {false, true})
+        for (const int lang : {0, 2, 3, 6}) {
+            SCOPED_TRACE(std::string(careers ? "the careers' card" : "the line-up card") + ", language " +
+                         std::to_string(lang));
+            m_game->m_languageIndex = lang;
+            StringInGame::Load(lang);
+            if (lang == CFont::kLanguageChinese)
+                CFont::LoadFontCS();
+            auto shoot = [&] {
+                Frame();
+                if (careers)
+                    paintCareerCard();
+                ReadFrame();
+            };
+            shoot();
+            const std::vector<uint8_t> with = m_pixels;
+            FontTexts::SetShown(false);
+            shoot();
+            FontTexts::SetShown(true);
+            auto text = [&](int x, int y) { return Differs(with, m_pixels, x, y); };
+            int names = 0, onRing = 0, ringShown = 0, onRule = 0;
+            for (int y = cy - h / 2 - 30; y < cy + h / 2 + 30; ++y)
+                for (int x = cx - w / 2 - 60; x < std::min(kWidth, cx + w / 2 + 60); ++x) {
+                    if (!text(x, y))
+                        continue;
+                    ++names;
+                    // The top name, over the chart's middle, on the card's purple rule. (The glyph font's top
+                    // name stands 10 units higher, in the card's last row.)
+                    onRule += careers && lang < CFont::kLanguageChinese && std::abs(x - cx) < 40 && y < cy - 80 &&
+                              Near(At(x, y), Rgb{0x53, 0x3D, 0x85}, 12);
+                }
+            for (const auto& [x, y] : ring) {
+                onRing += text(x, y);
+                const Rgb c = At(x, y);
+                ringShown += c.r + c.g + c.b > 200;
+            }
+            EXPECT_GE(names, 300) << "no ability names";
+            EXPECT_EQ(onRing, 0) << "names on the backdrop's ring";
+            // On its black panel the careers' card shows its ring there: round the chart, where it is measured.
+            if (careers) {
+                EXPECT_GE(ringShown * 10, static_cast<int>(ring.size()) * 8) << "the backdrop is not round the chart";
+                EXPECT_EQ(onRule, 0) << "a row's rule runs through a name round the chart";
+            }
+        }
     CFont::FreeFontCS();
     m_game->m_languageIndex = language;
     StringInGame::Load(0);

@@ -54,9 +54,10 @@ static std::string ContentFolder(const std::string& named) {
 static void PrintKeys() {
     const std::string path = KeyBindingsPath();
     KeyMap::Active().Load(path);
-    printf("\nkeys (each line of %s, \"ACTION KEY\", binds another: KEY as SDL names keys, \"shift+\",\n"
-           "\"ctrl+\" or \"alt+\" before it for a key with a modifier; an action named there loses its keys\n"
-           "here). A gamepad plays too: left stick and d-pad the pad, A (also the skip), B, X (sprint) and Y\n"
+    printf("\nkeys (each line \"ACTION KEY\" of %s, text of at most 64 KiB, binds another: KEY as SDL\n"
+           "names keys, \"shift+\", \"ctrl+\" or \"alt+\" before it for a key with a modifier; an action named\n"
+           "there loses its keys here). A gamepad plays too: left stick and d-pad the pad, A (also the skip),\n"
+           "B, X (sprint) and Y\n"
            "(free area) the buttons, right and left shoulder A forward and B back, right and left trigger A and B\n"
            "across, left stick click the free-area swipe, right stick the tilt and its click the shake, Start\n"
            "pause, Back back. In the menus the directions step from item to item and to an item's arrows,\n"

@@ -285,9 +285,15 @@ private:
     // is this game's, its head damaged, not a layout of another.
     bool BlocksVouchedFor(const SaveChecksums::Sums& sums, int length);
     // The head of such a file: what of the damaged one reads (`read`, null when its lists do not), the
-    // rest a new profile's, the saved competitions from the checksums.
+    // rest a new profile's, the saved competitions those the checksums know and those the head's flag
+    // list names where it still reads.
     SSaveHeader RebuildHeader(const std::vector<uint8_t>& profile, const SSaveHeader* read,
                               const SaveChecksums::Sums& sums);
+    // What mending the head from `head` to `mended` (which the checksums prove) would cost the save: ""
+    // when nothing, else why not (the checksums describe another length, a block differs from them, or a
+    // flag it clears names a competition its readers accept).
+    std::string MendCost(const std::vector<uint8_t>& head, const std::vector<uint8_t>& mended,
+                         const SaveChecksums::Sums& sums, int length);
     // Whether a saved competition's database copy and state pass their readers; why when not.
     bool ReadersAccept(int type, std::string& why);
     // Whether the main database block's bytes are those a new save writes from the pack.

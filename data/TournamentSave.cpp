@@ -12,6 +12,7 @@
 #include "data/SaveJournal.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -450,9 +451,16 @@ SSaveHeader CTournament::RebuildHeader(const std::vector<uint8_t>& profile, cons
     if (s.ReadIntBE() == kTrophyCount)
         for (STrophyInfo& t : header.trophies)
             s.Read(t.b, STrophyInfo::kSize);
-    for (int type = 0; type < kCompetitionTypeCount; ++type)
-        header.savedFlags[static_cast<size_t>(type)] =
-            sums.hashes[static_cast<size_t>(SaveChecksums::RulerBlock(type))] != 0 ? 1 : 0;
+    // A flag the head still holds stands beside those the checksums know: they may be another save's,
+    // and a competition they never knew is then judged by its readers, not forgotten.
+    std::array<uint8_t, kCompetitionTypeCount> held{};
+    s.SetPosition(SaveLayout::kSavedFlagOffset);
+    if (s.ReadIntBE() == kCompetitionTypeCount)
+        s.Read(held.data(), kCompetitionTypeCount);
+    for (int type = 0; type < kCompetitionTypeCount; ++type) {
+        const bool known = sums.hashes[static_cast<size_t>(SaveChecksums::RulerBlock(type))] != 0;
+        header.savedFlags[static_cast<size_t>(type)] = known || held[static_cast<size_t>(type)] != 0 ? 1 : 0;
+    }
     return header;
 }
 
@@ -535,6 +543,32 @@ static bool MendProfile(std::vector<uint8_t>& profile, const SaveChecksums::Sums
     return false;
 }
 
+std::string CTournament::MendCost(const std::vector<uint8_t>& head, const std::vector<uint8_t>& mended,
+                                  const SaveChecksums::Sums& sums, int length) {
+    namespace C = SaveChecksums;
+    if (static_cast<int>(sums.fileLength) != length)
+        return "they describe a file of " + std::to_string(sums.fileLength) + " bytes, and this one holds " +
+               std::to_string(length);
+    // Every block they know is this file's, byte for byte: then the head alone was hit. A competition
+    // never saved has the hash 0, and the ladder's empty copy block none to compare.
+    for (int block = C::kSuspendedMatch; block < C::kBlockCount; ++block) {
+        if (sums.hashes[static_cast<size_t>(block)] == 0 || C::BlockRange(block).size == 0)
+            continue;
+        int present = 0;
+        const std::vector<uint8_t> bytes = ReadRegion(block, present, length);
+        if (C::HashOf(sums.version, bytes.data(), bytes.size()) != sums.hashes[static_cast<size_t>(block)])
+            return C::BlockName(block) + " differs from them";
+    }
+    // A flag the mend clears must name nothing a reader takes for a competition.
+    for (int type = 0; type < kCompetitionTypeCount; ++type) {
+        const size_t flag = static_cast<size_t>(SaveLayout::kSavedFlagOffset + 4 + type);
+        std::string why;
+        if (head[flag] != 0 && mended[flag] == 0 && ReadersAccept(type, why))
+            return C::BlockName(C::RulerBlock(type)) + " still reads as a saved competition";
+    }
+    return "";
+}
+
 bool CTournament::LoadFile(std::string& problem) {
     namespace C = SaveChecksums;
     m_droppedAtLoad.clear();
@@ -559,12 +593,23 @@ bool CTournament::LoadFile(std::string& problem) {
     // damaged. A sidecar whose profile differs may be another save's: what it does not describe is
     // judged by its reader, and what the reader accepts is kept and told, never dropped for it.
     bool own = haveSums && C::HashOf(stored.version, profile.data(), profile.size()) == stored.hashes[C::kProfile];
-    const bool mended = haveSums && !own && MendProfile(profile, stored);
-    if (mended) {
-        own = true;
-        TournamentSaveLogSave(
-            "the head of the save file was damaged in its fixed numbers or saved flags; its checksum proves "
-            "it mended");
+    bool mended = false;
+    if (haveSums && !own) {
+        // The checksums of another save, or of this one at another time, also prove a head that differs
+        // from this one's in its saved flags alone: a mend is taken only where it costs nothing.
+        std::vector<uint8_t> candidate = profile;
+        if (MendProfile(candidate, stored)) {
+            const std::string cost = MendCost(profile, candidate, stored, length);
+            if (cost.empty()) {
+                profile = std::move(candidate);
+                own = mended = true;
+                TournamentSaveLogSave("the head of the save file was damaged in its fixed numbers or saved flags; "
+                                      "its checksum proves it mended");
+            } else {
+                TournamentSaveLogSave("the save file's block checksums would mend its head, but " + cost +
+                                      "; they are not taken as its own");
+            }
+        }
     }
     SSaveHeader header;
     bool headRebuilt = false;

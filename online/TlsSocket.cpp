@@ -1,16 +1,18 @@
 // The secure socket: a process-wide client context (TLS 1.2 at least, peer checked against the
-// system's store and an optional extra file), a non-blocking handshake polled from Connect, and
+// system's store and optional extra certificates), a non-blocking handshake polled from Connect, and
 // reads and writes through the TLS session.
 #include "online/TlsSocket.h"
 
 #include "online/XPPorting.h"
 
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -22,6 +24,30 @@ struct ContextFree {
 std::unique_ptr<SSL_CTX, ContextFree> s_context;
 std::string s_extraTrust;
 bool s_extraTrustRead = false;
+
+struct BioFree {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+};
+struct X509Free {
+    void operator()(X509* certificate) const { X509_free(certificate); }
+};
+
+// Adds every certificate of the PEM text to the store; how many it added.
+int AddTrusted(X509_STORE* store, const std::string& pem) {
+    if (pem.size() > static_cast<size_t>(INT_MAX))
+        return 0;
+    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    int added = 0;
+    while (bio) {
+        std::unique_ptr<X509, X509Free> certificate(PEM_read_bio_X509_AUX(bio.get(), nullptr, nullptr, nullptr));
+        if (!certificate)
+            break;
+        added += X509_STORE_add_cert(store, certificate.get()) == 1;
+    }
+    // The read that found no further certificate leaves its error queued.
+    ERR_clear_error();
+    return added;
+}
 
 SSL_CTX* Context() {
     if (s_context)
@@ -37,10 +63,9 @@ SSL_CTX* Context() {
     SSL_CTX_set_mode(context.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     if (SSL_CTX_set_default_verify_paths(context.get()) != 1)
         XP_DEBUG_OUT("CTlsSocket: the system's trusted certificates could not be read\n");
-    s_extraTrustRead = !s_extraTrust.empty() &&
-                       SSL_CTX_load_verify_locations(context.get(), s_extraTrust.c_str(), nullptr) == 1;
+    s_extraTrustRead = !s_extraTrust.empty() && AddTrusted(SSL_CTX_get_cert_store(context.get()), s_extraTrust) > 0;
     if (!s_extraTrust.empty() && !s_extraTrustRead)
-        XP_DEBUG_OUT("CTlsSocket: no trusted certificate in the extra trust file\n");
+        XP_DEBUG_OUT("CTlsSocket: no trusted certificate in the extra trust text\n");
     ERR_clear_error();
     s_context = std::move(context);
     return s_context.get();
@@ -64,10 +89,10 @@ CTlsSocket::CTlsSocket(const char* host, int port, ZYTPlayerSocketObserver* obse
 
 CTlsSocket::~CTlsSocket() { CloseSocket(); }
 
-bool CTlsSocket::SetExtraTrust(const std::string& path) {
+bool CTlsSocket::SetExtraTrustPem(const std::string& pem) {
     s_context.reset();
-    s_extraTrust = path;
-    return path.empty() || (Context() && s_extraTrustRead);
+    s_extraTrust = pem;
+    return pem.empty() || (Context() && s_extraTrustRead);
 }
 
 void CTlsSocket::Shutdown() { s_context.reset(); }

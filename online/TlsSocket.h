@@ -13,9 +13,10 @@ public:
     CTlsSocket(const char* host, int port, ZYTPlayerSocketObserver* observer);
     ~CTlsSocket() override;
 
-    // One more file of trusted certificates (PEM) beside the system's store, for every secure socket
-    // made from now on; empty for none. False, with a log line, when the file gives no certificate.
-    static bool SetExtraTrust(const std::string& path);
+    // More trusted certificates beside the system's store, for every secure socket made from now on:
+    // the text of a PEM file, which the caller has read (a file's reading is bounded where its name is
+    // taken); empty for none. False, with a log line, when the text gives no certificate.
+    static bool SetExtraTrustPem(const std::string& pem);
     // Frees the shared TLS context (the next secure socket makes a new one).
     static void Shutdown();
 

@@ -326,9 +326,10 @@ static void BM_LongestFrameOfASignIn(benchmark::State& state) {
     }
     double longest = 0;
     int signedIn = 0;
+    const std::vector<uint8_t> authority = secure ? ReadFileBytes(folder / "ca.pem") : std::vector<uint8_t>{};
     for (auto _ : state) {
         CWin32Socket::Startup();
-        CTlsSocket::SetExtraTrust(secure ? folder / "ca.pem" : "");
+        CTlsSocket::SetExtraTrustPem(std::string(authority.begin(), authority.end()));
         {
             COutcomeObserver observer;
             ZYTPlayerLogin login;
@@ -348,7 +349,7 @@ static void BM_LongestFrameOfASignIn(benchmark::State& state) {
     }
     state.counters["longest_frame_ms"] = longest;
     state.counters["signed_in"] = signedIn;
-    CTlsSocket::SetExtraTrust("");
+    CTlsSocket::SetExtraTrustPem("");
     ZYTPlayerSereverConfig::ForgetConfiguration();
     Folders::SetData(oldData);
 }

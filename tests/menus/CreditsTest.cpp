@@ -2,6 +2,7 @@
 // library it loads at run time and every font the build draws its letters from is named on the roll,
 // with its licence, in each language.
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
 #include "menus/AboutMenu.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -61,6 +63,25 @@ constexpr Credit kLibraries[] = {
     {"libgcc_s.", "GCC runtime (libstdc++, libgcc) - GPL 3 with the GCC Runtime Library Exception"},
     {"libasan.", "GCC runtime (libstdc++, libgcc) - GPL 3 with the GCC Runtime Library Exception"},
     {"libubsan.", "GCC runtime (libstdc++, libgcc) - GPL 3 with the GCC Runtime Library Exception"},
+    // What SDL2 needs and opens itself, and the GL driver's own parts.
+    {"libudev.", "libudev (systemd) - LGPL 2.1 or later"},
+    {"libX11.", "X11 libraries (libX11, libXext, libXcursor, libXi, libXfixes, libXrandr, libXss) - MIT License"},
+    {"libXext.", "X11 libraries (libX11, libXext, libXcursor, libXi, libXfixes, libXrandr, libXss) - MIT License"},
+    {"libXcursor.", "X11 libraries (libX11, libXext, libXcursor, libXi, libXfixes, libXrandr, libXss) - MIT License"},
+    {"libXi.", "X11 libraries (libX11, libXext, libXcursor, libXi, libXfixes, libXrandr, libXss) - MIT License"},
+    {"libXfixes.", "X11 libraries (libX11, libXext, libXcursor, libXi, libXfixes, libXrandr, libXss) - MIT License"},
+    {"libXrandr.", "X11 libraries (libX11, libXext, libXcursor, libXi, libXfixes, libXrandr, libXss) - MIT License"},
+    {"libXss.", "X11 libraries (libX11, libXext, libXcursor, libXi, libXfixes, libXrandr, libXss) - MIT License"},
+    {"libwayland-", "Wayland, libdecor, libxkbcommon, libdrm - MIT License"},
+    {"libdecor-", "Wayland, libdecor, libxkbcommon, libdrm - MIT License"},
+    {"libxkbcommon.", "Wayland, libdecor, libxkbcommon, libdrm - MIT License"},
+    {"libdrm.", "Wayland, libdecor, libxkbcommon, libdrm - MIT License"},
+    {"libasound.", "ALSA library (libasound) - LGPL 2.1 or later"},
+    {"libpulse.", "PulseAudio client library (libpulse) - LGPL 2.1 or later"},
+    {"libsamplerate.", "libsamplerate - BSD 2-Clause License"},
+    {"libgbm.", "Mesa, libglvnd (EGL, OpenGL ES 1.1) - MIT License"},
+    {"libEGL_mesa.", "Mesa, libglvnd (EGL, OpenGL ES 1.1) - MIT License"},
+    {"swrast_dri.", "Mesa, libglvnd (EGL, OpenGL ES 1.1) - MIT License"},
 };
 // The fonts the build draws with, by the start of their file's name in the fonts' build rules.
 constexpr Credit kFonts[] = {
@@ -75,36 +96,18 @@ const char* CreditOf(const std::string& file, const Credit* table, size_t n) {
     return nullptr;
 }
 
-TEST(Credits, NameEveryLinkedLibraryAndEveryFontWithItsLicenceInEachLanguage) {
-    // The libraries the game's program needs, as its dynamic section lists them.
-    std::string out;
-    ASSERT_EQ(RunToolAt("readelf", std::string("-d ") + BuildPath("bin/eleven"), out), 0);
-    std::set<std::string> needed;
-    const std::regex library(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
-    for (std::sregex_iterator it(out.begin(), out.end(), library), end; it != end; ++it)
-        needed.insert((*it)[1]);
-    ASSERT_GE(needed.size(), 5u) << out;
-    std::set<std::string> wanted;
-    for (const std::string& file : needed) {
-        const char* line = CreditOf(file, kLibraries, std::size(kLibraries));
-        EXPECT_NE(line, nullptr) << file << " is linked but has no credit";
-        if (line)
-            wanted.insert(line);
-    }
-    // The fonts the build's rules find.
-    std::ifstream rules(std::string(CONTENT_DIR) + "/fonts/Fonts.cmake");
-    std::stringstream text;
-    text << rules.rdbuf();
-    const std::string cmake = text.str();
-    const std::regex font(R"(find_file\(\w+ ([\w.-]+\.tt[fc]) )");
-    int fonts = 0;
-    for (std::sregex_iterator it(cmake.begin(), cmake.end(), font), end; it != end; ++it, ++fonts) {
-        const char* line = CreditOf((*it)[1], kFonts, std::size(kFonts));
-        EXPECT_NE(line, nullptr) << (*it)[1] << " is drawn from but has no credit";
-        if (line)
-            wanted.insert(line);
-    }
-    EXPECT_GE(fonts, 2) << "no font found in the build's rules";
+// Adds the credit line of file (the game `uses` it: "is linked", "is loaded") to wanted; a failure when
+// the table has none.
+void AddCredit(const std::string& file, const Credit* table, size_t n, const char* uses,
+               std::set<std::string>& wanted) {
+    const char* line = CreditOf(file, table, n);
+    EXPECT_NE(line, nullptr) << file << " " << uses << " but has no credit";
+    if (line)
+        wanted.insert(line);
+}
+
+// Every line of wanted stands on the roll of each language, which opens with the game's name.
+void ExpectOnEveryRoll(const std::set<std::string>& wanted) {
     for (const char* language : {"en", "br", "fr", "de", "it", "sp", "cn"}) {
         SCOPED_TRACE(language);
         const std::vector<std::string> roll = RollLines(language);
@@ -113,6 +116,80 @@ TEST(Credits, NameEveryLinkedLibraryAndEveryFontWithItsLicenceInEachLanguage) {
         for (const std::string& line : wanted)
             EXPECT_NE(std::find(roll.begin(), roll.end(), line), roll.end()) << "no credit line \"" << line << "\"";
     }
+}
+
+// The library files a program needs, as the dynamic section of the file at path lists them.
+std::set<std::string> NeededBy(const std::string& path) {
+    std::string out;
+    EXPECT_EQ(RunToolAt("readelf", "-d " + path, out), 0) << path;
+    std::set<std::string> needed;
+    const std::regex library(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
+    for (std::sregex_iterator it(out.begin(), out.end(), library), end; it != end; ++it)
+        needed.insert((*it)[1]);
+    return needed;
+}
+
+TEST(Credits, NameEveryLinkedLibraryAndEveryFontWithItsLicenceInEachLanguage) {
+    // The libraries the game's program needs, as its dynamic section lists them.
+    const std::set<std::string> needed = NeededBy(BuildPath("bin/eleven"));
+    ASSERT_GE(needed.size(), 5u);
+    std::set<std::string> wanted;
+    for (const std::string& file : needed)
+        AddCredit(file, kLibraries, std::size(kLibraries), "is linked", wanted);
+    // The fonts the build's rules find.
+    std::ifstream rules(std::string(CONTENT_DIR) + "/fonts/Fonts.cmake");
+    std::stringstream text;
+    text << rules.rdbuf();
+    const std::string cmake = text.str();
+    const std::regex font(R"(find_file\(\w+ ([\w.-]+\.tt[fc]) )");
+    int fonts = 0;
+    for (std::sregex_iterator it(cmake.begin(), cmake.end(), font), end; it != end; ++it, ++fonts)
+        AddCredit((*it)[1], kFonts, std::size(kFonts), "is drawn from", wanted);
+    EXPECT_GE(fonts, 2) << "no font found in the build's rules";
+    ExpectOnEveryRoll(wanted);
+}
+
+// SDL2 brings system libraries of its own: those its dynamic section names, and those it opens itself
+// while it starts (libudev), found as the libraries the headless game opens with dlopen (as the loader
+// tells with LD_DEBUG) in a short run. Each is named on the roll with its licence, in each language; the
+// GL driver's parts it opens count as Mesa.
+TEST(Credits, NameTheSystemLibrariesSdlBringsWithTheirLicences) {
+    std::string out;
+    ASSERT_EQ(RunToolAt("ldd", BuildPath("bin/eleven"), out), 0);
+    const std::regex sdl(R"((libSDL2-[^ ]*) => (/[^ ]+))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, sdl)) << out;
+    std::set<std::string> brought = NeededBy(m[2]);
+    ASSERT_GE(brought.size(), 3u);
+
+    TempDir dir("credits-run");
+    const std::filesystem::path trace = dir.path() / "trace";
+    std::filesystem::create_directories(trace);
+    const std::string run =
+        HeadlessPrefix() + NoLeakCheckPrefix() + "LD_DEBUG=files LD_DEBUG_OUTPUT=" + (trace / "ld").string() + " " +
+        BuildPath("bin/eleven") + " --data-dir " + (dir.path() / "data").string() + " --skip-intro --frames 10";
+    ASSERT_EQ(RunToolAt(run, "", out), 0);
+    // "file=NAME [0];  dynamically loaded by ...", then "file=NAME [0];  generating link map" once found.
+    const std::regex opened(R"(file=([^ ]+) \[0\];  dynamically loaded by)");
+    const std::regex mapped(R"(file=([^ ]+) \[0\];  generating link map)");
+    size_t dynamic = 0;
+    for (const auto& file : std::filesystem::directory_iterator(trace)) {
+        std::ifstream in(file.path());
+        std::set<std::string> asked;
+        for (std::string line; std::getline(in, line);) {
+            if (std::regex_search(line, m, opened))
+                asked.insert(m[1]);
+            else if (std::regex_search(line, m, mapped) && asked.count(m[1])) {
+                brought.insert(std::filesystem::path(std::string(m[1])).filename().string());
+                ++dynamic;
+            }
+        }
+    }
+    ASSERT_GT(dynamic, 0u) << "the loader told of no library opened at run time";
+    std::set<std::string> wanted;
+    for (const std::string& file : brought)
+        AddCredit(file, kLibraries, std::size(kLibraries), "is loaded", wanted);
+    ExpectOnEveryRoll(wanted);
 }
 
 // The video libraries the intros load with dlopen (they are no NEEDED entry of the program): each is

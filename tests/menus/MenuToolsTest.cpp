@@ -75,9 +75,23 @@ TEST(MenuScriptTool, DrivesTheMenusAndNamesABadLine) {
               std::string::npos)
         << text;
 
-    Write(dir / "bad.txt", "frames 1\nwobble 3\n");
-    EXPECT_EQ(RunGameToolAt(MENU_SCRIPT, common + (dir / "bad.txt"), text, true), 1);
-    EXPECT_NE(text.find("bad.txt:2: bad line: wobble 3"), std::string::npos) << text;
+    // A line that is no command, and a match key mask past the key bits, named with the bound.
+    const struct {
+        const char* line;
+        const char* told;
+    } bad[] = {
+        {"wobble 3", "bad.txt:2: bad line: wobble 3\n"},
+        {"key 2147483648", "bad.txt:2: bad line: key 2147483648: a match key mask takes the match's key bits, "
+                           "from 0x1 within 0x4DFBFFFF, not \"2147483648\"\n"},
+        {"every 5 key 0x80000000", "bad line: every 5 key 0x80000000: a match key mask takes the match's key "
+                                   "bits, from 0x1 within 0x4DFBFFFF, not \"0x80000000\"\n"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.line);
+        Write(dir / "bad.txt", std::string("frames 1\n") + b.line + "\n");
+        EXPECT_EQ(RunGameToolAt(MENU_SCRIPT, common + (dir / "bad.txt"), text, true), 1);
+        EXPECT_NE(text.find(b.told), std::string::npos) << text;
+    }
     EXPECT_EQ(RunGameToolAt(MENU_SCRIPT, "", text), 2);
     EXPECT_EQ(RunGameToolAt(MENU_SCRIPT, "--seed x " + (dir / "walk.txt"), text), 2);
 }

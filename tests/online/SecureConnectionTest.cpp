@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,10 +36,15 @@ protected:
     }
     void TearDown() override {
         CWin32Socket::Clearup();
-        CTlsSocket::SetExtraTrust("");
+        CTlsSocket::SetExtraTrustPem("");
         ZYTPlayerSereverConfig::ForgetConfiguration();
     }
     static std::string Certificate(const std::string& name) { return *s_certificates / name; }
+    // The text of one of the certificate files.
+    static std::string CertificateText(const std::string& name) {
+        const std::vector<uint8_t> bytes = ReadFileBytes(Certificate(name));
+        return std::string(bytes.begin(), bytes.end());
+    }
 
     // The configuration kept in the data folder names the service at url.
     void ServiceAt(const std::string& url) {
@@ -80,7 +86,7 @@ TEST_F(SecureConnection, OnlyACertificateTheClientTrustsForTheNameAskedForCarrie
                                          Certificate(std::string(c.certificate) + ".key").c_str()));
         }
         server.SetReply("15", "f|15|r|s|u|77|t|2");
-        ASSERT_TRUE(CTlsSocket::SetExtraTrust(c.trustAuthority ? Certificate("ca.pem") : ""));
+        ASSERT_TRUE(CTlsSocket::SetExtraTrustPem(c.trustAuthority ? CertificateText("ca.pem") : ""));
         ServiceAt(std::string("https://") + c.host + ":" + std::to_string(server.Port()) + "/svc.php");
 
         ZYTPlayerLogin login;
@@ -111,7 +117,7 @@ TEST_F(SecureConnection, TheConfigurationIsAskedOverTlsWhenItsAddressSaysHttps) 
     ASSERT_TRUE(server.EnableTls(Certificate("localhost.pem").c_str(), Certificate("localhost.key").c_str()));
     const std::string base = "https://localhost:" + std::to_string(server.Port());
     server.SetReply("1", "f|1|r|s|XplayerURL|" + base + "/svc.php|XplayDWURL|" + base + "/dw.php|type|1|XPPHPVerNo|5");
-    ASSERT_TRUE(CTlsSocket::SetExtraTrust(Certificate("ca.pem")));
+    ASSERT_TRUE(CTlsSocket::SetExtraTrustPem(CertificateText("ca.pem")));
     m_folders.WriteAsset("oconf.bar", "QPX: 1101\nConfigURL: https://localhost:" + std::to_string(server.Port()) + "\n");
     EXPECT_FALSE(ZYTPlayerSereverConfig::BootstrapNamesNoService());
 
@@ -134,11 +140,11 @@ TEST_F(SecureConnection, TheConfigurationIsAskedOverTlsWhenItsAddressSaysHttps) 
     EXPECT_TRUE(ZYTPlayerSereverConfig::BootstrapNamesNoService());
 }
 
-TEST_F(SecureConnection, AnExtraTrustFileWithoutACertificateIsRefused) {
-    m_folders.WriteData("junk.pem", "not a certificate\n");
-    EXPECT_FALSE(CTlsSocket::SetExtraTrust(m_folders.Data() + "/junk.pem"));
-    EXPECT_FALSE(CTlsSocket::SetExtraTrust(m_folders.Data() + "/missing.pem"));
-    EXPECT_TRUE(CTlsSocket::SetExtraTrust(Certificate("ca.pem")));
+TEST_F(SecureConnection, ExtraTrustWithoutACertificateIsRefused) {
+    const std::string authority = CertificateText("ca.pem");
+    EXPECT_FALSE(CTlsSocket::SetExtraTrustPem("not a certificate\n"));
+    EXPECT_FALSE(CTlsSocket::SetExtraTrustPem(authority.substr(0, authority.size() / 2)));
+    EXPECT_TRUE(CTlsSocket::SetExtraTrustPem(authority));
 }
 
 } // namespace

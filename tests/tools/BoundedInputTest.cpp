@@ -386,6 +386,7 @@ std::vector<Verb> ReadingVerbs() {
     const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     const std::string table = Content("models/keyframes.txt"), clips = Content("models/clips.txt");
     const std::string smesh = Generated("models/Player4.smesh"), act = Generated("models/act");
+    const std::string bootstrap = Content("online/oconf.bar");
     return {
         {{"pak", "list", "@"}},
         {{"pak", "get", "@", "MenuLayout_480_320.bin"}},
@@ -405,6 +406,9 @@ std::vector<Verb> ReadingVerbs() {
         {{"competition", "0", "--assets", "@"}, "res_db.pak"},
         {{"svc-server", "--port", "0", "--replies", "@"}},
         {{"online-probe", "config", "--bootstrap", "@", "--data-dir", "OUT"}},
+        {{"online-probe", "config", "--bootstrap", bootstrap, "--data-dir", "OUT", "--trust", "@"}},
+        {{"svc-server", "--port", "0", "--tls", "@", table}},
+        {{"svc-server", "--port", "0", "--tls", table, "@"}},
         {{"soundpak", "list", "@"}},
         {{"soundpak", "check", "@"}, nullptr, "input", 1, true},
         {{"qeltool", "pack-list", "@"}},

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,27 @@ TEST_F(ToolRun, HelpAndVersionAnswerOnStandardOutput) {
         EXPECT_EQ(wrong.err.rfind(tool + ": ", 0), 0u) << wrong.err;
         EXPECT_NE(wrong.err.find("\"--no-such-option\""), std::string::npos) << wrong.err;
         EXPECT_NE(wrong.err.find(tool + " --help shows the usage\n"), std::string::npos) << wrong.err;
+    }
+}
+
+// Every tool the tools manual has a section for, and the game itself, names in its usage the bound of
+// the files it reads ("at most 1 MiB"), as the manual says each does. Before, twelve named none.
+TEST_F(ToolRun, EveryUsageNamesItsInputLimits) {
+    std::ifstream manual(SourcePath("docs/TOOLS.md"));
+    std::vector<std::string> tools = {"eleven"};
+    const std::regex section(R"(## ([a-z][a-z-]*))");
+    for (std::string line; std::getline(manual, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, section))
+            tools.push_back(m[1]);
+    }
+    ASSERT_GT(tools.size(), 25u) << "the manual's sections were not found";
+    const std::regex bound(R"(at most [0-9]+ (bytes|KiB|MiB)\b)");
+    for (const std::string& tool : tools) {
+        SCOPED_TRACE(tool);
+        const RunResult help = Run(tool, "--help");
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(std::regex_search(help.out, bound)) << help.out;
     }
 }
 

@@ -43,7 +43,8 @@ static const char kUsage[] =
     "  of the save file, reads it back and writes it again, and prints \"block BYTES HASH\" (failure\n"
     "  when the two writes differ).\n"
     "  The database and the team names come from DIR/res_db.pak and DIR/res.pak (default: the build's\n"
-    "  assets folder beside bin/). Exit status 0 done, 1 failure, 2 a wrong command line, 3 what cannot be\n"
+    "  assets folder beside bin/), read by the game's pack reader: regular files whose records unpack to\n"
+    "  at most 256 MiB each. Exit status 0 done, 1 failure, 2 a wrong command line, 3 what cannot be\n"
     "  played: an unknown competition type (a whole number that is none of the above), or a career for a\n"
     "  club or nation it cannot be played with.\n";
 

@@ -10,7 +10,7 @@ static const char kUsage[] =
     "usage: challengetable SOURCE OUT\n"
     "       challengetable --help | --version\n"
     "  reads the challenges' situations in SOURCE and writes the 22 records and the required scorers' rows as C++\n"
-    "  definitions to OUT\n";
+    "  definitions to OUT; SOURCE is text of at most 1 MiB\n";
 
 int main(int argc, char** argv) {
     if (int status = ToolCli::Start("challengetable", kUsage, argc, argv); status >= 0)

@@ -13,7 +13,8 @@
 static const char kUsage[] = "usage: dbgen [--glyphs GLYPHLIST] SOURCES OUT TEXTS\n"
                              "  reads the database sources in SOURCES (content/db), writes the seven database files\n"
                              "  into OUT and the team-name texts as TEXTS/db_names_<language>.txt; with --glyphs,\n"
-                             "  checks that the Chinese glyph font can draw every footballer's name\n"
+                             "  checks that the Chinese glyph font can draw every footballer's name; each source and\n"
+                             "  the glyph list is text of at most 1 MiB\n"
                              "       dbgen --help | --version\n";
 
 static int Fail(const std::string& text) {

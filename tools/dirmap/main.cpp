@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
-static const char kUsage[] = "usage: dirmap DESCRIPTION OUT.gtx\n"
-                             "       dirmap --help | --version\n";
+static const char kUsage[] =
+    "usage: dirmap DESCRIPTION OUT.gtx\n"
+    "       dirmap --help | --version\n"
+    "  writes the touch pad's direction map that DESCRIPTION (text of at most 4 KiB) gives to OUT.gtx\n";
 
 int main(int argc, char** argv) {
     if (int status = ToolCli::Start("dirmap", kUsage, argc, argv); status >= 0)

@@ -22,6 +22,7 @@ const char* const kUsage =
     "Reads the teams of SRC_DIR/db and their flags from SRC_DIR/flags/*.txt and writes\n"
     "OUT_DIR/flag_allbig.gtx (teams 0-127) and OUT_DIR/cup_all1.gtx (teams 128-406), and the match\n"
     "scene's half-size flag_all.gtx and cup_all.gtx (rows top first).\n"
+    "Each flag description and database source is text of at most 1 MiB.\n"
     "Exit status: 0 done, 1 a bad or missing source or an unwritable output (named on stderr), 2 usage.\n";
 
 int Fail(const std::string& why) {

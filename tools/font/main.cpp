@@ -45,7 +45,8 @@ bool Number(const char* text, int& value) {
 
 const char kUsage[] = "usage: font latin FONT.ttf PIXEL_SIZE RRGGBB OUTPUT_BASE   (OUTPUT_BASE.bsprite, .gtx)\n"
                       "       font glyphs FONT.ttf GLYPH_LIST PIXEL_SIZE CELL_W CELL_H OUTPUT_BASE   (.gtx, .bin)\n"
-                      "       font --help | --version\n";
+                      "       font --help | --version\n"
+                      "FONT.ttf is a font of at most 64 MiB, GLYPH_LIST text of at most 1 MiB.\n";
 
 
 } // namespace

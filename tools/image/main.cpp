@@ -16,6 +16,7 @@ static const char kUsage[] =
     "          or pvrtc4, pvrtc2 (OUT a .pvr, with every mip-map level)\n"
     "  ROWS    bottom-up (sprites, fonts, glyph sheets: loaded unflipped) or top-down (pictures their\n"
     "          reader flips, and textures)\n"
+    "  SOURCE.png is a PNG picture of at most 64 MiB\n"
     "       image --help | --version\n";
 
 static int Fail(const std::string& text) {

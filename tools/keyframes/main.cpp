@@ -48,6 +48,8 @@ static const char kUsage[] =
     "  feet: writes OUT, both feet's height and place along the body at every frame of every clip of\n"
     "  CLIPS (indexed by the clip's action; clips not built have no frames).\n"
     "  dump-feet: prints each frame of FILE as read by the game: <clip> <frame> y0= z0= y1= z1=\n"
+    "  TABLE and CLIPS are text of at most 4 MiB, SMESH and each clip at most 64 MiB; dump's FILE at most\n"
+    "  3464 bytes (a record for each behaviour), dump-feet's at most 1045508 bytes (512 clips of 255 frames).\n"
     "  Exit status 0 done, 1 refused or unreadable data, 2 bad arguments.\n";
 
 namespace {

@@ -29,6 +29,7 @@ const char* const kUsage =
     "  PlayerNumber.bin                        the teams' number styles\n"
     "  ArbitreBlack_cloth.gtx (Blue, Yellow), Black_face.gtx (Blue, Yellow)   the officials\n"
     "  benchplayer_cloth_01-04.gtx             the substitutes' training bibs over their side's kit\n"
+    "Each source is text of at most 1 MiB, FONT at most 64 MiB.\n"
     "Exit status: 0 done, 1 a bad or missing source or an unwritable output (named on stderr), 2 usage.\n";
 
 int Fail(const std::string& why) {

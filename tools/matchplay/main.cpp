@@ -226,6 +226,8 @@ const char* const kUsage =
     "person's side attacks, in either half. --pad-mode plays with the control scheme the options offer: 0 the\n"
     "fixed pad, 1 the stick (a fresh save's).\n"
     "Defaults: seed 1, 400 frames.\n"
+    "The input script is text of at most 1 MiB; the key script at most 8 MiB, 100000 lines and 256\n"
+    "characters a line.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
 // --goal: the ball just over the goal line of the end the side attacks, its number 11 the last to have
@@ -505,13 +507,7 @@ bool SaveShownReplay(CGame* game, int slot) {
     return true;
 }
 
-// MASK@FRAME, the mask decimal or 0x hexadecimal.
-// Every bit the match reads from a key mask, with the key pad's skip key (the walk-out's and a replay's).
-constexpr unsigned kKeyBits = KEY_SKIP | KEY_B_TAP | KEY_UP_LEFT | KEY_UP | KEY_UP_RIGHT | KEY_LEFT | KEY_B_STILL | KEY_RIGHT |
-                              KEY_DOWN_LEFT | KEY_DOWN | KEY_DOWN_RIGHT | KEY_B_SWIPE_BACK | KEY_A | KEY_A_SWIPE_ACROSS |
-                              KEY_FREE_TAP | KEY_FREE_HOLD | KEY_FREE_SWIPE | KEY_B_ACROSS | KEY_B_FEINT | KEY_FREE_TAP_2 |
-                              KEY_CORNER_BUTTON | KEY_B_TAP_NOT_SPRINT | KEY_FREE_OPPONENT_BALL | KEY_PAD_SPARE |
-                              KEY_SPRINT | KEY_A_SWIPE_FORWARD | KEY_B_SWIPE_ACROSS_UP;
+static_assert(kKeypadKeyBits == 0x4DFBFFFFu, "the usage names the key bits' bound");
 
 // MASK@FRAME: a mask of key bits (no bit the match does not read) and a frame the run can reach.
 bool ParseKey(const std::string& text, Options::Key& key) {
@@ -522,7 +518,7 @@ bool ParseKey(const std::string& text, Options::Key& key) {
     errno = 0;
     char* end = nullptr;
     const unsigned long long m = std::strtoull(mask.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || m == 0 || (m & ~static_cast<unsigned long long>(kKeyBits)) != 0 || mask[0] == '-')
+    if (errno != 0 || *end != '\0' || m == 0 || (m & ~static_cast<unsigned long long>(kKeypadKeyBits)) != 0 || mask[0] == '-')
         return false;
     key.mask = static_cast<unsigned>(m);
     return ToolCli::ParseInt(text.c_str() + at + 1, 0, 10000000, key.frame);

@@ -22,6 +22,8 @@ const char* const kUsage =
     "MenuLayout_480_320.bin, MenuLayout_480_360.bin and touch_320_480.db into OUT_DIR.\n"
     "dump prints a touch file a box a line (slot list index x y w h kind value), or a layout file\n"
     "(.bin) a point a line (slot point x y), all slots or only SLOT.\n"
+    "The sources are text of at most 4 MiB; dump's FILE is at most 5480 bytes for a layout file, 407772\n"
+    "for a touch file (every list full).\n"
     "Exit status: 0 done, 1 a file error, 2 bad arguments.\n";
 
 // A layout or touch source: far past the largest the content holds.

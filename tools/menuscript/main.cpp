@@ -2,6 +2,7 @@
 // through the splash screen and runs a script of menu commands; results on stdout, the log on stderr.
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
+#include "app/input/KeyBits.h"
 #include "app/input/Keypad.h"
 #include "app/states/GSMatchPlaying.h"
 #include "app/states/GSSplash.h"
@@ -97,7 +98,8 @@ const char* const kUsage =
     "one command a line (# starts a comment):\n"
     "  menu ID [MODE]          switch to menu ID (0-135) with the mode word MODE (default -1)\n"
     "  key K                   up, down, left, right, prevpage, nextpage, ok, back; or a match key\n"
-    "                          mask as a number (0x1 the pass key), held for one frame, then let go\n"
+    "                          mask as a number of the match's key bits (within 0x4DFBFFFF; 0x1 the\n"
+    "                          pass key), held for one frame, then let go\n"
     "  press KEY...            the keys (as SDL names them: Return, Space, Escape, J, Left, ...) pressed\n"
     "                          together through the game's event queue, as the keyboard sends them, for\n"
     "                          one frame, then let go\n"
@@ -109,7 +111,8 @@ const char* const kUsage =
     "  tap X Y                 a touch at frame pixel (X, Y) of 1024x600, lifted the next frame\n"
     "  drag X1 Y1 X2 Y2 FRAMES a touch moved over FRAMES frames, then lifted\n"
     "  frames N                run N frames\n"
-    "  every F key MASK        from now on press the match key mask MASK for one frame every F frames\n"
+    "  every F key MASK        from now on press the match key mask MASK (as key takes it) for one frame\n"
+    "                          every F frames\n"
     "  every F tap X Y         from now on touch frame pixel (X, Y) for one frame every F frames (1-10000)\n"
     "  every F tap X Y on ID   the same, but only in the frames that show menu ID (a button of one screen\n"
     "                          that may or may not come, such as the achievement notice's OK)\n"
@@ -259,6 +262,7 @@ struct Runner {
     int lastMenu = -1;
     int lastPending = 0;
     bool failed = false; // a command could not do what it says; the script stops with status 1
+    std::string refusal; // why the last line was refused, when it was a command's value out of its bound
     // The presses and touches of "every": each repeated every `period` frames, held for one frame.
     struct Repeated {
         int period = 0;
@@ -429,15 +433,19 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-// A match key mask written as a number (decimal or 0x hex), 1 to 0xFFFFFFFF; false for a key name.
-bool ParseKeyMask(const std::string& text, unsigned& mask) {
+// A match key mask written as a number (decimal or 0x hex) of the key pad's bits. False for a key name
+// (which begins with no digit), and with why set for a number that is no such mask.
+static_assert(kKeypadKeyBits == 0x4DFBFFFFu, "the usage and the refusal name the key bits' bound");
+bool ParseKeyMask(const std::string& text, unsigned& mask, std::string& why) {
     if (text.empty() || text[0] < '0' || text[0] > '9')
         return false;
     errno = 0;
     char* end = nullptr;
     const unsigned long long m = std::strtoull(text.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || m == 0 || m > 0xFFFFFFFFull)
+    if (errno != 0 || *end != '\0' || m == 0 || (m & ~static_cast<unsigned long long>(kKeypadKeyBits)) != 0) {
+        why = "a match key mask takes the match's key bits, from 0x1 within 0x4DFBFFFF, not \"" + text + "\"";
         return false;
+    }
     mask = static_cast<unsigned>(m);
     return true;
 }
@@ -517,7 +525,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
     }
     if (c == "key" && w.size() == 2) {
         const std::string& k = w[1];
-        if (unsigned mask = 0; ParseKeyMask(k, mask)) {
+        if (unsigned mask = 0; ParseKeyMask(k, mask, r.refusal)) {
             // A match key: held for one frame through the keypad, as a pressed key is, then let go.
             CKeypad* pad = r.game ? r.game->GetKeypad() : nullptr;
             if (!pad) {
@@ -530,6 +538,8 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             r.Frame();
             return true;
         }
+        if (!r.refusal.empty())
+            return false;
         if (k == "back") {
             if (r.game)
                 r.game->handleBack();
@@ -590,7 +600,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
     if (c == "every" && w.size() >= 4 && ToolCli::ParseInt(w[1], 1, 10000, n)) {
         Runner::Repeated each;
         each.period = n;
-        if (w[2] == "key" && w.size() == 4 && ParseKeyMask(w[3], each.mask) && each.mask != 0) {
+        if (w[2] == "key" && w.size() == 4 && ParseKeyMask(w[3], each.mask, r.refusal)) {
             r.repeated.push_back(each);
             return true;
         }
@@ -1491,8 +1501,10 @@ int main(int argc, char** argv) {
         std::vector<std::string> words = Words(lines[i]);
         if (words.empty())
             continue;
+        r.refusal.clear();
         if (!Run(r, words)) {
-            std::fprintf(stderr, "menu-script: %s:%zu: bad line: %s\n", script.c_str(), i + 1, lines[i].c_str());
+            std::fprintf(stderr, "menu-script: %s:%zu: bad line: %s%s%s\n", script.c_str(), i + 1, lines[i].c_str(),
+                         r.refusal.empty() ? "" : ": ", r.refusal.c_str());
             status = 1;
         }
         if (r.failed)

@@ -98,6 +98,7 @@ static const char kUsage[] =
     "  prints, as it leaves each state: sides T0 T1, clubs C0 C1, stadium N, kits K0 K1, sheet F0 F1\n"
     "  (both sides' formations), and at the entrance settings WORD STADIUM; it ends 20 frames after\n"
     "  the entrance.\n"
+    "  The --match and --prematch files are text of at most 1000 lines of at most 200 bytes.\n"
     "  With --match-runner the host plays a whole match of the headless match runner from its walk-out\n"
     "  once the guest has joined: both sides computer-played, clubs 0 and 1, the database of\n"
     "  DIR/res_db.pak and DIR/res.pak, seeded with N (default 1; the guest's seed draws nothing of\n"

@@ -34,7 +34,7 @@ static const char kUsage[] =
     "       online-probe login --user U --password P --bootstrap FILE --data-dir DIR [--verbose]\n"
     "       online-probe logout|league-submit|league-page|video|download [OPTIONS] --bootstrap FILE --data-dir DIR\n"
     "       online-probe rss --lang L --bootstrap FILE [--verbose]\n"
-    "       (every form but rss also takes --trust PEM: certificates trusted beside the system's)\n"
+    "       (every form but rss also takes --trust PEM: a file of certificates trusted beside the system's)\n"
     "       online-probe --help | --version\n"
     "config asks for the online configuration as the game does, with FILE as the bootstrap file and DIR as\n"
     "the data folder, and prints \"success 1 LEN\", \"failure 1 CODE\", \"timeout 1\" or \"network-error\" last.\n"
@@ -50,7 +50,8 @@ static const char kUsage[] =
     "--item; then \"bytes N\").\n"
     "A service whose address is written https:// (ConfigURL in FILE, or the addresses the configuration\n"
     "names) is asked over TLS, its certificate checked against the system's trusted certificates and those\n"
-    "of --trust, and its name against the address; a password goes in plain HTTP only to 127.0.0.0/8.\n";
+    "of --trust, and its name against the address; a password goes in plain HTTP only to 127.0.0.0/8.\n"
+    "FILE and PEM are text of at most 1 MiB, the file F a video sends at most 64 MiB.\n";
 
 namespace {
 
@@ -60,6 +61,8 @@ constexpr int kMaxUpdates = 60 * 30;
 constexpr int kMaxFeedUpdates = 60 * 50;
 // The largest file the video request uploads.
 constexpr size_t kLargestUpload = 64u << 20;
+// The largest file of trusted certificates.
+constexpr size_t kLargestTrust = 1u << 20;
 
 class CProbeObserver : public ZYTPlayerObserver {
 public:
@@ -295,8 +298,9 @@ int main(int argc, char** argv) {
     }
     // The component reads its bootstrap from the assets folder: a private one holds a copy, read as
     // every file a tool is given is (a bootstrap file is a few lines of text).
-    std::string bootstrapText, problem;
-    if (!ToolInput::ReadBoundedText(bootstrap, 1 << 20, "a bootstrap file", bootstrapText, problem)) {
+    std::string bootstrapText, trustText, problem;
+    if (!ToolInput::ReadBoundedText(bootstrap, 1 << 20, "a bootstrap file", bootstrapText, problem) ||
+        (!trust.empty() && !ToolInput::ReadBoundedText(trust, kLargestTrust, "a PEM file", trustText, problem))) {
         fprintf(stderr, "online-probe: %s\n", problem.c_str());
         return 1;
     }
@@ -318,7 +322,7 @@ int main(int argc, char** argv) {
         Folders::SetData(dataDir);
 
     CWin32Socket::Startup();
-    if (!trust.empty() && !CTlsSocket::SetExtraTrust(trust)) {
+    if (!trust.empty() && !CTlsSocket::SetExtraTrustPem(trustText)) {
         fprintf(stderr, "online-probe: no certificate in %s\n", QuotedName(trust).c_str());
         CWin32Socket::Clearup();
         fs::remove_all(assets, error);

@@ -5,6 +5,7 @@
 #include "core/ResFile.h"
 #include "core/ResFileWriter.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 
 #include <unistd.h>
 
@@ -22,22 +23,15 @@ static const char kUsage[] =
     "usage: pak create OUT.pak METHOD DIR   pack every file under DIR (METHOD 0 stored, 1 zlib, 2 LZMA)\n"
     "       pak list PACK                   one line a record: hash, offset, stored size, unpacked size\n"
     "       pak get PACK NAME               write the unpacked record NAME to standard output\n"
-    "       pak --help | --version\n";
+    "       pak --help | --version\n"
+    "create reads every file under DIR whole, each at most 256 MiB (the most a record unpacks to); list and\n"
+    "get read PACK with the game's pack reader, which takes a regular file only.\n";
 
 static FILE* const s_out = stdout;
 
 static int Fail(const std::string& text) {
     fprintf(stderr, "pak: %s\n", text.c_str());
     return 1;
-}
-
-static bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
-    CFileStream file;
-    if (!file.OpenPath(path.c_str(), kFileRead))
-        return false;
-    bytes.resize(static_cast<size_t>(file.GetLength()));
-    file.Read(bytes.data(), static_cast<int>(bytes.size()));
-    return !file.RanShort();
 }
 
 static int Create(const std::string& out, const std::string& methodText, const std::string& dir) {
@@ -61,8 +55,9 @@ static int Create(const std::string& out, const std::string& methodText, const s
         std::string name = file.lexically_relative(dir).generic_string();
         std::replace(name.begin(), name.end(), '/', '\\');
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(file, bytes))
-            return Fail(QuotedName(file.string()) + ": cannot be read");
+        std::string refusal;
+        if (!ToolInput::ReadBounded(file.string(), CResFile::kMaxUnpackedSize, bytes, refusal))
+            return Fail(refusal);
         std::string problem;
         if (!writer.Add(name, std::move(bytes), problem))
             return Fail(problem);

@@ -54,7 +54,10 @@ const char kUsage[] =
     "         measures raw 16-bit output (such as SDL's disk audio file, at most 64 MiB): each channel's RMS, and the\n"
     "         lowest 20 ms frame level after the first 200 ms of the sound, as a share of the median;\n"
     "         --pitch prints \"dominant H Hz\" of channel 0 between FROM and TO seconds\n"
-    "       qeltool --help | --version\n";
+    "       qeltool --help | --version\n"
+    "PACK, the WAV file play-wav plays and the native music file play-qln plays are read by the sound\n"
+    "engine's own readers, which take a regular file only; a music description is text of at most 1 MiB,\n"
+    "and each WAV file it names at most 32 MiB.\n";
 
 // A 20 ms frame whose RMS is below this (-50 dBFS) counts as near silence.
 constexpr double kNearSilence = 0.0031623;

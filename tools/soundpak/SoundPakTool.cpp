@@ -39,7 +39,9 @@ const char kUsage[] =
     "         K bad\", then the loudest sample of any cue (\"worst peak D dBFS: NAME (cue ID)\"); exit\n"
     "         status 1 when a cue is bad or none is present, and with SRC_DIR's cue list also when a\n"
     "         cue that is not speech is missing (speech needs the espeak-ng program)\n"
-    "       soundpak --help | --version\n";
+    "       soundpak --help | --version\n"
+    "The cue list, the styles, the music descriptions and the database sources are text of at most 1 MiB\n"
+    "each; PACK is read by the sound engine's pack reader, which takes a regular file only.\n";
 
 // Every spoken clip peaks at -1 dBFS.
 constexpr float kSpeechPeak = 0.891251f;

@@ -10,7 +10,8 @@
 
 static const char kUsage[] = "usage: soundtable SOUND_DIR DB_DIR OUT.inc\n"
                              "  reads content/sound/cues.txt and the database sources, writes the cue table and the\n"
-                             "  name-clip tables as C++ and prints the two exception team keys\n"
+                             "  name-clip tables as C++ and prints the two exception team keys; the cue list and\n"
+                             "  each database source are text of at most 1 MiB\n"
                              "       soundtable --help | --version\n";
 
 int main(int argc, char** argv) {

@@ -20,6 +20,7 @@ const char* const kUsage =
     "ones in plain, Dark and Night forms), grass tiles, skies and sky box, pitch lines, the goal cage,\n"
     "the advert boards, the crowd's indexed picture and (from SRC_DIR/pitchside.txt) the pitch-side figures'\n"
     "colours, and the 16 stadiums' fixed cameras (CameraLayout_Entrance.bin). Prints the number of files and bytes written and the time taken.\n"
+    "Each description is text of at most 1 MiB.\n"
     "Exit status: 0 done, 1 a description or a file could not be handled, 2 usage.\n";
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "online/XPPorting.h"
 
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <zlib.h>
 
@@ -57,11 +58,55 @@ CSvcServer::~CSvcServer() {
 
 void CSvcServer::ContextFree::operator()(ssl_ctx_st* context) const { SSL_CTX_free(context); }
 
+namespace {
+
+struct BioFree {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+};
+struct X509Free {
+    void operator()(X509* certificate) const { X509_free(certificate); }
+};
+struct KeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+
+std::unique_ptr<BIO, BioFree> TextBio(const std::string& text) {
+    return std::unique_ptr<BIO, BioFree>(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())));
+}
+
+// The certificate chain of the PEM text (the server's own first, then those that vouch for it) and the
+// private key of the other into context; false when either gives none.
+bool UseChainAndKey(SSL_CTX* context, const std::string& chain, const std::string& key) {
+    std::unique_ptr<BIO, BioFree> bio = TextBio(chain);
+    std::unique_ptr<X509, X509Free> own(bio ? PEM_read_bio_X509_AUX(bio.get(), nullptr, nullptr, nullptr) : nullptr);
+    if (!own || SSL_CTX_use_certificate(context, own.get()) != 1)
+        return false;
+    while (std::unique_ptr<X509, X509Free> next{PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)}) {
+        if (SSL_CTX_add1_chain_cert(context, next.get()) != 1)
+            return false;
+    }
+    // The read that found no further certificate leaves its error queued.
+    ERR_clear_error();
+    bio = TextBio(key);
+    std::unique_ptr<EVP_PKEY, KeyFree> privateKey(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr)
+                                                      : nullptr);
+    return privateKey && SSL_CTX_use_PrivateKey(context, privateKey.get()) == 1 &&
+           SSL_CTX_check_private_key(context) == 1;
+}
+
+} // namespace
+
 bool CSvcServer::EnableTls(const char* certificateFile, const char* keyFile) {
+    // Read as every file the server is given is: a pipe nobody writes to or an endless device never
+    // holds the start up; the library then takes the text.
+    std::string chain, key, error;
+    if (!ToolInput::ReadBoundedText(certificateFile, kLargestPem, "a PEM file", chain, error) ||
+        !ToolInput::ReadBoundedText(keyFile, kLargestPem, "a PEM file", key, error)) {
+        fprintf(stderr, "svc-server: %s\n", error.c_str());
+        return false;
+    }
     std::unique_ptr<SSL_CTX, ContextFree> context(SSL_CTX_new(TLS_server_method()));
-    if (!context || SSL_CTX_use_certificate_chain_file(context.get(), certificateFile) != 1 ||
-        SSL_CTX_use_PrivateKey_file(context.get(), keyFile, SSL_FILETYPE_PEM) != 1 ||
-        SSL_CTX_check_private_key(context.get()) != 1) {
+    if (!context || !UseChainAndKey(context.get(), chain, key)) {
         char reason[256] = "no TLS context";
         if (const unsigned long code = ERR_get_error())
             ERR_error_string_n(code, reason, sizeof(reason));

@@ -29,9 +29,11 @@ public:
 
     // Listens on 127.0.0.1:port (0 picks a free port); false with a message on standard error.
     bool Start(int port);
-    // Serves TLS from now on with the certificate chain and private key of these PEM files; false with
-    // a message on standard error when they do not load or do not match.
+    // Serves TLS from now on with the certificate chain and private key of these PEM files (text, at
+    // most kLargestPem each); false with a message on standard error when they cannot be read, do not
+    // load or do not match.
     bool EnableTls(const char* certificateFile, const char* keyFile);
+    static constexpr size_t kLargestPem = 1 << 20;
     int Port() const { return m_port; }
 
     // The reply body for a function number as the request writes it ("1", "101").

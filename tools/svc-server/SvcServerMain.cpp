@@ -22,7 +22,8 @@ static const char kUsage[] =
     "with the bytes of FILE as text/xml. --file answers a download (function 5) of ITEM with \"s|\" and the\n"
     "bytes of PATH. Passwords are printed as ***; an upload prints \"VIDEO LEN CRC32\" (its file inflated) or\n"
     "\"VIDEO BAD REASON\", a keep-alive \"KEEPALIVE UID\". --tls serves TLS with the certificate chain of the\n"
-    "PEM file CERT and its private key KEY (a handshake the client breaks off prints \"TLS REFUSED\").\n";
+    "PEM file CERT and its private key KEY, each text of at most 1 MiB (a handshake the client breaks off\n"
+    "prints \"TLS REFUSED\").\n";
 
 static volatile sig_atomic_t s_stop = 0;
 

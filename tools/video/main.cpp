@@ -16,7 +16,8 @@
 namespace {
 
 const char kUsage[] = "usage: eleven-video --font-dir DIR [--still FRAME] DESCRIPTION.clip OUTPUT\n"
-                      "  OUTPUT is a .mov of the whole clip, or with --still a PNG of that frame\n"
+                      "  OUTPUT is a .mov of the whole clip, or with --still a PNG of that frame; DESCRIPTION.clip\n"
+                      "  is text of at most 1 MiB, and each font it names in DIR at most 64 MiB\n"
                       "       eleven-video --help | --version\n";
 constexpr size_t kMaxDescriptionBytes = 1 << 20;
 // The last frame --still takes; a clip's own length is checked once it is read.

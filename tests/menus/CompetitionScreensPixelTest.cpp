@@ -149,6 +149,10 @@ TEST_P(CompetitionScreens, KeepWhatTheyShowInsideTheirFrames) {
         // The headline's line at the window's top (from y 169): there, and held where it was a hundred
         // frames on (the sheet crept it out of its window before it could be read).
         EXPECT_GE(first.TextIn(115, 169, 1000, 215), 300) << "no headline";
+        // Whole: its top row below the window's top, not cut off at it.
+        const auto lines = TextLines(first, 115, 166, 1000, 230);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_GT(lines[0].first, 171) << "the headline is cut at the window's top";
         int moved = 0;
         for (int y = 169; y < 260; ++y)
             for (int x = 115; x < 1000; ++x)

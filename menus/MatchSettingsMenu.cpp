@@ -140,7 +140,8 @@ void CMatchSettingsMenu::DrawItem(CGraphics* g, int row, bool focused) {
 void CMatchSettingsMenu::DrawItems(CGraphics* g) {
     if (CFont* font = m_pFonts[1]) {
         font->SetFontColor(0);
-        font->DrawString(g, "1/1", SX(73), SY(47), 1 | 2);
+        // The page count starts at its point, right of the floodlight the background draws at its left.
+        font->DrawString(g, "1/1", SX(73), SY(47), CGraphics::kVCenter);
     }
     for (int row = 0; row < m_nItemCount; ++row)
         DrawItem(g, row, row == m_nFocus);

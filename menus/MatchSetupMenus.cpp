@@ -631,19 +631,20 @@ void CTeamSelectionMenu::DrawCharts(CGraphics* g) {
 
 void CTeamSelectionMenu::LabelPlace(int k, int plateRadius, int& dx, int& dy, int& anchor) {
     const int r = plateRadius;
-    // Corners 0-7 run up-left, up, up-right, right, down-right, down, down-left, left. The plate fills
-    // the band's height, so the up and down names stand inside its rim.
+    // Corners 0-7 run up-left, up, up-right, right, down-right, down, down-left, left. The up and down
+    // names' middles stand 10 pixels beyond the rim: half the glyph fonts' line and a pixel to spare; the
+    // corner names' ends nearest the middle stay a few pixels outside the rim too.
     static constexpr int kSideX[COctagon::kValues] = {-1, 0, 1, 1, 1, 0, -1, -1};
     static constexpr int kSideY[COctagon::kValues] = {-1, -1, -1, 0, 1, 1, 1, 0};
     const int sx = kSideX[k & 7], sy = kSideY[k & 7];
     if (sx == 0) {
         dx = 0;
-        dy = sy * (r - 11);
+        dy = sy * (r + 10);
     } else if (sy == 0) {
         dx = sx * (r + 6);
         dy = 0;
     } else {
-        dx = sx * (r * 3 / 4 + 6);
+        dx = sx * (r * 3 / 4 + 10);
         dy = sy * (r * 2 / 3);
     }
     anchor = CGraphics::kVCenter | (sx < 0 ? CGraphics::kRight : sx == 0 ? CGraphics::kHCenter : 0);

@@ -291,25 +291,6 @@ const char kWalk[] = "frames 20\n"
                      "menu 74\nframes 10\n"
                      "@tuning\n";
 
-// A walk's menu-script lines, each "@name" replaced by two shots into dir: name-bare.png without the
-// texts, then name.png with them.
-std::string ShotScript(const std::string& walk, const TempDir& dir) {
-    std::string script;
-    for (std::string rest = walk; !rest.empty();) {
-        const size_t end = rest.find('\n');
-        const std::string line = rest.substr(0, end);
-        rest.erase(0, end + 1);
-        if (line[0] == '@') {
-            const std::string name = (dir / line.substr(1)).c_str();
-            script += "texts off\nframes 1\nscreenshot " + name + "-bare.png\ntexts on\nframes 1\nscreenshot " + name +
-                      ".png\n";
-        } else {
-            script += line + "\n";
-        }
-    }
-    return script;
-}
-
 // Pixels of a region that pass a test.
 template <class Test> int MenuLookCount(const MenuLookPicture& p, int x0, int y0, int x1, int y1, Test test) {
     int n = 0;
@@ -378,12 +359,8 @@ void CheckMarks(const TempDir& dir) {
 
 TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
     TempDir dir("menu-look");
-    std::ofstream(dir / "walk.txt") << ShotScript(kWalk, dir);
     std::string out, err;
-    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
-                           "--fresh --data-dir " + (dir / "data") + " " + (dir / "walk.txt"), out, err),
-              0)
-        << err;
+    ASSERT_EQ(RunShotWalk(kWalk, dir, "--fresh", out, err), 0) << err;
 
     const struct {
         const char* menu;
@@ -587,14 +564,8 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
                         "@hero\n"
                         "menu 69\nframes 20\n"
                         "@tasks\n";
-    std::ofstream(dir / "walk.txt") << ShotScript(walk, dir);
     std::string out, err;
-    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
-                           "--language " + std::to_string(language) + " --data-dir " + (dir / "data") + " " +
-                               (dir / "walk.txt"),
-                           out, err),
-              0)
-        << err;
+    ASSERT_EQ(RunShotWalk(walk, dir, "--language " + std::to_string(language), out, err), 0) << err;
     const struct {
         const char* menu;
         const char* background;
@@ -797,15 +768,12 @@ TEST_P(MenuLookEveryScreen, NoLabelCrossesItsBoxOrTheFrameAndNoTitleBandLeavesIt
         walk += "frames " + std::to_string(v.frames) + "\n";
         walk += "print menu\nprint modes\n@" + std::to_string(index++) + "\n";
     }
-    std::ofstream(dir / "walk.txt") << ShotScript(walk, dir);
     // The local network's menus sweep a loopback network of their own, apart from the two-device
     // tests' (127.0.0.x): nothing they send leaves the machine or reaches another test's game.
     const std::string address = "127.0.1." + std::to_string(20 + language);
     std::string out, err;
-    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
-                           "--frame-ms 33 --net-ip " + address + " --language " + std::to_string(language) +
-                               " --data-dir " + (dir / "data") + " " + (dir / "walk.txt"),
-                           out, err),
+    ASSERT_EQ(RunShotWalk(walk, dir,
+                          "--frame-ms 33 --net-ip " + address + " --language " + std::to_string(language), out, err),
               0)
         << err;
     std::vector<int> shown, challenge, competition, network;

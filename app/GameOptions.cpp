@@ -166,9 +166,14 @@ void CGame::handleBack() {
     int menu = m_pMenuFactory ? m_pMenuFactory->m_currentMenu : -1;
     switch (m_currentStateId) {
     case CGameState::GameStateMatchPlaying:
-        if (menu == kGameOptionsMenuStatistics || !m_pGameState)
+        if (!m_pGameState)
             break;
+        // The statistics page between the periods is not gone back from. It stays the factory's menu once
+        // the next period runs, so only its page shown over the paused match is meant here: in the running
+        // period the back key pauses (or leaves the highlights) as ever.
         if (m_pGameState->m_phase == CGameState::PhasePaused) {
+            if (menu == kGameOptionsMenuStatistics)
+                break;
             if (m_pMenuFactory)
                 m_pMenuFactory->BackMenu();
         } else if (m_pGameState->m_phase == CGameState::PhaseRunning) {

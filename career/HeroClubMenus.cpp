@@ -150,7 +150,7 @@ void CBaLTransferResultMenu::DrawItems(CGraphics* g) {
     }
     g->m_color = kWhite;
     if (ASprite* button = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01))
-        button->PaintFrame(g, m_nTouchedItem == 0 ? 9 : 8, x + SX(160), y + SY(118), 0, 0, 0);
+        button->PaintFrame(g, m_nTouchedItem == 0 || m_nFocus == 0 ? 9 : 8, x + SX(160), y + SY(118), 0, 0, 0);
     if (font) {
         font->SetFontColor(0);
         font->DrawString(g, 238, x + SX(197), y + SY(135), 3);

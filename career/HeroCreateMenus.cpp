@@ -411,6 +411,29 @@ void CBaLNationalityMenu::OnItemMoveRight() {
     }
 }
 
+bool CBaLNationalityMenu::TakeKeyStep(unsigned step) {
+    const int before = GetCurTeamValue().team;
+    switch (step) {
+    case kStepLeft:
+        OnItemMoveLeft();
+        break;
+    case kStepRight:
+        OnItemMoveRight();
+        break;
+    case kStepUp:
+        OnItemPageUp();
+        break;
+    case kStepDown:
+        OnItemPageDown();
+        break;
+    default:
+        return false;
+    }
+    if (GetCurTeamValue().team != before && step != kStepDown)
+        m_pFactory->PlaySFX(kSoundMove);
+    return true;
+}
+
 void CBaLNationalityMenu::GoNext() {
     CBecomeLegend* career = GetBecomeLegend();
     if (!career) {

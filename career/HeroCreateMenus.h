@@ -91,6 +91,9 @@ public:
     void OnItemPageDown() override;
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;
+    // Keys: left and right step through the flags of the region shown, up and down to the region
+    // before or after.
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override {}
     void GoNext() override;
     void GoBack() override;

@@ -7,7 +7,7 @@
 // languages 0 to 6 have files. Texts are used in place inside one buffer per language.
 class StringInGame {
 public:
-    static constexpr int kTextCount = 2782;  // ids 0 to 2781
+    static constexpr int kTextCount = 2783;  // ids 0 to 2782
     static constexpr int kVersionTextId = 261;
 
     virtual ~StringInGame() { Free(); }

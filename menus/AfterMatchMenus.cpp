@@ -48,6 +48,8 @@ constexpr int kMpResult = 15;
 constexpr int kHeroId = 9999;
 constexpr int kTextNoFigure = 2378;
 constexpr uint32_t kPanel = 0x7F000000u;
+// The rating page's names: the smaller font (see DrawPlayerScore).
+constexpr int kNameFont = 1;
 constexpr uint32_t kFrame = kMenuLineColour;
 constexpr uint32_t kRowBar = 0xC009160Au;
 constexpr uint32_t kCellGreen = 0xFF006400u;
@@ -774,7 +776,9 @@ void CStatisticsMenu::DrawPlayerScore(CGraphics* g, int top) {
     const bool dotted = lang == 6 || lang == 15 || lang == 16;
     ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_PAUSE);
     // A name's box ends a gap short of the widest rating ("10.0") centred in its column, so that a long
-    // name running through its box never crosses the figures beside it.
+    // name running through its box never crosses the figures beside it. The names take the smaller
+    // font: in the rows' font a common name ("B. Palinho") outgrew its box and only ran through it in
+    // fragments, and stood on the separator under its row.
     int nameW = SX(90);
     if (font) {
         CTextLine widest;
@@ -795,8 +799,8 @@ void CStatisticsMenu::DrawPlayerScore(CGraphics* g, int top) {
             const int base = side == 0 ? 0 : 162;
             if (font) {
                 font->DrawNumber(g, m.shirt, SX(95 + base), y, 1);
-                m_pFactory->DrawScrollingName(g, m.name, SX(112 + base) + 10, y, nameW, SY(18), 2, kWhite, 4, side == 1,
-                                              0);
+                m_pFactory->DrawScrollingName(g, m.name, SX(112 + base) + 10, y, nameW, SY(18), kNameFont, kWhite, 4,
+                                              side == 1, 0);
                 int whole = 0, tenth = 0;
                 AfterMatch::SplitPlayerScore(m.rating, whole, tenth);
                 CTextLine rating;

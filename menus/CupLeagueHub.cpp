@@ -450,12 +450,17 @@ void CCupLeagueMainMenu::DrawItems(CGraphics* g) {
         f1->DrawString(g, CDataBase::GetTeamName(me), fx + SX(21), fy + SY(38), 1);
     }
     if (f2) {
+        // The panel's header line and the round counter stand on the middle of the panel's header band
+        // (23 high from layout point 1), clear of the band's lower line whatever the font's height.
+        int bx = 0, by = 0;
+        m_pFactory->GetReferencePoint(19, 1, bx, by);
+        const int headerY = by + SY(23) / 2;
         f2->SetFontColor(5);
-        f2->DrawString(g, 107, SX(219), SY(50), 4);
+        f2->DrawString(g, 107, SX(219), headerY, CGraphics::kVCenter);
         CTextLine text;
         const int total = m_pRuler->GetTotalRound();
         f2->DrawString(g, text.Format("%t %d/%d", 2064, std::min(m_pRuler->GetCurRound() + 1, total), total), SX(459),
-                       SY(50), 8);
+                       headerY, CGraphics::kRight | CGraphics::kVCenter);
     }
     int qx = 0, qy = 0;
     m_pFactory->GetReferencePoint(19, 2, qx, qy);

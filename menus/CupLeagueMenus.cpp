@@ -107,6 +107,14 @@ void CCupLeagueModeMenu::OnItemPageDown() {
     m_pFactory->PlaySFX(373);
 }
 
+bool CCupLeagueModeMenu::TakeKeyStep(unsigned step) {
+    if (step == kStepLeft)
+        OnItemMoveLeft();
+    else if (step == kStepRight)
+        OnItemMoveRight();
+    return step == kStepLeft || step == kStepRight || step == kStepUp || step == kStepDown;
+}
+
 void CCupLeagueModeMenu::GoNext() {
     if (CTournament* t = CupLeagueTour())
         t->EnterTournament(CurrentType());
@@ -247,12 +255,14 @@ void CCupLeagueModeMenu::DrawItems(CGraphics* g) {
         m_pFactory->GetReferencePoint(12, 4, vx, vy);
         if (CFont* f = m_pFonts[2]) {
             f->SetFontColor(5);
+            // The second line stands 17 layout units below the first, as the points are measured.
             f->DrawString(g, 1702, tx, ty, 20);
-            f->DrawString(g, 1703, tx, ty + 17, 20);
+            f->DrawString(g, 1703, tx, ty + SY(17), 20);
             f->SetFontColor(0);
             CTextLine line;
             f->DrawString(g, line.Format(" - %d %t", CupLeagueTables::TeamCount(CurrentType()), 1827), vx, vy, 1);
-            f->DrawString(g, line.Format(" - %d %t", CupLeagueTables::GameCount(CurrentType()), 1828), vx, vy + 17, 1);
+            f->DrawString(g, line.Format(" - %d %t", CupLeagueTables::GameCount(CurrentType()), 1828), vx,
+                          vy + SY(17), 1);
         }
     }
     ++m_iFrame;

@@ -38,6 +38,9 @@ public:
     void UpdateTouchpad() override;
     void OnItemMoveLeft() override { OnItemPageDown(); }
     void OnItemMoveRight() override { OnItemPageUp(); }
+    // Keys: left and right turn the carousel as a swipe does (the competition in the middle is the one
+    // chosen); up and down do nothing.
+    bool TakeKeyStep(unsigned step) override;
     // Next (page up) and previous (page down) competition, wrapping inside the page.
     void OnItemPageUp() override;
     void OnItemPageDown() override;

@@ -273,11 +273,18 @@ void CCupLeagueSettingsMenu::DrawItem(CGraphics* g, int row, bool focused, int d
     const int top = py + SY(45 * row) - dy;
     g->m_color = 0xFFFFFFFFu;
     ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
-    if (ui)
+    if (ui) {
         ui->PaintFrame(g, 19, px, top, 0, 0, 0);
+        // The focused row lit across its label and its plate, its label white on the gold.
+        if (focused) {
+            g->m_color = kMenuLitRowColour;
+            g->FillRect(px, top, ui->GetFrameWidth(19), ui->GetFrameHeight(19));
+            g->m_color = 0xFFFFFFFFu;
+        }
+    }
     const int labelY = top + (m_pHost->GetLanguageIndex() >= 6 ? 29 : 24);
     if (CFont* f = m_pFonts[3]) {
-        f->SetFontColor(focused ? 5 : 5);
+        f->SetFontColor(focused ? 0 : 5);
         f->DrawString(g, kStrings[m_rows[row][0]], px + SX(16), labelY, 20);
         if (row != 2) {
             f->SetFontColor(0);

@@ -87,7 +87,8 @@ void CEditorDBMenu::Leave(int id, int cue) {
 
 void CEditorDBMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
-    out += "state=" + std::to_string(m_nState) + "\nerror=" + std::to_string(m_nError) + "\n";
+    out += "state=" + std::to_string(m_nState) + "\nerror=" + std::to_string(m_nError) + "\nmessage=" +
+           std::to_string(Look(m_nState).message) + "\n";
 }
 
 void CEditorDBMenu::DrawPanel(CGraphics* g, int x, int y, int w, int h, int messageY, int messageH) {
@@ -135,11 +136,12 @@ void CEditorDBMenu::DrawButton(CGraphics* g, int textId, int x, int y, bool lit)
 // ---- CEditorDBCheckingMenu (117) ----
 
 const CEditorDBMenu::SStateLook& CEditorDBCheckingMenu::Look(int state) const {
-    static constexpr SStateLook kLooks[5] = {
+    // The failure (4) and the game naming no service (5) differ only in their message.
+    static constexpr SStateLook kLooks[kStates] = {
         {1584, 1819, 1, true, 0}, {1584, 1819, 1, true, 0}, {1584, 1820, 2, false, 1},
-        {1584, 1821, 0, false, 2}, {1584, 1824, 1, false, 3},
+        {1584, 1821, 0, false, 2}, {1584, 1824, 1, false, 3}, {1584, kNoServiceText, 1, false, 3},
     };
-    return kLooks[state >= 0 && state < 5 ? state : 4];
+    return kLooks[state >= 0 && state < kStates ? state : kStateFailed];
 }
 
 void CEditorDBCheckingMenu::OnEnter() {
@@ -169,7 +171,10 @@ void CEditorDBCheckingMenu::Update() {
         // Made for each request, so it reads the configuration this stage has just loaded.
         m_pDownload = std::make_unique<ZQZYTPlayerDownload>();
         m_pDownload->RegisterObserver(this);
-        if (m_pDownload->SendDownloadFile(EditorDB::kService, EditorDB::kKey, EditorDB::kCheckItem))
+        // A game that names no download service says so: "try again later" would never come true.
+        if (m_pDownload->NamesNoService())
+            SetState(kStateNoService);
+        else if (m_pDownload->SendDownloadFile(EditorDB::kService, EditorDB::kKey, EditorDB::kCheckItem))
             SetState(0);
     }
     if (m_pDownload)
@@ -253,7 +258,18 @@ void CEditorDBCheckingMenu::GoBack() {
     Leave(EditorRoutes::kHub);
 }
 
+void CEditorDBCheckingMenu::OnItemMoveUp() {
+    // The panels with one button (all but the offer's No and Yes) hold it as item 1: the focus stays on it.
+    if (m_nState == 3)
+        CEditorDBMenu::OnItemMoveUp();
+    else
+        m_nFocus = 1;
+}
+
 void CEditorDBCheckingMenu::OnItemMoveDown() {
+    // A panel's one button is item 1: the first step goes to it, not to the offer's No it does not show.
+    if (m_nState != 3 && m_nFocus < 0)
+        m_nFocus = 0;
     if (m_nFocus < m_nItemCount - 1)
         ++m_nFocus;
     if (m_nKeyMask & 2) {

@@ -40,6 +40,7 @@ public:
     void OnItemPressed() override { GoNext(); }
     int GetState() const { return m_nState; }
     int GetError() const { return m_nError; }
+    // The base's lines, then state=, error= and message= (the text id the panel shows).
     void Describe(std::string& out) const override;
 
 protected:
@@ -65,9 +66,14 @@ protected:
     int m_nLockedFrames = 0;
 };
 
-// Menu 117: asks for the service's database version and offers the download when it is newer.
+// Menu 117: asks for the service's database version and offers the download when it is newer. Its
+// sub-states: 1 waiting for the configuration, 0 for the answer, 2 up to date, 3 a newer one offered,
+// 4 failed (the service could not be reached or refused), 5 the game names no download service.
 class CEditorDBCheckingMenu : public CEditorDBMenu {
 public:
+    static constexpr int kStateFailed = 4, kStateNoService = 5, kStates = 6;
+    static constexpr int kNoServiceText = 2782;
+
     explicit CEditorDBCheckingMenu(CMenuFactory* factory) : CEditorDBMenu(factory) {}
 
     void OnEnter() override;
@@ -75,6 +81,7 @@ public:
     void Update() override;
     void GoNext() override;
     void GoBack() override;
+    void OnItemMoveUp() override;
     void OnItemMoveDown() override;
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 2400); }
     void DrawItems(CGraphics* g) override;

@@ -243,8 +243,16 @@ void CTransferRenPlayerMenu::DrawItems(CGraphics* g) {
     g->FillRect(x + 1, y + 1, w - 2, h - 2);
     RefreshName();
     g->m_color = kWhite;
-    if (ASprite* field = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02))
-        field->PaintFrame(g, kNameFieldFrame, SX(238) - field->GetFrameWidth(kNameFieldFrame) / 2, SY(72), 0, 0, 0);
+    if (ASprite* field = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02)) {
+        const int fw = field->GetFrameWidth(kNameFieldFrame), fx = SX(238) - fw / 2;
+        field->PaintFrame(g, kNameFieldFrame, fx, SY(72), 0, 0, 0);
+        // The keys' first step lights the name, which confirm then keeps; the next opens the keyboard.
+        if (m_nFocus == 0) {
+            g->m_color = kMenuLitRowColour;
+            g->FillRect(fx, SY(72), fw, field->GetFrameHeight(kNameFieldFrame));
+            g->m_color = kWhite;
+        }
+    }
     if (CFont* big = m_pFonts[2]) {
         big->SetFontColor(5);
         big->DrawString(g, m_name, SX(238), SY(88) - 3, CGraphics::kHCenter | CGraphics::kVCenter);

@@ -64,6 +64,10 @@ int GameOverStartFrame(int gesturePeriod);
 // competition type (81 club career, 95 footballer's career, else the cup and league hub).
 int GameOverNext(bool inCompetition, int type);
 
+// The result sheet (122) holds still this many frames after it opens before it creeps: its headline,
+// how far the team got, stands a few units below the window's top and would otherwise pass out of it
+// before it could be read. A finger ends the hold.
+constexpr int kSheetHoldFrames = 150;
 // The result sheet (122): its lowest scroll offset for rows sheet rows (standings rows x 30 in a
 // league, the user's matches x 32 in a cup) and the leaders kept, in screen units at vertical scale vs.
 int SheetScrollLimit(int rowUnits, int leaders, float vs);

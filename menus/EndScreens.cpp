@@ -502,6 +502,7 @@ void CGameResultsMenu::OnEnter() {
     m_bShowNext = true;
     m_bShowBack = false;
     m_nScroll = 0;
+    m_nHold = EndRules::kSheetHoldFrames;
     m_bWasDown = false;
     ReadSheet();
     VersusBadge::Load(m_pFactory);
@@ -516,8 +517,13 @@ void CGameResultsMenu::UpdateTouchpad() {
     int u = 0, v = 0;
     GetMenuPointer(u, v, down, wasDown);
     const int dy = down && m_bWasDown ? v - m_nLastV : 0;
-    m_nScroll =
-        EndRules::SheetScroll(m_nScroll, down, EndRules::InSheetArea(u, v), dy, m_nScrollLimit, SCALE_LEVEL_BG_Y);
+    if (down)
+        m_nHold = 0;
+    if (m_nHold > 0)
+        --m_nHold;
+    else
+        m_nScroll = EndRules::SheetScroll(m_nScroll, down, EndRules::InSheetArea(u, v), dy, m_nScrollLimit,
+                                          SCALE_LEVEL_BG_Y);
     m_bWasDown = down;
     m_nLastV = v;
 }

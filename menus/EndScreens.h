@@ -137,6 +137,7 @@ public:
     int m_nTopRated = 0;
     int m_nScroll = 0;
     int m_nScrollLimit = 0;
+    int m_nHold = 0; // frames the sheet still holds still after it opened
     std::vector<TeamSortItem> m_Standings;
     std::vector<MatchResult> m_MyResults;
     bool m_bWon = false;

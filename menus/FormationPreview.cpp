@@ -17,6 +17,7 @@
 #include "menus/StrategyRules.h"
 #include "menus/MenuUnits.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -43,6 +44,23 @@ constexpr int kOutfieldDepthShare[2] = {41, 50};
 constexpr int kFlagClothMiddle = 11, kFlagAboveGoalLine = 2, kFlagW = 40, kFlagH = 48;
 // The mentality badge's middle from the pitch picture's top-left corner, and its size, in pixels.
 constexpr int kBadgeIn = 30, kBadgeSize = 36;
+// The pitch picture (frames 14 and 22, 320 x 400, the attacked goal at the top) and the lines it paints
+// inside its touchlines and goal lines, which the numbers keep off: the halfway line and the centre
+// spot, both penalty areas and both goal areas, then the centre circle.
+constexpr int kPictureW = 320, kPictureH = 400;
+constexpr MarkNumbers::Box kPitchMarkings[] = {
+    {10, 198, 300, 3},  {156, 195, 8, 8},                                         // halfway line, spot
+    {80, 10, 3, 62},    {237, 10, 3, 62},  {80, 69, 160, 3},                      // penalty area, top
+    {80, 328, 3, 62},   {237, 328, 3, 62}, {80, 328, 160, 3},                     // penalty area, bottom
+    {125, 10, 3, 24},   {192, 10, 3, 24},  {125, 31, 70, 3},                      // goal area, top
+    {125, 366, 3, 24},  {192, 366, 3, 24}, {125, 366, 70, 3},                     // goal area, bottom
+};
+static_assert(sizeof kPitchMarkings / sizeof kPitchMarkings[0] <= MarkNumbers::kMaxMarkings);
+constexpr MarkNumbers::Circle kCentreCircle = {160, 199, 42, 3};
+// The picture's grass, mown in bands 50 rows deep from its top, darker first: a number that cannot keep
+// off a line is drawn on a patch of it.
+constexpr unsigned kGrass[2] = {0xFF287D32u, 0xFF34913Eu};
+constexpr int kGrassBand = 50;
 
 } // namespace
 
@@ -142,7 +160,7 @@ void CFormationPreview::PaintFormation(CGraphics* g, int x, int y, int focus, bo
         return;
     MarkNumbers::Layout layout;
     ASprite* sprite = PaintPitch(g, x, y, kPitchFrame, layout);
-    int slots[CTeam::kPlayers] = {};
+    int slots[CTeam::kPlayers] = {}, lines[CTeam::kPlayers] = {};
     // The marks first, then the numbers beside them, so that no neighbour's mark covers a number.
     for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
         int px = 0, py = 0;
@@ -151,11 +169,12 @@ void CFormationPreview::PaintFormation(CGraphics* g, int x, int y, int focus, bo
         if (!raw && IsSlotUnavailable(slot, order))
             continue;
         const int line = slot == 0 ? 0 : m_pTeam->SlotFormation(slot).line;
-        PaintPlayer(g, px, py, line < 0 || line > 3 ? 2 : line, slot == focus, raw);
         layout.centre[layout.count][0] = SX(px);
         layout.centre[layout.count][1] = SY(py);
+        lines[layout.count] = line < 0 || line > 3 ? 2 : line;
         slots[layout.count++] = slot;
     }
+    PaintMarks(g, layout, slots, lines, focus, raw);
     PaintNumbers(g, layout, slots, squad, order);
     ++m_nFrameCounter;
     if (!sprite)
@@ -227,17 +246,18 @@ void CFormationPreview::Paint(CGraphics* g, int x, int y, int focus, bool raw, i
     layout.obstacles[layout.obstacleCount++] = {poleX + kFlagClothMiddle - kFlagW / 2, poleY - kFlagH + 2, kFlagW, kFlagH};
     const int badgeX = SX(x) + kBadgeIn, badgeY = SY(y) + kBadgeIn - SY(lift / 2);
     layout.obstacles[layout.obstacleCount++] = {badgeX - kBadgeSize / 2, badgeY - kBadgeSize / 2, kBadgeSize, kBadgeSize};
-    int slots[CTeam::kPlayers] = {};
+    int slots[CTeam::kPlayers] = {}, lines[CTeam::kPlayers] = {};
     for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
         int px = 0, py = 0;
         if (!OutfieldMarkPixel(x, y, slot, raw, px, py) || (!raw && IsSlotUnavailable(slot, order)))
             continue;
         const int line = m_pTeam->SlotFormation(slot).line;
-        PaintMark(g, px, py, line < 0 || line > 3 ? 2 : line, slot == focus, raw);
         layout.centre[layout.count][0] = px;
         layout.centre[layout.count][1] = py;
+        lines[layout.count] = line < 0 || line > 3 ? 2 : line;
         slots[layout.count++] = slot;
     }
+    PaintMarks(g, layout, slots, lines, focus, raw);
     PaintNumbers(g, layout, slots, squad, order);
     ++m_nFrameCounter;
     if (!sprite)
@@ -258,7 +278,33 @@ ASprite* CFormationPreview::PaintPitch(CGraphics* g, int x, int y, int frame, Ma
     int pitchW = 0, pitchH = 0;
     PitchSize(frame, pitchW, pitchH);
     layout.inside = {SX(x) + kLineInset, SY(y) + kLineInset, pitchW - 2 * kLineInset, pitchH - 2 * kLineInset};
+    if (!sprite)
+        return sprite;
+    // The lines the picture paints inside its touchlines and goal lines, scaled to the frame.
+    const int left = SX(x), top = SY(y);
+    auto across = [&](int v) { return v * pitchW / kPictureW; };
+    auto down = [&](int v) { return v * pitchH / kPictureH; };
+    layout.markingCount = 0;
+    for (const MarkNumbers::Box& b : kPitchMarkings)
+        layout.markings[layout.markingCount++] = {left + across(b.x), top + down(b.y), std::max(1, across(b.w)),
+                                                  std::max(1, down(b.h))};
+    layout.circle = {left + across(kCentreCircle.cx), top + down(kCentreCircle.cy), down(kCentreCircle.r),
+                     kCentreCircle.w};
+    layout.patch[0] = kGrass[0];
+    layout.patch[1] = kGrass[1];
+    layout.patchTop = top;
+    layout.patchBand = down(kGrassBand);
     return sprite;
+}
+
+void CFormationPreview::PaintMarks(CGraphics* g, MarkNumbers::Layout& layout, const int* slots, const int* lines,
+                                   int focus, bool raw) {
+    // Two places one cell apart in the same column stand closer on the small pitch than a mark is wide
+    // (the second striker and the striker of 5-3-1-1): spread, each mark shows whole.
+    layout.markHalf = kMarkHalf;
+    MarkNumbers::Spread(layout);
+    for (int i = 0; i < layout.count; ++i)
+        PaintMark(g, layout.centre[i][0], layout.centre[i][1], lines[i], slots[i] == focus, raw);
 }
 
 void CFormationPreview::PitchSize(int frame, int& w, int& h) const {

@@ -86,9 +86,14 @@ private:
     void PaintMark(CGraphics* g, int px, int py, int line, bool focused, bool raw);
     // The pitch picture's size in pixels (the fallback size without the sprite).
     void PitchSize(int frame, int& w, int& h) const;
-    // Paints the pitch frame at (x, y) and sets layout.inside to the pitch within its lines; the menu
-    // sprite it painted from (null where it is missing).
+    // Paints the pitch frame at (x, y) and sets layout.inside to the pitch within its lines and the
+    // layout's markings to the lines painted inside it (none without the picture); the menu sprite it
+    // painted from (null where it is missing).
     ASprite* PaintPitch(CGraphics* g, int x, int y, int frame, MarkNumbers::Layout& layout) const;
+    // Spreads the marks of `layout` apart where they would overlap and paints them; lines[i] is mark
+    // i's line, slots[i] its line-up slot.
+    void PaintMarks(CGraphics* g, MarkNumbers::Layout& layout, const int* slots, const int* lines, int focus,
+                    bool raw);
     // The shirt number of line-up slot `slot`: the squad record's, else the squad place + 1.
     static int ShirtNumber(int slot, const _PlayerDataBase* squad, const int* order);
     // The numbers of the marks in `layout` (their centres set, slots[i] the slot of mark i), each placed

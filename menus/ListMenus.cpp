@@ -19,6 +19,10 @@ namespace {
 // Steps a page index through count pages, wrapping; 0 without pages.
 int StepPage(int page, int count, int step) { return count > 0 ? ((page + step) % count + count) % count : 0; }
 
+// What a two-column button's label keeps clear of each end of the button's shown part: its rim and
+// rounded end, in pixels.
+constexpr int kTwoColumnsLabelMargin = 18;
+
 } // namespace
 
 // ---- CMainMenu ----
@@ -270,13 +274,16 @@ void CTwoColumnsMenu::DrawItem(CGraphics* g, const int* item, int row, int colum
     ASprite* pause = m_pFactory->GetMenuSprite(MENU_SPRITE_PAUSE);
     if (grey)
         g->m_color = 0xB0808080u;
+    // The button's part on the screen: the left column's buttons come in from the left edge, the
+    // right column's (drawn mirrored, reaching left of their point) from the right edge.
+    const int buttonX = column == 0 ? d - rx + 110 : SX(480) - (d - rx + 110);
+    const int buttonW = pause ? pause->GetFrameWidth(117) : SX(240);
+    const int shownLeft = std::max(column == 0 ? buttonX : buttonX - buttonW, 0);
+    const int shownRight = std::min(column == 0 ? buttonX + buttonW : buttonX, MenuWidth());
     if (pause) {
         // A greyed item lights only under the keys' focus, dimmed, so the keys show where they are.
         const int frame = highlighted && (!grey || row * 2 + column == m_nFocus) ? 118 : 117;
-        if (column == 0)
-            pause->PaintFrame(g, frame, d - rx + 110, rowY, 0, 0, 0);
-        else
-            pause->PaintFrame(g, frame, SX(480) - (d - rx + 110), rowY, 1, 0, 0);
+        pause->PaintFrame(g, frame, buttonX, rowY, column == 0 ? 0 : 1, 0, 0);
     }
     CFont* font = m_pFonts[2];
     if (!font)
@@ -284,8 +291,16 @@ void CTwoColumnsMenu::DrawItem(CGraphics* g, const int* item, int row, int colum
     font->SetFontColor(grey ? 4 : 0);
     const int inner = lang == 2 ? SX(223) : SX(215);
     const int labelY = y + SY(13) + row * (ry + 10) + (lang >= 6 && lang != 2 ? 8 : 0);
-    const int labelX = column == 0 ? d - rx + inner + (lang == 2 ? 0 : 5) : SX(480) - (d - rx + inner);
-    font->DrawString(g, StringInGame::GetText(*item), labelX, labelY, 3);
+    int labelX = column == 0 ? d - rx + inner + (lang == 2 ? 0 : 5) : SX(480) - (d - rx + inner);
+    // A label too wide to stand round its point within the button ("Disposition des commandes") takes
+    // the middle of the button's shown part instead, and shrinks to it when it is wider still.
+    const char* text = StringInGame::GetText(*item);
+    font->UpdateStringSize(text, CFont::GlyphFontOf(lang) != nullptr);
+    const int aroundPoint = 2 * std::min(labelX - shownLeft, shownRight - labelX) - 2 * kTwoColumnsLabelMargin;
+    if (font->GetStringWidth() > aroundPoint)
+        labelX = (shownLeft + shownRight) / 2;
+    m_pFactory->DrawStringWithin(g, font, text, labelX, labelY, 3,
+                                 shownRight - shownLeft - 2 * kTwoColumnsLabelMargin);
     if (grey)
         g->m_color = 0xFFFFFFFFu;
 }

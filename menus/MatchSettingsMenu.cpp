@@ -107,7 +107,7 @@ void CMatchSettingsMenu::DrawItem(CGraphics* g, int row, bool focused) {
     const int first = kItems[row][0];
     CMenuFactory::DrawPanel(g, x0, top, SX(390), height);
     if (focused) {
-        g->m_color = 0x60FFC040u;
+        g->m_color = kMenuLitRowColour;
         g->FillRect(x0 + 1, top + 1, SX(390) - 2, height - 2);
     }
     // The value's arrow buttons, the options list's, inside the row on either side of the value.
@@ -140,7 +140,8 @@ void CMatchSettingsMenu::DrawItem(CGraphics* g, int row, bool focused) {
 void CMatchSettingsMenu::DrawItems(CGraphics* g) {
     if (CFont* font = m_pFonts[1]) {
         font->SetFontColor(0);
-        font->DrawString(g, "1/1", SX(73), SY(47), 1 | 2);
+        // The page count starts at its point, right of the floodlight the background draws at its left.
+        font->DrawString(g, "1/1", SX(73), SY(47), CGraphics::kVCenter);
     }
     for (int row = 0; row < m_nItemCount; ++row)
         DrawItem(g, row, row == m_nFocus);

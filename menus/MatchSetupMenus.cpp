@@ -631,19 +631,20 @@ void CTeamSelectionMenu::DrawCharts(CGraphics* g) {
 
 void CTeamSelectionMenu::LabelPlace(int k, int plateRadius, int& dx, int& dy, int& anchor) {
     const int r = plateRadius;
-    // Corners 0-7 run up-left, up, up-right, right, down-right, down, down-left, left. The plate fills
-    // the band's height, so the up and down names stand inside its rim.
+    // Corners 0-7 run up-left, up, up-right, right, down-right, down, down-left, left. The up and down
+    // names' middles stand 10 pixels beyond the rim: half the glyph fonts' line and a pixel to spare; the
+    // corner names' ends nearest the middle stay a few pixels outside the rim too.
     static constexpr int kSideX[COctagon::kValues] = {-1, 0, 1, 1, 1, 0, -1, -1};
     static constexpr int kSideY[COctagon::kValues] = {-1, -1, -1, 0, 1, 1, 1, 0};
     const int sx = kSideX[k & 7], sy = kSideY[k & 7];
     if (sx == 0) {
         dx = 0;
-        dy = sy * (r - 11);
+        dy = sy * (r + 10);
     } else if (sy == 0) {
         dx = sx * (r + 6);
         dy = 0;
     } else {
-        dx = sx * (r * 3 / 4 + 6);
+        dx = sx * (r * 3 / 4 + 10);
         dy = sy * (r * 2 / 3);
     }
     anchor = CGraphics::kVCenter | (sx < 0 ? CGraphics::kRight : sx == 0 ? CGraphics::kHCenter : 0);
@@ -2013,8 +2014,8 @@ void CStartMatchMenu::DrawItems(CGraphics* g) {
     for (int i = 0; i < m_nItemCount; ++i) {
         if (i == 2 && settingsHidden)
             continue;
-        const bool held = m_nTouchedItem == i;
-        DrawItem(g, items[i], i / 2, i % 2, held || (m_bGoNextPending && i == m_nFocus), height / 2 + SY(38));
+        // Lit while held and while the keys' focus is on it, as the lists light their buttons.
+        DrawItem(g, items[i], i / 2, i % 2, m_nTouchedItem == i || i == m_nFocus, height / 2 + SY(38));
     }
 }
 
@@ -2133,7 +2134,7 @@ void CStartMatchMenu::DrawItem(CGraphics* g, int text, int row, int column, bool
         ui->PaintFrame(g, highlighted ? kItemLitFrame : kItemFrame, x, y, column == 1 ? 1 : 0, 0, 0);
     if (CFont* f = m_pFonts[2]) {
         const bool glyphs = m_pHost->GetLanguageIndex() >= 6;
-        f->SetFontColor(row * 2 + column == m_nFocus ? 5 : 0);
+        f->SetFontColor(0);
         f->DrawString(g, text, tx, y + SY(15) - 10 + (glyphs ? 4 : 0), CGraphics::kHCenter);
     }
 }

@@ -87,13 +87,14 @@ public:
     // The ability chart of the team in factory record slot (0 home, 1 away, 2 cursor), built from the
     // team's seven ratings when the record's team changed; null for no team.
     COctagon* ChartOf(int slot);
-    // Scale of the charts: they fit the band of the two team panels.
-    static constexpr float kChartScale = 0.5f;
+    // Scale of the charts: the largest fits the backdrop plate, which leaves the ability names above and
+    // below it room in the band of the two team panels.
+    static constexpr float kChartScale = 0.32f;
     // Colours of the chart behind (a chosen side, or the side being chosen while none is) and in front.
     static constexpr uint32_t kChartBehind = 0xC0FF7200u, kChartFront = 0xFFFFFF00u;
     // Where ability name k stands, in screen pixels from the charts' centre, for a backdrop plate of the
-    // given radius: the up and down names inside the plate's rim above and below the largest chart,
-    // the others just outside the plate; anchor receives the name's anchor flags.
+    // given radius: every name just outside the plate's rim, the up and down ones centred above and
+    // below it; anchor receives the name's anchor flags.
     static void LabelPlace(int k, int plateRadius, int& dx, int& dy, int& anchor);
 
     // 0 choosing home, 1 choosing away, 3 both chosen.
@@ -301,7 +302,7 @@ public:
     // One side's panel from the top of the teams' frame, centred on x: flag, name (running through its box
     // when wider), formation and stars.
     void DrawTeamInfo(CGraphics* g, int side, int x, int top, int team);
-    // Item text as button row, column (the right column mirrored), lit when held or about to act.
+    // Item text as button row, column (the right column mirrored), lit when held or focused.
     void DrawItem(CGraphics* g, int text, int row, int column, bool highlighted, int top);
 
     // The interface sprite's frames of the overview: the item button plain and lit, the time of day by

@@ -883,9 +883,9 @@ void CMenu::DrawPageTab(CGraphics* g, int page, int x, int y) {
         bg->PaintFrame(g, page == 1 ? 4 : 3, x, y, 0, 0, 0);
     if (CFont* font = m_pFonts[2]) {
         const int down = m_pHost->GetLanguageIndex() >= CFont::kLanguageChinese ? 7 : 0;
-        font->SetFontColor(page == 0 ? 5 : 0);
+        // Both numbers white: the lit page's gold plate marks it, and cyan on gold could not be read.
+        font->SetFontColor(0);
         font->DrawString(g, "1", x + SX(35), y + SY(12) + down, 3);
-        font->SetFontColor(page == 1 ? 5 : 0);
         font->DrawString(g, "2", x + SX(105), y + SY(12) + down, 3);
     }
 }

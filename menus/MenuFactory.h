@@ -93,6 +93,9 @@ constexpr unsigned kMenuLineColour = 0xFF8097C8u;
 // The dark navy screen inside a panel that scrolling pages run over (tables, fixtures, scorers): it
 // stands apart from the night sky and the stands behind it.
 constexpr unsigned kMenuScreenColour = 0xA0183468u;
+// The translucent gold laid over a row drawn without a lit plate of its own while it has the focus (or is
+// held): the lit buttons' gold, so that a lit row looks alike on every screen.
+constexpr unsigned kMenuLitRowColour = 0x60FFC040u;
 
 enum MENU_ASPRITE {
     MENU_SPRITE_PAUSE = 4,

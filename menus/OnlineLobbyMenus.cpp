@@ -52,7 +52,7 @@ void DrawTextRows(CGraphics* g, CFont* font, const OnlineLobby::OptionRow* rows,
     for (int r = 0; r < count; ++r) {
         const int y = SY(66 + 18 * r);
         if (r == focus) {
-            g->m_color = 0x60FFC040u;
+            g->m_color = kMenuLitRowColour;
             g->FillRect(SX(54), y - SY(9), SX(330), SY(18));
             g->m_color = kWhite;
         }
@@ -513,7 +513,7 @@ void CMPCreateMatchMenu::DrawItems(CGraphics* g) {
         const bool focused = r == m_nFocus;
         CMenuFactory::DrawPanel(g, x0, top, SX(390), SY(26));
         if (focused) {
-            g->m_color = 0x60FFC040u;
+            g->m_color = kMenuLitRowColour;
             g->FillRect(x0 + 1, top + 1, SX(390) - 2, SY(26) - 2);
         }
         const OnlineLobby::OptionRow& row = kCreateRows[r];

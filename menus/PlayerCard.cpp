@@ -173,8 +173,9 @@ void CPlayerCard::DrawPage(CGraphics* g, CMenuFactory* factory, CFont* font) {
         return;
     const _PlayerDataBase& p = m_player;
     if (m_page == 0) {
+        // Rules between the eight rows only: under the last one the chart's top name stands.
         g->m_color = kRule;
-        for (int k = 1; k <= 8; ++k)
+        for (int k = 1; k < 8; ++k)
             g->FillRect(SX(285) - 10, SY(50 + 15 * k) - 7, SX(175) + 10, 1);
         g->m_color = kWhite;
         char text[64];
@@ -228,9 +229,11 @@ void CPlayerCard::DrawPage(CGraphics* g, CMenuFactory* factory, CFont* font) {
                 font->DrawString(g, valueText, SX(460), y, 24);
             }
         }
+        // The backdrop centred on the chart, inside the names round it, as the line-up card draws it.
         ASprite* sprite = factory ? factory->GetMenuSprite(MENU_SPRITE_SETTINGS2) : nullptr;
         if (sprite)
-            sprite->PaintFrame(g, kChartFrame, SX(285), SY(165), 0, 0, 0);
+            sprite->PaintFrame(g, kChartFrame, SX(372) - sprite->GetFrameWidth(kChartFrame) / 2,
+                               SY(221) - sprite->GetFrameHeight(kChartFrame) / 2, 0, 0, 0);
         m_octagon.Paint(g, nullptr, 372, 221, 0xA0FF4020u);
         m_octagon.Paint2D(g, font, 329, 222, 0xFFFFE070u);
         return;

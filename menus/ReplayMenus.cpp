@@ -495,6 +495,17 @@ void CSetReplayRankingMenu::DecreaseRankings() {
     m_pFactory->PlaySFX(kSfxStar);
 }
 
+bool CSetReplayRankingMenu::TakeKeyStep(unsigned step) {
+    if (step != kStepLeft && step != kStepRight)
+        return false;
+    m_nFocus = 0;
+    if (step == kStepLeft)
+        DecreaseRankings();
+    else
+        IncreaseRankings();
+    return true;
+}
+
 void CSetReplayRankingMenu::Drag(int x, int y, bool down) {
     if (!down) {
         m_bDragging = false;
@@ -545,6 +556,11 @@ void CSetReplayRankingMenu::DrawItems(CGraphics* g) {
     g->FillRect(SX(100), SY(80), SX(280), SY(170));
     g->m_color = kMenuLineColour;
     g->DrawRect(SX(100), SY(80), SX(280), SY(170));
+    if (m_nFocus == 0) {
+        // The stars lit while the keys' focus is on them.
+        g->m_color = kMenuLitRowColour;
+        g->FillRect(SX(110), SY(84), SX(260), SY(44));
+    }
     g->m_color = kWhite;
     ASprite* pictures = m_pFactory->GetMenuSprite(MENU_SPRITE_REPLAY_LIST);
     for (int i = 0; i < 5; ++i)

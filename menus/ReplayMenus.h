@@ -120,6 +120,9 @@ public:
     void OnItemPageDown() override { GoNext(); }
     void OnItemMoveLeft() override { DecreaseRankings(); }
     void OnItemMoveRight() override { IncreaseRankings(); }
+    // Keys: up and down step between the stars (item 0) and OK (1); left and right take a star away or
+    // add one, and put the focus on the stars.
+    bool TakeKeyStep(unsigned step) override;
     void GoBack() override {}
     void GoNext() override;
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, kTitleText); }

@@ -2,6 +2,8 @@
 // and teams, the confirmation and back by mode, and the drawing of the chosen side and the flag page.
 #include "menus/TeamChoiceMenu.h"
 
+#include "menus/MatchSetupMenus.h"
+
 #include "core/PlatformServices.h"
 #include "core/StringInGame.h"
 #include "data/CreatedPlayer.h"
@@ -378,6 +380,29 @@ void CCupTeamSelectionMenu::StepPage(int step) {
     InitTeamInformation();
     m_nSlideDir = step > 0 ? 2 : 1;
     m_nSlideFrames = 5;
+}
+
+bool CCupTeamSelectionMenu::TakeKeyStep(unsigned step) {
+    CTeamMatrix* grid = CTeamMatrix::GetInstance();
+    if (m_nTouchList != 0 || !grid || (step != kStepUp && step != kStepDown && step != kStepLeft && step != kStepRight))
+        return false;
+    const int count = grid->GetColCount();
+    if (count <= 0)
+        return true;
+    const int at = GetCurTeamValue().index;
+    int to = CTeamSelectionMenu::StepInPage(at, count, Columns(), step);
+    if (to < 0 || to >= count) {
+        StepPage(to < 0 ? -1 : 1);
+        to = to < 0 ? std::max(0, grid->GetColCount() - 1) : 0;
+    } else if (to == at) {
+        return true;
+    } else {
+        Cue();
+    }
+    grid->SetCurCol(to);
+    UpdateCurrentTeamSelection(-1);
+    InitTeamInformation();
+    return true;
 }
 
 void CCupTeamSelectionMenu::OnItemPageUp() { StepPage(-1); }

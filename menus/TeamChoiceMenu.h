@@ -55,6 +55,10 @@ public:
     void OnItemMoveRight() override;
     void OnItemPageUp() override;
     void OnItemPageDown() override;
+    // Keys walk the flag page as it is drawn, as the friendly's team choice does: left and right to the
+    // neighbouring flag (past a page's first or last, onto the page before or after), up and down to
+    // the flag above or below. Over a message or notice the steps go to its buttons.
+    bool TakeKeyStep(unsigned step) override;
     void OnItemPressed() override;
     void GoBack() override;
     void GoNext() override;

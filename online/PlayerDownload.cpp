@@ -35,6 +35,11 @@ bool ZQZYTPlayerDownload::SendDownloadFile(int, const char* key, const char* ite
     return SendByGet(request.c_str()) == 1;
 }
 
+bool ZQZYTPlayerDownload::NamesNoService() const {
+    return ZYTPlayerSereverConfig::NamesNoService(m_host) &&
+           (ZYTPlayerSereverConfig::IsLoaded() || ZYTPlayerSereverConfig::BootstrapNamesNoService());
+}
+
 int ZQZYTPlayerDownload::GetReceivedRaw() const { return m_pHttp ? m_pHttp->GetResponseLen() : 0; }
 
 int ZQZYTPlayerDownload::GetReceived() const {

@@ -22,6 +22,10 @@ public:
     // is not used. True when sent; false after OnRequestFailure(5, -100) without a game id or service
     // address, without texts (or texts holding '|' or control bytes), or when refused.
     bool SendDownloadFile(int, const char* key, const char* item);
+    // Whether the game names no download service, so that no request could ever be answered: the
+    // address is none or a reserved ".invalid" one, and a configuration was had or the game's own
+    // bootstrap names no service (else the configuration only could not be fetched).
+    bool NamesNoService() const;
     // The reply bytes received so far.
     int GetReceived() const;
     void ClearReceived() { m_clearedAt = GetReceivedRaw(); }

@@ -177,6 +177,9 @@ void KeyMap::Apply(const std::string& text, std::vector<std::string>* problems) 
         int number;
     };
     std::vector<Line> lines;
+    // What is said, most pressing first: actions left with no key, then keys moved from another action,
+    // then the lines merely not understood, so that a cut list never hides the first two.
+    std::vector<std::string> lost, moves, bad;
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -189,7 +192,7 @@ void KeyMap::Apply(const std::string& text, std::vector<std::string>* problems) 
         const std::string roleName = line.substr(0, gap);
         std::string keyName = gap == std::string::npos ? std::string() : Trimmed(line.substr(gap));
         auto problem = [&](const std::string& what) {
-            problems->push_back("line " + std::to_string(number) + ": " + what + " (ignored)");
+            bad.push_back("line " + std::to_string(number) + ": " + what + " (ignored)");
         };
         int role = -1;
         for (size_t i = 0; i < std::size(kRoles); ++i)
@@ -226,12 +229,16 @@ void KeyMap::Apply(const std::string& text, std::vector<std::string>* problems) 
         }
         lines.push_back({binding, number});
     }
-    // A key the file gives to another role than the one it had: said, so that a move is never a surprise.
+    // A key the file gives to another role than the one it had: said, so that a move is never a surprise,
+    // and kept for the help listing.
+    m_moves.clear();
     for (const Line& l : lines)
         for (const KeyBinding& old : m_bindings)
-            if (old.key == l.binding.key && old.mods == l.binding.mods && old.role != l.binding.role)
-                problems->push_back("line " + std::to_string(l.number) + ": " + Printable(KeyText(l.binding)) +
-                                    " leaves " + RoleName(old.role) + " for " + RoleName(l.binding.role));
+            if (old.key == l.binding.key && old.mods == l.binding.mods && old.role != l.binding.role) {
+                moves.push_back("line " + std::to_string(l.number) + ": " + Printable(KeyText(l.binding)) +
+                                " leaves " + RoleName(old.role) + " for " + RoleName(l.binding.role));
+                m_moves.push_back({l.binding, old.role});
+            }
     // The roles and keys the file names drop their defaults; the file's bindings follow.
     std::vector<KeyBinding> result;
     for (const KeyBinding& old : m_bindings) {
@@ -248,8 +255,10 @@ void KeyMap::Apply(const std::string& text, std::vector<std::string>* problems) 
         auto holds = [r](const KeyBinding& b) { return static_cast<int>(b.role) == r; };
         const bool had = std::any_of(m_bindings.begin(), m_bindings.end(), holds);
         if (had && std::none_of(result.begin(), result.end(), holds))
-            problems->push_back(std::string(kRoles[r].name) + " has no key left (" + kRoles[r].meaning + ")");
+            lost.push_back(std::string(kRoles[r].name) + " has no key left (" + kRoles[r].meaning + ")");
     }
+    for (std::vector<std::string>* group : {&lost, &moves, &bad})
+        problems->insert(problems->end(), group->begin(), group->end());
     m_bindings = std::move(result);
 }
 
@@ -293,16 +302,32 @@ bool KeyMap::Find(SDL_Keycode key, unsigned mods, KeyRole* role) const {
 std::string KeyMap::HelpText() const {
     std::string text;
     for (int r = 0; r < static_cast<int>(KeyRole::Count); ++r) {
+        const auto role = static_cast<KeyRole>(r);
         std::string keys;
         for (const KeyBinding& binding : m_bindings)
-            if (static_cast<int>(binding.role) == r) {
+            if (binding.role == role) {
                 keys += keys.empty() ? "" : ", ";
-                keys += KeyText(binding);
+                keys += Printable(KeyText(binding));
+                for (const Move& move : m_moves)
+                    if (move.binding.key == binding.key && move.binding.mods == binding.mods && move.binding.role == role)
+                        keys += std::string(" (from ") + RoleName(move.from) + ")";
             }
-        if (keys.empty())
+        // A role the bindings file left without its keys is listed too, naming where they went: an
+        // action missing from the list would look as if it did not exist.
+        std::string went;
+        for (const Move& move : m_moves)
+            if (move.from == role)
+                went += (went.empty() ? "; " : ", ") + Printable(KeyText(move.binding)) + " went to " +
+                        RoleName(move.binding.role);
+        const bool hadDefault = std::any_of(std::begin(kDefaults), std::end(kDefaults),
+                                            [role](const KeyBinding& b) { return b.role == role; });
+        if (keys.empty() && !hadDefault)
             continue;
-        char line[200];
-        std::snprintf(line, sizeof line, "  %-13s %-22s %s\n", kRoles[r].name, keys.c_str(), kRoles[r].meaning);
+        if (keys.empty())
+            keys = "(no key)";
+        char line[400];
+        std::snprintf(line, sizeof line, "  %-13s %-22s %s%s\n", kRoles[r].name, keys.c_str(), kRoles[r].meaning,
+                      went.c_str());
         text += line;
     }
     return text;

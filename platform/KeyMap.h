@@ -62,11 +62,11 @@ public:
 
     // Changes the table by a bindings text: one "ROLE KEY" a line (KEY as SDL names keys, optionally
     // after shift+, ctrl+ or alt+), '#' comments and blank lines skipped. A role the text names loses
-    // its default keys; a key the text binds leaves the role it had by default. Into *problems, in
-    // this order: a bad line (unknown role or key, a key the text already bound), which is ignored, as
-    // "line N: what"; a line whose key another role had, as "line N: KEY leaves ROLE for ROLE"; then
-    // each role the changes left with no key, as "ROLE has no key left". Names from the text are
-    // quoted printable (see Printable).
+    // its default keys; a key the text binds leaves the role it had by default. Into *problems, most
+    // pressing first: each role the changes left with no key, as "ROLE has no key left"; then each line
+    // whose key another role had, as "line N: KEY leaves ROLE for ROLE"; then each bad line (unknown
+    // role or key, a key the text already bound), which is ignored, as "line N: what". Names from the
+    // text are quoted printable (see Printable).
     void Apply(const std::string& text, std::vector<std::string>* problems);
     // Reads path (a missing file is no problem) and applies it; the first kShownProblems problems are
     // written to stderr, as "eleven: PATH line N: what", and a count of the rest. False when the file
@@ -83,7 +83,9 @@ public:
     // modifiers first, else the key's binding without any; false when neither exists.
     bool Find(SDL_Keycode key, unsigned mods, KeyRole* role) const;
     const std::vector<KeyBinding>& Bindings() const { return m_bindings; }
-    // The keys of every role, one line each, for --help and the README.
+    // The keys of every role, one line each, for --help and the README: a key the bindings file took
+    // from another role says so ("K (from b)"), and a role it left with no key is listed as "(no key)"
+    // with where its keys went ("K went to sprint").
     std::string HelpText() const;
 
     // The name a role has in keys.txt, and what it does.
@@ -93,7 +95,13 @@ public:
     static std::string KeyText(const KeyBinding& binding);
 
 private:
+    // A key the last Apply gave to another role: binding as it is now, from the role it had.
+    struct Move {
+        KeyBinding binding;
+        KeyRole from;
+    };
     std::vector<KeyBinding> m_bindings;
+    std::vector<Move> m_moves;
     std::vector<std::string> m_problems;
 };
 

@@ -284,6 +284,7 @@ public:
     int SwitchToNextReplay(bool keepTextures);
     void EndReplayInHalfMatch();
     CReplayHighlights& Highlights() { return m_Highlights; }
+    const CReplayHighlights& Highlights() const { return m_Highlights; }
     // The name of a footballer's database record into 16 bytes (all zero for id 0xFFFF or none).
     static void SavePlayerName(int, int playerId, uint8_t* out);
     CReplayRing& Ring() { return m_Ring; }

@@ -58,6 +58,9 @@ constexpr int kFramePlateLampLit = 230, kFramePlateStamina = 231;
 constexpr int kFrameTakerPlate = 168; // of the replay interface's sprite
 constexpr int kFrameCustomButton = 222;
 constexpr int kFrameCustomButtonLit = 225;
+// The pause sprite's players of the layout editor's blinking ring round the pad: the stick's and the
+// fixed pad's.
+constexpr int kPlayerStickRing = 11, kPlayerPadRing = 17;
 constexpr int kFramePad = 0;
 constexpr int kFrameStickBase = 32;
 constexpr int kFrameStickKnob = 33;
@@ -928,13 +931,18 @@ void CGSMatchPlaying::RenderVirtualPad(CGraphics* g) {
             m_hud.DrawnPos(item, x, y);
             PaintPausePlayer(pause, g, 12 + item, x - 3, y - 3);
         }
+        // The pad is as movable as the buttons and blinks in its ring as they do.
         m_hud.DrawnPos(CHudLayout::kItemPad, x, y);
         if (stick && Has(pad, kFrameStickBase) && Has(pad, kFrameStickKnob)) {
+            PaintPausePlayer(pause, g, kPlayerStickRing, x - pad->GetFrameWidth(kFrameStickBase) / 2,
+                             y - pad->GetFrameHeight(kFrameStickBase) / 2 + 2);
             Paint(pad, g, kFrameStickBase, x - pad->GetFrameWidth(kFrameStickBase) / 2,
                   y - pad->GetFrameHeight(kFrameStickBase) / 2);
             Paint(pad, g, kFrameStickKnob, x - pad->GetFrameWidth(kFrameStickKnob) / 2,
                   y - pad->GetFrameHeight(kFrameStickKnob) / 2);
         } else if (Has(pad, kFramePad)) {
+            PaintPausePlayer(pause, g, kPlayerPadRing, x - pad->GetFrameWidth(kFramePad) / 2 - 3,
+                             y - pad->GetFrameHeight(kFramePad) / 2 - 4);
             Paint(pad, g, kFramePad, x - pad->GetFrameWidth(kFramePad) / 2, y - pad->GetFrameHeight(kFramePad) / 2);
         }
         const int* frames[3] = {kFrameButtonA, kFrameButtonB, kFrameButtonSprint};

@@ -137,7 +137,8 @@ public:
     bool IsPauseCountDownRunning() override { return m_bPauseCountDown; }
     // 0 while the training panel is shown (touches on it are not play), 1 while it is folded.
     int GetTrainingPanelState() override { return m_bTrainingPanelHidden ? 1 : 0; }
-    // While the lesson offer shows, the back key answers no.
+    // While the lesson offer shows, the back key answers no; while the highlight show shows, it
+    // presses Exit.
     bool TakeBackKey() override;
     // The pause word is the state's phase; the pause request is raised by DoPause.
     int GetPauseWord() override { return m_phase; }
@@ -162,6 +163,12 @@ public:
     void StartHighlightShow(CTeamManager& tm);
     void UpdateHighlightShow(const ReplayTouchFrame& in);
     void EndHighlightShow(CTeamManager* tm);
+    // The highlight show is on screen with its Next and Exit (no replay interface over it, no menu).
+    bool HighlightShowShows() const;
+    // The keys' and the gamepad's command for the show's buttons this update (HighlightReel::Command):
+    // the menus' key steps, the skip key and the back key, each taken from the frame so that nothing
+    // after the show acts on the same press; the focus follows the arrows.
+    int TakeHighlightKeys();
     // The computer plays both sides and no second device takes part: nobody is at the controls.
     bool ComputerPlaysBoth() const;
     ReplayTouchFrame ReadReplayTouches();
@@ -206,6 +213,8 @@ public:
     void OpenTrainingPause();
     // The first match's lesson offer (the guided lesson's welcome, "No / Yes") shows.
     bool OfferShows() const;
+    // The back key while the offer shows: it answers no (true); false when no offer shows.
+    bool TakeOfferBackKey();
     // The offer's answer given by the keys this update (left and right pick, confirm answers the pick,
     // back says no): the panel region it stands for, or kRegionNone.
     int TakeOfferKeys();
@@ -457,6 +466,8 @@ public:
     int m_nReplayStep = 0;       // the last replay command handled (0 none)
     uint32_t m_nMatchTimeBackup = 0; // the match clock when the highlight show started
     int m_nReplayCursor = -1;    // frames the highlight show's Next button stays pressed; -1 idle
+    int m_nHighlightFocus = HighlightReel::kNext; // the show's button the keys' focus lights
+    bool m_bHighlightBackKey = false; // the back key pressed Exit; the show's next update leaves
     bool m_bReplayScrub = false; // a scrub of the progress bar is under way
     CReplayTouch m_replayTouch;
     CFingerTrack m_replayFinger;

@@ -1,5 +1,6 @@
 // The match-playing state's instant replay: starting it from the pause menu, the touch controls (play,
-// pause, restart, scrubbing, camera drags and pinches, focus steps, exit) and the replay interface.
+// pause, restart, scrubbing, camera drags and pinches, focus steps, exit), the highlight show with its
+// keys, and the replay interface.
 #include "app/states/GSMatchPlaying.h"
 
 #include "app/Game.h"
@@ -17,6 +18,7 @@
 #include "match/Device.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
+#include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuFlags.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -34,6 +36,9 @@ constexpr int kSfxPlay = 374, kSfxExit = 372, kSfxFocus = 373;
 constexpr int kReplayFramePanel = 0, kFramePanelPlaying = 1, kFrameBar = 2, kFrameBarEdge = 3, kFrameLabel = 32;
 constexpr int kModuleHandle = 15;
 constexpr int kFrameNext = 165, kFrameNextPressed = 187, kFrameExit = 166, kFrameExitPressed = 188;
+constexpr int kFrameHighlightFocus = 197; // the keys' focus, under the focused button
+// The show's buttons' points (landscape units), Next left of Exit.
+constexpr int kNextX = 375, kExitX = 425, kShowButtonY = 280;
 constexpr int kTextAutomaticReplay = 1928;
 constexpr int kHighlightState = 14;
 constexpr int kReplayMenuReplayList = 106, kModeReplayListFromMatch = 54, kPhasePausedByMenu = 2;
@@ -117,6 +122,7 @@ void CGSMatchPlaying::UpdateReplay() {
     const ReplayTouchFrame in = ReadReplayTouches();
     // The save button in the top-left corner opens the replay list over the paused replay.
     if (in.released && CanSaveShownReplay() && std::abs(in.x - 15) <= 39 && std::abs(in.y - 10) <= 24) {
+        m_bHighlightBackKey = false;
         if (CSoundManager* sound = m_pGame->GetSoundManager())
             sound->PlaySFX(kSfxPlay, 0, 0);
         if (CMenuFactory* menus = m_pGame->GetMenuFactory()) {
@@ -223,6 +229,8 @@ void CGSMatchPlaying::StartHighlightShow(CTeamManager& tm) {
         sound->Stop(3);
     }
     m_nReplayFadeStep = -1;
+    m_nHighlightFocus = HighlightReel::kNext;
+    m_bHighlightBackKey = false;
     m_nMatchTimeBackup = tm.Status().clock;
     m_nReplayViewMode = ReplayBar::kHidden;
     m_pAIManager->StartReplay(0);
@@ -243,10 +251,48 @@ bool CGSMatchPlaying::ComputerPlaysBoth() const {
 void CGSMatchPlaying::EndHighlightShow(CTeamManager* tm) {
     m_pAIManager->EndReplay();
     m_bHighlightsShown = false;
+    m_bHighlightBackKey = false;
     if (tm) {
         tm->Status().clock = m_nMatchTimeBackup;
         tm->SetMatchState(MS_PERIODOVER, nullptr, -1, -1);
     }
+}
+
+bool CGSMatchPlaying::HighlightShowShows() const {
+    return m_bHighlightsShown && m_nReplayViewMode == ReplayBar::kHidden && m_phase == PhaseRunning &&
+           m_pAIManager && m_pAIManager->IsInReplay();
+}
+
+bool CGSMatchPlaying::TakeBackKey() {
+    if (HighlightShowShows()) {
+        // However many back presses came this frame, the show's next update leaves it once.
+        m_bHighlightBackKey = true;
+        return true;
+    }
+    return TakeOfferBackKey();
+}
+
+int CGSMatchPlaying::TakeHighlightKeys() {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    const unsigned steps = menus ? menus->TakeKeySteps() : 0;
+    // Return and Space are both a confirm step and the match's skip key: the skip press is taken too,
+    // so that the period's end after the show does not find it.
+    const bool skip = TakeSkipPress();
+    HighlightReel::Keys keys;
+    keys.left = (steps & kStepLeft) != 0;
+    keys.right = (steps & kStepRight) != 0;
+    keys.up = (steps & kStepUp) != 0;
+    keys.down = (steps & kStepDown) != 0;
+    keys.confirm = (steps & kStepConfirm) != 0 || skip;
+    keys.back = (steps & kStepBack) != 0 || m_bHighlightBackKey;
+    m_bHighlightBackKey = false;
+    const HighlightReel::Outcome out = HighlightReel::TakeKeys(m_nHighlightFocus, keys);
+    if (out.focus != m_nHighlightFocus) {
+        m_nHighlightFocus = out.focus;
+        if (CSoundManager* sound = m_pGame->GetSoundManager())
+            sound->PlaySFX(kSfxFocus, 0, 0);
+    }
+    return out.command;
 }
 
 void CGSMatchPlaying::UpdateHighlightShow(const ReplayTouchFrame& in) {
@@ -254,6 +300,7 @@ void CGSMatchPlaying::UpdateHighlightShow(const ReplayTouchFrame& in) {
     CTeamManager* tm = m_pAIManager->GetTeamManager();
     if (!scene)
         return;
+    const int keyed = TakeHighlightKeys();
     if (m_nReplayCursor >= 0)
         --m_nReplayCursor;
     scene->ForwardReplayCursor();
@@ -262,7 +309,9 @@ void CGSMatchPlaying::UpdateHighlightShow(const ReplayTouchFrame& in) {
     // Watched with nobody at the controls (the computer plays both sides), the show ends by itself
     // after its last highlight, as Exit would end it; otherwise the highlights cycle until Exit.
     const bool unattendedEnd = next && ComputerPlaysBoth() && scene->Highlights().Current() >= scene->Highlights().Count() - 1;
-    if (unattendedEnd || (in.released && std::abs(in.x - 440) <= 29 && std::abs(in.y - 280) <= 29)) {
+    const bool exitPressed = keyed == HighlightReel::kPressExit ||
+                             (in.released && std::abs(in.x - 440) <= 29 && std::abs(in.y - 280) <= 29);
+    if (unattendedEnd || exitPressed) {
         if (sound && !unattendedEnd)
             sound->PlaySFX(kSfxPlay, 0, 0);
         scene->EndReplayInHalfMatch();
@@ -271,7 +320,7 @@ void CGSMatchPlaying::UpdateHighlightShow(const ReplayTouchFrame& in) {
         m_bHighlightsAllowed = true;
         return;
     }
-    if (in.released && std::abs(in.x - 370) <= 29 && std::abs(in.y - 280) <= 29) {
+    if (keyed == HighlightReel::kPressNext || (in.released && std::abs(in.x - 370) <= 29 && std::abs(in.y - 280) <= 29)) {
         if (sound)
             sound->PlaySFX(kSfxPlay, 0, 0);
         next = true;
@@ -317,10 +366,15 @@ void CGSMatchPlaying::RenderReplayInterface(CGraphics* g) {
                                false, false);
         }
     } else if (MatchState() == kHighlightState) {
-        ReplayPaint(sprite, g, m_nReplayCursor >= 0 ? kFrameNextPressed : kFrameNext, ReplayS(375, sx),
-                    ReplayS(280, sy));
-        ReplayPaint(sprite, g, m_bHighlightsAllowed ? kFrameExitPressed : kFrameExit, ReplayS(425, sx),
-                    ReplayS(280, sy));
+        // The keys' focus lights its button from the show's start, so that the confirm key's button is
+        // known before it is pressed.
+        if (m_bHighlightsShown)
+            ReplayPaint(sprite, g, kFrameHighlightFocus,
+                        ReplayS(m_nHighlightFocus == HighlightReel::kExit ? kExitX : kNextX, sx), ReplayS(kShowButtonY, sy));
+        ReplayPaint(sprite, g, m_nReplayCursor >= 0 ? kFrameNextPressed : kFrameNext, ReplayS(kNextX, sx),
+                    ReplayS(kShowButtonY, sy));
+        ReplayPaint(sprite, g, m_bHighlightsAllowed ? kFrameExitPressed : kFrameExit, ReplayS(kExitX, sx),
+                    ReplayS(kShowButtonY, sy));
     }
     if (m_pAIManager && m_pAIManager->IsInReplay()) {
         // The save button, and its label, while a replay of this match can be kept.

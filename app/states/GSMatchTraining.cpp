@@ -153,7 +153,7 @@ bool CGSMatchPlaying::OfferShows() const {
            device->IsFirstMatchTraining() && device->Training().Current() == 2;
 }
 
-bool CGSMatchPlaying::TakeBackKey() {
+bool CGSMatchPlaying::TakeOfferBackKey() {
     if (!OfferShows())
         return false;
     m_bOfferBackKey = true;

@@ -1,4 +1,5 @@
-// The replay controls' rules: the touch command machine and the progress bar's scrub target.
+// The replay controls' rules: the touch command machine, the progress bar's scrub target and the
+// highlight show's keys.
 #include "app/states/ReplayControls.h"
 
 
@@ -94,4 +95,21 @@ int ReplayBar::ScrubTarget(int x, int cursor, int count) {
     if (target < 0)
         target = 0;
     return target;
+}
+
+HighlightReel::Outcome HighlightReel::TakeKeys(int focus, const Keys& keys) {
+    Outcome out;
+    out.focus = focus == kExit ? kExit : kNext;
+    // Two buttons side by side: left and right pick one, up and down go to the other.
+    if (keys.left)
+        out.focus = kNext;
+    else if (keys.right)
+        out.focus = kExit;
+    else if (keys.up || keys.down)
+        out.focus = out.focus == kNext ? kExit : kNext;
+    if (keys.confirm)
+        out.command = out.focus == kExit ? kPressExit : kPressNext;
+    else if (keys.back)
+        out.command = kPressExit;
+    return out;
 }

@@ -1,5 +1,6 @@
 // The replay controls' rules: touches on the 480 x 320 landscape frame turned into replay commands, the
-// progress bar's handle and scrub target, and play and pause. The match-playing state gathers the touches.
+// progress bar's handle and scrub target, play and pause, and the highlight show's keys. The
+// match-playing state gathers the touches and the keys.
 #pragma once
 
 // One frame of touches, already turned to landscape (480 x 320).
@@ -67,3 +68,24 @@ inline int DrawnHandleX(int cursor, int count, float sx) {
     return count > 0 ? left + cursor * 399 / count : left;
 }
 } // namespace ReplayBar
+
+// The highlight show's Next and Exit for the keys and the gamepad: the arrows move the focus between the
+// two buttons, a confirm presses the focused one and back presses Exit. At most one button a frame.
+namespace HighlightReel {
+// The buttons as they stand, Next at the left.
+enum Button { kNext = 0, kExit = 1 };
+enum Command { kNone, kPressNext, kPressExit };
+// What the keys asked in one frame (each new press at most once, however often it came).
+struct Keys {
+    bool left = false, right = false, up = false, down = false;
+    bool confirm = false; // a confirm key or the skip key
+    bool back = false;    // a back key
+};
+struct Outcome {
+    int focus = kNext;
+    int command = kNone;
+};
+// Keys pressed together act in the menus' order: the move, then confirm, then back. A focus outside
+// the two buttons is taken as Next.
+Outcome TakeKeys(int focus, const Keys& keys);
+} // namespace HighlightReel

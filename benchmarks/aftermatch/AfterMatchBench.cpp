@@ -1,7 +1,7 @@
 // The after-match screens' costs: entering the statistics menu (aim within a 16.7 ms frame), its
 // leaving step with the ruler calls of a league match (within a frame), the ladder's leaving step with
 // its auto-save, journal and fsync (aim under 100 ms; the cost follows the disk and the block written),
-// and the round results' update and paint with 32 lines at 1024x600.
+// the ratings page's frame, and the round results' update and paint with 32 lines at 1024x600.
 #include "benchmarks/support/BenchGame.h"
 #include "data/MatchRuler.h"
 #include "data/Tournament.h"
@@ -60,21 +60,28 @@ private:
     std::unique_ptr<IFinishedMatch> m;
 };
 
-// Entering menu 26 at full time: the achievements' end of match (which writes the save header), the
-// rating rows, the speed.
-void BM_StatisticsEntry(benchmark::State& state) {
+// The game's menus and its menu 26, or null (the benchmark skipped) without a context or the menu.
+CStatisticsMenu* StatisticsMenu(benchmark::State& state, CMenuFactory*& menus) {
     CBenchMatchGame& g = Game();
     if (!g.ok) {
         state.SkipWithError("no OpenGL ES 1.1 context");
-        return;
+        return nullptr;
     }
-    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus = g.game->GetMenuFactory();
     auto* stats = dynamic_cast<CStatisticsMenu*>(menus->GetMenu(26));
-    if (!stats) {
+    if (!stats)
         state.SkipWithError("menu 26 is not built");
+    return stats;
+}
+
+// Entering menu 26 at full time: the achievements' end of match (which writes the save header), the
+// rating rows, the speed.
+void BM_StatisticsEntry(benchmark::State& state) {
+    CMenuFactory* menus = nullptr;
+    CStatisticsMenu* stats = StatisticsMenu(state, menus);
+    if (!stats)
         return;
-    }
-    CEndedMatch match(MakeTeamManagerMatch(g.game->GetAIManager()));
+    CEndedMatch match(MakeTeamManagerMatch(Game().game->GetAIManager()));
     stats->SetMatch(&match);
     for (auto _ : state) {
         menus->m_currentMenu = 0;
@@ -83,6 +90,28 @@ void BM_StatisticsEntry(benchmark::State& state) {
     stats->SetMatch(nullptr);
 }
 BENCHMARK(BM_StatisticsEntry)->Unit(benchmark::kMillisecond);
+
+// A frame of menu 26's ratings page at full time: update and paint of the eleven rows of both sides,
+// the names in their boxes and the man of the match's mark.
+void BM_RatingsPageFrame(benchmark::State& state) {
+    CMenuFactory* menus = nullptr;
+    CStatisticsMenu* stats = StatisticsMenu(state, menus);
+    if (!stats)
+        return;
+    CEndedMatch match(MakeTeamManagerMatch(Game().game->GetAIManager()));
+    stats->SetMatch(&match);
+    menus->m_currentMenu = 0;
+    menus->ChangeMenu(26, 0);
+    stats->m_nPage = 1;
+    stats->InitializeScoreIndex();
+    for (auto _ : state) {
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+    stats->SetMatch(nullptr);
+}
+BENCHMARK(BM_RatingsPageFrame)->Unit(benchmark::kMillisecond);
 
 // The leaving step of a league match: the decision, the four ruler calls (the rest of the round played
 // out) and the card reset.

@@ -10,6 +10,7 @@
 #include "menus/Menu.h"
 #include "menus/EditBox.h"
 #include "menus/AboutMenu.h"
+#include "menus/EndRules.h"
 #include "menus/EndScreens.h"
 #include "menus/LoadingMenu.h"
 #include "menus/MenuFactory.h"
@@ -126,9 +127,9 @@ void BM_BetweenScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BetweenScreenFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// range(0): 11 the game-mode list with its progress panel; 16 the team choice in training with a
-// page of 42 flags (the grid's rows around the focus). Counter draw_calls: the batched draws of a
-// frame (the flag page's, one per flag atlas it uses).
+// range(0): 11 the game-mode list with its progress panel; 12 the cup choice's carousel of trophies over
+// its spotlight; 16 the team choice in training with a page of 42 flags (the grid's rows around the
+// focus). Counter draw_calls: the batched draws of a frame (the flag page's, one per flag atlas it uses).
 void BM_StartMenuFrame(benchmark::State& state) {
     CMenuFactory* menus = Menus(state);
     if (!menus)
@@ -154,7 +155,7 @@ void BM_StartMenuFrame(benchmark::State& state) {
     menus->m_nMode = -1;
     menus->ChangeMenu(kFrameMenu, 0);
 }
-BENCHMARK(BM_StartMenuFrame)->Arg(11)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartMenuFrame)->Arg(11)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // range(0): 133 the history challenges' first page (four cards with flags, captions and stars); 25 the
 // trophy cabinet's opened cup, lit and turning (a won one, textured).
@@ -214,6 +215,26 @@ void BM_EditorFrame(benchmark::State& state) {
     menus->ChangeMenu(kFrameMenu, 0);
 }
 BENCHMARK(BM_EditorFrame)->Arg(71)->Arg(75)->Unit(benchmark::kMillisecond);
+
+// range(0): a screen with its focus lit by the keys: 5 the pre-match overview (the focused button's gold
+// plate), 125 a new competition's match settings (the focused row's gold band), 124 the replay rating (its
+// stars lit).
+void BM_LitFocusFrame(benchmark::State& state) {
+    CMenuFactory* menus = Menus(state);
+    if (!menus)
+        return;
+    const int id = static_cast<int>(state.range(0));
+    menus->ChangeMenu(id, 0);
+    CMenu* menu = menus->GetCurrentMenu();
+    if (!menu || menus->m_currentMenu != id) {
+        state.SkipWithError("the screen did not show");
+        return;
+    }
+    menu->m_nFocus = id == 124 ? 0 : 1;
+    RunFrames(state, menus);
+    menus->ChangeMenu(kFrameMenu, 0);
+}
+BENCHMARK(BM_LitFocusFrame)->Arg(5)->Arg(125)->Arg(124)->Unit(benchmark::kMillisecond);
 
 // The line-up editor (71) while its card slides: each slide starts as the last ends, so the frames go
 // through the card's three pages, each sliding out of its box.
@@ -283,7 +304,8 @@ void BM_EndScreenFrame(benchmark::State& state) {
         return;
     }
     menus->ChangeMenu(static_cast<int>(state.range(0)), 0);
-    for (int i = 0; i < 70; ++i) { // the outburst's 60 frames played
+    // Past the game-over outburst's 60 frames and the result sheet's hold at its top.
+    for (int i = 0; i < EndRules::kSheetHoldFrames + 10; ++i) {
         menus->UpdateMenu();
         menus->PaintMenu();
     }

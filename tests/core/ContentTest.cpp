@@ -1,5 +1,6 @@
 // The content the build made: both packs open, every language loads whole with the wording the
-// game already shows, and no database record sits in "res.pak".
+// game already shows and names a pause item as the page it opens, and no database record sits in
+// "res.pak".
 #include "tests/support/BuildPaths.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
@@ -7,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 static const std::string kAssets = ELEVEN_ASSETS_DIR;
 
-TEST(Content, EveryLanguageCarriesEveryIdAndTheWordingInUse) {
+// Runs each(language) with that language's texts loaded from the built "res.pak", for the seven.
+template <class Each> static void ForEveryLanguage(Each each) {
     CResFile res;
     ASSERT_TRUE(res.OpenPath((kAssets + "/res.pak").c_str()));
     CResourceManager manager;
@@ -20,6 +23,14 @@ TEST(Content, EveryLanguageCarriesEveryIdAndTheWordingInUse) {
     CResourceManager::SetCurrent(&manager);
     for (int language = 0; language <= 6; ++language) {
         StringInGame::Load(language);
+        each(language);
+    }
+    StringInGame::Free();
+    CResourceManager::SetCurrent(nullptr);
+}
+
+TEST(Content, EveryLanguageCarriesEveryIdAndTheWordingInUse) {
+    ForEveryLanguage([](int language) {
         EXPECT_EQ(StringInGame::GetLoadedCount(), StringInGame::kTextCount) << language;
         bool wide = StringInGame::IsWideLanguage(language);
         // The end screens' texts too: the questions, the game-over message, the result sheet's; and the
@@ -37,9 +48,34 @@ TEST(Content, EveryLanguageCarriesEveryIdAndTheWordingInUse) {
         if (!wide) {
             EXPECT_EQ(std::string(StringInGame::GetText(261)).substr(0, 8), "V " ELEVEN_PROJECT_VERSION " ") << language;
         }
+    });
+}
+
+// A text as its units: bytes, or the 16-bit glyph codes of a wide language, up to its end.
+static std::u16string Units(const char* text, bool wide) {
+    std::u16string units;
+    for (size_t i = 0;; ++i) {
+        uint16_t unit = 0;
+        if (wide)
+            std::memcpy(&unit, text + 2 * i, 2);
+        else
+            unit = static_cast<unsigned char>(text[i]);
+        if (unit == 0)
+            return units;
+        units.push_back(static_cast<char16_t>(unit));
     }
-    StringInGame::Free();
-    CResourceManager::SetCurrent(nullptr);
+}
+
+// The pause menu's item that opens the strategy pages names them as the first page's tab does, in every
+// language (the Chinese item said 战术, tactics, for the tab's 策略, strategy).
+TEST(Content, ThePauseItemForTheStrategyPagesSaysTheirTabsWord) {
+    constexpr int kPauseItem = 2275, kFirstTab = 83;
+    ForEveryLanguage([](int language) {
+        const bool wide = StringInGame::IsWideLanguage(language);
+        const std::u16string item = Units(StringInGame::GetText(kPauseItem), wide);
+        EXPECT_FALSE(item.empty()) << language;
+        EXPECT_TRUE(item == Units(StringInGame::GetText(kFirstTab), wide)) << "language " << language;
+    });
 }
 
 TEST(Content, DatabaseRecordsLiveOnlyInTheDatabasePack) {

@@ -78,7 +78,7 @@ TEST(GameOptions, TouchedRegionOfAList) {
         EXPECT_EQ(CGame::FindTouchedRegion(list, c.x, c.y, c.lifted), c.id) << c.x << "," << c.y << " " << c.lifted;
 }
 
-TEST_F(InputTest, BackKeyPausesARunningMatchAndIsIgnoredOverTheBallPicker) {
+TEST_F(InputTest, BackKeyPausesARunningMatchAndIsIgnoredOverTheBallPickerAndTheStatisticsPage) {
     CMenuFactory* factory = new CMenuFactory(game.GetMenuHost(), nullptr);
     game.SetMenuFactory(std::unique_ptr<CMenuFactory>(factory));
     EnterMatch();
@@ -91,21 +91,29 @@ TEST_F(InputTest, BackKeyPausesARunningMatchAndIsIgnoredOverTheBallPicker) {
     game.handleBack();
     EXPECT_EQ(match->m_pauses, 0);
     isballScreen = false;
-    factory->m_currentMenu = 26; // statistics
+    // The statistics page between the periods, over the paused match: nothing.
+    factory->m_currentMenu = 26;
+    match->m_phase = CGameState::PhasePaused;
     game.handleBack();
     EXPECT_EQ(match->m_pauses, 0);
+    EXPECT_EQ(factory->m_currentMenu, 26);
+    // It stays the factory's menu once the next period runs: the back key pauses that period as any.
+    match->m_phase = CGameState::PhaseRunning;
+    game.handleBack();
+    EXPECT_EQ(match->m_pauses, 1) << "the second half pauses";
+    match->m_phase = CGameState::PhaseRunning;
     factory->m_currentMenu = 0;
     game.handleBack();
-    EXPECT_EQ(match->m_pauses, 1);
+    EXPECT_EQ(match->m_pauses, 2);
     EXPECT_EQ(match->m_phase, CGameState::PhasePaused);
     game.handleBack(); // paused: the pause menu's back action instead
-    EXPECT_EQ(match->m_pauses, 1);
-    match->m_phase = CGameState::PhaseRunning;
-    game.handleIGM();
     EXPECT_EQ(match->m_pauses, 2);
     match->m_phase = CGameState::PhaseRunning;
-    game.handleMenu();
+    game.handleIGM();
     EXPECT_EQ(match->m_pauses, 3);
+    match->m_phase = CGameState::PhaseRunning;
+    game.handleMenu();
+    EXPECT_EQ(match->m_pauses, 4);
 }
 
 TEST_F(InputTest, BackKeyLeavesTheOnlineCommunityForTheMainMenu) {

@@ -1,6 +1,6 @@
 // The three AI data files: the built files parse with their byte orders, files of a wrong size are
-// refused with empty tables, the formations' lines agree with the line-up's position flags, the aidata
-// tool builds and dumps, and the readers' fuzz target replays.
+// refused with empty tables, the formations' lines agree with the line-up's position flags and a family's
+// formations read apart in the menus, the aidata tool builds and dumps, and the readers' fuzz target replays.
 #include "tests/support/BuildPaths.h"
 #include "AIDataFixture.h"
 #include "tests/support/TempDir.h"
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 extern "C" int AIDataFuzzOne(const uint8_t* data, size_t size);
 
@@ -215,6 +216,21 @@ TEST(AIDataFiles, FormationsAgreeWithTheLineUpsPositionFlags) {
                     << "formation " << f << " slots " << o << " and " << s;
         }
     }
+}
+
+// The formation menus list a family's three formations by their first four digits: no two of one family
+// may read alike, or the drop-down offers two shapes under one name.
+TEST(AIDataFiles, EachFamilysFormationsReadApartInTheMenus) {
+    auto data = std::make_unique<CAIData>();
+    ASSERT_TRUE(AIDataFiles::Read(*data));
+    for (int family = 0; family < AIData::kFormations / 3; ++family)
+        for (int a = family * 3; a < family * 3 + 3; ++a)
+            for (int b = a + 1; b < family * 3 + 3; ++b) {
+                const _TeamFormation* fa = data->Formations().Get(a);
+                const _TeamFormation* fb = data->Formations().Get(b);
+                ASSERT_TRUE(fa && fb);
+                EXPECT_NE(std::string(fa->name, 4), std::string(fb->name, 4)) << "formations " << a << " and " << b;
+            }
 }
 
 TEST(AIDataTool, DumpPrintsEveryRecordThroughTheReaders) {

@@ -1077,7 +1077,7 @@ TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus)
     EXPECT_LT(menus[0].second, lines[static_cast<size_t>(secondKickOff)].frame);
     EXPECT_EQ(menus[1].first, 26);
     EXPECT_GE(menus[1].second, lines[static_cast<size_t>(fullTime)].frame);
-    EXPECT_EQ(menus[2].first, 50) << "a friendly ends in the rematch menu";
+    EXPECT_TRUE(menus[2].first == 27 || menus[2].first == 50) << "a friendly ends in the rematch menu";
     EXPECT_GT(menus[2].second, menus[1].second);
 
     // The statistics page after full time shows the match's figures: the same as the tool's stats line
@@ -2050,13 +2050,14 @@ ArmCount CountArm(const ToolPicture& p, int x, int y, int shoulder) {
 
 // A person's whole match on screen, each period shortened to its last minute: the walk-out cut short by
 // a touch, his side kicks off with the pass key (pressed every 25 frames from 300, as a player
-// keeps passing), both halves are played, the computer's side kicks off the second, each walk-off
-// gives way to the viewer's touch, and the statistics at half and full time lead to the friendly's
-// rematch menu, or first to the trophy page when the match earned one.
+// keeps passing), the computer's side scores, both halves are played, the computer's side kicks off the
+// second, each walk-off gives way to the viewer's touch, the match's highlights after full time to his
+// Exit, and the statistics at half and full time lead to the friendly's end: the notice of the
+// achievement a first match earns, or the rematch menu.
 TEST(MatchPlayTool, APersonsMatchPlaysBothHalvesToTheMenus) {
-    std::string args = "--kind 0 --control 1 --half-minutes 1 --go-on 10 --skip-walk-offs --frames 900 "
-                       "--tap 512,300@222 --tap 512,300@232";
-    for (int frame = 300; frame <= 900; frame += 25)
+    std::string args = "--kind 0 --control 1 --half-minutes 1 --go-on 10 --skip-walk-offs --frames 1300 "
+                       "--tap 512,300@222 --tap 512,300@232 --goal 1@350";
+    for (int frame = 300; frame <= 1300; frame += 25)
         args += " --key 0x1@" + std::to_string(frame);
     std::string out;
     ASSERT_EQ(RunMatchPlay(args, out), 0);
@@ -2108,8 +2109,13 @@ TEST(MatchPlayTool, APersonsMatchPlaysBothHalvesToTheMenus) {
     EXPECT_EQ(menus[1].first, 26);
     EXPECT_GT(menus[1].second, lines[fullTime].frame);
     EXPECT_LT(menus[1].second, lines[fullTime].frame + 200) << "the walk-off skipped";
-    EXPECT_TRUE(menus[2].first == 50 || menus[2].first == 27)
-        << menus[2].first << ": a friendly ends in the rematch menu, or first the trophy page";
+    // The goal's highlight shows between full time and its statistics, until the viewer's Exit.
+    size_t show = fullTime;
+    while (show < lines.size() && lines[show].state != 14)
+        ++show;
+    ASSERT_LT(show, lines.size()) << "the highlights after full time";
+    EXPECT_LT(lines[show].frame, menus[1].second);
+    EXPECT_TRUE(menus[2].first == 27 || menus[2].first == 50) << "a friendly ends in the rematch menu";
     EXPECT_GT(menus[2].second, menus[1].second);
     // The frames after the hand-over have no match state to print.
     const size_t gone = out.find(" word=- state=-");

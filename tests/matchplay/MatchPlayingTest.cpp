@@ -3,6 +3,7 @@
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
 #include "app/input/KeyBits.h"
+#include "app/input/DesktopControls.h"
 #include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
@@ -35,6 +36,7 @@
 #include "multiplayer/MPMessages.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "multiplayer/PreMatchWire.h"
+#include "platform/MatchControls.h"
 #include "present/AnimationManager.h"
 #include "present/MatchRecovery.h"
 #include "present/ZQCamera.h"
@@ -108,6 +110,28 @@ protected:
         return -1;
     }
     CTeamManager* Teams() const { return m_game->GetAIManager()->GetTeamManager(); }
+    // A match in play whose scene keeps two highlights, each of a little over 20 frames (a goal's, then
+    // another); its scene, null (a failure) when it did not come to that.
+    CAnimationManager* StartMatchWithTwoHighlights() {
+        auto* scene = StartMatch() > 0 ? dynamic_cast<CAnimationManager*>(m_game->GetAIManager()->Services().scene) : nullptr;
+        if (!scene) {
+            ADD_FAILURE() << "no match scene";
+            return nullptr;
+        }
+        Teams()->Status().matchState = MS_PLAY;
+        for (int i = 0; i < 20; ++i)
+            m_game->Update();
+        scene->SaveReplayInfo(2);
+        scene->Ring().Clear();
+        for (int i = 0; i < 20; ++i)
+            m_game->Update();
+        scene->SaveReplayInfo(1);
+        if (scene->Highlights().Count() != 2) {
+            ADD_FAILURE() << "the scene keeps " << scene->Highlights().Count() << " highlights, not two";
+            return nullptr;
+        }
+        return scene;
+    }
     // The camera showing mode over the play camera.
     void SetCameraMode(int mode) {
         m_game->GetZQCamera()->ResetCameraModeStack(1);
@@ -1393,18 +1417,8 @@ TEST_F(MatchPlaying, HighlightShowAppliesFirstFrameLineUpsCyclesAndExitsToThePer
 // With nobody at the controls (the computer plays both sides) the show plays each highlight once and
 // then ends as Exit ends it; with a person at them it goes back to the first highlight.
 TEST_F(MatchPlaying, AComputerMatchsHighlightShowEndsByItselfAfterItsLastHighlight) {
-    ASSERT_GT(StartMatch(), 0);
-    auto* scene = dynamic_cast<CAnimationManager*>(m_game->GetAIManager()->Services().scene);
+    CAnimationManager* scene = StartMatchWithTwoHighlights();
     ASSERT_NE(scene, nullptr);
-    Teams()->Status().matchState = MS_PLAY;
-    for (int i = 0; i < 20; ++i)
-        m_game->Update();
-    scene->SaveReplayInfo(2);
-    scene->Ring().Clear();
-    for (int i = 0; i < 20; ++i)
-        m_game->Update();
-    scene->SaveReplayInfo(1);
-    ASSERT_EQ(scene->Highlights().Count(), 2);
     Finger(0, 0, false);
     NewMatchInfo& info = m_game->GetAIManager()->GetDevice()->GetNewMatchInfo();
     for (const int careerStatus : {0, 2}) {
@@ -1434,6 +1448,191 @@ TEST_F(MatchPlaying, AComputerMatchsHighlightShowEndsByItselfAfterItsLastHighlig
             EXPECT_FALSE(State()->m_bHighlightsShown);
             EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
         }
+    }
+}
+
+// The show is left with the keys and the gamepad as the desktop's input reaches it (the back presses, then
+// the held controls of the pass): the focus lights Next from the start, the arrows move it, a confirm
+// presses the focused button and back leaves. A key held into the show or through it presses once; back
+// pressed three times in one frame leaves once; the pad pulled out during the show pauses nothing; and the
+// press that left it reaches nothing after it: the period's end follows with its statistics page.
+TEST_F(MatchPlaying, TheHighlightShowAnswersTheKeysAndTheGamepadOnePressAStep) {
+    CAnimationManager* scene = StartMatchWithTwoHighlights();
+    ASSERT_NE(scene, nullptr);
+    Finger(0, 0, false);
+    CDesktopControls desk;
+    // One pass of the desktop's input, as the shell makes it: the back presses, then the held controls.
+    auto pass = [&](unsigned held, int backs = 0) {
+        for (int i = 0; i < backs; ++i)
+            m_game->handleBack();
+        desk.Apply(m_game.get(), held);
+        m_game->Update();
+    };
+    auto shown = [&] { return scene->Highlights().Current(); };
+    // Return held from before the show: it presses nothing when the show comes.
+    pass(kControlSkip);
+    Teams()->Status().matchState = MS_HIGHLIGHTS;
+    pass(kControlSkip);
+    ASSERT_TRUE(State()->m_bHighlightsShown);
+    ASSERT_TRUE(State()->HighlightShowShows());
+    EXPECT_EQ(State()->m_nHighlightFocus, HighlightReel::kNext) << "Next lit from the start";
+    for (int i = 0; i < 5; ++i)
+        pass(kControlSkip);
+    EXPECT_EQ(shown(), 0) << "a key held into the show presses nothing";
+    pass(0);
+    // Return pressed and held: Next once (the highlights are a little over 20 frames long).
+    pass(kControlSkip);
+    EXPECT_EQ(shown(), 1);
+    for (int i = 0; i < 8; ++i)
+        pass(kControlSkip);
+    EXPECT_EQ(shown(), 1) << "held, it pressed Next once";
+    pass(0);
+    // The pad's A, held as the gamepad holds it (A is also the skip control): Next once more.
+    pass(kControlA | kControlSkip);
+    EXPECT_EQ(shown(), 0);
+    pass(0);
+    // The pad pulled out pauses a running match: the show is no pause's place, it goes on.
+    m_game->PauseRunningMatch();
+    pass(0);
+    EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning);
+    EXPECT_TRUE(State()->HighlightShowShows()) << "the show goes on without its pad";
+    // Right lights Exit, left Next again; nothing is pressed by the arrows.
+    pass(kControlRight);
+    EXPECT_EQ(State()->m_nHighlightFocus, HighlightReel::kExit);
+    pass(0);
+    pass(kControlLeft);
+    EXPECT_EQ(State()->m_nHighlightFocus, HighlightReel::kNext);
+    pass(0);
+    EXPECT_TRUE(State()->HighlightShowShows());
+    // Escape three times in one frame: the show is left once, for the period's end, no pause menu.
+    pass(0, 3);
+    EXPECT_FALSE(State()->m_bHighlightsShown);
+    EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
+    EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning) << "no pause menu over the period's end";
+    auto toStatistics = [&](unsigned held) {
+        for (int frames = 0; frames < 30 && CurrentMenu() != AfterMatch::kMenuStatistics; ++frames)
+            pass(held);
+        EXPECT_EQ(CurrentMenu(), AfterMatch::kMenuStatistics) << "the period's end shows its statistics";
+        EXPECT_EQ(State()->m_phase, CGameState::PhasePaused);
+        std::string page;
+        m_game->GetMenuFactory()->GetCurrentMenu()->Describe(page);
+        EXPECT_NE(page.find("page=0"), std::string::npos) << "the key that left turned no page: " << page;
+    };
+    toStatistics(0);
+
+    // The show again, on Next: Right and Return in one frame press the Exit moved to, and Return held on
+    // reaches nothing after the show.
+    pass(0);
+    m_game->GetMenuFactory()->ChangeMenu(0, 0);
+    State()->m_phase = CGameState::PhaseRunning;
+    Teams()->Status().matchState = MS_HIGHLIGHTS;
+    pass(0);
+    ASSERT_TRUE(State()->HighlightShowShows());
+    EXPECT_EQ(State()->m_nHighlightFocus, HighlightReel::kNext) << "each show starts on Next";
+    pass(kControlRight | kControlSkip);
+    EXPECT_FALSE(State()->m_bHighlightsShown);
+    EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
+    toStatistics(kControlSkip);
+}
+
+// Rough input through the show, one case a show: keys and buttons held on, pressed together or many
+// times in a frame, a pad pulled out or its Start pressed. Each frame takes one step at most (a highlight
+// onward, or the show left), a held control takes one only, and once the show is left the period's end
+// follows with its statistics page unturned: the game is never left without a screen.
+TEST_F(MatchPlaying, RoughInputTakesOneStepAtATimeAndTheShowAlwaysLeadsToAScreen) {
+    CAnimationManager* scene = StartMatchWithTwoHighlights();
+    ASSERT_NE(scene, nullptr);
+    Finger(0, 0, false);
+    CDesktopControls desk;
+    // One frame of input as the shell takes it: the back presses (Escape, Backspace, the pad's Back),
+    // the pause requests (Start, the pad in use pulled out) when the match runs, then the held controls.
+    struct Frame {
+        unsigned held;
+        int backs;
+        bool pause;
+    };
+    auto pass = [&](const Frame& f) {
+        for (int i = 0; i < f.backs; ++i)
+            m_game->handleBack();
+        if (f.pause && State()->m_phase == CGameState::PhaseRunning)
+            m_game->PauseRunningMatch();
+        desk.Apply(m_game.get(), f.held);
+        m_game->Update();
+    };
+    const unsigned kPadA = kControlA | kControlSkip; // the pad's A also holds the skip control
+    const unsigned R = kControlSkip;                 // Return or Space
+    const Frame none{0, 0, false};
+    const struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+        int nexts;       // highlights stepped on
+        bool left;       // the show left
+        int focus;       // the button lit at the end, while the show goes on
+    } cases[] = {
+        {"Return held", std::vector<Frame>(10, {R, 0, false}), 1, false, HighlightReel::kNext},
+        {"pad A held", std::vector<Frame>(10, {kPadA, 0, false}), 1, false, HighlightReel::kNext},
+        {"Return pressed on every other frame", {{R, 0, false}, none, {R, 0, false}, none, {R, 0, false}}, 3,
+         false, HighlightReel::kNext},
+        {"Down held moves the focus once", std::vector<Frame>(4, {kControlDown, 0, false}), 0, false,
+         HighlightReel::kExit},
+        {"pad B held leaves once", std::vector<Frame>(10, {kControlB, 0, false}), 0, true, HighlightReel::kNext},
+        {"Escape four times in a frame", {{0, 4, false}}, 0, true, HighlightReel::kNext},
+        {"Escape on two frames running", {{0, 1, false}, {0, 1, false}}, 0, true, HighlightReel::kNext},
+        {"Escape and pad B in one frame", {{kControlB, 2, false}, {kControlB, 0, false}}, 0, true, HighlightReel::kNext},
+        {"Escape and Return in one frame: Return's Next only", {{R, 1, false}, {R, 0, false}, none}, 1, false,
+         HighlightReel::kNext},
+        {"pad A and B in one frame: A's Next only", {{kPadA | kControlB, 0, false}, {kPadA | kControlB, 0, false}}, 1,
+         false, HighlightReel::kNext},
+        {"the pad pulled out with A held", {{kPadA, 0, false}, {kPadA, 0, true}, none, none}, 1, false,
+         HighlightReel::kNext},
+        {"Start pressed again and again", std::vector<Frame>(5, {0, 0, true}), 0, false, HighlightReel::kNext},
+        {"Right and Escape in one frame", {{kControlRight, 1, false}}, 0, true, HighlightReel::kNext},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh show, on its first highlight with Next lit.
+        m_game->GetMenuFactory()->ChangeMenu(0, 0);
+        State()->m_phase = CGameState::PhaseRunning;
+        Teams()->Status().matchState = MS_HIGHLIGHTS;
+        pass(none);
+        ASSERT_TRUE(State()->HighlightShowShows());
+        int nexts = 0;
+        bool left = false;
+        for (const Frame& f : c.frames) {
+            const int before = scene->Highlights().Current();
+            pass(f);
+            if (left) {
+                EXPECT_FALSE(State()->m_bHighlightsShown) << "the show came back";
+                continue;
+            }
+            if (!State()->m_bHighlightsShown) {
+                left = true;
+                continue;
+            }
+            EXPECT_TRUE(State()->HighlightShowShows()) << "the show goes on, with nothing over it";
+            EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning);
+            nexts += scene->Highlights().Current() != before ? 1 : 0;
+        }
+        EXPECT_EQ(nexts, c.nexts);
+        EXPECT_EQ(left, c.left);
+        if (!left) {
+            EXPECT_EQ(State()->m_nHighlightFocus, c.focus);
+            pass(none);
+            pass({0, 1, false});
+            ASSERT_FALSE(State()->m_bHighlightsShown) << "Escape leaves";
+        }
+        EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
+        // The period's end, with nothing held: its statistics page, on its first page.
+        for (int frames = 0; frames < 30 && CurrentMenu() != AfterMatch::kMenuStatistics; ++frames) {
+            EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning) << "no pause menu over the period's end";
+            pass(none);
+        }
+        ASSERT_EQ(CurrentMenu(), AfterMatch::kMenuStatistics);
+        EXPECT_EQ(State()->m_phase, CGameState::PhasePaused);
+        std::string page;
+        m_game->GetMenuFactory()->GetCurrentMenu()->Describe(page);
+        EXPECT_NE(page.find("page=0"), std::string::npos) << page;
+        pass(none);
     }
 }
 

@@ -1,5 +1,5 @@
 // The replay controls' rules: taps on the buttons, drags and pinches turned into camera commands, the
-// progress bar's press and its scrub target.
+// progress bar's press and its scrub target, and the highlight show's keys.
 #include "app/states/ReplayControls.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +115,53 @@ TEST(ReplayBarRules, HandleAndScrubTarget) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReplayBar::ScrubTarget(c.x, c.cursor, c.count), c.target) << c.x << " " << c.cursor << " " << c.count;
+}
+
+// The highlight show's keys, frame by frame: the arrows move the focus between Next and Exit, a confirm
+// presses the focused button, back presses Exit whatever the focus, and a frame presses one button at
+// most, the move acting before the confirm as in the menus.
+TEST(HighlightReelKeys, ArrowsMoveTheFocusConfirmPressesItBackLeaves) {
+    using namespace HighlightReel;
+    auto keys = [](const char* which) {
+        Keys k;
+        for (const char* c = which; *c; ++c) {
+            k.left |= *c == 'L';
+            k.right |= *c == 'R';
+            k.up |= *c == 'U';
+            k.down |= *c == 'D';
+            k.confirm |= *c == 'C';
+            k.back |= *c == 'B';
+        }
+        return k;
+    };
+    const struct Case {
+        const char* name;
+        int focus;
+        const char* keys;
+        int focusAfter, command;
+    } cases[] = {
+        {"nothing", kNext, "", kNext, kNone},
+        {"right to Exit", kNext, "R", kExit, kNone},
+        {"right again stays", kExit, "R", kExit, kNone},
+        {"left to Next", kExit, "L", kNext, kNone},
+        {"down to the other", kNext, "D", kExit, kNone},
+        {"up to the other", kExit, "U", kNext, kNone},
+        {"confirm on Next", kNext, "C", kNext, kPressNext},
+        {"confirm on Exit", kExit, "C", kExit, kPressExit},
+        {"back on Next leaves", kNext, "B", kNext, kPressExit},
+        {"back on Exit leaves", kExit, "B", kExit, kPressExit},
+        {"right then confirm", kNext, "RC", kExit, kPressExit},
+        {"left then confirm", kExit, "LC", kNext, kPressNext},
+        {"confirm before back", kNext, "CB", kNext, kPressNext},
+        {"left and right: left", kExit, "LR", kNext, kNone},
+        {"a focus out of range is Next", 7, "C", kNext, kPressNext},
+        {"a negative focus is Next", -1, "", kNext, kNone},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = TakeKeys(c.focus, keys(c.keys));
+        EXPECT_EQ(out.focus, c.focusAfter) << c.name;
+        EXPECT_EQ(out.command, c.command) << c.name;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The team database check and download against the loopback test service: the reply's reading, the
-// sub-states each reply or failure leads to, cancelling a wait, and an install that either replaces
-// the working copy whole or leaves it, its version and its unlocks exactly as they were.
+// sub-states each reply or failure leads to, a game that names no service, cancelling a wait, and an
+// install that either replaces the working copy whole or leaves it, its version and its unlocks exactly
+// as they were.
 #include "tests/support/BuildPaths.h"
 #include "MenuTestHost.h"
 
@@ -190,6 +191,45 @@ TEST_F(EditorDBTest, TheCheckComparesTheServicesVersionWithTheStoredOne) {
     ASSERT_FALSE(m_server.Requests().empty());
     EXPECT_EQ(m_server.Requests()[0].path, "/dw.php");
     EXPECT_EQ(m_server.Requests()[0].decoded, "f|5|i|1101|u|q3vtn8sbr2hjzk4pla7mcew59d|p|do2011_update_db_ver|");
+}
+
+// A game that names no download service says so and sends nothing (trying again later would not help);
+// one that names a service it cannot reach says that the server could not be reached. Both leave by OK.
+TEST_F(EditorDBTest, AGameThatNamesNoDownloadServiceSaysSoAndAnUnreachableOneFails) {
+    const struct {
+        const char* name;
+        const char* cache; // the data folder's configuration, none when empty
+        int state, text;
+    } cases[] = {
+        {"the shipped configuration alone", "", CEditorDBCheckingMenu::kStateNoService,
+         CEditorDBCheckingMenu::kNoServiceText},
+        {"a configuration without a download address", "XplayerURL: http://127.0.0.1:1/svc.php\ntype: 1\nXPPHPVerNo: 5\n",
+         CEditorDBCheckingMenu::kStateNoService, CEditorDBCheckingMenu::kNoServiceText},
+        {"a reserved download address", "XplayerURL: http://127.0.0.1:1/svc.php\nXplayDWURL: http://dw.eleven.invalid/dw.php\n"
+         "type: 1\nXPPHPVerNo: 5\n", CEditorDBCheckingMenu::kStateNoService, CEditorDBCheckingMenu::kNoServiceText},
+        {"a download address nobody answers", "XplayerURL: http://127.0.0.1:1/svc.php\nXplayDWURL: http://127.0.0.1:1/dw.php\n"
+         "type: 1\nXPPHPVerNo: 5\n", CEditorDBCheckingMenu::kStateFailed, 1824},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZYTPlayerSereverConfig::ForgetConfiguration();
+        std::filesystem::remove(m_dir / "data/serverConfig.sav");
+        if (*c.cache)
+            std::ofstream(m_dir / "data/serverConfig.sav") << c.cache;
+        CEditorDBCheckingMenu menu(&m_factory);
+        Enter(menu, 117, 111);
+        RunUntilAnswered(menu, false);
+        EXPECT_EQ(menu.GetState(), c.state);
+        std::string described;
+        menu.Describe(described);
+        EXPECT_NE(described.find("message=" + std::to_string(c.text) + "\n"), std::string::npos) << described;
+        EXPECT_FALSE(m_factory.m_bMenuLocked);
+        menu.m_nFocus = 1;
+        menu.GoNext();
+        EXPECT_EQ(m_factory.m_currentMenu, 111) << "OK goes back to the editor";
+        menu.OnExit();
+    }
+    EXPECT_TRUE(m_server.Requests().empty()) << "nothing reached the test service";
 }
 
 TEST_F(EditorDBTest, CancellingAWaitReturnsToTheHubWithItsCue) {

@@ -1,6 +1,7 @@
-// The places of the shirt numbers beside their marks: the first clear side in the order given, clear
-// of the other marks, the obstacles, the numbers placed before and the pitch's lines; the least
-// covered side where none is clear.
+// The places of the shirt numbers beside their marks: the first clear side in the order given, else the
+// first clear corner, clear of the other marks, the obstacles, the numbers placed before, the pitch's
+// edges and the lines and circle painted on it; the least covered place where none is clear. And the
+// marks that would overlap, spread apart.
 #include "menus/MarkNumbers.h"
 #include "tests/support/Contract.h"
 
@@ -45,6 +46,8 @@ TEST(MarkNumbers, EachNumberTakesTheFirstClearSideOfItsMark) {
         std::vector<Box> obstacles;
         int mark; // the mark whose number is checked
         Box box;
+        std::vector<Box> markings = {};
+        MarkNumbers::Circle circle = {};
     } cases[] = {
         {"alone, to the right", {{150, 150}}, kRightFirst, {}, 0, {166, 141, 12, 18}},
         {"at the right line, to the left", {{290, 150}}, kRightFirst, {}, 0, {262, 141, 12, 18}},
@@ -55,6 +58,12 @@ TEST(MarkNumbers, EachNumberTakesTheFirstClearSideOfItsMark) {
         {"below first, at the bottom line: above", {{150, 290}}, kBelowFirst, {}, 0, {144, 256, 12, 18}},
         {"below first, a mark underneath: above", {{150, 150}, {150, 180}}, kBelowFirst, {}, 0, {144, 116, 12, 18}},
         {"an obstacle to the right: to the left", {{150, 150}}, kRightFirst, {{160, 140, 20, 20}}, 0, {122, 141, 12, 18}},
+        {"a painted line to the right: to the left", {{150, 150}}, kRightFirst, {}, 0, {122, 141, 12, 18},
+         {{170, 60, 3, 180}}},
+        {"the circle's line to the right: to the left", {{150, 150}}, kRightFirst, {}, 0, {122, 141, 12, 18}, {},
+         {190, 150, 24, 3}},
+        {"lines through every side: the first clear corner", {{150, 150}}, kRightFirst, {}, 0, {161, 121, 12, 18},
+         {{0, 149, 300, 3}, {149, 0, 3, 300}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -63,6 +72,9 @@ TEST(MarkNumbers, EachNumberTakesTheFirstClearSideOfItsMark) {
             l.order[i] = c.order[i];
         for (const Box& o : c.obstacles)
             l.obstacles[l.obstacleCount++] = o;
+        for (const Box& m : c.markings)
+            l.markings[l.markingCount++] = m;
+        l.circle = c.circle;
         Box out[MarkNumbers::kMaxMarks];
         MarkNumbers::Place(l, out);
         const Box& b = out[c.mark];
@@ -94,6 +106,40 @@ TEST(MarkNumbers, WithNoClearSideTheLeastCoveredWins) {
     MarkNumbers::Place(l, out);
     EXPECT_EQ(out[0].x, 166);
     EXPECT_EQ(out[0].y, 141);
+}
+
+// Marks closer than a mark's width (27 pixels here) go apart along the axis they lie further apart on,
+// each by half the shortfall, until every two are clear; a mark clear of the others stays.
+TEST(MarkNumbers, MarksThatWouldOverlapAreSpreadApart) {
+    const struct {
+        const char* what;
+        std::vector<Mark> marks, want; // want: empty where only the distances are checked
+    } cases[] = {
+        {"one cell apart down a column", {{100, 100}, {100, 120}}, {{100, 97}, {100, 124}}},
+        {"side by side", {{100, 100}, {120, 100}}, {{97, 100}, {124, 100}}},
+        {"diagonal neighbours go across", {{100, 100}, {115, 110}}, {{95, 100}, {121, 110}}},
+        {"on one place: down the pitch", {{100, 100}, {100, 100}}, {{100, 87}, {100, 114}}},
+        {"already clear", {{100, 100}, {100, 127}, {200, 200}}, {{100, 100}, {100, 127}, {200, 200}}},
+        {"three down a column, a clear one beside", {{100, 100}, {100, 118}, {100, 136}, {160, 118}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkNumbers::Layout l = MakeLayout(c.marks, Box{0, 0, 300, 300});
+        MarkNumbers::Spread(l);
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            EXPECT_EQ(l.centre[i][0], c.want[i].x) << i;
+            EXPECT_EQ(l.centre[i][1], c.want[i].y) << i;
+        }
+        for (int i = 0; i < l.count; ++i)
+            for (int j = i + 1; j < l.count; ++j) {
+                const int dx = l.centre[j][0] - l.centre[i][0], dy = l.centre[j][1] - l.centre[i][1];
+                EXPECT_GE(dx * dx + dy * dy, 27 * 27) << "marks " << i << " and " << j << " still touch";
+            }
+        if (c.want.empty()) {
+            EXPECT_EQ(l.centre[3][0], 160) << "the clear mark moved";
+            EXPECT_EQ(l.centre[3][1], 118) << "the clear mark moved";
+        }
+    }
 }
 
 TEST(MarkNumbers, MoreMarksThanTheLayoutHoldsAreRefused) {

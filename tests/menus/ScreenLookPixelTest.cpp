@@ -1,7 +1,8 @@
 // Screens drawn for real at 1024x600 in several languages, each read for how it looks: the pre-match
 // overview's buttons, team panels, title band and the match's time of day and weather; the competition
-// match settings' arrow buttons inside their rows; the ratings page's names short of the ratings; the
-// achievement notice's OK button clear of its text and where its touch box is.
+// match settings' arrow buttons inside their rows; the ratings page's names whole, or running short of
+// the ratings; the pause menu's items inside their buttons; the achievement notice's OK button clear of
+// its text and where its touch box is.
 #include "tests/menus/MenuPixelSurface.h"
 
 #include "core/StringInGame.h"
@@ -50,6 +51,7 @@ protected:
         RegisterMatchSetupMenus();
         RegisterGameModeMenus();
         RegisterAfterMatchMenus();
+        RegisterPauseMenus();
     }
     void TearDown() override {
         FontTexts::SetShown(true);
@@ -213,6 +215,26 @@ TEST_F(ScreenLookPixels, TheOverviewDrawsItsButtonsTeamPanelsTitleBandAndTheMatc
         EXPECT_EQ(
             Count(held, buttonX[0] + 20, buttonY + 8, buttonX[0] + w - 20, buttonY + buttonH - 4, ScreenLookPixelGold),
             0);
+        // The keys' focus lights its button as holding does (its word was all the focus changed, in a
+        // faint cyan): none lit before the first arrow, then the focused one gold and the others navy.
+        for (int item = 0; item < 4; ++item)
+            EXPECT_EQ(Count(s.bare, buttonX[item % 2] + 20, buttonY + item / 2 * rowStep + 8, buttonX[item % 2] + w - 20,
+                            buttonY + item / 2 * rowStep + buttonH - 4, ScreenLookPixelGold),
+                      0)
+                << "item " << item << " lit before any arrow";
+        m_menus->SetKeySteps(kStepDown);
+        const std::vector<Rgb> focused = Capture();
+        const int focus = m_menus->GetCurrentMenu()->m_nFocus;
+        ASSERT_GE(focus, 0);
+        for (int item = 0; item < 4; ++item) {
+            const int x0 = buttonX[item % 2], y0 = buttonY + item / 2 * rowStep;
+            const int gold = Count(focused, x0 + 20, y0 + 8, x0 + w - 20, y0 + buttonH - 4, ScreenLookPixelGold);
+            if (item == focus) {
+                EXPECT_GT(gold * 10, (w - 40) * (buttonH - 12) * 6) << "the focused button is not lit";
+            } else {
+                EXPECT_EQ(gold, 0) << "item " << item << " lit without the focus";
+            }
+        }
     }
 
     // The match's time of day over its weather, on their plate at the stadium picture's corner: the sun's
@@ -306,9 +328,10 @@ TEST_F(ScreenLookPixels, TheCompetitionMatchSettingsArrowButtonsStandInsideTheir
 
 // ---- the ratings page (26, page 1) ----
 
-// Both squads of eleven with names too long for their boxes, every rating 9.6.
-class LongNamedMatch : public IFinishedMatch {
+// Both squads of eleven with the names given, every rating 9.6.
+class NamedMatch : public IFinishedMatch {
 public:
+    NamedMatch(const char* home, const char* away) : m_names{home, away} {}
     bool CanEndMatch() const override { return false; }
     int GetMatchState() const override { return 13; }
     int GetPeriod() const override { return 1; }
@@ -321,7 +344,7 @@ public:
     bool TookPart(int, int position) const override { return position < 11; }
     Member GetMember(int side, int position) const override {
         Member m;
-        m.name = side == 0 ? "Maximiliano Hernandez-Villalobos" : "Bartholomew Wolstenholme-Fitzgerald";
+        m.name = m_names[side & 1];
         m.shirt = 10 + 8 * position;
         m.rating = 955;
         return m;
@@ -338,61 +361,151 @@ public:
     }
     void StartNextPeriod(bool) override {}
     void ClearCardsAndInjuries() override {}
+
+private:
+    const char* m_names[2];
 };
 
-TEST_F(ScreenLookPixels, TheRatingsPagesNamesRunThroughTheirBoxesShortOfTheRatings) {
-    LongNamedMatch match;
+// Names too long for their boxes run through them and never over the ratings beside them; names of
+// a common length ("H. Fernandes", which showed as "H. Fe") stand whole and still in their boxes, on
+// their rows' middle clear of the separators under the rows.
+TEST_F(ScreenLookPixels, TheRatingsPagesNamesStandWholeOrRunShortOfTheRatings) {
     auto* stats = dynamic_cast<CStatisticsMenu*>(m_menus->GetMenu(26));
     ASSERT_NE(stats, nullptr);
-    stats->SetMatch(&match);
-    for (const int language : {0, 3, 6}) {
+    const struct {
+        const char* what;
+        const char *home, *away;
+        bool run;
+    } cases[] = {
+        {"long names", "Maximiliano Hernandez-Villalobos", "Bartholomew Wolstenholme-Fitzgerald", true},
+        {"common names", "H. Fernandes", "R. Wolstenholm", false},
+    };
+    for (const auto& c : cases)
+        for (const int language : {0, 2, 3, 6}) {
+            SCOPED_TRACE(std::string(c.what) + ", language " + std::to_string(language));
+            NamedMatch match(c.home, c.away);
+            stats->SetMatch(&match);
+            SetLanguage(language);
+            m_menus->ChangeMenu(26, 0);
+            Frame();
+            stats->m_nPage = 1;
+            stats->InitializeScoreIndex();
+            // The rows' band and each side's rating column, as wide as the widest rating: while the names
+            // run through their boxes for a second, nothing in the columns changes.
+            const int pageTop = ScreenLookPixelSY(68) + 20 + ScreenLookPixelSY(5), y0 = pageTop + ScreenLookPixelSY(20),
+                      y1 = pageTop + ScreenLookPixelSY(22 + 18 * 11);
+            auto columns = [&] {
+                std::vector<Rgb> p;
+                for (const int column : {ScreenLookPixelSX(208), ScreenLookPixelSX(375)})
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = column - 32; x < column + 32; ++x)
+                            p.push_back(At(x, y));
+                return p;
+            };
+            auto nameBoxes = [&] {
+                std::vector<Rgb> p;
+                for (int y = y0; y < y1; y += 2)
+                    for (int x = ScreenLookPixelSX(112) + 10; x < ScreenLookPixelSX(190); x += 2)
+                        p.push_back(At(x, y));
+                return p;
+            };
+            auto differing = [](const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+                int n = 0;
+                for (size_t i = 0; i < a.size(); ++i)
+                    n += a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b;
+                return n;
+            };
+            Capture(false, false);
+            const std::vector<Rgb> first = columns();
+            std::vector<Rgb> lastNames = nameBoxes();
+            int names = 0, moved = 0;
+            for (int frame = 0; frame < 30; ++frame) {
+                Capture(false, false);
+                moved += differing(first, columns());
+                const std::vector<Rgb> now = nameBoxes();
+                names += differing(lastNames, now);
+                lastNames = now;
+            }
+            EXPECT_EQ(moved, 0) << "a name ran over the ratings";
+            if (c.run) {
+                EXPECT_GT(names, 100) << "the long names stand still";
+                continue;
+            }
+            EXPECT_EQ(names, 0) << "a common name runs through its box";
+            // Each row's home name: as wide as the font makes it (no part of it cut away), and above the
+            // separator under its row, none of it on the separator or past it.
+            const Shot s = Take(true);
+            CFont* font = m_game->GetFont(1);
+            ASSERT_NE(font, nullptr);
+            font->UpdateStringSize(c.home, CFont::GlyphFontOf(language) != nullptr);
+            const int width = font->GetStringWidth();
+            const int boxLeft = ScreenLookPixelSX(112) + 10, ratings = ScreenLookPixelSX(208) - 28;
+            for (int row = 0; row < 11; ++row) {
+                SCOPED_TRACE("row " + std::to_string(row));
+                const int y = pageTop + ScreenLookPixelSY(22 + 18 * row);
+                int separator = y + ScreenLookPixelSY(12);
+                while (separator < y + ScreenLookPixelSY(20)) {
+                    const Rgb c = s.Bare(boxLeft + 40, separator);
+                    if (c.r + c.g + c.b > 400)
+                        break;
+                    ++separator;
+                }
+                int left = 1024, right = -1, outside = 0;
+                for (int py = y - ScreenLookPixelSY(1); py < separator + 4; ++py)
+                    for (int px = boxLeft - 4; px < ratings; ++px) {
+                        if (!s.Text(px, py))
+                            continue;
+                        if (py >= separator) {
+                            ++outside;
+                            continue;
+                        }
+                        left = std::min(left, px);
+                        right = std::max(right, px);
+                    }
+                ASSERT_GE(right, 0) << "no name";
+                EXPECT_EQ(outside, 0) << "the name reaches a separator";
+                EXPECT_GE(right - left + 1, width - 4) << "the name is cut: " << left << "-" << right;
+            }
+        }
+    stats->SetMatch(nullptr);
+}
+
+// ---- the pause menu (1) ----
+
+// Every item's words stand inside its button, clear of its rim, in the languages of the longest words
+// ("Disposition des commandes" ran 70 pixels past its button) and in the glyph font. The buttons come
+// in from the frame's edges: the left column's shown part ends at its rim, the right column's begins
+// at it.
+TEST_F(ScreenLookPixels, ThePauseMenusItemsStandInsideTheirButtons) {
+    for (const int language : {0, 2, 3, 6}) {
         SCOPED_TRACE("language " + std::to_string(language));
         SetLanguage(language);
-        m_menus->ChangeMenu(26, 0);
-        Frame();
-        stats->m_nPage = 1;
-        stats->InitializeScoreIndex();
-        // The rows' band and each side's rating column, as wide as the widest rating: while the names run
-        // through their boxes for a second, nothing in the columns changes.
-        const int pageTop = ScreenLookPixelSY(68) + 20 + ScreenLookPixelSY(5), y0 = pageTop + ScreenLookPixelSY(20),
-                  y1 = pageTop + ScreenLookPixelSY(22 + 18 * 11);
-        auto columns = [&] {
-            std::vector<Rgb> p;
-            for (const int column : {ScreenLookPixelSX(208), ScreenLookPixelSX(375)})
-                for (int y = y0; y < y1; ++y)
-                    for (int x = column - 32; x < column + 32; ++x)
-                        p.push_back(At(x, y));
-            return p;
-        };
-        auto nameBoxes = [&] {
-            std::vector<Rgb> p;
-            for (int y = y0; y < y1; y += 2)
-                for (int x = ScreenLookPixelSX(112) + 10; x < ScreenLookPixelSX(190); x += 2)
-                    p.push_back(At(x, y));
-            return p;
-        };
-        auto differing = [](const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
-            int n = 0;
-            for (size_t i = 0; i < a.size(); ++i)
-                n += a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b;
-            return n;
-        };
-        Capture(false, false);
-        const std::vector<Rgb> first = columns();
-        std::vector<Rgb> lastNames = nameBoxes();
-        int names = 0, moved = 0;
-        for (int frame = 0; frame < 30; ++frame) {
-            Capture(false, false);
-            moved += differing(first, columns());
-            // The names do run: their boxes change from frame to frame.
-            const std::vector<Rgb> now = nameBoxes();
-            names += differing(lastNames, now);
-            lastNames = now;
+        m_menus->ChangeMenu(1, 0);
+        const Shot s = Take();
+        auto lit = [](Rgb c) { return c.r + c.g + c.b > 60; };
+        int words = 0, outside = 0, first = -1;
+        // Below the score panel: the buttons' rows.
+        for (int y = 230; y < 600; ++y) {
+            int edge[2] = {-1, 1024};
+            for (int x = 511; x >= 0 && edge[0] < 0; --x)
+                if (lit(s.Bare(x, y)))
+                    edge[0] = x;
+            for (int x = 512; x < 1024 && edge[1] > 1023; ++x)
+                if (lit(s.Bare(x, y)))
+                    edge[1] = x;
+            for (int x = 0; x < 1024; ++x) {
+                if (!s.Text(x, y))
+                    continue;
+                ++words;
+                const bool inside = x < 512 ? x < edge[0] - 6 : x > edge[1] + 6;
+                if (!inside && outside++ == 0)
+                    first = x + 1024 * y;
+            }
         }
-        EXPECT_GT(names, 100) << "the names stand still";
-        EXPECT_EQ(moved, 0) << "a name ran over the ratings";
+        EXPECT_GE(words, 2000) << "the items' words were not found";
+        EXPECT_EQ(outside, 0) << "words beyond their button's rim, the first at " << first % 1024 << ","
+                              << first / 1024;
     }
-    stats->SetMatch(nullptr);
 }
 
 // ---- the achievement notice (27) ----

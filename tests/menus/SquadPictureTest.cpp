@@ -1,6 +1,7 @@
 // The squad screens drawn for real and read back from the 1024x600 frame: the card's ability colour
-// bands, the ability chart's textured fan, and the formation preview's marks at the formation table's
-// places, over a fixture squad on the game's own team manager.
+// bands, the ability chart's textured fan with its names off its backdrop's ring, and the formation
+// preview's marks at the formation table's places, whole, with their numbers off the pitch's lines, over a
+// fixture squad on the game's own team manager.
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/FrameMenu.h"
@@ -10,6 +11,7 @@
 #include "core/StringInGame.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
 #include "engine/font/FontTexts.h"
 #include "engine/sprite/Sprite.h"
 #include "match/AIManager.h"
@@ -18,6 +20,7 @@
 #include "match/TeamManager.h"
 #include "menus/FormationPreview.h"
 #include "menus/LineUpMenu.h"
+#include "menus/PlayerCard.h"
 #include "menus/StrategyMenus.h"
 #include "menus/StrategyRules.h"
 
@@ -693,6 +696,211 @@ TEST_F(SquadPictures, ShirtNumbersStandClearOfEveryMarkAndInsideThePitch) {
         EXPECT_EQ(outside, 0) << "number pixels beyond the pitch's lines";
         EXPECT_EQ(nearMark, 0) << "number pixels on a mark, the first at " << firstNear;
     }
+}
+
+// Every formation on both previews, the eleven on the line-up's pitch and the ten on the strategy pages'
+// one: each mark shows whole (two places one cell apart in a column stood closer than a mark is wide,
+// 5-3-1-1's strikers one over the other), and no shirt number lies on a line painted on the pitch (the
+// line-up's "3" on the penalty area's side, its "9" on the centre circle).
+TEST_F(SquadPictures, EveryFormationsMarksShowWholeAndItsNumbersStayOffThePitchsLines) {
+    CFormationPreview* preview = m_game->GetMenuFactory()->GetFormationPreview();
+    ASSERT_EQ(preview->GetControlTeam(), &Team());
+    CGraphics* g = m_game->GetGraphics();
+    ASSERT_NE(g, nullptr);
+    _PlayerDataBase squad[30] = {};
+    for (int k = 0; k < 30; ++k)
+        squad[k].shirtNumber = static_cast<uint8_t>(k < 11 ? 10 + 3 * k : 1 + k);
+    const Rgb kLine[4] = {{250, 160, 30}, {60, 110, 240}, {170, 80, 220}, {230, 50, 50}};
+    const struct {
+        const char* what;
+        bool eleven;
+        int x, y; // the pitch picture's corner, menu units
+    } previews[] = {{"the line-up's eleven", true, 296, 68}, {"the strategy pages' ten", false, 308, 44}};
+    for (const auto& v : previews) {
+        SCOPED_TRACE(v.what);
+        const PixelRect pitch{SquadPictureSX(v.x), SquadPictureSY(v.y), 320, 400};
+        auto paint = [&](std::vector<Rgb>& into) {
+            Frame();
+            g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+            g->m_color = 0xFF000000u;
+            g->FillRect(pitch.x - 40, pitch.y - 40, pitch.w + 80, pitch.h + 80);
+            if (v.eleven)
+                preview->PaintFormation(g, v.x, v.y, -1, true, squad, nullptr);
+            else
+                preview->Paint(g, v.x, v.y, -1, true, 0, false, false, squad, nullptr);
+            g->EndDraw2D(true);
+            ReadFrame();
+            into.clear();
+            for (int y = pitch.y; y < pitch.y + pitch.h; ++y)
+                for (int x = pitch.x; x < pitch.x + pitch.w; ++x)
+                    into.push_back(At(x, y));
+        };
+        for (int formation = 0; formation < 24; ++formation) {
+            SCOPED_TRACE("formation " + std::to_string(formation));
+            preview->SelectFormation(formation);
+            std::vector<Rgb> with, bare;
+            paint(with);
+            FontTexts::SetShown(false);
+            paint(bare);
+            FontTexts::SetShown(true);
+            auto at = [&](const std::vector<Rgb>& p, int x, int y) { return p[static_cast<size_t>(y) * pitch.w + x]; };
+            // The marks: the patches of each line's colour, one a footballer of that line, and their middles.
+            int want[4] = {v.eleven ? 1 : 0, 0, 0, 0};
+            for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
+                const int line = Team().SlotFormation(slot).line;
+                ++want[line < 0 || line > 3 ? 2 : line];
+            }
+            std::vector<int> seen(bare.size(), 0);
+            std::vector<std::pair<int, int>> middles;
+            for (int line = 0; line < 4; ++line) {
+                int patches = 0;
+                for (int start = 0; start < static_cast<int>(bare.size()); ++start) {
+                    if (seen[static_cast<size_t>(start)] || !Near(bare[static_cast<size_t>(start)], kLine[line], 30))
+                        continue;
+                    long sx = 0, sy = 0, n = 0;
+                    std::vector<int> stack{start};
+                    seen[static_cast<size_t>(start)] = 1;
+                    while (!stack.empty()) {
+                        const int i = stack.back();
+                        stack.pop_back();
+                        const int x = i % pitch.w, y = i / pitch.w;
+                        sx += x;
+                        sy += y;
+                        ++n;
+                        const int next[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                        for (const auto& d : next) {
+                            const int nx = x + d[0], ny = y + d[1], j = ny * pitch.w + nx;
+                            if (nx < 0 || nx >= pitch.w || ny < 0 || ny >= pitch.h || seen[static_cast<size_t>(j)] ||
+                                !Near(at(bare, nx, ny), kLine[line], 30))
+                                continue;
+                            seen[static_cast<size_t>(j)] = 1;
+                            stack.push_back(j);
+                        }
+                    }
+                    if (n < 40)
+                        continue; // a mark's gleam, not a mark
+                    ++patches;
+                    middles.emplace_back(static_cast<int>(sx / n), static_cast<int>(sy / n));
+                }
+                EXPECT_EQ(patches, want[line]) << "line " << line << ": marks run into each other";
+            }
+            // The numbers' pixels beside a pitch line's white, away from the marks' white rims.
+            int onLine = 0;
+            std::string first;
+            for (int y = 1; y < pitch.h - 1; ++y)
+                for (int x = 1; x < pitch.w - 1; ++x) {
+                    const Rgb a = at(with, x, y), b = at(bare, x, y);
+                    if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 90)
+                        continue;
+                    bool nearMark = false;
+                    for (const auto& [mx, my] : middles)
+                        nearMark = nearMark || (x - mx) * (x - mx) + (y - my) * (y - my) < 17 * 17;
+                    bool white = false;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const Rgb c = at(bare, x + dx, y + dy);
+                            white = white || (c.r > 200 && c.g > 200 && c.b > 200);
+                        }
+                    if (white && !nearMark && onLine++ == 0)
+                        first = std::to_string(pitch.x + x) + "," + std::to_string(pitch.y + y);
+                }
+            EXPECT_EQ(onLine, 0) << "number pixels on a pitch line, the first at " << first;
+        }
+    }
+    preview->SelectFormation(0);
+}
+
+// The line-up card's ability names stand round the chart's backdrop, none on its ring, in the languages of
+// the longest words and in the glyph font (the names above and below the chart lay across it); so do the
+// careers' player card's, whose backdrop stood left of its chart and whose last row's rule crossed the
+// name above it.
+TEST_F(SquadPictures, TheCardsAbilityNamesStandOffTheChartBackdropsRing) {
+    CGraphics* g = m_game->GetGraphics();
+    ASprite* sprite = m_game->GetMenuFactory()->GetMenuSprite(MENU_SPRITE_SETTINGS2);
+    ASSERT_NE(sprite, nullptr);
+    // The chart's middle (372, 221) and its backdrop, frame 19, centred on it as the card paints it.
+    const int cx = SquadPictureSX(372), cy = SquadPictureSY(221);
+    const int w = sprite->GetFrameWidth(19), h = sprite->GetFrameHeight(19);
+    ASSERT_GT(w * h, 0);
+    // The ring: the backdrop painted alone on black, its bright pixels.
+    Frame();
+    g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+    g->m_color = 0xFF000000u;
+    g->FillRect(cx - w, cy - h, 2 * w, 2 * h);
+    g->m_color = 0xFFFFFFFFu;
+    sprite->PaintFrame(g, 19, cx - w / 2, cy - h / 2, 0, 0, 0);
+    g->EndDraw2D(true);
+    ReadFrame();
+    std::vector<std::pair<int, int>> ring;
+    for (int y = cy - h / 2; y < cy + h / 2; ++y)
+        for (int x = cx - w / 2; x < cx + w / 2; ++x) {
+            const Rgb c = At(x, y);
+            if (c.r + c.g + c.b > 200)
+                ring.emplace_back(x, y);
+        }
+    ASSERT_GE(ring.size(), 300u) << "no ring";
+    // The careers' card over the line-up's, on its own black panel, for a footballer of the database.
+    CPlayerCard career;
+    SPlayerExDatabase record = SPlayerExDatabase::Blank();
+    record.SetId(1);
+    record.SetName("Fixture", 7);
+    career.SetPlayer(&record);
+    auto paintCareerCard = [&] {
+        g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+        g->m_color = 0xFF000000u;
+        g->FillRect(SquadPictureSX(CPlayerCard::kX), SquadPictureSY(CPlayerCard::kY), SquadPictureSX(CPlayerCard::kWidth),
+                    SquadPictureSY(CPlayerCard::kHeight));
+        career.Draw(g, m_game->GetMenuFactory(), m_game->GetFont(1));
+        g->EndDraw2D(true);
+    };
+    const int language = m_game->m_languageIndex;
+    for (const bool careers : {false, true})
+        for (const int lang : {0, 2, 3, 6}) {
+            SCOPED_TRACE(std::string(careers ? "the careers' card" : "the line-up card") + ", language " +
+                         std::to_string(lang));
+            m_game->m_languageIndex = lang;
+            StringInGame::Load(lang);
+            if (lang == CFont::kLanguageChinese)
+                CFont::LoadFontCS();
+            auto shoot = [&] {
+                Frame();
+                if (careers)
+                    paintCareerCard();
+                ReadFrame();
+            };
+            shoot();
+            const std::vector<uint8_t> with = m_pixels;
+            FontTexts::SetShown(false);
+            shoot();
+            FontTexts::SetShown(true);
+            auto text = [&](int x, int y) { return Differs(with, m_pixels, x, y); };
+            int names = 0, onRing = 0, ringShown = 0, onRule = 0;
+            for (int y = cy - h / 2 - 30; y < cy + h / 2 + 30; ++y)
+                for (int x = cx - w / 2 - 60; x < std::min(kWidth, cx + w / 2 + 60); ++x) {
+                    if (!text(x, y))
+                        continue;
+                    ++names;
+                    // The top name, over the chart's middle, on the card's purple rule. (The glyph font's top
+                    // name stands 10 units higher, in the card's last row.)
+                    onRule += careers && lang < CFont::kLanguageChinese && std::abs(x - cx) < 40 && y < cy - 80 &&
+                              Near(At(x, y), Rgb{0x53, 0x3D, 0x85}, 12);
+                }
+            for (const auto& [x, y] : ring) {
+                onRing += text(x, y);
+                const Rgb c = At(x, y);
+                ringShown += c.r + c.g + c.b > 200;
+            }
+            EXPECT_GE(names, 300) << "no ability names";
+            EXPECT_EQ(onRing, 0) << "names on the backdrop's ring";
+            // On its black panel the careers' card shows its ring there: round the chart, where it is measured.
+            if (careers) {
+                EXPECT_GE(ringShown * 10, static_cast<int>(ring.size()) * 8) << "the backdrop is not round the chart";
+                EXPECT_EQ(onRule, 0) << "a row's rule runs through a name round the chart";
+            }
+        }
+    CFont::FreeFontCS();
+    m_game->m_languageIndex = language;
+    StringInGame::Load(0);
 }
 
 // The game's host answers the pause menu with the taker the team manager keeps: none before a set

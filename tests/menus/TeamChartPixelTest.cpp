@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -166,7 +168,8 @@ TEST_F(TeamChartPixels, OnceTheHomeSideIsChosenItsChartStaysBehindTheAwaySides) 
 }
 
 // The eight ability names stand round the charts in every language: each on its own side of the plate,
-// none over the largest chart, none outside the team panels' band.
+// none over the largest chart, none on the plate's rim (the up and down ones lay across it), none outside
+// the team panels' band.
 TEST_F(TeamChartPixels, TheAbilityNamesStandRoundTheChartsInsideTheirBand) {
     CTeamSelectionMenu* menu = Enter();
     ASSERT_NE(menu, nullptr);
@@ -178,6 +181,16 @@ TEST_F(TeamChartPixels, TheAbilityNamesStandRoundTheChartsInsideTheirBand) {
     m_menus->GetReferencePoint(4, 1, w, h);
     int cx = 0, cy = 0;
     Centre(cx, cy);
+    // The largest chart (every rating 99): how far its corners reach from the middle, in pixels.
+    COctagon largest;
+    int best[COctagon::kValues];
+    std::fill(std::begin(best), std::end(best), 99);
+    largest.Init(best, CTeamSelectionMenu::kChartScale);
+    int reach = 0;
+    for (int k = 0; k < COctagon::kValues; ++k)
+        reach = std::max(reach, static_cast<int>(std::hypot(largest.m_corners[k].x * SCALE_LEVEL_BG_X,
+                                                            largest.m_corners[k].y * SCALE_LEVEL_BG_Y)));
+    ASSERT_LT(reach, radius - 3) << "the largest chart reaches the plate's rim";
     menu->m_iSelectState = 1;
     SetTeams(TeamByRatings(true), TeamByRatings(false));
     const int language = m_game->m_languageIndex;
@@ -188,13 +201,7 @@ TEST_F(TeamChartPixels, TheAbilityNamesStandRoundTheChartsInsideTheirBand) {
         ReadFrame();
         into = m_pixels;
     };
-    auto text = [&](int x, int y) {
-        const size_t at = (static_cast<size_t>(kHeight - 1 - y) * kWidth + static_cast<size_t>(x)) * 4;
-        int d = 0;
-        for (size_t c = 0; c < 3; ++c)
-            d += std::abs(static_cast<int>(with[at + c]) - static_cast<int>(without[at + c]));
-        return d > 90;
-    };
+    auto text = [&](int x, int y) { return Differs(with, without, x, y); };
     for (int lang = 0; lang < 7; ++lang) {
         SCOPED_TRACE(lang);
         m_game->m_languageIndex = lang;
@@ -222,18 +229,20 @@ TEST_F(TeamChartPixels, TheAbilityNamesStandRoundTheChartsInsideTheirBand) {
                     inked += text(x, y);
             EXPECT_GE(inked, 25) << "the name is drawn by its corner";
         }
-        // Nothing of the names over the largest chart, nor above or below the band (short of the title's
-        // and the group bar's texts).
-        int overChart = 0, outside = 0;
+        // Nothing of the names over the largest chart or on the plate's rim (its last 5 pixels and 1
+        // beyond), nor above or below the band (short of the title's and the group bar's texts).
+        int overChart = 0, onRim = 0, outside = 0;
         for (int y = py - 12; y < py + h + 12; ++y)
             for (int x = cx - 200; x < cx + 200; ++x) {
                 if (!text(x, y))
                     continue;
-                const int ex = x - cx, ey = y - cy;
-                overChart += ex * ex + ey * ey < 44 * 44;
+                const int ex = x - cx, ey = y - cy, d2 = ex * ex + ey * ey;
+                overChart += d2 < (reach + 4) * (reach + 4);
+                onRim += d2 >= (radius - 5) * (radius - 5) && d2 < (radius + 1) * (radius + 1);
                 outside += y < py || y >= py + h;
             }
         EXPECT_EQ(overChart, 0);
+        EXPECT_EQ(onRim, 0) << "names on the plate's rim";
         EXPECT_EQ(outside, 0);
     }
     CFont::FreeFontCS();

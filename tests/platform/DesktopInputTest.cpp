@@ -118,13 +118,13 @@ TEST(KeyMap, TheBindingsFileChangesKeysAndNamesEachBadLineOnce) {
               "up\n",                    // line 9: no key
               &problems);
     ASSERT_EQ(problems.size(), 5u);
+    EXPECT_EQ(problems[0], "line 3: Space leaves skip for a") << "the key another action had is said first";
     const char* lines[] = {"line 6: ", "line 7: ", "line 8: ", "line 9: "};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(problems[i].rfind(lines[i], 0), 0u) << problems[i];
-        EXPECT_NE(problems[i].find("ignored"), std::string::npos) << problems[i];
+        EXPECT_EQ(problems[i + 1].rfind(lines[i], 0), 0u) << problems[i + 1];
+        EXPECT_NE(problems[i + 1].find("ignored"), std::string::npos) << problems[i + 1];
     }
-    EXPECT_NE(problems[2].find("line 3"), std::string::npos) << problems[2];
-    EXPECT_EQ(problems[4], "line 3: Space leaves skip for a") << "the key another action had is said";
+    EXPECT_NE(problems[3].find("line 3"), std::string::npos) << problems[3];
     EXPECT_EQ(RoleOf(map, SDLK_SPACE), KeyRole::ButtonA);
     EXPECT_EQ(RoleOf(map, SDLK_j), KeyRole::Count) << "a named action loses its default keys";
     EXPECT_EQ(RoleOf(map, SDLK_j, kModShift), KeyRole::ButtonSprint);
@@ -164,11 +164,11 @@ TEST(KeyMap, ProblemsArePrintableBoundedAndSayAnActionLeftWithoutAKey) {
     std::vector<std::string> problems;
     map.Apply("a \x1b[31mRED\n\xff\xfe J\nshake Up\nshake W\n", &problems);
     ASSERT_EQ(problems.size(), 5u);
-    EXPECT_EQ(problems[0], "line 1: unknown key \"\\x1B[31mRED\" for a (ignored)");
-    EXPECT_EQ(problems[1].rfind("line 2: unknown action \"\\xFF\\xFE\"", 0), 0u) << problems[1];
-    EXPECT_EQ(problems[2], "line 3: Up leaves up for shake");
-    EXPECT_EQ(problems[3], "line 4: W leaves up for shake");
-    EXPECT_EQ(problems[4].rfind("up has no key left", 0), 0u) << problems[4];
+    EXPECT_EQ(problems[0].rfind("up has no key left", 0), 0u) << problems[0];
+    EXPECT_EQ(problems[1], "line 3: Up leaves up for shake");
+    EXPECT_EQ(problems[2], "line 4: W leaves up for shake");
+    EXPECT_EQ(problems[3], "line 1: unknown key \"\\x1B[31mRED\" for a (ignored)");
+    EXPECT_EQ(problems[4].rfind("line 2: unknown action \"\\xFF\\xFE\"", 0), 0u) << problems[4];
     for (const std::string& p : problems)
         for (const char c : p)
             EXPECT_TRUE(c >= 0x20 && c < 0x7F) << p;
@@ -185,6 +185,48 @@ TEST(KeyMap, ProblemsArePrintableBoundedAndSayAnActionLeftWithoutAKey) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 6) << said;
     EXPECT_NE(said.find("7 more like these"), std::string::npos) << said;
     EXPECT_EQ(map.Problems().size(), 12u) << "all kept for the window";
+}
+
+// What matters is said first, whatever the file's order: an action left with no key, then the keys moved
+// from another action, then the lines not understood; so the five lines on standard error (and the first
+// screen's few) are never all bad lines while a pass key is gone. The help lists the action left
+// without its keys, naming where they went, and the key moved to its new action.
+TEST(KeyMap, AnActionLeftWithNoKeyAndAMovedKeyComeBeforeBadLinesAndTheHelpNamesThem) {
+    TempDir dir;
+    {
+        std::ofstream file(dir / "keys.txt");
+        for (int i = 0; i < 8; ++i)
+            file << "kick" << i << " X\n";
+        file << "sprint K\n"; // line 9: K leaves b, which has no other key
+    }
+    KeyMap map;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(map.Load(dir / "keys.txt"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::vector<std::string>& problems = map.Problems();
+    ASSERT_EQ(problems.size(), 10u);
+    EXPECT_EQ(problems[0].rfind("b has no key left", 0), 0u) << problems[0];
+    EXPECT_EQ(problems[1], "line 9: K leaves b for sprint");
+    for (size_t i = 2; i < problems.size(); ++i)
+        EXPECT_EQ(problems[i].rfind("line " + std::to_string(i - 1) + ": unknown action", 0), 0u) << problems[i];
+    const size_t cut = said.find("more like these");
+    ASSERT_NE(cut, std::string::npos) << said;
+    EXPECT_LT(said.find("b has no key left"), cut) << said;
+    EXPECT_LT(said.find("K leaves b for sprint"), cut) << said;
+
+    const std::string help = map.HelpText();
+    auto line = [&help](const char* role) {
+        const size_t at = help.find(std::string("  ") + role + " ");
+        return at == std::string::npos ? std::string() : help.substr(at, help.find('\n', at) - at);
+    };
+    EXPECT_NE(line("b").find("(no key)"), std::string::npos) << help;
+    EXPECT_NE(line("b").find("K went to sprint"), std::string::npos) << line("b");
+    EXPECT_NE(line("sprint").find("K (from b)"), std::string::npos) << line("sprint");
+    EXPECT_EQ(line("sprint").find("L"), std::string::npos) << "the action named loses its default key: " << line("sprint");
+    // Without a bindings file nothing is said to have moved, and no action is without a key.
+    const std::string plain = KeyMap().HelpText();
+    EXPECT_EQ(plain.find("(from "), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("(no key)"), std::string::npos) << plain;
 }
 
 TEST(KeyMap, AFileThatCannotBeReadKeepsTheDefaults) {

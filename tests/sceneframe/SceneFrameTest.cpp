@@ -6,6 +6,7 @@
 #include "app/Game.h"
 #include "app/Global.h"
 #include "app/Profile.h"
+#include "app/input/TouchScreen.h"
 #include "app/input/Touchpad.h"
 #include "app/states/GSMatchPlaying.h"
 #include "audio/SoundManager.h"
@@ -1481,7 +1482,7 @@ TEST_F(SceneFrame, AFreeKickWithAWallDrawsItsDistanceCircleThenTheMatchScreensOv
     // and a new touch on it asks for the switch. In a two-device match both devices' footballers carry their
     // arrows (the host's yellow, the joining device's green), and while the other device pauses the picture
     // darkens under the blinking waiting badge and its pause's seconds count down a frame at a time. The
-    // layout editor rings every movable button (also past the pause sprite's 13 animation players). The
+    // layout editor rings every movable button and the pad (also past the pause sprite's 13 animation players). The
     // penalty kicker's heart sets his aim's level, and the cross zones' tuning display (both sharing this
     // loaded match) shows the last human cross's zone white.
     m_game->GetMenuFactory()->LoadResource();
@@ -1558,6 +1559,33 @@ TEST_F(SceneFrame, AFreeKickWithAWallDrawsItsDistanceCircleThenTheMatchScreensOv
         int x = 0, y = 0;
         State()->m_hud.DrawnPos(item, x, y);
         EXPECT_GE(count(x - 10, y - 10, x + 100, y + 100, gold), 150) << "the ring around item " << item;
+    }
+    // And round the pad, as movable as they: the fixed pad's ring (player 17, past the 13) and the stick's
+    // (player 11, the sprite's own, started again on its bright frame), gold round the pad's rim.
+    {
+        CTouchScreen* touch = m_game->GetTouchScreen();
+        ASSERT_NE(touch, nullptr);
+        const int padMode = touch->m_padMode;
+        int x = 0, y = 0;
+        State()->m_hud.DrawnPos(CHudLayout::kItemPad, x, y);
+        const struct {
+            const char* what;
+            int mode;
+        } pads[] = {{"the fixed pad", 0}, {"the stick", 1}};
+        for (const auto& p : pads) {
+            touch->m_padMode = p.mode;
+            m_game->GetMenuFactory()->SetCurrentAnimation(MENU_SPRITE_PAUSE, 11, 25, true);
+            DrawFrame();
+            ReadFrame();
+            int rim = 0;
+            for (int py = y - 90; py <= y + 90; ++py)
+                for (int px = std::max(x - 90, 0); px <= x + 90; ++px) {
+                    const int d2 = (px - x) * (px - x) + (py - y) * (py - y);
+                    rim += d2 >= 73 * 73 && d2 <= 84 * 84 && gold(At(px, py));
+                }
+            EXPECT_GE(rim, 600) << "no ring round " << p.what;
+        }
+        touch->m_padMode = padMode;
     }
     // Without the sprint button's tuning switch there is no SP button to move: no ring, no button.
     {

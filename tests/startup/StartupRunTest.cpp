@@ -4,6 +4,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/startup/StartupSupport.h"
 #include "tests/support/GameRun.h"
+#include "tests/support/ToolRun.h"
 
 #include <png.h>
 #include <gtest/gtest.h>
@@ -132,19 +133,21 @@ TEST_F(StartupRun, FreshStartShowsTheNoticeOnBlackThenTheLanguageChoice) {
     EXPECT_EQ(StartupRunCount(language, kWhole).green, 0);
 }
 
-// A key bindings file with bad lines: standard error names a few of them, every byte printable, and a
-// count of the rest; the first screen (the language menu of a first start) shows them in its notice
-// box, which covers the menu until it is let go of. Without the file the menu shows no box.
+// A key bindings file with bad lines before a key it moves: standard error names first the action left
+// with no key and the keys moved, then a few of the bad lines, every byte printable, and a count of the
+// rest; the first screen (the language menu of a first start) shows them in its notice box, which covers
+// the menu until it is let go of. Without the file the menu shows no box. --help lists the action left
+// without its keys and where they went.
 TEST_F(StartupRun, KeyBindingsProblemsAreSaidPrintableAndInTheWindow) {
     const std::filesystem::path config = m_dir.path() / "config";
     std::filesystem::create_directories(config / "eleven");
     {
         std::ofstream keys(config / "eleven" / "keys.txt");
         keys << "a \x1b[2J\x1b[31mRED\x07\n"
-             << "\xff\xfe J\n"
-             << "shake Up\nshake W\n";
+             << "\xff\xfe J\n";
         for (int i = 0; i < 5; ++i)
             keys << "kick" << i << " X\n";
+        keys << "shake Up\nshake W\n";
     }
     // The notice box's dark fill (its navy under the message box's shade) over the middle of the screen.
     auto boxed = [](const Shot& shot) {
@@ -176,8 +179,20 @@ TEST_F(StartupRun, KeyBindingsProblemsAreSaidPrintableAndInTheWindow) {
     for (const char c : said)
         EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << static_cast<int>(static_cast<unsigned char>(c));
     ASSERT_EQ(keyLines.size(), 6u) << said;
-    EXPECT_NE(keyLines[0].find("unknown key \"\\x1B[2J\\x1B[31mRED\\x07\""), std::string::npos) << keyLines[0];
+    EXPECT_NE(keyLines[0].find("up has no key left"), std::string::npos) << keyLines[0];
+    EXPECT_NE(keyLines[1].find("line 8: Up leaves up for shake"), std::string::npos) << keyLines[1];
+    EXPECT_NE(keyLines[2].find("line 9: W leaves up for shake"), std::string::npos) << keyLines[2];
+    EXPECT_NE(keyLines[3].find("unknown key \"\\x1B[2J\\x1B[31mRED\\x07\""), std::string::npos) << keyLines[3];
     EXPECT_NE(keyLines[5].find("5 more like these"), std::string::npos) << keyLines[5];
+
+    std::string help;
+    ASSERT_EQ(RunCommandLine("XDG_CONFIG_HOME=" + config.string() + " " + ELEVEN_BINARY + " --help 2>/dev/null", help), 0);
+    const size_t up = help.find("\n  up ");
+    ASSERT_NE(up, std::string::npos) << help;
+    const std::string upLine = help.substr(up + 1, help.find('\n', up + 1) - up - 1);
+    EXPECT_NE(upLine.find("(no key)"), std::string::npos) << upLine;
+    EXPECT_NE(upLine.find("Up went to shake, W went to shake"), std::string::npos) << upLine;
+    EXPECT_NE(help.find("Up (from up), W (from up)"), std::string::npos) << help;
 }
 
 // With a saved language the splash picture follows the notice at once: from frame 8 on. The prompt

@@ -76,6 +76,15 @@ protected:
         long n = static_cast<long>(r.w) * r.h;
         return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
     }
+    // Whether pixel (x, y), y from the top, of two whole read-backs differs by more than `by` over its
+    // three channels: a text's pixel, read against the same frame drawn without the texts.
+    static bool Differs(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x, int y, int by = 90) {
+        const size_t at = (static_cast<size_t>(kHeight - 1 - y) * kWidth + static_cast<size_t>(x)) * 4;
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k)
+            d += std::abs(static_cast<int>(a[at + k]) - static_cast<int>(b[at + k]));
+        return d > by;
+    }
     static std::string Describe(Rgb c) {
         char text[48];
         snprintf(text, sizeof(text), "(%d, %d, %d)", c.r, c.g, c.b);

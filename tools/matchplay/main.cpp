@@ -59,6 +59,7 @@
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/matchplay/Census.h"
+#include "tools/matchplay/GoalPutIn.h"
 #include "tools/matchplay/ShortPeriods.h"
 #include "tools/matchplay/WornKit.h"
 #include "tools/matchsim/KeyScript.h"
@@ -229,23 +230,6 @@ const char* const kUsage =
     "The input script is text of at most 1 MiB; the key script at most 8 MiB, 100000 lines and 256\n"
     "characters a line.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
-
-// --goal: the ball just over the goal line of the end the side attacks, its number 11 the last to have
-// it, and the goal counted as the ball's own check counts one (the celebration and the kick-off follow).
-void PutInAGoal(CAIManager& ai, int side) {
-    CTeamManager* tm = ai.GetTeamManager();
-    CFootBall* ball = ai.GetBall();
-    if (!tm || !ball) {
-        std::fputs("matchplay: --goal: no match to score in\n", stderr);
-        return;
-    }
-    CTeam& scoring = tm->GetTeam(side);
-    ball->PutDownFootball(scoring.ConvertPos(CFootBall::kGoalLineX + 500), 0);
-    // He is the last to have touched it too, so that the celebration follows him, not whoever of
-    // either side touched it before.
-    tm->Status().ballOwner = tm->Status().lastToucher = scoring.GetPlayer(10);
-    ball->Goal();
-}
 
 // --trace-sound: one line for each sound request that passes the sound manager's filters.
 void TraceSound(void*, bool music, int id) {
@@ -1474,8 +1458,8 @@ int main(int argc, char** argv) {
             if (frame == o.setStateFrame)
                 if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
                     tm->SetMatchState(o.setState, nullptr, -1, -1);
-            if (frame == o.goalFrame)
-                PutInAGoal(*game->GetAIManager(), o.goalSide);
+            if (frame == o.goalFrame && !GoalPutIn::Score(*game->GetAIManager(), o.goalSide))
+                std::fputs("matchplay: --goal: no match to score in\n", stderr);
             if (frame == o.setClockFrame)
                 if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
                     tm->Status().clock = o.setClock;

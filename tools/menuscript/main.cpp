@@ -58,6 +58,7 @@
 #include "tools/cli/ToolCli.h"
 #include "tools/cli/ToolInput.h"
 #include "tools/competition/HeroRun.h"
+#include "tools/matchplay/GoalPutIn.h"
 #include "tools/matchplay/ShortPeriods.h"
 #include "tools/matchplay/WornKit.h"
 
@@ -188,6 +189,8 @@ const char* const kUsage =
     "                          current round is N (0-3230, counted from 0), save it and show its hub (36)\n"
     "  trophy TYPE TEAM        mark the cup of competition TYPE (0-27) won by TEAM (0-405), as winning it does\n"
     "  challenge-result N      mark history challenge N (0-21) achieved, as its first success does\n"
+    "  achievement ID [hard]   mark achievement ID of the normal (or hard) set earned and new, as a match\n"
+    "                          that earns it does (the achievement notice, menu 27, then shows it)\n"
     "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
     "                          rank, panel (open panels: 0, 1 or 2 with a sub-panel), info_page,\n"
     "                          next_home, next_away, transfer_open, clubs (of the career's league); -1\n"
@@ -204,6 +207,8 @@ const char* const kUsage =
     "  wait hosts COUNT N      run up to N frames until the host list holds COUNT hosts or more\n"
     "  wait running N          run up to N frames until the match runs on screen (loaded, neither paused\n"
     "                          nor behind a menu; fails when it does not)\n"
+    "  wait highlights N       run up to N frames until the match's highlight show (after full time)\n"
+    "                          shows its Next and Exit (fails when it does not)\n"
     "  wait stoppage N         run up to N frames until the running match's open play stops (a ball\n"
     "                          out of play, a foul, a goal or a period's end; fails when it goes on)\n"
     "  wait changes A B N      run up to N frames until the running match's home side has made A\n"
@@ -224,7 +229,9 @@ const char* const kUsage =
     "                          score (home-away), ring=COUNT (the frames the replay ring holds),\n"
     "                          training=STEP (the lesson's step, -1 outside a lesson), entrance=STEP\n"
     "                          (the walk-out's step, -1 outside the walk-out) and ball=X,Z (world\n"
-    "                          units / 16)\n"
+    "                          units / 16), highlights=CURRENT/COUNT:next|exit while the highlight show\n"
+    "                          runs (the highlight shown, from 0, of those kept, and the button the keys'\n"
+    "                          focus lights), else highlights=-\n"
     "  print mp scene          print \"scene ball X Y Z players X,Z ...\": the running match's ball and 22\n"
     "                          footballers as drawn (world units / 16), team 0's slots first\n"
     "  print lineup            print \"lineup0=M,...\" and \"lineup1=M,...\": the squad member in each of the\n"
@@ -232,6 +239,8 @@ const char* const kUsage =
     "                          \"changes=N0-N1\", each side's substitutions\n"
     "  pause                   pause the running match behind its pause menu, whatever its phase of play\n"
     "                          (fails without a running match)\n"
+    "  goal SIDE               score a goal for side 0 (home) or 1 (away) in the running match, as\n"
+    "                          matchplay's --goal does, then run a frame (fails without a running match)\n"
     "  gamestate N             request game state N (0-13) as the game would, e.g. 7 the sound question\n"
     "  print settings          print the settings in effect as key=value lines (time_type, difficulty,\n"
     "                          language, music_volume, voice_volume, sfx_volume, camera, news, scheme,\n"
@@ -883,6 +892,16 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         t->SetTrophy(a, STrophyInfo::Make(true, static_cast<unsigned>(b), 1, 2));
         return true;
     }
+    if (c == "achievement" && (w.size() == 2 || (w.size() == 3 && w[2] == "hard")) &&
+        ToolCli::ParseInt(w[1], 0, kAchievementCount - 1, a)) {
+        CMyAchievement* achievements = r.game ? r.game->GetMyAchievement() : nullptr;
+        if (!achievements) {
+            r.Fail("no achievements to mark");
+            return true;
+        }
+        achievements->SetAchievement(a, w.size() == 3);
+        return true;
+    }
     if (c == "challenge-result" && w.size() == 2 && ToolCli::ParseInt(w[1], 0, 21, a)) {
         CTournament* t = CTournament::GetTournament();
         if (!t) {
@@ -1129,6 +1148,14 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         r.WaitFor(n, running, [&w] { return "the match did not run within " + w[2] + " frames"; });
         return true;
     }
+    if (c == "wait" && w.size() == 3 && w[1] == "highlights" && ToolCli::ParseInt(w[2], 1, 100000, n)) {
+        auto shown = [&r]() {
+            auto* match = r.game ? dynamic_cast<CGSMatchPlaying*>(r.game->GetCurrenState()) : nullptr;
+            return match && match->HighlightShowShows();
+        };
+        r.WaitFor(n, shown, [&w] { return "no highlight show within " + w[2] + " frames"; });
+        return true;
+    }
     if (c == "wait" && w.size() == 3 && w[1] == "stoppage" && ToolCli::ParseInt(w[2], 1, 100000, n)) {
         auto stopped = [&r]() {
             CAIManager* ai = r.game && r.game->GetCurrenGameState() == CGameState::GameStateMatchPlaying
@@ -1222,6 +1249,13 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             std::printf("replay=%d:%d/%d\n", match->m_nReplayViewMode, scene->Ring().PlayCursor(), scene->Ring().Count());
         else
             std::printf("replay=-\n");
+        // The highlight show while it runs: the highlight shown (from 0) of those kept and the button the
+        // keys' focus lights.
+        if (match->IsHalfTimeHighlights())
+            std::printf("highlights=%d/%d:%s\n", scene->Highlights().Current(), scene->Highlights().Count(),
+                        match->m_nHighlightFocus == HighlightReel::kExit ? "exit" : "next");
+        else
+            std::printf("highlights=-\n");
         if (const CFootBall* ball = ai->GetBall()) {
             const M3DXVector3& b = ball->GetPosition();
             std::printf("ball=%d,%d\n", b.x >> 4, b.z >> 4);
@@ -1281,6 +1315,17 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         }
         std::printf("changes=%d-%d\n", tm->GetSubstitutionCount(0), tm->GetSubstitutionCount(1));
         std::fflush(stdout);
+        return true;
+    }
+    if (c == "goal" && w.size() == 2 && ToolCli::ParseInt(w[1], 0, 1, a)) {
+        CGameState* state = r.game ? r.game->GetCurrenState() : nullptr;
+        CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
+        if (!dynamic_cast<CGSMatchPlaying*>(state) || state->m_phase != CGameState::PhaseRunning || !ai ||
+            !GoalPutIn::Score(*ai, a)) {
+            r.Fail("no running match to score in");
+            return true;
+        }
+        r.Frame();
         return true;
     }
     if (c == "pause" && w.size() == 1) {
